@@ -1,0 +1,95 @@
+#include "LangData.h"
+
+#include <QFile>
+#include <QStringConverter>
+#include <QStringDecoder>
+
+#include <atomic>
+
+static const QString kMissing = QStringLiteral("§§");
+
+tLangData::tLangData(QObject *owner) : QObject(owner) {}
+
+QStringList tLangData::SplitLines(const QString &text)
+{
+    // CR, LF and CR LF all end a line (QTextStream ignores a lone CR).
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            lines.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+static QString decodeByBom(const QByteArray &data)
+{
+    auto enc = QStringConverter::encodingForData(data);
+    QStringDecoder decoder(enc.value_or(QStringConverter::Utf8), QStringDecoder::Flag::Stateless);
+    // The decoder skips a leading byte-order mark itself.
+    return decoder.decode(data);
+}
+
+void tLangData::LoadLangBytes(const QByteArray &data)
+{
+    QStringList lines = SplitLines(decodeByBom(data));
+    if (!lines.isEmpty() && lines.first().startsWith(QChar(0xFEFF)))
+        lines.first().remove(0, 1);
+    QWriteLocker locker(&FLock);
+    FResStrs = std::move(lines);
+}
+
+bool tLangData::LoadLangFile(const QString &fileName, QString *errorText)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (errorText)
+            *errorText = f.errorString();
+        return false;
+    }
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (errorText)
+            *errorText = f.errorString();
+        return false;
+    }
+    LoadLangBytes(data);
+    return true;
+}
+
+QString tLangData::GetResStr(const QString &key) const
+{
+    QReadLocker locker(&FLock);
+    for (const QString &line : FResStrs) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        if (QStringView(line).left(eq).compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return kMissing;
+}
+
+static std::atomic<tLangData *> gAppLanguage{nullptr};
+
+void SetAppLanguage(tLangData *lang) { gAppLanguage.store(lang); }
+tLangData *AppLanguage() { return gAppLanguage.load(); }
+
+QString GetTrans(const QString &key)
+{
+    tLangData *lang = gAppLanguage.load();
+    if (!lang)
+        return QStringLiteral("N/A");
+    QString s = lang->GetResStr(key);
+    if (s == kMissing)
+        return QStringLiteral("N/A");
+    return s;
+}

@@ -1,0 +1,30 @@
+#include "Messages.h"
+#include "LangData.h"
+
+static tMessageService *gService = nullptr;
+
+void SetMessageService(tMessageService *service) { gService = service; }
+tMessageService *MessageService() { return gService; }
+
+void SimpleMessage(const QString &text)
+{
+    if (gService)
+        gService->Show(tMsgKind::Information, text);
+}
+
+QString MultilineText(const QString &key, int count)
+{
+    QString text;
+    for (int n = 1; n <= count; ++n) {
+        text += GetTrans(key + u'*' + QString::number(n));
+        if (n < count)
+            text += QStringLiteral("\n\n");
+    }
+    return text;
+}
+
+void MultilineMessage(const QString &key, int count, tMsgKind kind)
+{
+    if (gService)
+        gService->Show(kind, MultilineText(key, count));
+}
