@@ -334,6 +334,14 @@ void TestLanguageFiles::everyTextIsReal()
             bad << key;
     }
     QVERIFY2(bad.isEmpty(), qPrintable(QStringLiteral("empty or placeholder texts: ") + bad.join(QStringLiteral(" | "))));
+
+    // Buttons, check boxes, group boxes and tabs take "&" as a shortcut marker and
+    // swallow it; several texts also go into HTML labels, where it starts an entity.
+    QStringList ampersand;
+    for (const QString &key : lf.keys)
+        if (lf.byLower.value(key.toLower()).contains(u'&'))
+            ampersand << key;
+    QVERIFY2(ampersand.isEmpty(), qPrintable(QStringLiteral("texts with '&': ") + ampersand.join(QStringLiteral(" | "))));
 }
 
 void TestLanguageFiles::keysAskedByTheProgramExist_data()
