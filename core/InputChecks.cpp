@@ -1,0 +1,112 @@
+#include "InputChecks.h"
+
+#include "DegreeTexts.h"
+#include "LangData.h"
+
+#include <cstdlib>
+
+namespace {
+
+tCheckResult Passed(const QString &text)
+{
+    tCheckResult r;
+    r.text = text;
+    return r;
+}
+
+tCheckResult Failed(tMsgKind kind, const QString &key, const QString &message, const QString &text,
+                    bool changed)
+{
+    tCheckResult r;
+    r.ok = false;
+    r.kind = kind;
+    r.messageKey = key;
+    r.message = message;
+    r.text = text;
+    r.changed = changed;
+    return r;
+}
+
+// The usual message: "Input" line, then the text of one key.
+tCheckResult FailedWithKey(tMsgKind kind, const QString &key, int tag, const QString &text,
+                           bool changed)
+{
+    return Failed(kind, key, InputMessageLine(tag) + GetTrans(key), text, changed);
+}
+
+// Largest zone offset accepted: the zones in use run from -12:00 to +14:00.
+constexpr int MaxZoneOffset = 1500;
+
+} // namespace
+
+void ShowCheckMessage(const tCheckResult &result)
+{
+    if (result.ok)
+        return;
+    if (tMessageService *service = MessageService())
+        service->Show(result.kind, result.message);
+}
+
+QString InputMessageLine(int tag)
+{
+    return GetTrans(QStringLiteral("Input")) + u' ' + QString::number(tag) + QStringLiteral("\n\n");
+}
+
+tCheckResult CheckIfValidGeo(const QString &text, bool isLongitude, int tag)
+{
+    int d, m, s;
+    if (DegFromString(text, d, m, s, isLongitude, DegSign) != DirInvalid)
+        return Passed(text);
+    const QString repaired = StringFromDeg(0, 0, 0, isLongitude ? DirEast : DirNorth, DegSign);
+    return FailedWithKey(tMsgKind::Information, QStringLiteral("Err08"), tag, repaired, true);
+}
+
+tCheckResult CheckIfValidTimezone(const QString &text, int tag)
+{
+    if (text.trimmed() == u"L")
+        return Passed(text);
+    bool ok = false;
+    const int zone = StrToTZ(text, &ok);
+    // StrToTZ's verdict covers the form (minutes below 60); the range is checked here.
+    if (ok && std::abs(zone) <= MaxZoneOffset)
+        return Passed(text);
+    return FailedWithKey(tMsgKind::Warning, QStringLiteral("Err09"), tag, QStringLiteral("0"), true);
+}
+
+tCheckResult CheckIfValidComment(const QString &text, int tag)
+{
+    if (!text.contains(u'#'))
+        return Passed(text);
+    return FailedWithKey(tMsgKind::Warning, QStringLiteral("Err18"), tag, text, false);
+}
+
+tCheckResult CheckIfValidName(const QString &text, int tag)
+{
+    if (text.count(u',') > 1)
+        return FailedWithKey(tMsgKind::Warning, QStringLiteral("Err10"), tag, text, false);
+    if (text.contains(u'#'))
+        return FailedWithKey(tMsgKind::Warning, QStringLiteral("# not allowed here."), tag, text, false);
+    return Passed(text);
+}
+
+tCheckResult CheckIfValidText(const QString &text, int tag)
+{
+    if (!text.contains(u'#') && !text.contains(u','))
+        return Passed(text);
+    return FailedWithKey(tMsgKind::Warning, QStringLiteral("Err17"), tag, text, false);
+}
+
+tCheckResult CheckIfValidOrb(const QString &text)
+{
+    bool ok = true;
+    const int orb = GetValidValue(text, 16, ok);
+    if (ok && orb >= 1)
+        return Passed(text);
+    const QString key = QStringLiteral("Err20");
+    return Failed(tMsgKind::Warning, key, GetTrans(key), QStringLiteral("5"), true);
+}
+
+QString MarkMoved(const QString &person)
+{
+    return person.endsWith(u'*') ? person : person + QStringLiteral(" *");
+}

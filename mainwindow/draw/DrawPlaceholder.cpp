@@ -1,0 +1,1 @@
+// The drawing library starts empty; its routines arrive with the chart layers.
