@@ -22,9 +22,10 @@
 
 #include <optional>
 
-#if __has_include("DegreeTexts.h")
 #include "DegreeTexts.h"
-#define KESTROM_HAVE_DIRLETTERS 1
+#if __has_include("BodyCodes.h")
+#include "BodyCodes.h"
+#define KESTROM_HAVE_BODYCODES 1
 #endif
 
 namespace {
@@ -463,6 +464,9 @@ void Translate(QWidget *root, tLanguageState &state, const tTranslateHooks &hook
         switch (row.Kind) {
         case tTransKind::PhaseList:
             state.PlanetPhaseShort = CommaTextSplit(GetTrans(key));
+#ifdef KESTROM_HAVE_BODYCODES
+            SetPlanetPhaseShort(state.PlanetPhaseShort);
+#endif
             continue;
         case tTransKind::ListLabels:
             if (hooks.RefreshListLabels)
@@ -600,6 +604,9 @@ void def_combo_hsysChange(QWidget *root, tLanguageState &state)
     state.ICString = names.ICString;
     state.MCStringH = names.MCStringH;
     state.ICStringH = names.ICStringH;
+#ifdef KESTROM_HAVE_BODYCODES
+    SetAxisNames(names.ICString, names.MCString);
+#endif
     RenameBodyEntry(controls, "cBirthplanet", "eBirthplanet", 27, names.ICStringH);
     RenameBodyEntry(controls, "cBirthplanet", "eBirthplanet", 33, names.MCStringH);
     RenameBodyEntry(controls, "cMidpointPlanet", "eMidpointPlanet", 21, names.MCStringH);
@@ -607,15 +614,16 @@ void def_combo_hsysChange(QWidget *root, tLanguageState &state)
 
 void rgLilithChange(int index)
 {
-    const int code = index == 0 ? 12 : 21;
-    (void)code;
+#ifdef KESTROM_HAVE_BODYCODES
+    SetLilithCode(index == 0 ? 12 : 21);
+#else
+    (void)index;
+#endif
 }
 
 void ApplyDirLetters()
 {
-#ifdef KESTROM_HAVE_DIRLETTERS
     SetDirLetters(GetTrans(QStringLiteral("East")), GetTrans(QStringLiteral("West")));
-#endif
 }
 
 bool LoadSabians(tLanguageState &state, const QString &helpDir)

@@ -1,4 +1,7 @@
+#include "helpers_window.h"
+
 #include "CommaText.h"
+#include "DegreeTexts.h"
 #include "LangData.h"
 #include "Messages.h"
 #include "Translation.h"
@@ -311,6 +314,8 @@ private slots:
     void mundaneModeToggles();
     void stateTextsFollowLanguage();
     void groupDialogCaptions();
+    void realWindowHasEveryControl();
+    void realWindowSwitchesLanguagesCleanly();
 
 private:
     std::unique_ptr<tLangData> FLang;
@@ -807,7 +812,7 @@ void TestTranslation::stateTextsFollowLanguage()
     };
     hooks.EnumAtlasCountries = [&] { ++atlas; };
     hooks.MundaneTag = [] { return 1; };
-    FLang->LoadLangBytes(languageFile("de"));
+    FLang->LoadLangBytes("East=O\nWest=W\n" + languageFile("de"));
     state.LanTutSuffix = "_de";
     TranslateWithCare(win.root.get(), state, folders.help, hooks);
     QCOMPARE(loadActions, 1);
@@ -821,6 +826,8 @@ void TestTranslation::stateTextsFollowLanguage()
     QCOMPARE(state.OpenTitle, QStringLiteral("de OpenTitle"));
     QCOMPARE(state.SaveTitle, QStringLiteral("de SaveTitle"));
     QCOMPARE(state.StartURL, folders.help + "tutorial_de.html");
+    QCOMPARE(DirLetters(4), QStringLiteral("O"));
+    QCOMPARE(DirLetters(5), QStringLiteral("W"));
     QCOMPARE(win.get<QLabel>("LabelBirthPlanetCombo")->text(), QStringLiteral("de Slower Planet"));
     // The search lists start from their first entry after a language change.
     QCOMPARE(win.get<QListWidget>("list_search_planets")->currentRow(), 0);
@@ -840,6 +847,109 @@ void TestTranslation::groupDialogCaptions()
     QCOMPARE(dirs->text(), QStringLiteral("de gDirs"));
     QCOMPARE(ok->text(), QStringLiteral("de gOK"));
     QCOMPARE(exportButton->text(), QStringLiteral("de gExport"));
+}
+
+namespace {
+// The controls of the real window that a table row reaches.
+QList<QWidget *> rowTargets(QWidget *root, const tTransRow &row)
+{
+    QList<QWidget *> found;
+    for (QWidget *w : root->findChildren<QWidget *>(QString::fromLatin1(row.Control))) {
+        if (w->window() != root)
+            continue;
+        bool inScope = !row.Scope;
+        for (QWidget *p = w->parentWidget(); p && !inScope; p = p->parentWidget())
+            inScope = p->objectName() == QLatin1String(row.Scope);
+        if (inScope)
+            found.append(w);
+    }
+    return found;
+}
+
+// Entry counts and selections of every selector and list of the real window.
+QMap<QString, int> selectorState(QWidget *root)
+{
+    QMap<QString, int> state;
+    int n = 0;
+    for (QComboBox *c : root->findChildren<QComboBox *>()) {
+        const QString id = c->objectName() + u'#' + QString::number(n++);
+        state[id + " count"] = c->count();
+        state[id + " current"] = c->currentIndex();
+    }
+    for (QListWidget *l : root->findChildren<QListWidget *>()) {
+        const QString id = l->objectName() + u'#' + QString::number(n++);
+        state[id + " count"] = l->count();
+        state[id + " current"] = l->currentRow();
+    }
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
+        if (b->isCheckable())
+            state[b->objectName() + u'#' + QString::number(n++) + " checked"] = b->isChecked();
+    return state;
+}
+} // namespace
+
+void TestTranslation::realWindowHasEveryControl()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    for (const tTransRow &row : TranslationTable()) {
+        if (!*row.Control)
+            continue;
+        QVERIFY2(!rowTargets(w, row).isEmpty(), row.Control);
+        if (row.Expander)
+            QVERIFY2(w->findChild<QWidget *>(QString::fromLatin1(row.Expander)), row.Expander);
+    }
+    // Controls shared by the panels of One and Two are reached in both.
+    for (const char *name : {"LabelPerson", "lb_kind", "ButtonRadix", "ButtonDelEvent", "StartExplorer"})
+        for (const tTransRow &row : TranslationTable())
+            if (QLatin1String(row.Control) == QLatin1String(name))
+                QVERIFY2(rowTargets(w, row).size() >= 2, name);
+}
+
+void TestTranslation::realWindowSwitchesLanguagesCleanly()
+{
+    // The shipped language files applied to the real window: no text is missing,
+    // and switching languages keeps every selector's entries and selection.
+    tLangData lang; // outlives the window
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    SetAppLanguage(&lang);
+    tLanguageState state;
+    const QString data = QStringLiteral(KESTROM_SHARE_DIR "/");
+
+    QMap<QString, int> selectors[2];
+    for (int pass = 0; pass < 3; ++pass) {
+        const bool german = pass == 1;
+        QVERIFY(lang.LoadLangFile(data + (german ? "res_de.lng" : "res.lng")));
+        TranslateWithCare(w, state, data, {});
+        if (pass < 2)
+            selectors[pass] = selectorState(w);
+        else
+            QCOMPARE(selectorState(w), selectors[0]);
+        for (const tTransRow &row : TranslationTable()) {
+            for (QWidget *t : rowTargets(w, row)) {
+                QStringList texts{t->toolTip()};
+                if (auto *l = qobject_cast<QLabel *>(t))
+                    texts << l->text();
+                if (auto *b = qobject_cast<QAbstractButton *>(t))
+                    texts << b->text();
+                if (auto *g = qobject_cast<QGroupBox *>(t))
+                    texts << g->title();
+                if (auto *c = qobject_cast<QComboBox *>(t))
+                    for (int i = 0; i < c->count(); ++i)
+                        texts << c->itemText(i);
+                if (auto *lw = qobject_cast<QListWidget *>(t))
+                    for (int i = 0; i < lw->count(); ++i)
+                        texts << lw->item(i)->text();
+                QVERIFY2(!texts.contains(QStringLiteral("N/A")),
+                         qPrintable(QStringLiteral("%1 / %2").arg(row.Key, row.Control)));
+            }
+        }
+        QCOMPARE(w->findChild<QListWidget *>("cTransitPlanet")->currentRow(), 10);
+        QVERIFY(!state.MCStringH.isEmpty() && state.MCStringH != QStringLiteral("N/A"));
+    }
+    QCOMPARE(selectors[1], selectors[0]);
+    SetAppLanguage(nullptr);
 }
 
 QTEST_MAIN(TestTranslation)
