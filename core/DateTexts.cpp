@@ -201,6 +201,17 @@ bool scanNumbers(const QString &text, QList<tNumber> &numbers, int maxNumbers)
     return true;
 }
 
+// Blanks out the first occurrence of `what` (any case); a blank keeps the
+// numbers on either side apart ("14時30分" must not become "1430").
+bool blankOut(QString &s, const QString &what)
+{
+    const qsizetype at = s.indexOf(what, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return false;
+    s.replace(at, what.size(), QStringLiteral(" "));
+    return true;
+}
+
 // ---------------------------------------------------------------- dates
 
 QString padded(qint64 n, int width) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); }
@@ -256,11 +267,7 @@ bool parseDate(const QString &text, const tDateTextEnv &env, int &year, int &mon
     bool bc = false;
     const QString marker = env.EraMarker.trimmed();
     if (!marker.isEmpty()) {
-        const qsizetype at = s.indexOf(marker, 0, Qt::CaseInsensitive);
-        if (at >= 0) {
-            s.remove(at, marker.size());
-            bc = true;
-        }
+        bc = blankOut(s, marker);
     }
 
     // Calendar marks only at the end, in either order.
@@ -426,16 +433,30 @@ QString formatWithoutSeconds(const QString &format)
     return format;
 }
 
-// The words a time format writes around its numbers ("h", "min", "時"), which
-// a reader must skip.
+// The texts a time format writes around its numbers ("kl.", " h ", "時"),
+// which a reader must skip: each whole piece between two fields, and each
+// word of it on its own (a user may leave out the dot of "kl."). Longest
+// first, so that a word inside a longer one is not cut out of it.
 QStringList formatWords(const QString &format)
 {
     QStringList words;
-    QString word;
-    auto flush = [&] {
-        if (!word.isEmpty() && !words.contains(word, Qt::CaseInsensitive))
-            words.append(word);
+    QString piece, word;
+    auto add = [&words](const QString &text) {
+        const QString t = text.trimmed();
+        bool letters = false;
+        for (const QChar ch : t)
+            letters = letters || ch.isLetter() || ch.isMark();
+        if (letters && !words.contains(t, Qt::CaseInsensitive))
+            words.append(t);
+    };
+    auto endWord = [&] {
+        add(word);
         word.clear();
+    };
+    auto endPiece = [&] {
+        endWord();
+        add(piece);
+        piece.clear();
     };
     for (const tFormatToken &t : SplitFormat(format)) {
         if (t.IsField()) {
@@ -443,23 +464,27 @@ QStringList formatWords(const QString &format)
             const bool known = c == u'h' || c == u'H' || c == u'm' || c == u's' || c == u'z' || c == u't'
                                || c == u'a' || c == u'A' || c == u'p' || c == u'P';
             if (known) {
-                flush();
-                continue;
+                endPiece();
+            } else {
+                word += QString(t.Count, t.Letter); // written as it stands
+                piece += QString(t.Count, t.Letter);
             }
-            word += QString(t.Count, t.Letter); // written as it stands
             continue;
         }
         for (const QChar ch : t.Text) {
+            piece += ch;
             if (ch.isLetter() || ch.isMark())
                 word += ch;
             else
-                flush();
+                endWord();
         }
     }
-    flush();
-    std::sort(words.begin(), words.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    endPiece();
+    std::stable_sort(words.begin(), words.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
     return words;
 }
+
 
 bool parseTime(const QString &text, const tDateTextEnv &env, int &hour, int &minute, int &second)
 {
@@ -477,18 +502,13 @@ bool parseTime(const QString &text, const tDateTextEnv &env, int &hour, int &min
                      [](const Candidate &a, const Candidate &b) { return a.text.size() > b.text.size(); });
     int half = 0; // 0 none, 1 AM, 2 PM
     for (const Candidate &c : candidates) {
-        const qsizetype at = s.indexOf(c.text, 0, Qt::CaseInsensitive);
-        if (at >= 0) {
-            s.remove(at, c.text.size());
+        if (blankOut(s, c.text)) {
             half = c.pm ? 2 : 1;
             break;
         }
     }
-    for (const QString &word : formatWords(env.FS.LongTimeFormat)) {
-        const qsizetype at = s.indexOf(word, 0, Qt::CaseInsensitive);
-        if (at >= 0)
-            s.remove(at, word.size());
-    }
+    for (const QString &word : formatWords(env.FS.LongTimeFormat))
+        blankOut(s, word);
 
     QList<tNumber> numbers;
     if (!scanNumbers(s, numbers, 3) || numbers.size() < 2)
