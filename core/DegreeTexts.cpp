@@ -21,6 +21,31 @@ QString inttostr2(int n)
     return s.size() == 1 ? u'0' + s : s;
 }
 
+// Whole decimal number with an optional sign, ASCII digits only. QString::toInt
+// alone would stop at an embedded NUL and accept "12\0abc" as 12.
+qint64 ToNumber(const QString &text, bool *ok)
+{
+    *ok = false;
+    const qsizetype start = (text.startsWith(u'+') || text.startsWith(u'-')) ? 1 : 0;
+    if (text.size() <= start)
+        return 0;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return 0;
+    }
+    const qint64 value = text.toLongLong(ok);
+    return *ok ? value : 0;
+}
+
+int ToInt(const QString &text, bool *ok)
+{
+    const qint64 value = ToNumber(text, ok);
+    if (*ok && (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()))
+        *ok = false;
+    return *ok ? int(value) : 0;
+}
+
 // A one-character direction letter that cannot be mistaken for part of the number
 // or for the latitude letters.
 bool UsableDirLetter(const QString &letter)
@@ -61,7 +86,7 @@ int GetValidValue(const QString &text, int bound, bool &ok)
 {
     const QString t = text.trimmed();
     bool isInt = false;
-    const int value = t.toInt(&isInt);
+    const int value = ToInt(t, &isInt);
     if (!isInt) {
         ok = false;
         return 0;
@@ -241,7 +266,7 @@ int StrToTZ(const QString &text, bool *ok)
     constexpr qint64 maxHours = (std::numeric_limits<int>::max() - 59) / 100;
     const qsizetype colon = t.indexOf(u':');
     bool okH = false;
-    const qint64 h = (colon < 0 ? t : t.left(colon)).trimmed().toLongLong(&okH);
+    const qint64 h = ToNumber((colon < 0 ? t : t.left(colon)).trimmed(), &okH);
     if (!okH || h > maxHours || h < -maxHours) {
         verdict(false);
         return 0;
@@ -252,7 +277,7 @@ int StrToTZ(const QString &text, bool *ok)
     }
     const QString mText = t.mid(colon + 1).trimmed();
     bool okM = false;
-    const int mm = mText.toInt(&okM);
+    const int mm = ToInt(mText, &okM);
     // The minutes carry no sign of their own: the sign of the text applies to them.
     if (!okM || mText.startsWith(u'-') || mText.startsWith(u'+') || mm >= 60) {
         verdict(false);

@@ -98,9 +98,9 @@ tCheckResult CheckIfValidText(const QString &text, int tag)
 
 tCheckResult CheckIfValidOrb(const QString &text)
 {
-    bool ok = false;
-    const int orb = text.trimmed().toInt(&ok);
-    if (ok && orb >= 1 && orb <= 15)
+    bool ok = true;
+    const int orb = GetValidValue(text, 16, ok);
+    if (ok && orb >= 1)
         return Passed(text);
     const QString key = QStringLiteral("Err20");
     return Failed(tMsgKind::Warning, key, GetTrans(key), QStringLiteral("5"), true);

@@ -1,13 +1,21 @@
+#include "MainWindow.h"
+#include "MessageBoxService.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrom"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Kestrom"));
-    w.resize(1020, 654);
-    w.show();
-    return app.exec();
+
+    MessageBoxService messages;
+    SetMessageService(&messages);
+
+    TMainWindow *w = CreateAppWindows();
+    w->show();
+    const int rc = app.exec();
+
+    SetMessageService(nullptr);
+    DestroyAppWindows();
+    return rc;
 }

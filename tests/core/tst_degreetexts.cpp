@@ -76,6 +76,9 @@ void TestDegreeTexts::getValidValue_data()
     QTest::newRow("decimal") << "5.5" << 60 << 0 << false;
     QTest::newRow("inner blank") << "5 5" << 60 << 0 << false;
     QTest::newRow("too large for int") << "99999999999999999999" << 60 << 0 << false;
+    QTest::newRow("just above int") << "2147483648" << 60 << 0 << false;
+    QTest::newRow("embedded NUL") << (QStringLiteral("12") + QChar(0) + QStringLiteral("abc")) << 60 << 0 << false;
+    QTest::newRow("non-ASCII digits") << QString::fromUtf8("\u0665\uFF15") << 60 << 0 << false;
 }
 
 void TestDegreeTexts::getValidValue()
@@ -346,6 +349,7 @@ void TestDegreeTexts::strToTZ_data()
     QTest::newRow("no minutes") << "1:" << 0 << false;
     QTest::newRow("no hours") << ":30" << 0 << false;
     QTest::newRow("decimal hours") << "5.5" << 0 << false;
+    QTest::newRow("embedded NUL") << (QStringLiteral("+1") + QChar(0) + QStringLiteral("9:30")) << 0 << false;
     QTest::newRow("hours too large") << "99999999999999999999" << 0 << false;
     QTest::newRow("hours just too large") << "21474837" << 0 << false;
     QTest::newRow("largest hours") << "-21474835:59" << -2147483559 << true;

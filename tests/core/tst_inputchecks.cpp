@@ -223,6 +223,7 @@ void TestInputChecks::orb_data()
     QTest::newRow("decimal") << "2.5" << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("huge") << "99999999999999999999" << false;
+    QTest::newRow("embedded NUL") << (QStringLiteral("7") + QChar(0) + QStringLiteral("x")) << false;
 }
 
 void TestInputChecks::orb()

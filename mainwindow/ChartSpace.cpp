@@ -1,0 +1,69 @@
+#include "ChartSpace.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+void tLayerSet::Create(int wheelWidth, int textWidth, int height)
+{
+    auto blank = [](int w, int h) {
+        QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        return img;
+    };
+    bmWheel = blank(wheelWidth, height);
+    bmAspect = blank(wheelWidth, height);
+    bmDignity = blank(wheelWidth, height);
+    bmText = blank(textWidth, height);
+    rWheel.clear();
+    rAspect.clear();
+    rDignity.clear();
+    rText.clear();
+}
+
+tHintLabel::tHintLabel(QWidget *parent) : QLabel(parent) {}
+
+void tHintLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (!MoveMode && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked(this);
+}
+
+void tHintLabel::enterEvent(QEnterEvent *event)
+{
+    QLabel::enterEvent(event);
+    if (!MoveMode)
+        emit entered(this);
+}
+
+void tHintLabel::leaveEvent(QEvent *event)
+{
+    QLabel::leaveEvent(event);
+    if (!MoveMode)
+        emit left(this);
+}
+
+tImageSpace::tImageSpace(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void tImageSpace::SetImage(const QImage &image)
+{
+    FImage = image;
+    update();
+}
+
+void tImageSpace::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (!FImage.isNull())
+        p.drawImage(QPoint(0, 0), FImage);
+    if (!FItems)
+        return;
+    for (const tTextItem &item : *FItems) {
+        p.setFont(item.Font);
+        p.setPen(item.Color);
+        p.drawText(item.Pos, item.Text);
+    }
+}

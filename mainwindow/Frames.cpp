@@ -1,0 +1,90 @@
+#include "Frames.h"
+
+#include "ui_InputPanelFrame.h"
+#include "ui_SecondPanelFrame.h"
+#include "ui_ExtdPanelFrame.h"
+#include "ui_CompPanelFrame.h"
+#include "ui_ButtonsFrame.h"
+#include "ui_ListDetailPanelFrame.h"
+#include "ui_MoveFrame.h"
+#include "ui_DirGroupFrame.h"
+
+TInputPanelFrame::TInputPanelFrame(QWidget *parent) : QWidget(parent), ui(new Ui::TInputPanelFrame)
+{
+    ui->setupUi(this);
+}
+
+TInputPanelFrame::~TInputPanelFrame()
+{
+    delete ui;
+}
+
+TSecondPanelFrame::TSecondPanelFrame(QWidget *parent) : QWidget(parent), ui(new Ui::TSecondPanelFrame)
+{
+    ui->setupUi(this);
+}
+
+TSecondPanelFrame::~TSecondPanelFrame()
+{
+    delete ui;
+}
+
+TExtdPanelFrame::TExtdPanelFrame(QWidget *parent) : QWidget(parent), ui(new Ui::TExtdPanelFrame)
+{
+    ui->setupUi(this);
+}
+
+TExtdPanelFrame::~TExtdPanelFrame()
+{
+    delete ui;
+}
+
+TCompPanelFrame::TCompPanelFrame(QWidget *parent) : QWidget(parent), ui(new Ui::TCompPanelFrame)
+{
+    ui->setupUi(this);
+}
+
+TCompPanelFrame::~TCompPanelFrame()
+{
+    delete ui;
+}
+
+TButtonsFrame::TButtonsFrame(QWidget *parent) : QWidget(parent), ui(new Ui::TButtonsFrame)
+{
+    ui->setupUi(this);
+}
+
+TButtonsFrame::~TButtonsFrame()
+{
+    delete ui;
+}
+
+TListDetailPanelFrame::TListDetailPanelFrame(QWidget *parent) : QWidget(parent), ui(new Ui::TListDetailPanelFrame)
+{
+    ui->setupUi(this);
+}
+
+TListDetailPanelFrame::~TListDetailPanelFrame()
+{
+    delete ui;
+}
+
+TMoveFrame::TMoveFrame(QWidget *parent) : QWidget(parent), ui(new Ui::TMoveFrame)
+{
+    ui->setupUi(this);
+}
+
+TMoveFrame::~TMoveFrame()
+{
+    delete ui;
+}
+
+TDirGroupFrame::TDirGroupFrame(QWidget *parent) : QWidget(parent), ui(new Ui::TDirGroupFrame)
+{
+    ui->setupUi(this);
+}
+
+TDirGroupFrame::~TDirGroupFrame()
+{
+    delete ui;
+}

@@ -1,0 +1,213 @@
+#pragma once
+// The main window: the user interface and the owner of all shared chart state.
+
+#include "AppSeams.h"
+#include "ChartSpace.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QCloseEvent;
+class QShowEvent;
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QThread;
+class tLangData;
+class tQuestionService;
+class tInputCheckFilter;
+class TInputPanelFrame;
+class TSecondPanelFrame;
+class TExtdPanelFrame;
+class TCompPanelFrame;
+class TButtonsFrame;
+class TListDetailPanelFrame;
+class TMoveFrame;
+class TDirGroupFrame;
+
+namespace Ui {
+class TMainWindow;
+}
+
+class TMainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TMainWindow(const tAppSeams &seams = {}, QWidget *parent = nullptr);
+    ~TMainWindow() override;
+
+    Ui::TMainWindow *ui;
+
+    // ------------------------------------------------------------------ chart spaces
+    ChartSpace One{one}, Two{two}, Comp{co};
+    ChartSpace &Space(tOneTwoCo s) { return s == one ? One : s == two ? Two : Comp; }
+
+    // Working references of the drawing: the space being calculated and the layer set
+    // being drawn (the space's own, or the printing's).
+    ChartSpace *Cur = nullptr;
+    tLayerSet *Layers = nullptr;
+    void PointAt(ChartSpace &space) { Cur = &space; Layers = &space.Layers; }
+
+    // Frames of the tabs.
+    TInputPanelFrame *IFOne = nullptr, *IFTwo = nullptr;
+    TCompPanelFrame *IFComp = nullptr;
+    TSecondPanelFrame *SFOne = nullptr, *SFTwo = nullptr;
+    TExtdPanelFrame *CFOne = nullptr, *CFTwo = nullptr, *CFComp = nullptr;
+    TButtonsFrame *BFOne = nullptr, *BFTwo = nullptr;
+    TListDetailPanelFrame *LFOne = nullptr, *LFTwo = nullptr, *LFComp = nullptr;
+    TMoveFrame *MFOne = nullptr, *MFTwo = nullptr;
+    TDirGroupFrame *DFIncSearch = nullptr, *DFSearchFor = nullptr, *DFAnalyze = nullptr;
+
+    // ------------------------------------------------------------------ process-wide state
+    QThread *TTh = nullptr;          // the running transit search
+    bool CalcBusy = false;           // a transit search runs
+    std::atomic<bool> CalcStop{false}; // stop request to the search thread
+    bool CompositeLocked = false;
+    bool DSTisActive = false;        // daylight saving in force on this computer at start
+    int TimeDiff = 0;                // the computer's UTC offset at start, hours * 100 + minutes
+    bool InitLanguage = true;        // the first language of the start has not been applied yet
+    bool SabiansEnabled = false;
+    bool SaveResult = false;
+    bool NewAnalysis = true;
+    bool ShortOutput = false;
+    bool SelectorRowShown = true;    // the row of body selectors under the top row
+    bool MundaneMode = false;        // button_mundane: birth-chart mode (false) or mundane mode
+    static constexpr int kPanelTopWithRow = 96;
+    static constexpr int kPanelTopWithoutRow = 26;
+
+    tLangData *Lang = nullptr;       // owned by the window
+    QString LanSuffix, LanTutSuffix, LanSabSuffix;
+    QStringList LanList, LanTutList, LanSabList;
+    std::array<QString, 5> captions_DST;
+    std::array<QString, 11> captions_Source;
+    QString StartURL;
+    QStringList PlanetPhaseShort;
+    QString MCString, ICString, MCStringH, ICStringH;
+
+    // Fixed folders (each ending in "/").
+    QString CurrDir, DirsDir, ResDir, UserBaseDir;
+    // Folders from the settings.
+    QString SettingsDir, DataDir, HelpDir, ImgDir, AtlasDir, DefSearchDir, DefIncSearchDir;
+    QByteArray EphDir;               // the ephemeris folder as handed to the library
+
+    QStringList SabianList, TextSabians;
+    QStringList GroupIncSearch, GroupSearchFor, GroupAnalyze;
+    tTextItemList rAnalyzeSpace;
+    QStringList CountryListShort, CountryListLong;
+    std::array<int, 21> PlanetWeights{};
+    QString sAnchorYear;
+
+    // ------------------------------------------------------------------ start-up
+    void FormCreate();
+    tHintLabel *InitPlanetLabel(QWidget *parent, int a, int b);
+    // The screen rule: below 768 pixels the window is 600 high and the selector row hidden.
+    void ApplyScreenRule(int screenHeight);
+    void Toggle600Click();
+    void SetSelectorRow(bool shown);
+    // Closes the list bar of the chart whose list-bar button is given.
+    void SmallListBar(QAbstractButton *button);
+    // Fills a chart with the current moment (the calculation itself is called from here
+    // once it exists).
+    void one_button_nowClick();
+    void two_button_nowClick();
+    bool FirstShowDone() const { return FFirstShowDone; }
+
+    // ------------------------------------------------------------------ saving state
+    void SetSaveOne(bool unsaved, int calcWhat);
+    void SetSaveTwo(bool unsaved, int calcWhat);
+    // The unsaved-changes guard: True means the caller must stop.
+    bool AbortIfNotSaved(bool allWheels);
+    // Saves the chart of the space; set by the file commands. Returns whether it was saved.
+    std::function<bool(tOneTwoCo)> SaveChart;
+
+    // ------------------------------------------------------------------ hooks of later commands
+    // Each is called when set; the window works without them.
+    std::function<void(tOneTwoCo)> CalculateCharts;   // compute and draw after "now"
+    std::function<void(ChartSpace &, bool, bool)> ShowPlanetLabels; // labels, radix shown, ring shown
+    std::function<void()> VerifyUpdate;               // the update check
+    std::function<void()> HideHint;                   // hides the pop-up hint
+    std::function<void()> LoadActions;                // re-reads the shortcut buttons
+    std::function<void()> EnumAtlasCountries;         // the installed atlas countries
+    std::function<void(tHintLabel *)> PlanetClick, ShowPlanetHint, HidePlanetHint;
+
+    // ------------------------------------------------------------------ shutdown
+    // Stops and joins the worker threads; called before anything is freed.
+    void StopWorkers();
+    // Extra stop hooks (the atlas download registers one): each must return only when
+    // its worker has ended.
+    std::vector<std::function<void()>> WorkerStopHooks;
+
+    // ------------------------------------------------------------------ settings
+    void LoadPrefsClick(QObject *sender);
+    void SavePrefsClick(QObject *sender);
+    static QString CheckAbs(const QString &value, const QString &base);
+
+    // ------------------------------------------------------------------ languages
+    void EnumLanguages();
+    void cbLanguagesClick();
+    void TranslateWithCare();
+    void TranslateLabels();
+    void button_mundaneClick();
+    void def_combo_hsysChange();
+    void rgLilithChange(int index);
+    void TranslateGroupbox();
+
+    // ------------------------------------------------------------------ input checks
+    void CheckIfValidGeo(QObject *sender);
+    void CheckIfValidDate(QObject *sender);
+    void CheckIfValidTime(QObject *sender);
+    void CheckIfValidTimezone(QObject *sender);
+    void CheckIfValidComment(QObject *sender);
+    void CheckIfValidName(QObject *sender);
+    void CheckIfValidText(QObject *sender);
+    void CheckIfValidOrb(QObject *sender);
+    void MarkMovedOne();
+    void MarkMovedTwo();
+
+    const tAppSeams &Seams() const { return FSeams; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormShow();
+    void FormDestroy();
+    void CreateLayers();
+    void CreatePlanetLabels();
+    void SetFixedFolders();
+    void ApplyEphemerisPath();
+    void ConnectControls();
+    void InstallInputChecks();
+    void FillNow(TInputPanelFrame *panel);
+    void InitFormatSettings();
+    QString NowDateText(const QDateTime &now) const;
+    QString NowTimeText(const QDateTime &now) const;
+    static QString ZoneText(int hhmm);
+    void InitTimeDiff();
+    void CloseEphemerisLibrary();
+    QDateTime Now() const { return FSeams.CurrentDateTime(); }
+    tQuestionService *Questions();
+
+    tAppSeams FSeams;
+    std::unique_ptr<tQuestionService> FOwnQuestions;
+    tInputCheckFilter *FCheckFilter = nullptr;
+    bool FFirstShowDone = false;
+    bool FDestroyed = false;
+    int FLanguageIndex = -1;  // the selection of cbLanguages in force
+};
+
+extern TMainWindow *MainWindow;
+
+// Creates the main window and then the other windows, in the program's order; only the
+// main window is shown by the caller.
+TMainWindow *CreateAppWindows(const tAppSeams &seams = {});
+// Frees the other windows and the main window.
+void DestroyAppWindows();

@@ -1,0 +1,199 @@
+// Start-up, first display and closing of the main window.
+
+#include "helpers_window.h"
+
+#include "Frames.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QtTest>
+
+class tst_startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsFixedWindow();
+    void screenRule_data();
+    void screenRule();
+    void toggleSelectorRow();
+    void planetLabels();
+    void otherWindowsCreatedHidden();
+    void showLogicRunsOnce();
+    void closeAsksForUnsavedChartOnHiddenTab();
+    void closeWithoutChangesAsksNothing();
+};
+
+void tst_startup::showsFixedWindow()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->size(), QSize(1020, 654));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Kestrom?").left(w->windowTitle().size()));
+    auto *tabs = w->findChild<QTabWidget *>(QStringLiteral("MainPanel"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("WheelOne"));
+    // Both charts hold the fixed "now" and count as saved.
+    for (TInputPanelFrame *p : {w->IFOne, w->IFTwo}) {
+        auto *date = p->findChild<QLineEdit *>(QStringLiteral("date"));
+        auto *time = p->findChild<QLineEdit *>(QStringLiteral("time"));
+        QVERIFY(date && time);
+        QVERIFY2(date->text().contains(QStringLiteral("2024")), qPrintable(date->text()));
+        QVERIFY2(time->text().contains(QStringLiteral("15")), qPrintable(time->text()));
+    }
+    QVERIFY(!w->One.Unsaved);
+    QVERIFY(!w->Two.Unsaved);
+}
+
+void tst_startup::screenRule_data()
+{
+    QTest::addColumn<int>("screenHeight");
+    QTest::addColumn<int>("windowHeight");
+    QTest::addColumn<bool>("rowShown");
+    QTest::newRow("767") << 767 << 600 << false;
+    QTest::newRow("768") << 768 << 654 << true;
+}
+
+void tst_startup::screenRule()
+{
+    QFETCH(int, screenHeight);
+    QFETCH(int, windowHeight);
+    QFETCH(bool, rowShown);
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create(screenHeight);
+    w->show();
+    QCOMPARE(w->height(), windowHeight);
+    auto *tabs = w->findChild<QTabWidget *>(QStringLiteral("MainPanel"));
+    QCOMPARE(tabs->y(), rowShown ? 96 : 26);
+    for (const char *name : {"eBirthplanet", "eTransitPlanet", "eMidpointPlanet", "LabelBirthPlanetCombo",
+                             "LabelTransitCombo", "LabelMidpointCombo", "LabelMode"})
+        QCOMPARE(w->findChild<QWidget *>(QLatin1String(name))->isVisible(), rowShown);
+    QCOMPARE(w->findChild<QWidget *>(QStringLiteral("Toggle600"))->isVisible(), !rowShown);
+}
+
+void tst_startup::toggleSelectorRow()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create(700);
+    w->show();
+    auto *tabs = w->findChild<QTabWidget *>(QStringLiteral("MainPanel"));
+    auto *toggle = w->findChild<QAbstractButton *>(QStringLiteral("Toggle600"));
+    auto *birth = w->findChild<QWidget *>(QStringLiteral("eBirthplanet"));
+    QCOMPARE(tabs->y(), 26);
+    toggle->click();
+    QCOMPARE(tabs->y(), 96);
+    QVERIFY(birth->isVisible());
+    toggle->click();
+    QCOMPARE(tabs->y(), 26);
+    QVERIFY(!birth->isVisible());
+}
+
+void tst_startup::planetLabels()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    for (const char *tab : {"WheelOne", "WheelTwo", "WheelComp"}) {
+        QWidget *page = w->findChild<QWidget *>(QLatin1String(tab));
+        QVERIFY(page);
+        const auto labels = page->findChildren<tHintLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(labels.size(), 44);
+        QSet<int> tags;
+        for (const tHintLabel *l : labels) {
+            tags.insert(l->Tag);
+            QCOMPARE(l->text(), QStringLiteral(" "));
+            QCOMPARE(l->cursor().shape(), Qt::PointingHandCursor);
+        }
+        QSet<int> expected;
+        for (int b = 1; b <= 22; ++b)
+            expected << b << 100 + b;
+        QCOMPARE(tags, expected);
+    }
+    // The records point at the labels of their own tab.
+    QCOMPARE(w->Two.lPlanets[1][22]->parentWidget()->objectName(), QStringLiteral("WheelTwo"));
+    QCOMPARE(w->Two.lPlanets[1][22]->Tag, 122);
+    QCOMPARE(w->Comp.lPlanets[0][1]->Tag, 1);
+}
+
+void tst_startup::otherWindowsCreatedHidden()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    const QStringList names = {"TCalculating", "TAtlasDialog", "TGroupDialog", "TGeoForm", "TTutorialForm",
+                               "TShortcutsForm", "TSabiansForm", "TRelocDialog", "TAboutForm", "TLoadAtlasForm"};
+    const auto dialogs = w->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    QStringList created;
+    for (QDialog *d : dialogs) {
+        created << d->objectName();
+        QVERIFY(!d->isVisible());
+    }
+    QCOMPARE(created, names);
+}
+
+void tst_startup::showLogicRunsOnce()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    int nowRuns = 0;
+    w->CalculateCharts = [&](tOneTwoCo) { ++nowRuns; };
+    auto *person = w->IFOne->findChild<QLineEdit *>(QStringLiteral("person"));
+    person->setText(QStringLiteral("Ada"));
+    QVERIFY(w->One.Unsaved);
+    w->showMinimized();
+    QApplication::processEvents();
+    w->showNormal();
+    QApplication::processEvents();
+    w->hide();
+    w->show();
+    QApplication::processEvents();
+    QCOMPARE(nowRuns, 0);
+    QCOMPARE(person->text(), QStringLiteral("Ada"));
+    QVERIFY(w->One.Unsaved);
+}
+
+void tst_startup::closeAsksForUnsavedChartOnHiddenTab()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // Chart Two is changed while its tab is not shown.
+    auto *person = w->IFTwo->findChild<QLineEdit *>(QStringLiteral("person"));
+    person->setText(QStringLiteral("Grace"));
+    QVERIFY(w->Two.Unsaved);
+    QCOMPARE(w->findChild<QTabWidget *>(QStringLiteral("MainPanel"))->currentWidget()->objectName(),
+             QStringLiteral("WheelOne"));
+
+    fx.Questions.Answers = {tAnswer::Cancel};
+    QVERIFY(!w->close());
+    QCOMPARE(fx.Questions.Asked.size(), 1);
+    QVERIFY(fx.Questions.Asked.first().contains(QStringLiteral("\"Grace\"")));
+    QVERIFY(w->isVisible());
+    QVERIFY(w->Two.Unsaved);
+    QCOMPARE(person->text(), QStringLiteral("Grace"));
+
+    // Answering No closes.
+    fx.Questions.Answers = {tAnswer::No};
+    QVERIFY(w->close());
+}
+
+void tst_startup::closeWithoutChangesAsksNothing()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    QVERIFY(w->close());
+    QVERIFY(fx.Questions.Asked.isEmpty());
+    QVERIFY(w->CalcStop);
+}
+
+QTEST_MAIN(tst_startup)
+#include "tst_startup.moc"
