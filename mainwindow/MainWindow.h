@@ -170,8 +170,14 @@ public:
     void CheckIfValidOrb(QObject *sender);
     void MarkMovedOne();
     void MarkMovedTwo();
+    // The coordinate check reads a longitude in these fields, a latitude elsewhere.
+    bool IsLongitudeField(const QObject *field) const;
 
     const tAppSeams &Seams() const { return FSeams; }
+
+    // A warning made of the text of `key` (or `fallback` while the language has no such
+    // key) and the details, as a paragraph of its own.
+    void ShowProblem(const QString &key, const QString &fallback, const QString &details = {});
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -205,6 +211,9 @@ private:
 };
 
 extern TMainWindow *MainWindow;
+
+// The text of a language key, or the fallback while the loaded language lacks the key.
+QString TransOr(const QString &key, const QString &fallback);
 
 // Creates the main window and then the other windows, in the program's order; only the
 // main window is shown by the caller.

@@ -3,6 +3,10 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "Ephemeris.h"
+#include "LangData.h"
+#include "Messages.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -40,4 +44,24 @@ void TMainWindow::SavePrefsClick(QObject *sender)
 
 void TMainWindow::ApplyEphemerisPath()
 {
+    QString error;
+    if (!SetEphemerisPath(QString::fromLocal8Bit(EphDir), &error))
+        ShowProblem(QStringLiteral("ErrEphePath"),
+                    QStringLiteral("The ephemeris folder cannot be used; the system's ephemeris files are used instead."),
+                    error);
+}
+
+QString TransOr(const QString &key, const QString &fallback)
+{
+    const QString text = GetTrans(key);
+    return text == QStringLiteral("N/A") ? fallback : text;
+}
+
+void TMainWindow::ShowProblem(const QString &key, const QString &fallback, const QString &details)
+{
+    QString text = TransOr(key, fallback);
+    if (!details.isEmpty())
+        text += QStringLiteral("\n\n") + details;
+    if (MessageService())
+        MessageService()->Show(tMsgKind::Warning, text);
 }

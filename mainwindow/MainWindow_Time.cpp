@@ -2,6 +2,9 @@
 
 #include "MainWindow.h"
 
+#include "DegreeTexts.h"
+#include "Ephemeris.h"
+
 #include <QLocale>
 #include <QTimeZone>
 
@@ -30,9 +33,10 @@ QString TMainWindow::NowTimeText(const QDateTime &now) const
 
 QString TMainWindow::ZoneText(int hhmm)
 {
-    return (hhmm < 0 ? QStringLiteral("-") : QStringLiteral("+")) + QString::number(std::abs(hhmm));
+    return SignedStr(hhmm);
 }
 
 void TMainWindow::CloseEphemerisLibrary()
 {
+    CloseEphemeris();
 }
