@@ -4,6 +4,7 @@
 //   build-bench/bin/bench_ephemeris --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "Ephemeris.h"
+#include "SweLock.h"
 
 #include <benchmark/benchmark.h>
 #include <swephexp.h>
@@ -77,6 +78,15 @@ void BM_BareLibrary(benchmark::State &state)
     }
 }
 
+// What the wrapper adds apart from the calls: taking and releasing the lock.
+void BM_LockOnly(benchmark::State &state)
+{
+    for (auto _ : state) {
+        SweLocker lock;
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
 // Interleaved runs, so that a slower phase of a shared machine hits both alike.
@@ -84,5 +94,6 @@ BENCHMARK(BM_BareLibrary);
 BENCHMARK(BM_Wrapper);
 BENCHMARK(BM_BareLibrary);
 BENCHMARK(BM_Wrapper);
+BENCHMARK(BM_LockOnly);
 
 BENCHMARK_MAIN();

@@ -286,10 +286,17 @@ double SweJulDay(int year, int month, int day, double hour, int gregflag)
     return swe_julday(year, month, day, hour, gregflag);
 }
 
-void SweRevJul(double jd, int gregflag, int &year, int &month, int &day, double &hour)
+bool SweRevJul(double jd, int gregflag, int &year, int &month, int &day, double &hour)
 {
+    // The library turns the day into an int year; keep it inside that range.
+    if (!(std::fabs(jd) <= 1e10)) {
+        year = month = day = 0;
+        hour = 0;
+        return false;
+    }
     SweLocker lock;
     swe_revjul(jd, gregflag, &year, &month, &day, &hour);
+    return true;
 }
 
 QString SwePlanetName(int code)

@@ -115,7 +115,9 @@ double SweAyanamsa(double tjd, int iflag = SpeedFlag | SiderealFlag);
 
 // Calendar date and decimal hour to Julian day and back; gregflag 1 Gregorian, 0 Julian.
 double SweJulDay(int year, int month, int day, double hour, int gregflag);
-void SweRevJul(double jd, int gregflag, int &year, int &month, int &day, double &hour);
+// False (all outputs 0) for a day that is not a number or lies beyond any calendar
+// year the library can hold (|jd| > 1e10).
+bool SweRevJul(double jd, int gregflag, int &year, int &month, int &day, double &hour);
 
 // The library's name of a body.
 QString SwePlanetName(int code);

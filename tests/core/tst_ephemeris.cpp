@@ -123,6 +123,7 @@ private slots:
     void siderealTime();
     void calendar_data();
     void calendar();
+    void calendarBadDay();
     void planetName();
     void failingBodies_data();
     void failingBodies();
@@ -151,6 +152,7 @@ private slots:
     void environmentPathIgnored();
     void ownFolderComesFirstOnEveryThread();
     void workerThreadsAgree();
+    void workerThreadsLeaveNoOpenFiles();
 };
 
 void TestEphemeris::initTestCase()
@@ -404,11 +406,24 @@ void TestEphemeris::calendar()
     QCOMPARE(SweJulDay(y, m, d, hour, greg), jd);
     int yy = 0, mm = 0, dd = 0;
     double hh = -1;
-    SweRevJul(jd, greg, yy, mm, dd, hh);
+    QVERIFY(SweRevJul(jd, greg, yy, mm, dd, hh));
     QCOMPARE(yy, y);
     QCOMPARE(mm, m);
     QCOMPARE(dd, d);
     QVERIFY(std::fabs(hh - hour) < 1e-6);
+}
+
+void TestEphemeris::calendarBadDay()
+{
+    for (double jd : {qQNaN(), qInf(), -qInf(), 1e15, -1e11}) {
+        int y = 5, m = 5, d = 5;
+        double h = 5;
+        QVERIFY(!SweRevJul(jd, GregorianCal, y, m, d, h));
+        QCOMPARE(y, 0);
+        QCOMPARE(m, 0);
+        QCOMPARE(d, 0);
+        QCOMPARE(h, 0.0);
+    }
 }
 
 void TestEphemeris::planetName()
@@ -889,6 +904,28 @@ void TestEphemeris::workerThreadsAgree()
     for (const tResult &r : reference)
         failed += r.ret < 0;
     QCOMPARE(failed, 120);
+}
+
+void TestEphemeris::workerThreadsLeaveNoOpenFiles()
+{
+    // Each thread's library state opens its own data files; the set-up object closes
+    // them when the thread ends.
+    const auto openFiles = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+    };
+    txx xx, xxEq;
+    QCOMPARE(swe_calc_both(Chiron, SpeedFlag, xx, 2451545.0, xxEq), 0);
+    const auto before = openFiles();
+    for (int i = 0; i < 10; ++i) {
+        std::thread t([] {
+            tEphemerisThread setup;
+            txx a, b;
+            for (int code : {0, 1, 2, Chiron, 17})
+                swe_calc_both(code, SpeedFlag, a, 2451545.0 + code, b);
+        });
+        t.join();
+    }
+    QCOMPARE(openFiles(), before);
 }
 
 QTEST_GUILESS_MAIN(TestEphemeris)

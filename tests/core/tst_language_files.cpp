@@ -2,6 +2,7 @@
 // program asks for has a real text, and the item lists have the entries the
 // selectors and lists index into.
 
+#include "DegreeTexts.h"
 #include "LangData.h"
 
 #include <QDir>
@@ -189,13 +190,23 @@ QString unescapeCpp(const QString &s)
 // GetTrans(u"k"), GetResStr(...) likewise, and MultilineMessage/MultilineText("k", n),
 // which read the paragraphs k*1 .. k*n. A literal followed by anything but the closing
 // parenthesis (a key built at run time) is not taken.
-QMap<QString, QString> keysAskedBySources()
+struct AskedKey
+{
+    QString file;   // first source file that asks for it
+    bool loose;     // a message-key literal outside a lookup: may be a paragraph base
+};
+
+QMap<QString, AskedKey> keysAskedBySources()
 {
     static const QRegularExpression lookup(
         QString::fromUtf8(R"re((?:GetTrans|GetResStr)\s*\(\s*(?:QStringLiteral\s*\(\s*|QLatin1String\s*\(\s*|u)?"((?:[^"\\]|\\.)*)"\s*\)?\s*\))re"));
     static const QRegularExpression multi(
         QString::fromUtf8(R"re(Multiline(?:Message|Text)\s*\(\s*(?:QStringLiteral\s*\(\s*|QLatin1String\s*\(\s*|u)?"((?:[^"\\]|\\.)*)"\s*\)?\s*,\s*(\d+)\s*[,)])re"));
-    QMap<QString, QString> found; // key -> first file that asks for it
+    // Message keys are often handed through helpers (a check routine gets "Err08" and
+    // looks it up later); literals of the message-key families count wherever they stand.
+    static const QRegularExpression messageKey(QString::fromUtf8(
+        R"re("((?:Err\d+[a-z]?|aMsg[A-Za-z0-9]+|Head\d\d|MSG_[A-Z_]+)(?:\*\d+)?)")re"));
+    QMap<QString, AskedKey> found;
     const QString root = QStringLiteral(KESTROM_SOURCE_DIR);
     for (const char *sub : {"core", "mainwindow", "atlas"}) {
         const QString dir = root + QLatin1Char('/') + QLatin1String(sub);
@@ -212,8 +223,13 @@ QMap<QString, QString> keysAskedBySources()
             const QString rel = QDir(root).relativeFilePath(path);
             for (auto m = lookup.globalMatch(src); m.hasNext();) {
                 const QString key = unescapeCpp(m.next().captured(1));
+                if (!found.contains(key) || found[key].loose)
+                    found.insert(key, {rel, false});
+            }
+            for (auto m = messageKey.globalMatch(src); m.hasNext();) {
+                const QString key = m.next().captured(1);
                 if (!found.contains(key))
-                    found.insert(key, rel);
+                    found.insert(key, {rel, true});
             }
             for (auto m = multi.globalMatch(src); m.hasNext();) {
                 const auto mm = m.next();
@@ -221,8 +237,8 @@ QMap<QString, QString> keysAskedBySources()
                 const int count = mm.captured(2).toInt();
                 for (int n = 1; n <= count; ++n) {
                     const QString para = key + QLatin1Char('*') + QString::number(n);
-                    if (!found.contains(para))
-                        found.insert(para, rel);
+                    if (!found.contains(para) || found[para].loose)
+                        found.insert(para, {rel, false});
                 }
             }
         }
@@ -251,6 +267,8 @@ private slots:
     void textsThatOtherCodeParses();
     void realTableAnswersEveryKey_data();
     void realTableAnswersEveryKey();
+    void coordinateLettersAndExamplesParse_data();
+    void coordinateLettersAndExamplesParse();
 };
 
 void TestLanguageFiles::filesAreWellFormed_data()
@@ -336,10 +354,15 @@ void TestLanguageFiles::keysAskedByTheProgramExist()
     QVERIFY(!lf.keys.isEmpty());
     QStringList missing;
     if (fromSources) {
-        const QMap<QString, QString> asked = keysAskedBySources();
-        for (auto it = asked.cbegin(); it != asked.cend(); ++it)
-            if (!lf.byLower.contains(it.key().toLower()))
-                missing << it.key() + QStringLiteral(" (") + it.value() + QLatin1Char(')');
+        const QMap<QString, AskedKey> asked = keysAskedBySources();
+        for (auto it = asked.cbegin(); it != asked.cend(); ++it) {
+            const QString lower = it.key().toLower();
+            if (lf.byLower.contains(lower))
+                continue;
+            if (it->loose && lf.byLower.contains(lower + QStringLiteral("*1")))
+                continue;
+            missing << it.key() + QStringLiteral(" (") + it->file + QLatin1Char(')');
+        }
     } else {
         for (const QString &key : tableKeys())
             if (!lf.byLower.contains(key.toLower()))
@@ -462,6 +485,45 @@ void TestLanguageFiles::realTableAnswersEveryKey()
     }
     SetAppLanguage(nullptr);
     QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("answered wrongly: ") + wrong.join(QStringLiteral(" | "))));
+}
+
+void TestLanguageFiles::coordinateLettersAndExamplesParse_data() { filesAreWellFormed_data(); }
+
+void TestLanguageFiles::coordinateLettersAndExamplesParse()
+{
+    // The language change hands "East" and "West" to the coordinate texts; what they
+    // write must read back, and the examples the texts give the user must be valid input.
+    QFETCH(QString, file);
+    const LangFile lf = readLangFile(file);
+    QVERIFY(!lf.keys.isEmpty());
+    const QString east = lf.byLower.value(QStringLiteral("east"));
+    const QString west = lf.byLower.value(QStringLiteral("west"));
+    const bool taken = SetDirLetters(east, west);
+    auto restore = qScopeGuard([] { SetDirLetters(QStringLiteral("E"), QStringLiteral("W")); });
+    QVERIFY2(taken, "the coordinate texts refuse the East/West letters");
+
+    int d = 0, m = 0, sec = 0;
+    const QString e = StringFromLatLon(true, DegSign, false, 13.4);
+    QVERIFY(e.endsWith(east));
+    QCOMPARE(DegFromString(e, d, m, sec, true), DirEast);
+    QCOMPARE(DegFromString(StringFromLatLon(true, DegSign, false, -122.1), d, m, sec, true), DirWest);
+
+    static const QRegularExpression example(QString::fromUtf8(R"re(\d{1,3}°\d{2}(?:'\d{2})? [A-Z](?!\p{L}))re"));
+    int examples = 0;
+    QStringList bad;
+    for (const QString &key : lf.keys) {
+        const QString text = lf.byLower.value(key.toLower());
+        for (auto it = example.globalMatch(text); it.hasNext();) {
+            const QString coord = it.next().captured(0);
+            const QChar letter = coord.back();
+            const bool isLon = letter != u'N' && letter != u'S';
+            ++examples;
+            if (DegFromString(coord, d, m, sec, isLon) == DirInvalid)
+                bad << key + QStringLiteral(": ") + coord;
+        }
+    }
+    QVERIFY(examples > 0);
+    QVERIFY2(bad.isEmpty(), qPrintable(QStringLiteral("examples that do not parse: ") + bad.join(QStringLiteral(" | "))));
 }
 
 QTEST_GUILESS_MAIN(TestLanguageFiles)
