@@ -1,0 +1,240 @@
+#pragma once
+// Body codes and the tables that map them to selector positions, names, glyphs,
+// chart-file abbreviations and mean speeds; the small routines that translate between
+// codes, positions and texts.
+//
+// Every body, point and pseudo-body is named by one integer code. Ephemeris-library
+// body numbers are used unchanged (0 Sun .. 9 Pluto, 10/11 nodes, 12/21 Lilith,
+// 15 Chiron, 16 Pholus, 17 Ceres, 10000 + n asteroids); the program's own codes lie
+// above 100: 101..112 house cusps (101 ascendant, 110 midheaven), 120/150/180/181
+// selector entries, 160/161 south/north node, 190 the midpoint marker, 200..214
+// progressed bodies, 220/221 progressed axes, 301..314 solar-arc bodies, 320/321
+// directed axes.
+//
+// Threads: every routine here may be called from a worker thread, except that the
+// four Lilith-dependent tables (ChartBodies, SearchBodies, BirthPlanetCodes,
+// MidpointPlanetCodes) are read directly only on the user-interface thread, which is
+// the only thread that rewrites them. A worker takes BodyTablesSnapshot() when it
+// starts and reads its copy.
+
+#include "ChartTypes.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+// ---------------------------------------------------------------------------------
+// Selector tables. A selector list shows its table from position 1 on, so list item i
+// stands for table position i + 1; -1 means "nothing".
+
+// Body order of the multiple selection and of the drag search (22 codes).
+// Position 19 is Lilith (12 or 21).
+extern const std::array<int, 22> &ChartBodies;
+// The same without the south node (21 codes); PlanetNumber returns positions here.
+// Position 18 is Lilith.
+extern const std::array<int, 21> &SearchBodies;
+// Codes of the birth-planet selector (43). Positions 1 to 19 are the 19 bodies every
+// chart computes, in calculation order. Position 19 is Lilith.
+extern const std::array<int, 43> &BirthPlanetCodes;
+// Codes of the midpoint selector (23). Position 20 is Lilith.
+extern const std::array<int, 23> &MidpointPlanetCodes;
+
+// Codes of the transit selector (53). Position 19 is always mean Lilith.
+inline constexpr std::array<int, 53> TransitPlanetCodes = {
+    -1, 0, 1, 2, 3, 4, 17, 5, 6, 7, 8, 9, 60000, 100377, 15, 16, 17066, 18405, 10, 12,
+    200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 220, 221,
+    301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313, 314, 320, 321};
+
+// Speed rank parallel to BirthPlanetCodes: smaller is faster; 100 and above means
+// the body cannot be used in mundane mode.
+inline constexpr std::array<int, 43> SpeedRank = {
+    100, 3, 0, 1, 2, 4, 5, 6, 7, 10, 13, 14, 15, 16, 8, 11, 12, 9, 100, 100,
+    203, 200, 201, 202, 204,
+    100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100,
+    210, 210, 100, 100, 100, 100};
+// SpeedRank at a position; positions outside the table count as 100.
+int SpeedRankAt(int position);
+
+// Days a body needs to run through its cycle, parallel to TransitPlanetCodes; the
+// transit search derives its sampling steps from it.
+inline constexpr std::array<double, 53> BodySpanDays = {
+    -1, 365, 27, 150, 340, 340, 630, 900, 900,
+    1260, 1260, 1260, 1260, 1260, 1260, 1260, 1260, 1260, 1260, 1260,
+    365, 27, 170, 340, 340, 630, 1260, 1260, 1260, 1260, 1260, 1260, 1260, 1260, 1260,
+    360, 360,
+    365, 365, 365, 365, 365, 365, 365, 365, 365, 365, 365, 365, 365, 365, 365, 365};
+
+// Selector positions of a body, one row per code of BodyDropdownCodes. Columns:
+// 0 position in BirthPlanetCodes - 1, 1 in MidpointPlanetCodes - 1, 2 in
+// TransitPlanetCodes - 1 (the true node maps to the mean node's entry), 3 and 4 the
+// same for the body's progressed and solar-arc code. 900: not in that list.
+inline constexpr int NotInList = 900;
+inline constexpr std::array<int, 22> BodyDropdownCodes = {
+    0, 1, 2, 3, 4, 17, 5, 6, 7, 8, 9, 60000, 100377, 15, 16, 17066, 18405, 11, 12, 21,
+    101, 110};
+inline constexpr std::array<std::array<int, 5>, 22> BodyDropdownRows = {{
+    {0, 1, 0, 19, 19},     // Sun (its arc is the progressed Sun)
+    {1, 2, 1, 20, 36},     // Moon
+    {2, 3, 2, 21, 37},     // Mercury
+    {3, 4, 3, 22, 38},     // Venus
+    {4, 5, 4, 23, 39},     // Mars
+    {5, 6, 5, 24, 40},     // Ceres
+    {6, 7, 6, 25, 41},     // Jupiter
+    {7, 8, 7, 26, 42},     // Saturn
+    {8, 9, 8, 27, 43},     // Uranus
+    {9, 10, 9, 28, 44},    // Neptune
+    {10, 11, 10, 29, 45},  // Pluto
+    {11, 12, 11, 30, 46},  // Quaoar
+    {12, 13, 12, 31, 47},  // Sedna
+    {13, 14, 13, 32, 48},  // Chiron
+    {14, 15, 14, 33, 49},  // Pholus
+    {15, 16, 15, 900, 900}, // Nessus
+    {16, 17, 16, 900, 900}, // Asbolus
+    {17, 18, 17, 900, 900}, // true node
+    {18, 19, 18, 900, 900}, // mean Lilith
+    {18, 19, 18, 900, 900}, // interpolated Lilith
+    {24, 20, 900, 34, 50},  // ascendant
+    {33, 21, 900, 35, 51},  // midheaven
+}};
+
+// The bodies behind the progressed (200 + offset) and solar-arc (300 + offset) codes.
+inline constexpr std::array<int, 15> ProgressedBodyOrder = {
+    0, 1, 2, 3, 4, 17, 5, 6, 7, 8, 9, 60000, 100377, 15, 16};
+
+// The four Lilith-dependent tables as one value, for a worker thread's private copy.
+struct tBodyTables
+{
+    std::array<int, 22> ChartBodies;
+    std::array<int, 21> SearchBodies;
+    std::array<int, 43> BirthPlanetCodes;
+    std::array<int, 23> MidpointPlanetCodes;
+    int LilithCode;
+};
+
+// Writes 12 (mean) or 21 (interpolated Lilith) into the Lilith entries of the four
+// tables. Call on the user-interface thread only. Any other code is refused (false).
+bool SetLilithCode(int code);
+int LilithCode();
+// A consistent copy of the four tables; safe from any thread.
+tBodyTables BodyTablesSnapshot();
+
+// ---------------------------------------------------------------------------------
+// Sign and glyph tables.
+
+// Chart files and the chart search ("sg" Sagittarius).
+inline const std::array<QString, 12> SignAbbrevAAF = {
+    QStringLiteral("ar"), QStringLiteral("ta"), QStringLiteral("ge"), QStringLiteral("cn"),
+    QStringLiteral("le"), QStringLiteral("vi"), QStringLiteral("li"), QStringLiteral("sc"),
+    QStringLiteral("sg"), QStringLiteral("cp"), QStringLiteral("aq"), QStringLiteral("pi")};
+// Screen texts ("sa" Sagittarius).
+inline const std::array<QString, 12> SignAbbrevSpaced = {
+    QStringLiteral(" ar "), QStringLiteral(" ta "), QStringLiteral(" ge "), QStringLiteral(" cn "),
+    QStringLiteral(" le "), QStringLiteral(" vi "), QStringLiteral(" li "), QStringLiteral(" sc "),
+    QStringLiteral(" sa "), QStringLiteral(" cp "), QStringLiteral(" aq "), QStringLiteral(" pi ")};
+inline const std::array<QString, 12> SignAbbrevQuoted = {
+    QStringLiteral("'ar'"), QStringLiteral("'ta'"), QStringLiteral("'ge'"), QStringLiteral("'cn'"),
+    QStringLiteral("'le'"), QStringLiteral("'vi'"), QStringLiteral("'li'"), QStringLiteral("'sc'"),
+    QStringLiteral("'sa'"), QStringLiteral("'cp'"), QStringLiteral("'aq'"), QStringLiteral("'pi'")};
+
+// Symbol-font characters: 0..11 the signs Aries..Pisces, 12..20 the aspect glyphs
+// indexed by aspect kind (16 is a blank).
+inline const QString GlyphChars = QStringLiteral("asdfghjklvxcqwer toyu");
+
+// ---------------------------------------------------------------------------------
+// Name and symbol lookups.
+
+// The translated name of a body. `over` picks the alternative key ("overMoon" ...)
+// where there is one. 104 and 110 use the axis names set by SetAxisNames. Codes the
+// program does not know are named by the ephemeris library (at most 20 characters).
+QString GetPlanetName(int code, bool over = false);
+// The texts of ICString / MCString, which depend on the house system.
+void SetAxisNames(const QString &ic, const QString &mc);
+
+// Glyph text for the symbol font, "" for codes without one. Glyphs that the font has
+// at code-page bytes 0x80..0xFF are held as the Unicode characters of those bytes.
+QString GetPlanetGlyph(int code);
+// Two-letter chart-file code, "" for codes without one.
+QString GetPlanetAAF(int code);
+// Slot (1..22) of the body's hint label within one ring; 0 without a label.
+int GetPlanetLabelNo(int code);
+// BodyDropdownRows entry; 0 for codes without a row and for columns outside 0..4.
+int GetPlanetDropdownPos(int code, int column);
+
+// Short moon-phase texts, item 0 unused; the translation fills them.
+void SetPlanetPhaseShort(const QStringList &items);
+QStringList PlanetPhaseShort();
+// Item phase + 1 of the short phase texts; "" when there is no such item.
+QString StringPlanetPhase(int phase);
+// Moon-phase font character for the drawing's phase number.
+QChar GetPhaseGlyph(int phase);
+
+// ---------------------------------------------------------------------------------
+// Classifications.
+
+// Phase class 0..23 from the elongation Sun - Moon.
+int GetPlanetPhase(double sunLon, double moonLon);
+// Eclipse codes, numbered after the phase classes.
+enum tEclipseCode {
+    ecTotalSolar = 24, ecAnnularSolar = 25, ecPartialSolar = 26,
+    ecTotalLunar = 27, ecPartialLunar = 28, ecPenumbralLunar = 29};
+
+// Body code (2 Mercury .. 6 Saturn) of the Egyptian term ruler of a longitude.
+int GetEgyptianTerm(double lon);
+
+struct tElementQuality
+{
+    int Element; // 0 fire, 1 earth, 2 air, 3 water
+    int Quality; // 0 cardinal, 1 fixed, 2 mutable
+};
+tElementQuality Classify(double lon);
+
+// |speed / mean speed| for bodies with a mean speed, else -1.
+double GetAvgSpeed(int code, double speed);
+bool PlanetIsFast(int code);
+bool PlanetIsProgr(int code);
+bool PlanetIsArc(int code);
+
+// The check items of the minor-bodies group, in its order.
+enum tMinorItem { miPholus = 0, miNessusAsbolus = 1, miCeres = 2, miQuaoar = 3, miLilith = 4, miSedna = 5 };
+using tShowMinors = std::array<bool, 6>;
+// Whether an aspect between bodies a and b may be drawn.
+bool PlanetIsActive(int a, int b, bool noAxes, bool minorsOn, const tShowMinors &showMinors);
+
+// List comparers (-1, 0, 1). ComparePlanets counts longitudes within a relative 1e-12
+// as equal, which is no strict ordering: sort with SortPlanetsByPos, not with it.
+int ComparePlanets(const tPlanet &a, const tPlanet &b);
+int CompareOrder(const tPlanet &a, const tPlanet &b);
+// Stable sorts by longitude / by OrderNo. Empty entries of an owning list go last.
+void SortPlanetsByPos(tPlanetList &list);
+void SortPlanetsByPos(std::vector<tPlanet> &list);
+void SortPlanetsByOrder(tPlanetList &list);
+void SortPlanetsByOrder(std::vector<tPlanet> &list);
+
+// ---------------------------------------------------------------------------------
+// Position texts.
+
+// "12 ta 30" (plain), " 12 ta 30" (wide: degrees in 3 columns), "12'ta'30" (quoted),
+// "12ta30" (aaf); withSeconds appends ":ss" and pads the degrees to two digits.
+// Values are truncated to whole seconds, never rounded up a unit.
+QString ZodiacName(bool quoted, bool wide, bool withSeconds, double pos, bool aaf = false);
+// Sign of a chart-file abbreviation; any other text gives 11.
+int SignNumber(const QString &text);
+// Position in SearchBodies of a lower-case chart-file body code, -1 when unknown.
+int PlanetNumber(const QString &text);
+
+// A stored position "ddssmm" or "ddssmm:ss" (degrees, sign letters, minutes,
+// seconds) as a longitude; -1 when the text is not such a position.
+double ParseAAFPos(const QString &text);
+// A stored body position: body code letters followed by a stored position.
+struct tAAFBodyPos
+{
+    double Pos = -1; // longitude, -1 when the position is not readable
+    int Body = -1;   // position in SearchBodies, -1 when unknown or unreadable
+    bool valid() const { return Pos >= 0 && Body >= 0; }
+};
+tAAFBodyPos ZodiacNumber(const QString &text);
+// A stored house cusp; -1 for entries that are not positions (e.g. "*", "P").
+double HouseNumber(const QString &text);
