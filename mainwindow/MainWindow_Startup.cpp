@@ -177,7 +177,7 @@ void TMainWindow::FormCreate()
     // 12. Languages, then the settings (which select and apply the first language), then
     // the ephemeris folder.
     TTh = nullptr;
-    InitLanguage = true;
+    Languages.InitLanguage = true;
     EnumLanguages();
     LoadPrefsClick(nullptr);
     ApplyEphemerisPath();
@@ -241,7 +241,7 @@ void TMainWindow::SetSelectorRow(bool shown)
         ui->cMidpointPlanet->hide();
     }
     // The midpoint selector stays hidden in mundane mode.
-    if (shown && MundaneMode) {
+    if (shown && MundaneTag == 1) {
         ui->LabelMidpointCombo->hide();
         ui->eMidpointPlanet->hide();
     }
