@@ -9,6 +9,7 @@
 #include "ui_InputPanelFrame.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QListWidget>
 #include <QPlainTextEdit>
 

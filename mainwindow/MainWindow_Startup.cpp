@@ -174,6 +174,9 @@ void TMainWindow::FormCreate()
     // 11. Fixed folders.
     SetFixedFolders();
 
+    // The handlers must be in place before the settings select the first language.
+    ConnectControls();
+
     // 12. Languages, then the settings (which select and apply the first language), then
     // the ephemeris folder.
     TTh = nullptr;
@@ -199,7 +202,6 @@ void TMainWindow::FormCreate()
     CompositeLocked = false;
     CalcBusy = false;
 
-    ConnectControls();
     InstallInputChecks();
 
     // Centred on the screen.

@@ -2,6 +2,7 @@
 
 #include "Frames.h"
 #include "helpers_window.h"
+#include "LangData.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
