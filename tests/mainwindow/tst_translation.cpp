@@ -1,5 +1,7 @@
 #include "helpers_window.h"
 
+#include "GroupDialog.h"
+
 #include "CommaText.h"
 #include "DegreeTexts.h"
 #include "LangData.h"
@@ -947,6 +949,13 @@ void TestTranslation::realWindowSwitchesLanguagesCleanly()
         }
         QCOMPARE(w->findChild<QListWidget *>("cTransitPlanet")->currentRow(), 10);
         QVERIFY(!state.MCStringH.isEmpty() && state.MCStringH != QStringLiteral("N/A"));
+
+        QVERIFY(GroupDialog);
+        TranslateGroupbox(GroupDialog);
+        QCOMPARE(GroupDialog->windowTitle(), GetTrans("gSelect"));
+        for (auto *b : GroupDialog->findChildren<QAbstractButton *>())
+            QVERIFY2(b->text() != QStringLiteral("N/A"), qPrintable(b->objectName()));
+        QCOMPARE(GroupDialog->findChild<QAbstractButton *>("button_export")->text(), GetTrans("gExport"));
     }
     QCOMPARE(selectors[1], selectors[0]);
     SetAppLanguage(nullptr);
