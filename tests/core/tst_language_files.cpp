@@ -2,6 +2,7 @@
 // program asks for has a real text, and the item lists have the entries the
 // selectors and lists index into.
 
+#include "BodyCodes.h"
 #include "DegreeTexts.h"
 #include "LangData.h"
 
@@ -13,6 +14,8 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QtTest>
+
+#include <set>
 
 namespace {
 
@@ -269,6 +272,8 @@ private slots:
     void realTableAnswersEveryKey();
     void coordinateLettersAndExamplesParse_data();
     void coordinateLettersAndExamplesParse();
+    void bodyNamesAndSelectorListsAgree_data();
+    void bodyNamesAndSelectorListsAgree();
 };
 
 void TestLanguageFiles::filesAreWellFormed_data()
@@ -334,6 +339,14 @@ void TestLanguageFiles::everyTextIsReal()
             bad << key;
     }
     QVERIFY2(bad.isEmpty(), qPrintable(QStringLiteral("empty or placeholder texts: ") + bad.join(QStringLiteral(" | "))));
+
+    // Buttons, check boxes, group boxes and tabs take "&" as a shortcut marker and
+    // swallow it; several texts also go into HTML labels, where it starts an entity.
+    QStringList ampersand;
+    for (const QString &key : lf.keys)
+        if (lf.byLower.value(key.toLower()).contains(u'&'))
+            ampersand << key;
+    QVERIFY2(ampersand.isEmpty(), qPrintable(QStringLiteral("texts with '&': ") + ampersand.join(QStringLiteral(" | "))));
 }
 
 void TestLanguageFiles::keysAskedByTheProgramExist_data()
@@ -524,6 +537,80 @@ void TestLanguageFiles::coordinateLettersAndExamplesParse()
     }
     QVERIFY(examples > 0);
     QVERIFY2(bad.isEmpty(), qPrintable(QStringLiteral("examples that do not parse: ") + bad.join(QStringLiteral(" | "))));
+}
+
+void TestLanguageFiles::bodyNamesAndSelectorListsAgree_data() { filesAreWellFormed_data(); }
+
+void TestLanguageFiles::bodyNamesAndSelectorListsAgree()
+{
+    // Every code a selector offers has a name, and the selector's entry i names the body
+    // of table position i + 1, so that choosing an entry computes what it says.
+    QFETCH(QString, file);
+    const LangFile lf = readLangFile(file);
+    QVERIFY(!lf.keys.isEmpty());
+    tLangData lang;
+    QVERIFY(lang.LoadLangFile(lf.path));
+    SetAppLanguage(&lang);
+    SetAxisNames(GetTrans(QStringLiteral("ICString")), GetTrans(QStringLiteral("MCString")));
+    auto restore = qScopeGuard([] {
+        SetAppLanguage(nullptr);
+        SetAxisNames(QString(), QString());
+        SetPlanetPhaseShort({});
+    });
+
+    auto items = [&](const char *key) {
+        QStringList out;
+        for (const Item &it : splitCommaText(lf.byLower.value(QString::fromLatin1(key).toLower())))
+            out << it.text;
+        return out;
+    };
+    QStringList bad;
+    auto check = [&](const char *key, const auto &codes, int first, int skipAtEnd) {
+        const QStringList list = items(key);
+        const int expected = int(codes.size()) - first - skipAtEnd;
+        if (list.size() != expected) {
+            bad << QStringLiteral("%1: %2 entries for %3 codes").arg(QLatin1String(key)).arg(list.size()).arg(expected);
+            return;
+        }
+        for (int i = 0; i < expected; ++i) {
+            const int code = codes[i + first];
+            if (code == -1 || code == 104 || code == 110) // none; axes renamed by the house system
+                continue;
+            if (list.at(i) != GetPlanetName(code))
+                bad << QStringLiteral("%1 entry %2: \"%3\" is code %4, named \"%5\"")
+                           .arg(QLatin1String(key)).arg(i).arg(list.at(i)).arg(code).arg(GetPlanetName(code));
+        }
+    };
+    // The birth selector's Sabian entry (its last position) is appended only when the
+    // Sabian texts of the language exist.
+    check("combo_BirthPlanet.Items", BirthPlanetCodes, 1, 1);
+    check("combo_midpoint.Items", MidpointPlanetCodes, 1, 0);
+    check("combo_Transits.Items", TransitPlanetCodes, 1, 0);
+    check("list_search_planets.Items", SearchBodies, 0, 0);
+    check("list_analyze_planets.Items", SearchBodies, 0, 0);
+    // The map's body list follows the chart's body list: the 19 computed bodies.
+    check("combo_geoPlanet.Items", BirthPlanetCodes, 1, 43 - 20);
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QStringLiteral("\n"))));
+
+    QStringList unnamed;
+    std::set<int> codes(BirthPlanetCodes.begin(), BirthPlanetCodes.end());
+    codes.insert(TransitPlanetCodes.begin(), TransitPlanetCodes.end());
+    codes.insert({10, 11, 12, 21, 160, 161, 181});
+    for (int code = 101; code <= 112; ++code)
+        codes.insert(code);
+    codes.erase(-1);
+    for (int code : codes)
+        for (bool over : {false, true}) {
+            const QString name = GetPlanetName(code, over);
+            if (name.trimmed().isEmpty() || name == QLatin1String("N/A"))
+                unnamed << QString::number(code) + (over ? QStringLiteral(" over") : QString());
+        }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("codes without a name: ") + unnamed.join(u' ')));
+
+    // Phase classes 0..23 and eclipse codes 24..29 all have a short text.
+    SetPlanetPhaseShort(items("PlanetPhaseShort"));
+    for (int phase = 0; phase <= 29; ++phase)
+        QVERIFY2(!StringPlanetPhase(phase).trimmed().isEmpty(), qPrintable(QString::number(phase)));
 }
 
 QTEST_GUILESS_MAIN(TestLanguageFiles)
