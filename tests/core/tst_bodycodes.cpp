@@ -48,6 +48,7 @@ private slots:
     void names_data();
     void names();
     void unknownCodesAreNamedByTheLibrary();
+    void everyNamedCodeHasAKeyInTheShippedLanguage();
 
     void lilithRewritesFourTables();
     void snapshotsAreConsistentWhileRewritten();
@@ -356,6 +357,37 @@ void TestBodyCodes::unknownCodesAreNamedByTheLibrary()
     const QString full = QString::fromLatin1(buf);
     QVERIFY2(full.size() > 20, qPrintable(full));
     QCOMPARE(GetPlanetName(99999999, false), full.left(20));
+}
+
+// The name keys and the phase list as the program ships them in English.
+void TestBodyCodes::everyNamedCodeHasAKeyInTheShippedLanguage()
+{
+    tLangData english;
+    QString error;
+    QVERIFY2(english.LoadLangFile(QStringLiteral(KESTROM_SOURCE_DIR "/data/res.lng"), &error), qPrintable(error));
+    SetAppLanguage(&english);
+    auto restore = qScopeGuard([this] { SetAppLanguage(&FLang); });
+
+    QList<int> codes{21, 160, 161};
+    for (int c : BirthPlanetCodes)
+        codes << c;
+    for (int c : TransitPlanetCodes)
+        codes << c;
+    for (int c : codes) {
+        if (c < 0 || c == 104 || c == 110)
+            continue;
+        for (bool over : {false, true}) {
+            const QString name = GetPlanetName(c, over);
+            QVERIFY2(!name.isEmpty() && name != QStringLiteral("N/A"),
+                     qPrintable(QStringLiteral("code %1 over %2: %3").arg(c).arg(over).arg(name)));
+        }
+    }
+
+    SetPlanetPhaseShort(GetTrans(QStringLiteral("PlanetPhaseShort")).split(QLatin1Char(',')));
+    QCOMPARE(StringPlanetPhase(0), QStringLiteral("NM"));
+    QCOMPARE(StringPlanetPhase(ecTotalSolar), QStringLiteral("TSE"));
+    QCOMPARE(StringPlanetPhase(ecPenumbralLunar), QStringLiteral("NLE"));
+    QCOMPARE(StringPlanetPhase(ecPenumbralLunar + 1), QString());
 }
 
 // ---------------------------------------------------------------------------------

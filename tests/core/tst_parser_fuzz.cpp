@@ -3,6 +3,7 @@
 // its results must stay within the ranges it documents. The seed is fixed, so a
 // failure repeats; the failing text is printed escaped.
 
+#include "BodyCodes.h"
 #include "DegreeTexts.h"
 #include "InputChecks.h"
 
@@ -215,6 +216,7 @@ private slots:
     void strToTZ();
     void zoneWritersOverTheIntRange();
     void inputChecks();
+    void chartFilePositions();
 };
 
 void TestParserFuzz::getValidValue()
@@ -372,6 +374,35 @@ void TestParserFuzz::inputChecks()
             const int z = StrToTZ(t, &ok);
             if (!ok || std::abs(z) > 1500)
                 return QStringLiteral("accepted zone %1").arg(z);
+        }
+        return QString();
+    });
+}
+
+void TestParserFuzz::chartFilePositions()
+{
+    const QStringList samples = {QStringLiteral("12ar05"), QStringLiteral("12ar05:30"),
+                                 QStringLiteral("So05ar12:34"), QStringLiteral("mc29pi59:59"),
+                                 QStringLiteral("00sg00"), QStringLiteral("*"), QStringLiteral("PL")};
+    auto isLongitudeOrNone = [](double v) { return v == -1 || (v >= 0 && v < 360); };
+    Feed(6, samples, [&](const QString &t) {
+        for (const QString &u : {t, t.toLower(), t.left(2)}) {
+            const int sign = SignNumber(u);
+            if (sign < 0 || sign > 11)
+                return QStringLiteral("sign %1").arg(sign);
+            const int planet = PlanetNumber(u);
+            if (planet < -1 || planet >= int(SearchBodies.size()))
+                return QStringLiteral("planet %1").arg(planet);
+            const double pos = ParseAAFPos(u);
+            if (!isLongitudeOrNone(pos))
+                return QStringLiteral("position %1").arg(pos, 0, 'g', 17);
+            const double house = HouseNumber(u);
+            if (!isLongitudeOrNone(house))
+                return QStringLiteral("house %1").arg(house, 0, 'g', 17);
+            const tAAFBodyPos body = ZodiacNumber(u);
+            if (!isLongitudeOrNone(body.Pos) || body.Body < -1 || body.Body >= int(SearchBodies.size())
+                || (body.Pos < 0 && body.Body >= 0))
+                return QStringLiteral("body %1 at %2").arg(body.Body).arg(body.Pos, 0, 'g', 17);
         }
         return QString();
     });
