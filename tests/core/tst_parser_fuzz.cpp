@@ -4,9 +4,11 @@
 // failure repeats; the failing text is printed escaped.
 
 #include "BodyCodes.h"
+#include "CommaText.h"
 #include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "InputChecks.h"
+#include "LanguageIndex.h"
 
 #include <QtTest>
 
@@ -268,6 +270,7 @@ private slots:
     void dates();
     void dateMoves();
     void times();
+    void languageTexts();
 };
 
 void TestParserFuzz::getValidValue()
@@ -572,6 +575,38 @@ void TestParserFuzz::times()
             return QString();
         }, kDateRounds / int(envs.size()));
     }
+}
+
+void TestParserFuzz::languageTexts()
+{
+    const QStringList samples = {QStringLiteral("a,b c,\"d,e\",\"f\"\"g\","),
+                                 QStringLiteral("|_de|Deutsch~_de@_de<,|_en|English~@<"),
+                                 QStringLiteral("res_de.lng"), QStringLiteral("_de")};
+    auto safe = [](const QString &suffix) {
+        return suffix.isEmpty()
+               || (suffix.size() == 3 && suffix.at(0) == u'_' && suffix.at(1).unicode() < 128
+                   && suffix.at(1).isLetter() && suffix.at(2).unicode() < 128 && suffix.at(2).isLetter());
+    };
+    Feed(40, samples, [&](const QString &t) {
+        // Comma texts: what Split reads, Join writes back so that it reads the same.
+        const QStringList items = CommaTextSplit(t);
+        if (CommaTextSplit(CommaTextJoin(items)) != items)
+            return QStringLiteral("comma text does not survive Join: %1").arg(CommaTextJoin(items));
+        for (const QString &suffix : {QStringLiteral("_de"), QStringLiteral("_en"), t}) {
+            if (const auto entry = FindLanguageEntry(t, suffix))
+                if (!safe(entry->Suffix) || !safe(entry->TutSuffix) || !safe(entry->SabSuffix))
+                    return QStringLiteral("unsafe entry suffix");
+        }
+        if (!safe(LanguageSuffixOfFile(t)))
+            return QStringLiteral("file suffix %1").arg(LanguageSuffixOfFile(t));
+        if (IsSafeLanguageSuffix(t) != safe(t))
+            return QStringLiteral("suffix verdict");
+        if (!safe(t) && !(LanguageFilePath(QStringLiteral("/x/"), t).isEmpty()
+                          && SabianFilePath(QStringLiteral("/x/"), t).isEmpty()
+                          && TutorialFilePath(QStringLiteral("/x/"), t).isEmpty()))
+            return QStringLiteral("path from an unsafe suffix");
+        return QString();
+    });
 }
 
 QTEST_GUILESS_MAIN(TestParserFuzz)
