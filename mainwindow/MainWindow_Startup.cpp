@@ -174,10 +174,13 @@ void TMainWindow::FormCreate()
     // 11. Fixed folders.
     SetFixedFolders();
 
+    // The handlers must be in place before the settings select the first language.
+    ConnectControls();
+
     // 12. Languages, then the settings (which select and apply the first language), then
     // the ephemeris folder.
     TTh = nullptr;
-    InitLanguage = true;
+    Languages.InitLanguage = true;
     EnumLanguages();
     LoadPrefsClick(nullptr);
     ApplyEphemerisPath();
@@ -199,7 +202,6 @@ void TMainWindow::FormCreate()
     CompositeLocked = false;
     CalcBusy = false;
 
-    ConnectControls();
     InstallInputChecks();
 
     // Centred on the screen.
@@ -241,7 +243,7 @@ void TMainWindow::SetSelectorRow(bool shown)
         ui->cMidpointPlanet->hide();
     }
     // The midpoint selector stays hidden in mundane mode.
-    if (shown && MundaneMode) {
+    if (shown && MundaneTag == 1) {
         ui->LabelMidpointCombo->hide();
         ui->eMidpointPlanet->hide();
     }
@@ -471,6 +473,7 @@ void TMainWindow::FormDestroy()
     FDestroyed = true;
     if (HideHint)
         HideHint();
+    ui->PlanetHintPanel->hide();
     // Workers first: they read the language table and call the ephemeris library.
     StopWorkers();
     CloseEphemerisLibrary();

@@ -1,5 +1,8 @@
 #include "helpers_window.h"
 
+#include "GroupDialog.h"
+
+#include "BodyCodes.h"
 #include "CommaText.h"
 #include "DegreeTexts.h"
 #include "LangData.h"
@@ -312,6 +315,7 @@ private slots:
     void groupItems();
     void missingKeysAndControls();
     void mundaneModeToggles();
+    void lilithModeRewritesBodyTables();
     void stateTextsFollowLanguage();
     void groupDialogCaptions();
     void realWindowHasEveryControl();
@@ -591,6 +595,8 @@ void TestTranslation::bodySelectorsAndExpanders()
     QCOMPARE(win.get<QPushButton>("eTransitPlanet")->toolTip(), QStringLiteral("en combo_Transits.Hint"));
     QCOMPARE(state.PlanetPhaseShort.size(), 5);
     QCOMPARE(state.PlanetPhaseShort.at(1), QStringLiteral("en PlanetPhaseShort 1"));
+    QCOMPARE(PlanetPhaseShort(), state.PlanetPhaseShort);
+    QCOMPARE(StringPlanetPhase(0), QStringLiteral("en PlanetPhaseShort 1"));
 
     // A list shorter than the default entry selects nothing rather than a wrong entry.
     FLang->LoadLangBytes("combo_Transits.Items=a,b,c\n");
@@ -638,6 +644,8 @@ void TestTranslation::equalHousesRenameAxes()
     QCOMPARE(birth->item(33)->text(), mcH);
     QCOMPARE(win.get<QListWidget>("cMidpointPlanet")->item(21)->text(), mcH);
     QCOMPARE(birth->item(26)->text(), QStringLiteral("de combo_BirthPlanet.Items 26"));
+    QCOMPARE(GetPlanetName(110), mc);
+    QCOMPARE(GetPlanetName(104), houseSystem == 5 ? QStringLiteral("de ICStringE") : QStringLiteral("de ICString"));
 
     // The handler of the house-system selector renames them again; a selected
     // entry shows its new name in the expander.
@@ -797,6 +805,20 @@ void TestTranslation::mundaneModeToggles()
     QCOMPARE(button_mundaneClick(win.root.get(), 7), 0);
 }
 
+void TestTranslation::lilithModeRewritesBodyTables()
+{
+    const auto lilithEntries = [] {
+        return QList<int>{ChartBodies[19], SearchBodies[18], BirthPlanetCodes[19], MidpointPlanetCodes[20]};
+    };
+    rgLilithChange(1);
+    QCOMPARE(lilithEntries(), (QList<int>{21, 21, 21, 21}));
+    rgLilithChange(0);
+    QCOMPARE(lilithEntries(), (QList<int>{12, 12, 12, 12}));
+    rgLilithChange(-1); // no item selected counts as "not mean"
+    QCOMPARE(lilithEntries(), (QList<int>{21, 21, 21, 21}));
+    rgLilithChange(0);
+}
+
 void TestTranslation::stateTextsFollowLanguage()
 {
     Folders folders;
@@ -947,6 +969,13 @@ void TestTranslation::realWindowSwitchesLanguagesCleanly()
         }
         QCOMPARE(w->findChild<QListWidget *>("cTransitPlanet")->currentRow(), 10);
         QVERIFY(!state.MCStringH.isEmpty() && state.MCStringH != QStringLiteral("N/A"));
+
+        QVERIFY(GroupDialog);
+        TranslateGroupbox(GroupDialog);
+        QCOMPARE(GroupDialog->windowTitle(), GetTrans("gSelect"));
+        for (auto *b : GroupDialog->findChildren<QAbstractButton *>())
+            QVERIFY2(b->text() != QStringLiteral("N/A"), qPrintable(b->objectName()));
+        QCOMPARE(GroupDialog->findChild<QAbstractButton *>("button_export")->text(), GetTrans("gExport"));
     }
     QCOMPARE(selectors[1], selectors[0]);
     SetAppLanguage(nullptr);
