@@ -329,7 +329,8 @@ QString EventName(const QString &line)
         else if (rest.isEmpty())
             name.clear();
     }
-    return name;
+    // The name field "*" of an empty person text.
+    return name == u"*" ? QString() : name;
 }
 
 // The stored positions of the first chart: the fields of "#LPOS:" and "#HPOS:"
@@ -441,7 +442,8 @@ bool tReader::Coordinate(tScanner &s, bool isLongitude, QString &display)
     return true;
 }
 
-// The zone field: the standard offset in minutes; *zone 9900 for local mean time.
+// The zone field: the standard offset in minutes (at most 18 hours either way);
+// 9900 for local mean time.
 bool tReader::Zone(tScanner &s, int &zone)
 {
     QString f = s.Field(sStandard);
@@ -471,7 +473,7 @@ bool tReader::Zone(tScanner &s, int &zone)
             minutesText.chop(1);
         int hours = 0, minutes = 0;
         if (!ToUInt(hoursText, hours) || (!minutesText.isEmpty() && !ToUInt(minutesText, minutes))
-            || minutes >= 60 || hours * 60 + minutes > 15 * 60)
+            || minutes >= 60 || hours * 60 + minutes > 18 * 60)
             return Fail(tAAFReadStatus::BadField, tAAFField::Zone, original);
         zone = sign * (hours * 60 + minutes);
     }
@@ -508,13 +510,16 @@ bool tReader::Relocation(tScanner &s)
 
 void tReader::Run(const QStringList &linesIn)
 {
-    // Events: every block from a "#SUB1_EV:" line (not the first line) up to the
-    // next "#SUB" line. Reading an event's own lines starts with its tag.
+    // Events: every block from a line beginning "#SUB1_EV" (not the first line)
+    // up to the next line beginning "#SUB". Reading an event's own lines starts
+    // with its tag. Only a tag at the start of a line counts: a text that holds
+    // the word cuts nothing out of the chart.
     ClearEvent(C);
     QStringList lines;
+    auto isEventLine = [](const QString &line) { return line.startsWith(u"#SUB1_EV"); };
     qsizetype firstEvent = -1;
     for (qsizetype i = 0; i < linesIn.size(); ++i)
-        if (linesIn.at(i).contains(u"SUB1_EV")) {
+        if (isEventLine(linesIn.at(i))) {
             firstEvent = i;
             break;
         }
@@ -524,9 +529,9 @@ void tReader::Run(const QStringList &linesIn)
         lines.reserve(firstEvent);
         qsizetype i = 0;
         while (i < linesIn.size()) {
-            if (i >= firstEvent && linesIn.at(i).contains(u"SUB1_EV")) {
+            if (i >= firstEvent && isEventLine(linesIn.at(i))) {
                 qsizetype j = i + 1;
-                while (j < linesIn.size() && !linesIn.at(j).contains(u"#SUB"))
+                while (j < linesIn.size() && !linesIn.at(j).startsWith(u"#SUB"))
                     ++j;
                 tAAFEvent ev;
                 ev.Lines = linesIn.mid(i, j - i);
