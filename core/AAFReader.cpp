@@ -473,7 +473,7 @@ bool tReader::Zone(tScanner &s, int &zone)
             minutesText.chop(1);
         int hours = 0, minutes = 0;
         if (!ToUInt(hoursText, hours) || (!minutesText.isEmpty() && !ToUInt(minutesText, minutes))
-            || minutes >= 60 || hours * 60 + minutes > 18 * 60)
+            || minutes >= 60 || hours > 18 || hours * 60 + minutes > 18 * 60)
             return Fail(tAAFReadStatus::BadField, tAAFField::Zone, original);
         zone = sign * (hours * 60 + minutes);
     }
