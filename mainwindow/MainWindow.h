@@ -216,6 +216,7 @@ private:
     tInputCheckFilter *FCheckFilter = nullptr;
     bool FFirstShowDone = false;
     bool FDestroyed = false;
+    bool FEphDirReported = false; // the folder report named the ephemeris folder
     int FLanguageIndex = -1;  // the selection of cbLanguages in force
 };
 

@@ -151,6 +151,10 @@ void TMainWindow::LoadPrefsClick(QObject *sender)
         ShowProblem(QStringLiteral("ErrDirsFile"),
                     QStringLiteral("The folder settings (dirs.ini) cannot be used; the standard folders are used."),
                     Folders.DirsFile() + QStringLiteral(": ") + report.DirsError);
+    FEphDirReported = false;
+    for (const QString &failure : report.Failures)
+        if (failure.startsWith(Folders.EphDir))
+            FEphDirReported = true;
     if (!report.Failures.isEmpty())
         ShowProblem(QStringLiteral("ErrFolders"),
                     QStringLiteral("Some of your Kestrom folders could not be prepared:"),
@@ -290,7 +294,8 @@ void TMainWindow::SavePrefsClick(QObject *sender)
 void TMainWindow::ApplyEphemerisPath()
 {
     QString error;
-    if (!SetEphemerisPath(QString::fromLocal8Bit(EphDir), &error))
+    // A folder the user has already been told about is not reported twice.
+    if (!SetEphemerisPath(QString::fromLocal8Bit(EphDir), &error) && !FEphDirReported)
         ShowProblem(QStringLiteral("ErrEphePath"),
                     QStringLiteral("The ephemeris folder cannot be used; the system's ephemeris files are used instead."),
                     error);

@@ -473,6 +473,7 @@ void TMainWindow::FormDestroy()
     FDestroyed = true;
     if (HideHint)
         HideHint();
+    ui->PlanetHintPanel->hide();
     // Workers first: they read the language table and call the ephemeris library.
     StopWorkers();
     CloseEphemerisLibrary();

@@ -4,6 +4,8 @@
 #include "Frames.h"
 #include "helpers_window.h"
 
+#include "DateTexts.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -48,6 +50,13 @@ void tst_window_checks::leavingRunsCheck_data()
     QTest::newRow("zone 130 hours") << "IFTwo" << "tz" << "130" << 1 << "0";
     QTest::newRow("person with two commas") << "IFOne" << "person" << "a, b, c" << 1 << "a, b, c";
     QTest::newRow("place with a hash") << "IFOne" << "place" << "Bern#2" << 1 << "Bern#2";
+    // Date and time: "<today>" and "<now>" stand for the fixed moment written in the
+    // program's formats, "<julian>" for 5 March 1500 in the date format.
+    QTest::newRow("date xyz") << "IFOne" << "date" << "xyz" << 1 << "<today>";
+    QTest::newRow("julian date gets its mark") << "IFTwo" << "date" << "<julian>" << 0 << "<julian>j";
+    QTest::newRow("julian date with mark") << "IFOne" << "date" << "<julian>j" << 0 << "<julian>j";
+    QTest::newRow("time 25:99") << "IFOne" << "time" << "25:99" << 1 << "<now>";
+    QTest::newRow("empty time is noon") << "IFOne" << "time" << "" << 0 << "";
 }
 
 void tst_window_checks::leavingRunsCheck()
@@ -71,6 +80,14 @@ void tst_window_checks::leavingRunsCheck()
     }
     auto *edit = frame->findChild<QLineEdit *>(field);
     QVERIFY(edit);
+    const auto expand = [](QString text) {
+        text.replace(QStringLiteral("<today>"), StringFromDate(2024, 3, 14, false, false, false, false));
+        text.replace(QStringLiteral("<now>"), StringFromTime(15, 9, 26));
+        text.replace(QStringLiteral("<julian>"), StringFromDate(1500, 3, 5, false, false, false, false));
+        return text;
+    };
+    input = expand(input);
+    after = expand(after);
     edit->setText(input);
     auto *next = frame->parentWidget()->findChild<QLineEdit *>(field == QStringLiteral("person") ? "date" : "person");
     if (!next || !next->isVisible())
@@ -79,6 +96,8 @@ void tst_window_checks::leavingRunsCheck()
     fx.Messages.Shown.clear();
     LeaveField(w, edit, next);
     QCOMPARE(fx.Messages.Shown.size(), messages);
+    if (messages && (field == QStringLiteral("date") || field == QStringLiteral("time")))
+        QCOMPARE(fx.Messages.Shown.first().first, tMsgKind::Error);
     QCOMPARE(edit->text(), after);
 }
 

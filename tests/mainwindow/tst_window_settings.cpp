@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -68,6 +69,8 @@ private slots:
     void firstStartPreparesFoldersOnce();
     void garbledSettingsGiveWorkingWindow_data();
     void garbledSettingsGiveWorkingWindow();
+    void badFolderSettings_data();
+    void badFolderSettings();
     void firstRunTakesSystemLanguage_data();
     void firstRunTakesSystemLanguage();
     void unknownLanguageSelectsNothing();
@@ -144,6 +147,51 @@ void tst_window_settings::garbledSettingsGiveWorkingWindow()
     QVERIFY(w->IFOne->findChild<QLineEdit *>(QStringLiteral("date"))->text().contains(QStringLiteral("2024")));
     // The unreadable file is left for the user to look at.
     QCOMPARE(ReadAll(ini), content);
+}
+
+void tst_window_settings::badFolderSettings_data()
+{
+    QTest::addColumn<QByteArray>("dirsIni");
+    QTest::addColumn<QString>("dataDir");
+    QTest::newRow("garbled") << QByteArray("\x01\x02 no section here\n") << "Charts/";
+    // Reported once, although both the folder preparation and the library refuse it.
+    QTest::newRow("ephemeris path too long")
+        << QByteArray("[Directories]\nSettingsDir=Settings\nDataDir=Daten\nEpheDir=/") + QByteArray(260, 'e')
+               + "/\nAtlasDir=Atlas\n"
+        << "Daten/";
+    QTest::newRow("ephemeris folder that cannot be created")
+        << QByteArray("[Directories]\nEpheDir=/proc/no/such/place/\n") << "";
+}
+
+void tst_window_settings::badFolderSettings()
+{
+    QFETCH(QByteArray, dirsIni);
+    QFETCH(QString, dataDir);
+    // A program folder of its own, with a bad dirs.ini.
+    QTemporaryDir share;
+    const QString shipped = QStringLiteral(KESTROM_SHARE_DIR);
+    QDirIterator it(shipped, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = share.path() + from.mid(shipped.size());
+        QDir().mkpath(QFileInfo(to).path());
+        QVERIFY(QFile::copy(from, to));
+    }
+    WriteAll(share.path() + QStringLiteral("/settings/dirs.ini"), dirsIni);
+
+    tWindowFixture fx;
+    tAppSeams seams = fx.Seams();
+    seams.ShareDir = share.path();
+    TMainWindow *w = CreateAppWindows(seams);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(fx.Messages.Shown.size(), 1);
+    QCOMPARE(fx.Messages.Shown.first().first, tMsgKind::Warning);
+    QCOMPARE(w->DataDir, fx.UserBase() + dataDir);
+    QVERIFY(QFileInfo(w->DataDir).isDir());
+    QVERIFY(w->Languages.LanList.contains(QStringLiteral("_de")));
+    QVERIFY(!w->Languages.InitLanguage);
+    DestroyAppWindows();
 }
 
 void tst_window_settings::firstRunTakesSystemLanguage_data()
