@@ -442,8 +442,9 @@ void DrawRuler(tDrawContext &dc, int harmonic)
         sDrawLine(c, QPointF(g.X0, g.Base + 2), QPointF(g.X0 + g.Length, g.Base + 2));
     }
     fc.c = dc.Print ? clBlack : clGrey;
-    dc.TextOut(dc.rAspect(), GetTrans(QStringLiteral("AspKey") + QString::number(harmonic)), fc,
-               sx(10 * g.Factor + g.X0), sy(g.Base * g.Factor));
+    // One caption key per harmonic: "AspKey3" ... "AspKey12".
+    const QString captionKey = QStringLiteral("AspKey") + QString::number(harmonic);
+    dc.TextOut(dc.rAspect(), GetTrans(captionKey), fc, sx(10 * g.Factor + g.X0), sy(g.Base * g.Factor));
 
     c.StrokeColor = clBlack;
     c.StrokeThickness = dc.ThinLine;
