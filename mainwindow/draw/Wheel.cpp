@@ -363,6 +363,8 @@ void WriteWheelLayer(tWheelRun &w, double z)
 
 void ClearLayer(tDrawContext &dc, tLayer layer)
 {
+    if (!dc.Layers)
+        return;
     tCanvas &c = dc.Canvas(layer);
     c.FillColor = clWhite;
     const QImage &image = dc.Layers->Image(layer);
@@ -425,9 +427,9 @@ void DrawTops(tDrawContext &dc, tTextLayoutList &list, int which, QRgb ringColor
 void DrawRuler(tDrawContext &dc, int harmonic)
 {
     const tRulerDef *ruler = RulerOf(harmonic);
-    if (!ruler)
+    if (!ruler || !dc.Layers)
         return;
-    const tRulerGeometry g = RulerGeometry(dc, *ruler);
+    const tRulerGeometry g = RulerGeometry(dc, *ruler, dc.Print);
     const double step = g.Length / ruler->Divisions;
 
     tFontChoice fc = tFontChoice::Create();
@@ -461,6 +463,8 @@ tElQuSums WriteWheel(tDrawContext &dc, int which, const tPlanetList *secondList,
                      bool keepGreyLines)
 {
     dc.InitMeasures(print);
+    if (!dc.Layers)
+        return {};
     tWheelRun w{dc, which, secondList, ringColor, hasSecondList && secondList, timeUnknown,
                 secondUnknown, print, keepGreyLines, print ? clBlack : clGrey, {}};
 

@@ -121,6 +121,7 @@ private slots:
     void dignityFrame();
     void titles_data();
     void titles();
+    void contextWithoutLayersDrawsNothing();
 };
 
 void TestWheel::initTestCase()
@@ -691,6 +692,22 @@ void TestWheel::titles()
         QCOMPARE(list[1].TopLeft, QPointF(6, 21));
         QCOMPARE(list[1].Color, color2);
     }
+}
+
+void TestWheel::contextWithoutLayersDrawsNothing()
+{
+    tDrawContext dc;
+    tPlanetList list = MakeChartList(1, 100, 10);
+    dc.PlanetList = &list;
+    const tElQuSums s = WriteWheel(dc, 0, nullptr, clRed, false, false, false, false, true);
+    QCOMPARE(s.Element, (std::array<int, 4>{}));
+    DrawToDeg(dc, 0, false, 0);
+    ColoredSegment(dc, clRed);
+    WriteAtDeg(dc, 0, 0, 1, 0, &list, "Q", false, true, true, true, 0, 0, 1, 1, false, false,
+               false, clBlack, clNoSector, false);
+    DrawRuler(dc, 3);
+    ClearLayer(dc, lyText);
+    QVERIFY(dc.Layers == nullptr);
 }
 
 QTEST_MAIN(TestWheel)
