@@ -4,9 +4,7 @@
 #include "ui_MainWindow.h"
 
 #include "Frames.h"
-#include "DateTexts.h"
 #include "InputChecks.h"
-#include "LangData.h"
 #include "ui_InputPanelFrame.h"
 #include "ui_SecondPanelFrame.h"
 
@@ -172,43 +170,15 @@ void TMainWindow::CheckIfValidDate(QObject *sender)
 {
     if (!sender)
         return;
-    const QString text = FieldText(sender);
-    int year = 0, month = 0, day = 0;
-    bool gregorian = false, julian = false;
-    if (!DateFromString(text, year, month, day, gregorian, julian)) {
-        // The message shows today's date and a date before the common era as examples
-        // of the form the program reads.
-        const QDate today = Now().date();
-        const QString message
-            = GetTrans(QStringLiteral("Err06")) + u'\n' + GetTrans(QStringLiteral("Err06a")) + QStringLiteral("\n\n")
-              + StringFromDate(today.year(), today.month(), today.day(), false, false, false, false)
-              + QStringLiteral("\n\n") + GetTrans(QStringLiteral("Err06b")) + u'\n'
-              + QDate(40, 4, 5).toString(FS.ShortDateFormat) + GetTrans(QStringLiteral("BCStr"));
-        if (MessageService())
-            MessageService()->Show(tMsgKind::Error, message);
-        // The parser has given today's date for a text that is not a date.
-        SetFieldText(sender, StringFromDate(year, month, day, false, false, false, false));
-        return;
-    }
-    // A date of the Julian-calendar period without a calendar mark is read as Julian.
-    if (!gregorian && !julian && IsJulian(text))
-        SetFieldText(sender, text + u'j');
+    // A bad date becomes today's; a date of the Julian period gets its calendar mark.
+    ApplyCheck(sender, ::CheckIfValidDate(FieldText(sender)));
 }
 
 void TMainWindow::CheckIfValidTime(QObject *sender)
 {
     if (!sender)
         return;
-    int hour = 0, minute = 0, second = 0;
-    if (TimeFromString(FieldText(sender), hour, minute, second))
-        return;
-    const QTime now = Now().time();
-    const QString message = InputMessageLine(FieldTag(sender)) + GetTrans(QStringLiteral("Err07")) + u'\n'
-                            + GetTrans(QStringLiteral("Err07a")) + QStringLiteral("\n\n")
-                            + StringFromTime(now.hour(), now.minute(), now.second());
-    if (MessageService())
-        MessageService()->Show(tMsgKind::Error, message);
-    SetFieldText(sender, StringFromTime(hour, minute, second));
+    ApplyCheck(sender, ::CheckIfValidTime(FieldText(sender), FieldTag(sender)));
 }
 
 void TMainWindow::MarkMovedOne()
