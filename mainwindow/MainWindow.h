@@ -102,7 +102,7 @@ public:
 
     QStringList TextSabians;
     QStringList GroupIncSearch, GroupSearchFor, GroupAnalyze;
-    tTextItemList rAnalyzeSpace;
+    tTextLayoutList rAnalyzeSpace;
     QStringList CountryListShort, CountryListLong;
     std::array<int, 21> PlanetWeights{};
     QString sAnchorYear;

@@ -160,9 +160,9 @@ void TMainWindow::FormCreate()
     CreatePlanetLabels();
 
     // 9. Sign sectors; the move bars stay in front of the wheels.
-    One.pZodiac.clear();
-    Two.pZodiac.clear();
-    Comp.pZodiac.clear();
+    One.Layers.pZodiac.clear();
+    Two.Layers.pZodiac.clear();
+    Comp.Layers.pZodiac.clear();
     ui->MoveButtonsOne->raise();
     ui->MoveButtonsTwo->raise();
 
@@ -274,7 +274,7 @@ void TMainWindow::SmallListBar(QAbstractButton *button)
 void TMainWindow::CreateLayers()
 {
     for (ChartSpace *s : {&One, &Two, &Comp}) {
-        s->Layers.Create();
+        s->Layers.CreateScreen();
         s->WheelSpace->SetImage(s->Layers.bmWheel);
         s->TextSpace->SetImage(s->Layers.bmText);
         s->rWheelOut = &s->Layers.rWheel;
@@ -483,7 +483,7 @@ void TMainWindow::FormDestroy()
         s->WheelSpace->SetTextItems(nullptr);
         s->TextSpace->SetTextItems(nullptr);
         s->rWheelOut = nullptr;
-        s->pZodiac.clear();
+        s->Layers.pZodiac.clear();
     }
     ui->AnalyzeSpace->SetTextItems(nullptr);
     rAnalyzeSpace.clear();
