@@ -8,12 +8,16 @@
 #include "ui_MainWindow.h"
 
 #include "BodyCodes.h"
+#include "Aspects.h"
+#include "DignityTable.h"
 #include "Drawing.h"
 #include "Frames.h"
 #include "InputChecks.h"
 #include "LangData.h"
 #include "Messages.h"
-#include "Wheel.h"
+#include "Midpoints.h"
+#include "MoonPhase.h"
+#include "Planets.h"
 #include "ui_CompPanelFrame.h"
 #include "ui_ExtdPanelFrame.h"
 #include "ui_InputPanelFrame.h"
@@ -112,75 +116,46 @@ int OrbOf(const QLineEdit *edit, int fallback)
     return ok && v >= 0 ? v : fallback;
 }
 
-// Writes one body glyph on the wheel (own ring 0, second ring 1) with its hover label.
-// Codes without a glyph on the wheel (mean node, house cusps) draw nothing.
-void WriteBodyGlyph(tDrawContext &dc, const tPlanet &p, int ring, const tPlanetList *list,
-                    bool aspectsShown, bool timeUnknown, QRgb color)
-{
-    if (!p.Valid)
-        return;
-    const int code = p.PlanetNo;
-    const tShowMinors &m = dc.cgShowMinors;
-    bool symbol = true;
-    switch (code) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 11:
-    case 15: case 101: case 110:
-        break;
-    case 12: case 21:
-        if (!m[miLilith])
-            return;
-        break;
-    case 16:
-        if (!m[miPholus])
-            return;
-        break;
-    case 17:
-        if (!m[miCeres])
-            return;
-        break;
-    case 17066: case 18405:
-        if (!m[miNessusAsbolus])
-            return;
-        symbol = false;
-        break;
-    case 60000:
-        if (!m[miQuaoar])
-            return;
-        break;
-    case 100377:
-        if (!m[miSedna])
-            return;
-        break;
-    default:
-        return;
-    }
-    const bool axis = code == 101 || code == 110;
-    const double lon = code == 110 ? p.MCPos : p.PlanetPos;
-    const double speed = axis ? -1 : p.Speed;
-    const double relSpeed = axis ? -1 : p.RelSpeed;
-    const int angle = RoundHalfEven(lon - dc.WheelOffset);
-    WriteAtDeg(dc, code, ring, GetPlanetLabelNo(code), angle, list, GetPlanetGlyph(code),
-               aspectsShown, true, symbol, !(axis && timeUnknown), lon, p.PlanetDecl, speed,
-               relSpeed, p.Retrograde, p.OutOfBounds, timeUnknown, color, clNoSector, false);
-    if (code == 11) {
-        const double south = ReduceLon(lon + 180);
-        WriteAtDeg(dc, 11, ring, GetPlanetLabelNo(160), Deg360(angle + 180), list,
-                   GetPlanetGlyph(160), aspectsShown, true, true, true, south, p.PlanetDecl,
-                   speed, relSpeed, p.Retrograde, p.OutOfBounds, timeUnknown, color,
-                   clNoSector, false);
-    }
-}
-
-// The bodies of one list on one ring; the second ring takes entries 0 to 28 (the bodies,
-// the ascendant, the cusps that draw nothing and the midheaven).
+// The bodies of one list on one ring. The own ring takes every entry (cusps draw nothing),
+// the second ring entries 0 to 28: the bodies, the ascendant, the cusps and the midheaven
+// of a sorted list.
 void WriteBodies(tDrawContext &dc, const tPlanetList &list, int ring, bool aspectsShown,
                  bool timeUnknown, QRgb plain)
 {
     const size_t n = ring == 0 ? list.size() : qMin(list.size(), size_t(29));
-    for (size_t i = 0; i < n; ++i)
-        if (list[i])
-            WriteBodyGlyph(dc, *list[i], ring, &list, aspectsShown, timeUnknown,
-                           BodyColor(*list[i], plain));
+    for (size_t i = 0; i < n; ++i) {
+        if (!list[i])
+            continue;
+        const tPlanet &p = *list[i];
+        const bool mc = p.PlanetNo == 110;
+        const double lon = mc ? p.MCPos : p.PlanetPos;
+        WritePlanet(dc, p.PlanetNo, RoundHalfEven(lon - dc.WheelOffset), &list, lon,
+                    p.PlanetDecl, mc ? -1 : p.Speed, mc ? -1 : p.RelSpeed, ring, p.Valid,
+                    timeUnknown, p.Retrograde, p.OutOfBounds, BodyColor(p, plain),
+                    aspectsShown, false);
+    }
+}
+
+// The dignity rows: the ten bodies Sun to Pluto and Ceres' slot (entries 0 to 10), the
+// true node, the south node opposite it and, with a birth time, the two axes.
+void WriteDignityRows(tDrawContext &dc, const tPlanetList &list, bool night, bool timeUnknown)
+{
+    const int mode = dc.Space.RulerMode;
+    for (int i = 0; i <= 10 && size_t(i) < list.size(); ++i)
+        if (list[size_t(i)])
+            WriteDignity(dc, i, list[size_t(i)]->PlanetNo, list[size_t(i)]->PlanetPos, list,
+                         night, mode);
+    if (list.size() > 17 && list[17]) {
+        const tPlanet &node = *list[17];
+        WriteDignity(dc, 11, node.PlanetNo, node.PlanetPos, list, night, mode);
+        WriteDignity(dc, 12, 160, ReduceLon(node.PlanetPos + 180), list, night, mode);
+    }
+    if (timeUnknown)
+        return;
+    if (const tPlanet *asc = AxisEntry(list, 101))
+        WriteDignity(dc, 13, 101, asc->PlanetPos, list, night, mode);
+    if (const tPlanet *mc = AxisEntry(list, 110))
+        WriteDignity(dc, 14, 110, mc->PlanetPos, list, night, mode);
 }
 
 } // namespace
@@ -270,29 +245,49 @@ struct tSpaceDraw
     bool TimeUnknown = false;
     bool SecondUnknown = false;
     bool Night = false;
-    int MidpointCode = -1;
-    bool Midpoint = false;               // the midpoint lines and marker are drawn
-    bool MoonPhase = false;              // the Moon phase is drawn instead of a midpoint
+    bool Midpoint = false;               // a midpoint body is chosen
+    tMidpointSel Midpoints;
     thouses Cusps{};
 };
 
 } // namespace
 
-// Wheel frame, midpoint or Moon phase, aspects, own bodies, outer ring, midpoint marker and
-// dignity rows of one space, in that order, into the layers the context points at.
+// Wheel frame, midpoint star or Moon phase, aspects, own bodies, outer ring, midpoint
+// marker and dignity rows of one space into the layers the context points at. The
+// composite draws no Moon phase and writes its marker before the outer ring.
 static void DrawSpace(tDrawContext &dc, const tSpaceDraw &d)
 {
+    const bool composite = d.Which == 2;
     dc.PlanetList = d.List;
     dc.hcusps = d.Cusps;
-    const QRgb ringColor = RingColor(d.HasSecond ? d.Second : nullptr);
-    WriteWheel(dc, d.Which, d.Second, ringColor, d.HasSecond, d.TimeUnknown, d.SecondUnknown,
-               false, true);
+    WriteWheel(dc, d.Which, d.Second, RingColor(d.Second), d.HasSecond, d.TimeUnknown,
+               d.SecondUnknown, false, true);
     dc.WheelOffset = d.TimeUnknown ? 0.0 : d.Cusps[1];
+
+    if (d.Midpoint)
+        WriteMidpointLines(dc, d.Midpoints, false);
+    else if (!composite)
+        WriteMoonPhase(dc, false);
+
+    const tPlanetSet &selSet = dc.Space.SelPlanetSet;
+    const int selPlanet = dc.Space.SelPlanet;
+    const bool synastry = d.HasSecond && d.Second;
+    if (synastry)
+        WriteAllAspects(dc, *d.Second, selPlanet, selSet, dc.WheelOffset, d.TimeUnknown, true,
+                        d.SecondUnknown);
+    else
+        WriteAllAspects(dc, *d.List, selPlanet, selSet, dc.WheelOffset, d.TimeUnknown, false);
 
     const bool aspectsShown = CheckDrawAspects(dc.Space);
     WriteBodies(dc, *d.List, 0, aspectsShown, d.TimeUnknown, clBlack);
-    if (d.HasSecond && d.Second)
+    if (composite && d.Midpoint)
+        WriteMidpointGlyph(dc, d.Midpoints, aspectsShown, false);
+    if (synastry)
         WriteBodies(dc, *d.Second, 1, aspectsShown, d.SecondUnknown, clRed);
+    if (!composite && d.Midpoint)
+        WriteMidpointGlyph(dc, d.Midpoints, aspectsShown, false);
+
+    WriteDignityRows(dc, *d.List, d.Night, d.TimeUnknown);
 }
 
 // Copies the hover labels the drawing placed into the space's label widgets: hint text,
@@ -432,9 +427,8 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
         d.TimeUnknown = r.Work.TimeUnknown;
         d.SecondUnknown = r.OtherUnknown;
         d.Night = r.Work.Night;
-        d.MidpointCode = r.Work.MidpointCode;
         d.Midpoint = r.Work.MidpointCode >= 0;
-        d.MoonPhase = !d.Midpoint;
+        d.Midpoints = cur.Midpoints;
         d.Cusps = r.hcusps;
         DrawSpace(dc, d);
         ApplyPlanetLabels(*this, cur);
@@ -456,9 +450,8 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
         // The ring's own flag: the chart it shows, not the chart just calculated.
         d.SecondUnknown = compSyn == 1 ? One.Unknown : Two.Unknown;
         d.Night = r.CompNight;
-        d.MidpointCode = r.Work.MidpointCode;
         d.Midpoint = r.Work.MidpointCode >= 0;
-        d.MoonPhase = false;
+        d.Midpoints = Comp.Midpoints;
         d.Cusps = r.CompCusps;
         DrawSpace(dc, d);
         ApplyPlanetLabels(*this, Comp);
