@@ -225,10 +225,9 @@ void ComputeBody(int code, int listIndex, tCalcWork &w, tPlanetList &list)
 
 const tPlanet *AxisEntry(const tPlanetList &list, int code)
 {
-    const int first = 19;
-    const int second = code == 101 ? 19 : 28;
-    const int alt = code == 101 ? 19 : 20;
-    for (int i : {first, second, alt}) {
+    // Ascendant 19 in both layouts; midheaven 28 once sorted, 20 while calculating.
+    const int places[] = {19, code == 110 ? 28 : 19, code == 110 ? 20 : 19};
+    for (int i : places) {
         const tPlanet *p = EntryAt(&list, i);
         if (p && p->PlanetNo == code)
             return p;
@@ -245,8 +244,15 @@ bool CalcMidpoint(tOneTwoCo space, const tPlanetList &list, int birthItem, int m
     const int midCode = CodeAt(MidpointPlanetCodes, midpointItem + 1);
     if (birthCode < 0 || midCode < 0)
         return false;
-    const tPlanet *a = EntryAt(&list, MidpointListIndex(space, birthCode, birthItem));
-    const tPlanet *b = EntryAt(&list, MidpointListIndex(space, midCode, midpointItem - 1));
+    // An axis is found in either layout of the list, whatever the space.
+    const auto entry = [&](int code, int bodyIndex) {
+        const tPlanet *p = EntryAt(&list, MidpointListIndex(space, code, bodyIndex));
+        if ((code == 101 || code == 110) && (!p || p->PlanetNo != code))
+            p = AxisEntry(list, code);
+        return p;
+    };
+    const tPlanet *a = entry(birthCode, birthItem);
+    const tPlanet *b = entry(midCode, midpointItem - 1);
     if (!a || !b)
         return false;
     mp.mpPos = Midpoint(a->PlanetPos, b->PlanetPos);

@@ -144,7 +144,6 @@ void TMainWindow::cMidpointPlanetChange()
 
 void TMainWindow::TreeClick(QObject *sender, const QString &anchor)
 {
-    Q_UNUSED(sender);
     if (CalcBusy)
         return;
     // The anchors are written by the glyph placement; anything else is ignored.
@@ -169,7 +168,7 @@ void TMainWindow::TreeClick(QObject *sender, const QString &anchor)
     if (MundaneTag == 1)
         button_mundaneClick();
     if (n >= 0)
-        PanelsRefreshAll(nullptr);
+        RefreshAll(sender);
 }
 
 // ---------------------------------------------------------------------------------------------

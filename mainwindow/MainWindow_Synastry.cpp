@@ -40,23 +40,6 @@ void TMainWindow::ConnectSynastry()
     connect(IFComp->ui->ButtonGen2, &QAbstractButton::clicked, this, [this] { comp_button_gen2Click(); });
 }
 
-// The recalculation of these commands. The calculation itself is not part of the window yet:
-// until it is, the requests are only counted.
-void TMainWindow::PanelsCalcAll(int mode, bool noLists, bool noComposite, int compSyn)
-{
-    Q_UNUSED(mode);
-    Q_UNUSED(noLists);
-    Q_UNUSED(noComposite);
-    Q_UNUSED(compSyn);
-    ++PanelCalcRuns;
-}
-
-void TMainWindow::PanelsRefreshAll(QObject *sender)
-{
-    Q_UNUSED(sender);
-    ++PanelRefreshRuns;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Synastry rings
 
@@ -105,7 +88,7 @@ static void ChartSynastry(TMainWindow &w, tOneTwoCo which)
     own.HasSyn = own.HasSyn ? 0 : 1;
     ShowSelectionRows(w, own, own.HasSyn != 0);
     SyncSynButtons(w);
-    w.PanelsCalcAll(0, true, true, w.CompHasSyn());
+    w.CalcAll(0, true, true, w.CompHasSyn());
 }
 
 void TMainWindow::SynButtonOneClick()
@@ -127,7 +110,7 @@ static void CompSynastry(TMainWindow &w, int value)
     w.Comp.HasSyn = w.Comp.HasSyn == value ? 0 : value;
     ShowSelectionRows(w, w.Comp, w.Comp.HasSyn != 0);
     SyncSynButtons(w);
-    w.PanelsCalcAll(0, true, false, w.CompHasSyn());
+    w.CalcAll(0, true, false, w.CompHasSyn());
 }
 
 void TMainWindow::SynButtonCompOneClick()
@@ -221,7 +204,7 @@ static void GenerateDavison(TMainWindow &w, tOneTwoCo target)
     w.LockCompClick();
     w.CompositeLocked = true;
 
-    w.PanelsRefreshAll(nullptr);
+    w.RefreshAll(nullptr);
 }
 
 void TMainWindow::comp_button_gen1Click()

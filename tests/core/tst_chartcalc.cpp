@@ -751,6 +751,26 @@ void TestChartCalc::directions()
         QVERIFY(At(r, 18 + n).Directed);
     }
     QCOMPARE(At(r, 28).MCPos, ReduceLon(natal[28]->MCPos + arc));
+
+    // Natal positions that the arc carries exactly onto 360 degrees come out as 0.
+    auto edge = std::make_unique<tPlanetList>();
+    for (const auto &p : natal)
+        edge->push_back(std::make_unique<tPlanet>(*p));
+    for (int i : {3, 19, 22, 28}) {
+        (*edge)[size_t(i)]->PlanetPos = 360.0 - arc;
+        (*edge)[size_t(i)]->MCPos = 360.0 - arc;
+    }
+    tCalcRequest req = ModeRequest(pair, cwDirected);
+    req.ListTwo = edge.get();
+    const tCalcResult e = CalcChart(req);
+    QCOMPARE(e.Work.SolarArc, arc);
+    for (int i : {3, 19, 22, 28}) {
+        const tPlanet &b = At(e, i);
+        QVERIFY2(b.PlanetPos >= 0 && b.PlanetPos < 1e-9, qPrintable(QString::number(b.PlanetPos, 'g', 17)));
+        QVERIFY(b.H12 >= 0 && b.H12 < 30);
+        QVERIFY(ZodiacName(false, false, false, b.PlanetPos).contains(QLatin1String(" ar ")));
+    }
+    QVERIFY(At(e, 28).MCPos >= 0 && At(e, 28).MCPos < 1e-9);
 }
 
 void TestChartCalc::progressedHousesBeforeBirth_data()

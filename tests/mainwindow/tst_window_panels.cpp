@@ -96,6 +96,8 @@ private slots:
 private:
     std::unique_ptr<tWindowFixture> fx;
     TMainWindow *w = nullptr;
+    int calcsAtStart = 0;
+    int Calcs() const { return w->CalcCount - calcsAtStart; }
 };
 
 void tst_window_panels::init()
@@ -104,6 +106,7 @@ void tst_window_panels::init()
     w = fx->Create();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
+    calcsAtStart = w->CalcCount;
 }
 
 void tst_window_panels::cleanup()
@@ -603,7 +606,7 @@ void tst_window_panels::selectorChange()
     ClickItem(transit, 2);
     QCOMPARE(Find<QToolButton>(w, "eTransitPlanet")->text(), transit->item(2)->text());
     QVERIFY(transit->isHidden());
-    QCOMPARE(w->PanelRefreshRuns, 0);
+    QCOMPARE(Calcs(), 0);
 }
 
 void tst_window_panels::treeClick_data()
@@ -660,7 +663,7 @@ void tst_window_panels::treeClick()
         if (expected[i] >= 0)
             QCOMPARE(expanders[i]->text(), lists[i]->item(row)->text());
     }
-    QCOMPARE(w->PanelRefreshRuns, refreshes);
+    QCOMPARE(Calcs(), refreshes);
     QCOMPARE(changes, 0); // selected quietly: no second calculation through the change events
     for (QListWidget *l : lists)
         disconnect(l, nullptr, this, nullptr);
@@ -668,7 +671,7 @@ void tst_window_panels::treeClick()
     // While a search runs the links do nothing.
     w->CalcBusy = true;
     QMetaObject::invokeMethod(Find<QLabel>(w->CFTwo, "CurrMidpointTree"), "linkActivated", Q_ARG(QString, QStringLiteral("305")));
-    QCOMPARE(w->PanelRefreshRuns, refreshes);
+    QCOMPARE(Calcs(), refreshes);
     if (birth < 0)
         QCOMPARE(lists[0]->currentRow(), 1);
     w->CalcBusy = false;
@@ -683,7 +686,7 @@ void tst_window_panels::treeClickSwitchesMundaneOff()
     QCOMPARE(w->MundaneTag, 0);
     QVERIFY(!Find<QToolButton>(w, "eMidpointPlanet")->isHidden());
     QCOMPARE(Find<QListWidget>(w, "cTransitPlanet")->currentRow(), 3);
-    QCOMPARE(w->PanelRefreshRuns, 0);
+    QCOMPARE(Calcs(), 0);
 
     // "-1000" leaves the mode alone.
     w->button_mundaneClick();
@@ -691,7 +694,7 @@ void tst_window_panels::treeClickSwitchesMundaneOff()
     QCOMPARE(w->MundaneTag, 1);
     QMetaObject::invokeMethod(Find<QLabel>(w->CFOne, "CurrLink"), "linkActivated", Q_ARG(QString, QStringLiteral("205")));
     QCOMPARE(w->MundaneTag, 0);
-    QCOMPARE(w->PanelRefreshRuns, 1);
+    QCOMPARE(Calcs(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -828,7 +831,7 @@ void tst_window_panels::compositeLockAndHover()
     lock->click();
     QVERIFY(!w->CompositeLocked);
     QCOMPARE(lock->property("ImageIndex").toInt(), 12);
-    QCOMPARE(w->PanelCalcRuns + w->PanelRefreshRuns, 0);
+    QCOMPARE(Calcs(), 0);
 
     QCOMPARE(Find<QToolButton>(w, "BFComp_ButtonRadix")->property("ImageIndex").toInt(), 6);
     QCOMPARE(Find<QToolButton>(w, "BFComp_ButtonList")->property("ImageIndex").toInt(), 14);
