@@ -966,7 +966,10 @@ void tSearch::UpdateSampleYear()
 void tSearch::Progress()
 {
     UpdateSampleYear();
-    const int years = std::clamp(std::max(FCurYear, FSampleYear) - R.FiYear, 0, 100);
+    // The bar's maximum is the end year (at most a hundred years on); the last event may
+    // lie beyond it.
+    const int top = std::clamp(R.FEndYear - R.FiYear, 0, 100);
+    const int years = std::clamp(std::max(FCurYear, FSampleYear) - R.FiYear, 0, top);
     if (years > FBarPosition) {
         FBarPosition = years;
         if (FProgress)
@@ -1049,7 +1052,6 @@ void tSearch::Prepare()
         }
     }
 
-    Emit(QStringLiteral("AB"), tTransit{-1.0, 0.0, 0});
     FCurYear = R.FiYear;
     FDir = 0;
     CalculateTransit(true, false);
@@ -1127,6 +1129,8 @@ tTransitResult tSearch::Run()
     }
 
     try {
+        // The marker row opens every list, also one that ends before anything is found.
+        Emit(QStringLiteral("AB"), tTransit{-1.0, 0.0, 0});
         Validate();
         Prepare();
         MainLoop();

@@ -95,7 +95,7 @@ enum class tSearchVerdict {
     NothingFound, // it reached its end with the marker row alone
     Stopped,      // the stop flag was set; what was found until then is kept
     Failed,       // an ephemeris call failed; what was found until then is kept
-    BadRequest    // the request cannot be searched; nothing but possibly the marker row
+    BadRequest    // the request cannot be searched; the marker row alone
 };
 
 // Language keys of the verdicts that need a message ("" for the others).
@@ -105,8 +105,9 @@ inline constexpr char SearchBadRequestKey[] = "SearchBadRequest";
 
 struct tTransitResult
 {
-    // Line n belongs to record n. Line 0 is the marker row "AB" (record Pos -1); every
-    // line begins with its two-letter class prefix ("AB", "CB", "CG", "GB", "GG").
+    // Line n belongs to record n. Line 0 is the marker row "AB" (record Pos -1), whatever
+    // the verdict; every line begins with its two-letter class prefix ("AB", "CB", "CG",
+    // "GB", "GG").
     QStringList Lines;
     std::vector<tTransit> Transits;
     tSearchVerdict Verdict = tSearchVerdict::Finished;
