@@ -1,5 +1,7 @@
 #include "DegreeTexts.h"
 
+#include "DateTexts.h"
+
 #include <QReadLocker>
 #include <QReadWriteLock>
 #include <QWriteLocker>
@@ -14,12 +16,6 @@ namespace {
 QReadWriteLock gDirLock;
 QString gDirLetters[6] = {QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("N"),
                           QStringLiteral("S"), QStringLiteral("E"), QStringLiteral("W")};
-
-QString inttostr2(int n)
-{
-    QString s = QString::number(n);
-    return s.size() == 1 ? u'0' + s : s;
-}
 
 // Whole decimal number with an optional sign, ASCII digits only. QString::toInt
 // alone would stop at an embedded NUL and accept "12\0abc" as 12.

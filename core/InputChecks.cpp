@@ -61,6 +61,52 @@ tCheckResult CheckIfValidGeo(const QString &text, bool isLongitude, int tag)
     return FailedWithKey(tMsgKind::Information, QStringLiteral("Err08"), tag, repaired, true);
 }
 
+tCheckResult CheckIfValidDate(const QString &text, const tDateTextEnv &env)
+{
+    int year, month, day;
+    bool isGregorian, isJulian;
+    if (DateFromString(text, year, month, day, isGregorian, isJulian, env)) {
+        // Dates before the calendar reform read as Julian unless marked otherwise.
+        if (!isGregorian && !isJulian && IsJulian(text, env)) {
+            tCheckResult r = Passed(text + u'j');
+            r.changed = true;
+            return r;
+        }
+        return Passed(text);
+    }
+    // The parser hands back today's date for a text that is not a date.
+    const QString today = StringFromDate(year, month, day, false, false, false, false, env);
+    const QString example = StringFromDate(40, 4, 5, false, false, false, false, env) + env.EraMarker;
+    const QString key = QStringLiteral("Err06");
+    const QString message = GetTrans(key) + u'\n' + GetTrans(QStringLiteral("Err06a")) + QStringLiteral("\n\n")
+                            + today + QStringLiteral("\n\n") + GetTrans(QStringLiteral("Err06b")) + u'\n'
+                            + example;
+    return Failed(tMsgKind::Error, key, message, today, true);
+}
+
+tCheckResult CheckIfValidDate(const QString &text)
+{
+    return CheckIfValidDate(text, tDateTextEnv::Current());
+}
+
+tCheckResult CheckIfValidTime(const QString &text, int tag, const tDateTextEnv &env)
+{
+    int hour, minute, second;
+    if (TimeFromString(text, hour, minute, second, env))
+        return Passed(text);
+    // The parser hands back the current time for a text that is not a time.
+    const QString now = StringFromTime(hour, minute, second, env);
+    const QString key = QStringLiteral("Err07");
+    const QString message = InputMessageLine(tag) + GetTrans(key) + u'\n'
+                            + GetTrans(QStringLiteral("Err07a")) + QStringLiteral("\n\n") + now;
+    return Failed(tMsgKind::Error, key, message, now, true);
+}
+
+tCheckResult CheckIfValidTime(const QString &text, int tag)
+{
+    return CheckIfValidTime(text, tag, tDateTextEnv::Current());
+}
+
 tCheckResult CheckIfValidTimezone(const QString &text, int tag)
 {
     if (text.trimmed() == u"L")

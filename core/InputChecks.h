@@ -12,6 +12,7 @@
 // Messages are built from language keys (GetTrans). Most begin with the "Input"
 // line: the text of "Input", a blank, the field's tag in decimal and two line feeds.
 
+#include "DateTexts.h"
 #include "Messages.h"
 
 #include <QString>
@@ -36,6 +37,20 @@ QString InputMessageLine(int tag);
 // Otherwise an information message ("Err08") and the field becomes "0°00 " plus the
 // East letter (longitude) or "0°00 N" (latitude).
 tCheckResult CheckIfValidGeo(const QString &text, bool isLongitude, int tag = 0);
+
+// Date field: any text DateFromString accepts. A valid date without a calendar
+// mark that lies in the Julian period (IsJulian) passes with "j" appended
+// (changed, no message). An unreadable text gives an error message (own layout,
+// no "Input" line: "Err06", "Err06a", today's date, "Err06b", 5 April 40 with the
+// era marker) and the field becomes today's date.
+tCheckResult CheckIfValidDate(const QString &text);
+tCheckResult CheckIfValidDate(const QString &text, const tDateTextEnv &env);
+
+// Time field: any text TimeFromString accepts (an empty text is noon and passes).
+// Otherwise an error message ("Input" line, "Err07", "Err07a", the current time)
+// and the field becomes the current time.
+tCheckResult CheckIfValidTime(const QString &text, int tag = 0);
+tCheckResult CheckIfValidTime(const QString &text, int tag, const tDateTextEnv &env);
 
 // Zone field: "L" (blanks around it ignored), or a zone text that StrToTZ reads as
 // an offset of at most 15:00 either way with minutes below 60. Otherwise a warning

@@ -1,11 +1,9 @@
 #pragma once
-// The window's ties to the outside world, replaceable by tests: the clock, the questions
-// asked of the user, the screen height, the folders and the system locale.
+// The window's ties to the outside world, replaceable by tests: the questions asked of the
+// user, the screen height, the folders and the system locale. (The clock is the process's
+// clock of Clock.h; tests set a fixed one.)
 
-#include <QDateTime>
 #include <QString>
-
-#include <functional>
 
 class QWidget;
 
@@ -32,8 +30,6 @@ private:
 
 struct tAppSeams
 {
-    // Local "now"; empty: the computer's clock.
-    std::function<QDateTime()> Now;
     // Height of the screen the window starts on; 0: the primary screen's.
     int ScreenHeight = 0;
     // The program's own data folder (languages, settings, bundle folders), ending in "/";
@@ -47,6 +43,4 @@ struct tAppSeams
     tQuestionService *Questions = nullptr;
     // The update check at the first display.
     bool RunUpdateCheck = true;
-
-    QDateTime CurrentDateTime() const { return Now ? Now() : QDateTime::currentDateTime(); }
 };

@@ -1,10 +1,15 @@
 #pragma once
 // The main window: the user interface and the owner of all shared chart state.
 
+#include "AppFolders.h"
 #include "AppSeams.h"
 #include "ChartSpace.h"
+#include "FormatSettings.h"
+#include "Preferences.h"
+#include "Translation.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -72,34 +77,32 @@ public:
     bool CompositeLocked = false;
     bool DSTisActive = false;        // daylight saving in force on this computer at start
     int TimeDiff = 0;                // the computer's UTC offset at start, hours * 100 + minutes
-    bool InitLanguage = true;        // the first language of the start has not been applied yet
-    bool SabiansEnabled = false;
     bool SaveResult = false;
     bool NewAnalysis = true;
     bool ShortOutput = false;
     bool SelectorRowShown = true;    // the row of body selectors under the top row
-    bool MundaneMode = false;        // button_mundane: birth-chart mode (false) or mundane mode
+    int MundaneTag = 0;              // button_mundane: 0 birth-chart mode, 1 mundane mode
     static constexpr int kPanelTopWithRow = 96;
     static constexpr int kPanelTopWithoutRow = 26;
 
     tLangData *Lang = nullptr;       // owned by the window
-    QString LanSuffix, LanTutSuffix, LanSabSuffix;
-    QStringList LanList, LanTutList, LanSabList;
-    std::array<QString, 5> captions_DST;
-    std::array<QString, 11> captions_Source;
-    QString StartURL;
-    QStringList PlanetPhaseShort;
-    QString MCString, ICString, MCStringH, ICStringH;
+    tFormatSettings FS;              // date and time formats of the input panels
+    // Installed languages (LanList, LanTutList, LanSabList), the loaded one (LanSuffix ...),
+    // InitLanguage, the Sabian texts, the captions of the state buttons, StartURL,
+    // PlanetPhaseShort and the axis names.
+    tLanguageState Languages;
 
     // Fixed folders (each ending in "/").
     QString CurrDir, DirsDir, ResDir, UserBaseDir;
     // Folders from the settings.
     QString SettingsDir, DataDir, HelpDir, ImgDir, AtlasDir, DefSearchDir, DefIncSearchDir;
     QByteArray EphDir;               // the ephemeris folder as handed to the library
+    tAppFolders Folders;             // how the folders above were found
+    tPreferences Prefs;              // the settings as last read or saved
 
-    QStringList SabianList, TextSabians;
+    QStringList TextSabians;
     QStringList GroupIncSearch, GroupSearchFor, GroupAnalyze;
-    tTextItemList rAnalyzeSpace;
+    tTextLayoutList rAnalyzeSpace;
     QStringList CountryListShort, CountryListLong;
     std::array<int, 21> PlanetWeights{};
     QString sAnchorYear;
@@ -147,7 +150,9 @@ public:
     // ------------------------------------------------------------------ settings
     void LoadPrefsClick(QObject *sender);
     void SavePrefsClick(QObject *sender);
-    static QString CheckAbs(const QString &value, const QString &base);
+    // The sum of the weight edits, and PlanetWeights.
+    void updateweightsum();
+    QList<QLineEdit *> WeightEdits() const;
 
     // ------------------------------------------------------------------ languages
     void EnumLanguages();
@@ -158,6 +163,10 @@ public:
     void def_combo_hsysChange();
     void rgLilithChange(int index);
     void TranslateGroupbox();
+    // What the translation calls back into the window.
+    tTranslateHooks TranslateHooks();
+    // The captions of the daylight-saving and source buttons of both input panels.
+    void RefreshStateButtons();
 
     // ------------------------------------------------------------------ input checks
     void CheckIfValidGeo(QObject *sender);
@@ -170,8 +179,14 @@ public:
     void CheckIfValidOrb(QObject *sender);
     void MarkMovedOne();
     void MarkMovedTwo();
+    // The coordinate check reads a longitude in these fields, a latitude elsewhere.
+    bool IsLongitudeField(const QObject *field) const;
 
     const tAppSeams &Seams() const { return FSeams; }
+
+    // A warning made of the text of `key` (or `fallback` while the language has no such
+    // key) and the details, as a paragraph of its own.
+    void ShowProblem(const QString &key, const QString &fallback, const QString &details = {});
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -193,7 +208,7 @@ private:
     static QString ZoneText(int hhmm);
     void InitTimeDiff();
     void CloseEphemerisLibrary();
-    QDateTime Now() const { return FSeams.CurrentDateTime(); }
+    QDateTime Now() const;
     tQuestionService *Questions();
 
     tAppSeams FSeams;
@@ -201,10 +216,14 @@ private:
     tInputCheckFilter *FCheckFilter = nullptr;
     bool FFirstShowDone = false;
     bool FDestroyed = false;
+    bool FEphDirReported = false; // the folder report named the ephemeris folder
     int FLanguageIndex = -1;  // the selection of cbLanguages in force
 };
 
 extern TMainWindow *MainWindow;
+
+// The text of a language key, or the fallback while the loaded language lacks the key.
+QString TransOr(const QString &key, const QString &fallback);
 
 // Creates the main window and then the other windows, in the program's order; only the
 // main window is shown by the caller.

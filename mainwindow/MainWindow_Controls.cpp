@@ -9,6 +9,7 @@
 #include "ui_InputPanelFrame.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
@@ -29,6 +30,9 @@ void TMainWindow::ConnectControls()
         if (on)
             rgLilithChange(1);
     });
+
+    for (QLineEdit *e : WeightEdits())
+        connect(e, &QLineEdit::textChanged, this, [this] { updateweightsum(); });
 
     // The "now" buttons replace the chart: refused while a search runs or when the user
     // keeps unsaved changes.
@@ -69,7 +73,7 @@ void TMainWindow::FillNow(TInputPanelFrame *panel)
     p->time->setText(NowTimeText(now));
     p->tz->setText(ZoneText(TimeDiff));
     panel->DSTState = DSTisActive ? 1 : 0;
-    p->button_dst->setText(captions_DST[panel->DSTState]);
+    p->button_dst->setText(Languages.captions_DST.value(panel->DSTState));
     p->lon->setText(ui->def_lon->text());
     p->lat->setText(ui->def_lat->text());
     p->place->setText(ui->def_place->text());
@@ -80,5 +84,5 @@ void TMainWindow::FillNow(TInputPanelFrame *panel)
         p->lb_kind->setCurrentRow(3);
     p->tzname->clear();
     panel->SourceState = 0;
-    p->button_source->setText(captions_Source[0]);
+    p->button_source->setText(Languages.captions_Source.value(0));
 }

@@ -3,17 +3,190 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
-void TMainWindow::InstallInputChecks()
+#include "Frames.h"
+#include "InputChecks.h"
+#include "ui_InputPanelFrame.h"
+#include "ui_SecondPanelFrame.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <functional>
+
+// Runs a field's check when the field loses the focus. Qt's editingFinished would not do:
+// it stays silent when the text is unchanged (and for memos there is no such signal), but a
+// bad value must be reported every time the user leaves it.
+class tInputCheckFilter : public QObject
 {
+public:
+    using tCheck = std::function<void(QObject *)>;
+    explicit tInputCheckFilter(QObject *parent) : QObject(parent) {}
+
+    void Attach(QWidget *field, tCheck check)
+    {
+        FChecks.insert(field, std::move(check));
+        field->installEventFilter(this);
+        connect(field, &QObject::destroyed, this, [this](QObject *o) { FChecks.remove(o); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut && !FRunning) {
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            // Switching to another window or opening a context menu does not leave the field.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                const auto it = FChecks.constFind(watched);
+                if (it != FChecks.cend()) {
+                    // The message box of a check takes the focus itself; that must not
+                    // start the check again.
+                    FRunning = true;
+                    const tCheck check = it.value();
+                    check(watched);
+                    FRunning = false;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QHash<QObject *, tCheck> FChecks;
+    bool FRunning = false;
+};
+
+static int FieldTag(const QObject *field)
+{
+    return field->property("tag").toInt();
 }
 
-void TMainWindow::CheckIfValidGeo(QObject *) {}
-void TMainWindow::CheckIfValidDate(QObject *) {}
-void TMainWindow::CheckIfValidTime(QObject *) {}
-void TMainWindow::CheckIfValidTimezone(QObject *) {}
-void TMainWindow::CheckIfValidComment(QObject *) {}
-void TMainWindow::CheckIfValidName(QObject *) {}
-void TMainWindow::CheckIfValidText(QObject *) {}
-void TMainWindow::CheckIfValidOrb(QObject *) {}
-void TMainWindow::MarkMovedOne() {}
-void TMainWindow::MarkMovedTwo() {}
+static QString FieldText(const QObject *field)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(field))
+        return e->text();
+    if (auto *m = qobject_cast<const QPlainTextEdit *>(field))
+        return m->toPlainText();
+    return {};
+}
+
+static void SetFieldText(QObject *field, const QString &text)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(field))
+        e->setText(text);
+    else if (auto *m = qobject_cast<QPlainTextEdit *>(field))
+        m->setPlainText(text);
+}
+
+// Shows the verdict and writes the repair into the field.
+static void ApplyCheck(QObject *field, const tCheckResult &result)
+{
+    ShowCheckMessage(result);
+    if (result.changed && FieldText(field) != result.text)
+        SetFieldText(field, result.text);
+}
+
+void TMainWindow::InstallInputChecks()
+{
+    FCheckFilter = new tInputCheckFilter(this);
+    auto attach = [this](QWidget *field, void (TMainWindow::*check)(QObject *)) {
+        FCheckFilter->Attach(field, [this, check](QObject *sender) { (this->*check)(sender); });
+    };
+    for (TInputPanelFrame *p : {IFOne, IFTwo}) {
+        attach(p->ui->lon, &TMainWindow::CheckIfValidGeo);
+        attach(p->ui->lat, &TMainWindow::CheckIfValidGeo);
+        attach(p->ui->date, &TMainWindow::CheckIfValidDate);
+        attach(p->ui->time, &TMainWindow::CheckIfValidTime);
+        attach(p->ui->tz, &TMainWindow::CheckIfValidTimezone);
+        attach(p->ui->Comment, &TMainWindow::CheckIfValidComment);
+        // "#" and "," separate records and fields of the chart files: keep them out of
+        // every text that is written there.
+        attach(p->ui->person, &TMainWindow::CheckIfValidName);
+        for (QLineEdit *e : {p->ui->place, p->ui->country, p->ui->via, p->ui->tzname})
+            attach(e, &TMainWindow::CheckIfValidText);
+    }
+    for (TSecondPanelFrame *s : {SFOne, SFTwo}) {
+        attach(s->ui->lon_reloc, &TMainWindow::CheckIfValidGeo);
+        attach(s->ui->lat_reloc, &TMainWindow::CheckIfValidGeo);
+        attach(s->ui->place_reloc, &TMainWindow::CheckIfValidText);
+        attach(s->ui->country_reloc, &TMainWindow::CheckIfValidText);
+    }
+    attach(ui->def_lon, &TMainWindow::CheckIfValidGeo);
+    attach(ui->def_lat, &TMainWindow::CheckIfValidGeo);
+}
+
+bool TMainWindow::IsLongitudeField(const QObject *field) const
+{
+    return field == IFOne->ui->lon || field == IFTwo->ui->lon || field == ui->def_lon
+           || field == SFOne->ui->lon_reloc || field == SFTwo->ui->lon_reloc
+           || field->property("longitude").toBool(); // e.g. the world map's longitude field
+}
+
+void TMainWindow::CheckIfValidGeo(QObject *sender)
+{
+    if (!sender)
+        return;
+    ApplyCheck(sender, ::CheckIfValidGeo(FieldText(sender), IsLongitudeField(sender), FieldTag(sender)));
+}
+
+void TMainWindow::CheckIfValidTimezone(QObject *sender)
+{
+    if (!sender)
+        return;
+    ApplyCheck(sender, ::CheckIfValidTimezone(FieldText(sender), FieldTag(sender)));
+}
+
+void TMainWindow::CheckIfValidComment(QObject *sender)
+{
+    if (!sender)
+        return;
+    ApplyCheck(sender, ::CheckIfValidComment(FieldText(sender), FieldTag(sender)));
+}
+
+void TMainWindow::CheckIfValidName(QObject *sender)
+{
+    if (!sender)
+        return;
+    ApplyCheck(sender, ::CheckIfValidName(FieldText(sender), FieldTag(sender)));
+}
+
+void TMainWindow::CheckIfValidText(QObject *sender)
+{
+    if (!sender)
+        return;
+    ApplyCheck(sender, ::CheckIfValidText(FieldText(sender), FieldTag(sender)));
+}
+
+void TMainWindow::CheckIfValidOrb(QObject *sender)
+{
+    if (!sender)
+        return;
+    ApplyCheck(sender, ::CheckIfValidOrb(FieldText(sender)));
+}
+
+void TMainWindow::CheckIfValidDate(QObject *sender)
+{
+    if (!sender)
+        return;
+    // A bad date becomes today's; a date of the Julian period gets its calendar mark.
+    ApplyCheck(sender, ::CheckIfValidDate(FieldText(sender)));
+}
+
+void TMainWindow::CheckIfValidTime(QObject *sender)
+{
+    if (!sender)
+        return;
+    ApplyCheck(sender, ::CheckIfValidTime(FieldText(sender), FieldTag(sender)));
+}
+
+void TMainWindow::MarkMovedOne()
+{
+    IFOne->ui->person->setText(MarkMoved(IFOne->ui->person->text()));
+}
+
+void TMainWindow::MarkMovedTwo()
+{
+    IFTwo->ui->person->setText(MarkMoved(IFTwo->ui->person->text()));
+}

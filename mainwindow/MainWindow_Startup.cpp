@@ -160,9 +160,9 @@ void TMainWindow::FormCreate()
     CreatePlanetLabels();
 
     // 9. Sign sectors; the move bars stay in front of the wheels.
-    One.pZodiac.clear();
-    Two.pZodiac.clear();
-    Comp.pZodiac.clear();
+    One.Layers.pZodiac.clear();
+    Two.Layers.pZodiac.clear();
+    Comp.Layers.pZodiac.clear();
     ui->MoveButtonsOne->raise();
     ui->MoveButtonsTwo->raise();
 
@@ -174,10 +174,13 @@ void TMainWindow::FormCreate()
     // 11. Fixed folders.
     SetFixedFolders();
 
+    // The handlers must be in place before the settings select the first language.
+    ConnectControls();
+
     // 12. Languages, then the settings (which select and apply the first language), then
     // the ephemeris folder.
     TTh = nullptr;
-    InitLanguage = true;
+    Languages.InitLanguage = true;
     EnumLanguages();
     LoadPrefsClick(nullptr);
     ApplyEphemerisPath();
@@ -199,7 +202,6 @@ void TMainWindow::FormCreate()
     CompositeLocked = false;
     CalcBusy = false;
 
-    ConnectControls();
     InstallInputChecks();
 
     // Centred on the screen.
@@ -241,7 +243,7 @@ void TMainWindow::SetSelectorRow(bool shown)
         ui->cMidpointPlanet->hide();
     }
     // The midpoint selector stays hidden in mundane mode.
-    if (shown && MundaneMode) {
+    if (shown && MundaneTag == 1) {
         ui->LabelMidpointCombo->hide();
         ui->eMidpointPlanet->hide();
     }
@@ -272,7 +274,7 @@ void TMainWindow::SmallListBar(QAbstractButton *button)
 void TMainWindow::CreateLayers()
 {
     for (ChartSpace *s : {&One, &Two, &Comp}) {
-        s->Layers.Create();
+        s->Layers.CreateScreen();
         s->WheelSpace->SetImage(s->Layers.bmWheel);
         s->TextSpace->SetImage(s->Layers.bmText);
         s->rWheelOut = &s->Layers.rWheel;
@@ -471,6 +473,7 @@ void TMainWindow::FormDestroy()
     FDestroyed = true;
     if (HideHint)
         HideHint();
+    ui->PlanetHintPanel->hide();
     // Workers first: they read the language table and call the ephemeris library.
     StopWorkers();
     CloseEphemerisLibrary();
@@ -480,7 +483,7 @@ void TMainWindow::FormDestroy()
         s->WheelSpace->SetTextItems(nullptr);
         s->TextSpace->SetTextItems(nullptr);
         s->rWheelOut = nullptr;
-        s->pZodiac.clear();
+        s->Layers.pZodiac.clear();
     }
     ui->AnalyzeSpace->SetTextItems(nullptr);
     rAnalyzeSpace.clear();

@@ -22,11 +22,8 @@
 
 #include <optional>
 
-#include "DegreeTexts.h"
-#if __has_include("BodyCodes.h")
 #include "BodyCodes.h"
-#define KESTROM_HAVE_BODYCODES 1
-#endif
+#include "DegreeTexts.h"
 
 namespace {
 
@@ -464,9 +461,7 @@ void Translate(QWidget *root, tLanguageState &state, const tTranslateHooks &hook
         switch (row.Kind) {
         case tTransKind::PhaseList:
             state.PlanetPhaseShort = CommaTextSplit(GetTrans(key));
-#ifdef KESTROM_HAVE_BODYCODES
             SetPlanetPhaseShort(state.PlanetPhaseShort);
-#endif
             continue;
         case tTransKind::ListLabels:
             if (hooks.RefreshListLabels)
@@ -604,9 +599,7 @@ void def_combo_hsysChange(QWidget *root, tLanguageState &state)
     state.ICString = names.ICString;
     state.MCStringH = names.MCStringH;
     state.ICStringH = names.ICStringH;
-#ifdef KESTROM_HAVE_BODYCODES
     SetAxisNames(names.ICString, names.MCString);
-#endif
     RenameBodyEntry(controls, "cBirthplanet", "eBirthplanet", 27, names.ICStringH);
     RenameBodyEntry(controls, "cBirthplanet", "eBirthplanet", 33, names.MCStringH);
     RenameBodyEntry(controls, "cMidpointPlanet", "eMidpointPlanet", 21, names.MCStringH);
@@ -614,11 +607,7 @@ void def_combo_hsysChange(QWidget *root, tLanguageState &state)
 
 void rgLilithChange(int index)
 {
-#ifdef KESTROM_HAVE_BODYCODES
     SetLilithCode(index == 0 ? 12 : 21);
-#else
-    (void)index;
-#endif
 }
 
 void ApplyDirLetters()

@@ -8,10 +8,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrom"));
 
-    MessageBoxService messages;
+    // Problems found while the window is built are shown before it appears.
+    MessageBoxService startMessages;
+    SetMessageService(&startMessages);
+    TMainWindow *w = CreateAppWindows();
+    MessageBoxService messages(w);
     SetMessageService(&messages);
 
-    TMainWindow *w = CreateAppWindows();
     w->show();
     const int rc = app.exec();
 

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(tMsgKind)
 
 namespace {
@@ -24,6 +26,11 @@ const char *const kLanguage = "Input=Eingabe\n"
                               "Err18=no # in comments\n"
                               "Err20=orb 1 to 15\n"
                               "# not allowed here.=kein # hier\n"
+                              "Err06=no date\n"
+                              "Err06a=write like today:\n"
+                              "Err06b=before the era:\n"
+                              "Err07=no time\n"
+                              "Err07a=write like now:\n"
                               "East=O\n"
                               "West=W\n";
 } // namespace
@@ -40,6 +47,12 @@ private slots:
     void geo();
     void geoRepairUsesLanguageEast();
 
+    void date_data();
+    void date();
+    void dateProcessWideSettings();
+    void time_data();
+    void time();
+
     void timezone_data();
     void timezone();
 
@@ -55,6 +68,14 @@ private slots:
     void markMoved();
 
 private:
+    // 5 March 2016, 14:30:07; dates as dd.MM.yyyy, era marker " BC".
+    static tDateTextEnv Env()
+    {
+        tDateTextEnv env;
+        env.EraMarker = QStringLiteral(" BC");
+        env.Clock = std::make_shared<tFixedClock>(QDateTime(QDate(2016, 3, 5), QTime(14, 30, 7)));
+        return env;
+    }
     tLangData lang;
     RecordingService service;
 };
@@ -121,6 +142,89 @@ void TestInputChecks::geoRepairUsesLanguageEast()
     QCOMPARE(CheckIfValidGeo(QStringLiteral("abc"), true).text, D("0°00 O"));
     QCOMPARE(CheckIfValidGeo(QStringLiteral("abc"), false).text, D("0°00 N"));
     QVERIFY(CheckIfValidGeo(D("13°24 O"), true).ok);
+}
+
+void TestInputChecks::date_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("modern date") << "15.03.1956" << true << "15.03.1956";
+    QTest::newRow("last Julian day gets j") << "04.10.1582" << true << "04.10.1582j";
+    QTest::newRow("first Gregorian day") << "15.10.1582" << true << "15.10.1582";
+    QTest::newRow("marked Gregorian stays") << "04.10.1582g" << true << "04.10.1582g";
+    QTest::newRow("marked Julian stays") << "01.01.1500j" << true << "01.01.1500j";
+    QTest::newRow("BC date gets j") << "15.03.0044 BC" << true << "15.03.0044 BCj";
+    QTest::newRow("xyz becomes today") << "xyz" << false << "05.03.2016";
+    QTest::newRow("Gregorian day check") << "29.02.1500" << false << "05.03.2016";
+    QTest::newRow("empty becomes today") << "" << false << "05.03.2016";
+    QTest::newRow("day 32") << "32.01.2000" << false << "05.03.2016";
+}
+
+void TestInputChecks::date()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(QString, after);
+    const tCheckResult r = CheckIfValidDate(text, Env());
+    QCOMPARE(r.ok, ok);
+    QCOMPARE(r.text, after);
+    QCOMPARE(r.changed, after != text);
+    if (ok) {
+        QVERIFY(r.message.isEmpty());
+    } else {
+        QCOMPARE(r.kind, tMsgKind::Error);
+        QCOMPARE(r.messageKey, QStringLiteral("Err06"));
+        QCOMPARE(r.message, QStringLiteral("no date\nwrite like today:\n\n05.03.2016\n\n"
+                                           "before the era:\n05.04.0040 BC"));
+    }
+    // The field's text afterwards passes without a further change.
+    const tCheckResult again = CheckIfValidDate(r.text, Env());
+    QVERIFY(again.ok);
+    QVERIFY(!again.changed);
+}
+
+void TestInputChecks::dateProcessWideSettings()
+{
+    // The short form takes the clock, formats and era marker in force.
+    SetClock(Env().Clock);
+    const tCheckResult r = CheckIfValidDate(QStringLiteral("xyz"));
+    SetClock(nullptr);
+    QVERIFY(!r.ok);
+    QVERIFY(r.changed);
+    int y, m, d;
+    bool g, j;
+    QVERIFY(DateFromString(r.text, y, m, d, g, j));
+    QCOMPARE(QDate(y, m, d), QDate(2016, 3, 5));
+}
+
+void TestInputChecks::time_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("empty is noon") << "" << true;
+    QTest::newRow("hours and minutes") << "9:05" << true;
+    QTest::newRow("with seconds") << "23:59:59" << true;
+    QTest::newRow("hour 24") << "24:00" << false;
+    QTest::newRow("minute 60") << "12:60" << false;
+    QTest::newRow("letters") << "abc" << false;
+    QTest::newRow("huge") << "99999999999999999999:00" << false;
+}
+
+void TestInputChecks::time()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    const tCheckResult r = CheckIfValidTime(text, 2, Env());
+    QCOMPARE(r.ok, ok);
+    QCOMPARE(r.changed, !ok);
+    QCOMPARE(r.text, ok ? text : QStringLiteral("14:30:07"));
+    if (!ok) {
+        QCOMPARE(r.kind, tMsgKind::Error);
+        QCOMPARE(r.messageKey, QStringLiteral("Err07"));
+        QCOMPARE(r.message, QStringLiteral("Eingabe 2\n\nno time\nwrite like now:\n\n14:30:07"));
+        QVERIFY(CheckIfValidTime(r.text, 2, Env()).ok);
+    }
 }
 
 void TestInputChecks::timezone_data()

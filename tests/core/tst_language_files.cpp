@@ -3,6 +3,8 @@
 // selectors and lists index into.
 
 #include "BodyCodes.h"
+#include "CommaText.h"
+#include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "LangData.h"
 
@@ -67,57 +69,6 @@ LangFile readLangFile(const QString &name)
         lf.byLower.insert(lower, line.mid(eq + 1));
     }
     return lf;
-}
-
-struct Item
-{
-    QString text;
-    bool quoted;
-};
-
-// Comma text as the window translation splits it: entries separated by commas,
-// an entry in double quotes may hold blanks and commas ("" stands for one quote).
-QList<Item> splitCommaText(const QString &s)
-{
-    QList<Item> out;
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    if (n == 0)
-        return out;
-    while (true) {
-        Item it{QString(), false};
-        if (i < n && s.at(i) == u'"') {
-            it.quoted = true;
-            ++i;
-            while (i < n) {
-                if (s.at(i) == u'"') {
-                    if (i + 1 < n && s.at(i + 1) == u'"') {
-                        it.text += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                it.text += s.at(i++);
-            }
-            // Anything between the closing quote and the comma belongs to no entry.
-            while (i < n && s.at(i) != u',')
-                it.text += s.at(i++);
-        } else {
-            while (i < n && s.at(i) != u',')
-                it.text += s.at(i++);
-        }
-        out << it;
-        if (i >= n)
-            break;
-        ++i; // the comma
-        if (i == n) {
-            out << Item{QString(), false};
-            break;
-        }
-    }
-    return out;
 }
 
 // Keys the program builds at run time or takes from its tables, which a scan of
@@ -274,6 +225,8 @@ private slots:
     void coordinateLettersAndExamplesParse();
     void bodyNamesAndSelectorListsAgree_data();
     void bodyNamesAndSelectorListsAgree();
+    void eraMarkerReadsBack_data();
+    void eraMarkerReadsBack();
 };
 
 void TestLanguageFiles::filesAreWellFormed_data()
@@ -419,14 +372,12 @@ void TestLanguageFiles::itemListsHaveTheirCounts()
     QFETCH(int, count);
     const LangFile lf = readLangFile(file);
     QVERIFY2(lf.byLower.contains(key.toLower()), qPrintable(key + QStringLiteral(" is missing")));
-    const QList<Item> items = splitCommaText(lf.byLower.value(key.toLower()));
+    // Split as the translation splits: at commas and at unquoted blanks, so an entry
+    // with a blank that lacks its quotes shows up as a wrong count.
+    const QStringList items = CommaTextSplit(lf.byLower.value(key.toLower()));
     QCOMPARE(items.size(), count);
-    for (const Item &it : items) {
-        QVERIFY2(!it.text.trimmed().isEmpty(), qPrintable(key + QStringLiteral(" has an empty entry")));
-        // The comma-text split of the original platform also breaks at unquoted blanks.
-        QVERIFY2(it.quoted || !it.text.contains(u' '),
-                 qPrintable(key + QStringLiteral(": entry with a blank must be quoted: ") + it.text));
-    }
+    for (const QString &it : items)
+        QVERIFY2(!it.trimmed().isEmpty(), qPrintable(key + QStringLiteral(" has an empty entry")));
 }
 
 void TestLanguageFiles::textsThatOtherCodeParses_data() { filesAreWellFormed_data(); }
@@ -559,10 +510,7 @@ void TestLanguageFiles::bodyNamesAndSelectorListsAgree()
     });
 
     auto items = [&](const char *key) {
-        QStringList out;
-        for (const Item &it : splitCommaText(lf.byLower.value(QString::fromLatin1(key).toLower())))
-            out << it.text;
-        return out;
+        return CommaTextSplit(lf.byLower.value(QString::fromLatin1(key).toLower()));
     };
     QStringList bad;
     auto check = [&](const char *key, const auto &codes, int first, int skipAtEnd) {
@@ -611,6 +559,50 @@ void TestLanguageFiles::bodyNamesAndSelectorListsAgree()
     SetPlanetPhaseShort(items("PlanetPhaseShort"));
     for (int phase = 0; phase <= 29; ++phase)
         QVERIFY2(!StringPlanetPhase(phase).trimmed().isEmpty(), qPrintable(QString::number(phase)));
+}
+
+void TestLanguageFiles::eraMarkerReadsBack_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("format");
+    for (const char *f : kFiles)
+        for (const char *fmt : {"dd.MM.yyyy", "M/d/yyyy", "yyyy-MM-dd", "d. M. yyyy"})
+            QTest::newRow(qPrintable(QString::fromLatin1(f) + u' ' + QLatin1String(fmt)))
+                << QString::fromLatin1(f) << QString::fromLatin1(fmt);
+}
+
+void TestLanguageFiles::eraMarkerReadsBack()
+{
+    // A date before the common era is written with the language's era marker and must
+    // read back as the same astronomical year, with and without weekday and calendar
+    // marks; the date message shows such a date as the example to follow.
+    QFETCH(QString, file);
+    QFETCH(QString, format);
+    const LangFile lf = readLangFile(file);
+    QVERIFY(!lf.keys.isEmpty());
+    tDateTextEnv env;
+    env.FS.ShortDateFormat = format;
+    env.EraMarker = lf.byLower.value(QStringLiteral("bcstr"));
+    struct Case { int year, month, day; bool g, j, weekday, padded; };
+    const Case cases[] = {{-43, 3, 15, false, true, false, false}, {-39, 4, 5, false, false, false, false},
+                          {0, 12, 31, true, false, false, true}, {-43, 3, 15, true, true, true, true},
+                          {-4712, 1, 1, false, true, false, false}};
+    for (const Case &c : cases) {
+        const QString text = StringFromDate(c.year, c.month, c.day, c.g, c.j, c.weekday, c.padded, env);
+        QVERIFY2(!text.isEmpty(), qPrintable(QStringLiteral("year %1 not written").arg(c.year)));
+        QVERIFY2(text.contains(env.EraMarker), qPrintable(text));
+        if (c.weekday)
+            continue; // weekday names are not read back; the date part is covered above
+        int y = 0, m = 0, d = 0;
+        bool g = false, j = false;
+        QVERIFY2(DateFromString(text, y, m, d, g, j, env), qPrintable(text));
+        QCOMPARE(y, c.year);
+        QCOMPARE(m, c.month);
+        QCOMPARE(d, c.day);
+        QCOMPARE(g, c.g);
+        QCOMPARE(j, c.j);
+        QVERIFY2(IsJulian(text.left(text.indexOf(env.EraMarker) + env.EraMarker.size()), env), qPrintable(text));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLanguageFiles)

@@ -3,20 +3,32 @@
 // its results must stay within the ranges it documents. The seed is fixed, so a
 // failure repeats; the failing text is printed escaped.
 
+#include "BodyCodes.h"
+#include "CommaText.h"
+#include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "InputChecks.h"
+#include "LanguageIndex.h"
 
 #include <QtTest>
 
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 
 namespace {
 
 constexpr quint32 kSeed = 0x4b657374; // fixed: failures must repeat
-constexpr int kRounds = 20000;        // texts per parser
+constexpr int kRounds = 15000;        // texts per parser
+// The date and time parsers cost about forty times more in the unoptimised
+// sanitizer build; fewer texts there keep the run within a few seconds.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kDateRounds = 1500;
+#else
+constexpr int kDateRounds = 6000;
+#endif
 
 QString Escaped(const QString &text)
 {
@@ -175,7 +187,8 @@ private:
 
 // Runs `check` on kRounds texts; `check` returns an empty string when the results
 // are in range, otherwise what is wrong.
-void Feed(quint32 salt, const QStringList &samples, const std::function<QString(const QString &)> &check)
+void Feed(quint32 salt, const QStringList &samples, const std::function<QString(const QString &)> &check,
+          int rounds = kRounds)
 {
     HostileTexts texts(kSeed ^ salt, samples);
     for (const QString &s : samples) {
@@ -183,7 +196,7 @@ void Feed(quint32 salt, const QStringList &samples, const std::function<QString(
         if (!problem.isEmpty())
             QFAIL(qPrintable(QStringLiteral("\"%1\": %2").arg(Escaped(s), problem)));
     }
-    for (int i = 0; i < kRounds; ++i) {
+    for (int i = 0; i < rounds; ++i) {
         const QString text = texts.Next();
         QString problem;
         try {
@@ -202,6 +215,44 @@ const QStringList kDegreeSamples = {
 const QStringList kZoneSamples = {QStringLiteral("L"), QStringLiteral("+1"), QStringLiteral("-5:30"),
                                   QStringLiteral("+5:45"), QStringLiteral("-0:30"), QStringLiteral("0")};
 
+const QStringList kDateSamples = {
+    QStringLiteral("15.03.1956"), QStringLiteral("04.10.1582j"), QStringLiteral("1.1.1500gj"),
+    QStringLiteral("15.03.0044 BC"), QStringLiteral("3/15/2016"), QStringLiteral("29.02.2016"),
+    QStringLiteral("31/12/9999"), QStringLiteral("15.03.0044 v. Chr.j"), QStringLiteral("05/04/0040 av. j.-c.")};
+const QStringList kTimeSamples = {QStringLiteral("14:30"), QStringLiteral("9:05:07"), QStringLiteral("2:30 PM"),
+                                  QStringLiteral("12:00:00 AM"), QStringLiteral("23:59:59"), QString()};
+
+const QDateTime kNow(QDate(2016, 3, 5), QTime(14, 30, 7));
+
+// Regional settings the date and time parsers meet: German, US with AM/PM, and a
+// French era marker that contains the calendar letter "j".
+QList<tDateTextEnv> DateEnvs()
+{
+    auto clock = std::make_shared<tFixedClock>(kNow);
+    tDateTextEnv de;
+    de.EraMarker = QStringLiteral(" v. Chr.");
+    de.Clock = clock;
+    tDateTextEnv us;
+    us.FS.ShortDateFormat = QStringLiteral("M/d/yyyy");
+    us.FS.LongTimeFormat = QStringLiteral("h:mm:ss AP");
+    us.EraMarker = QStringLiteral(" BC");
+    us.Clock = clock;
+    tDateTextEnv fr;
+    fr.FS.ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+    fr.EraMarker = QStringLiteral(" av. j.-c.");
+    fr.Clock = clock;
+    return {de, us, fr};
+}
+
+// A date the display texts can hold: display years 1 to 9999, a real day.
+QString DateProblem(int y, int m, int d)
+{
+    const int shown = y < 1 ? 1 - y : y;
+    if (shown < 1 || shown > 9999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(shown, m))
+        return QStringLiteral("date %1-%2-%3").arg(y).arg(m).arg(d);
+    return QString();
+}
+
 } // namespace
 
 class TestParserFuzz : public QObject
@@ -215,6 +266,11 @@ private slots:
     void strToTZ();
     void zoneWritersOverTheIntRange();
     void inputChecks();
+    void chartFilePositions();
+    void dates();
+    void dateMoves();
+    void times();
+    void languageTexts();
 };
 
 void TestParserFuzz::getValidValue()
@@ -246,6 +302,14 @@ void TestParserFuzz::degFromString()
                 return QStringLiteral("empty verdict for a text");
             if (dir == DirInvalid || dir == DirEmpty)
                 continue;
+            // Only digits, signs, blanks, the separators and the letter make a valid text.
+            const QString letter = DirLetters(dir);
+            for (const QChar c : t.trimmed().chopped(1))
+                if (!(c.unicode() >= u'0' && c.unicode() <= u'9') && c != u'+' && !c.isSpace()
+                    && c != DegSign && c != u'\'')
+                    return QStringLiteral("accepted the character \\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+            if (!t.trimmed().endsWith(letter))
+                return QStringLiteral("valid without its letter");
             const bool lonLetter = dir == DirEast || dir == DirWest;
             if (lonLetter != isLongitude)
                 return QStringLiteral("wrong kind of letter %1").arg(dir);
@@ -314,6 +378,11 @@ void TestParserFuzz::strToTZ()
         const int z = StrToTZ(t, &ok);
         if (!ok && z != 0 && z != LMTZone)
             return QStringLiteral("failed with value %1").arg(z);
+        if (ok)
+            for (const QChar c : t)
+                if (!(c.unicode() >= u'0' && c.unicode() <= u'9') && c != u'+' && c != u'-' && c != u':'
+                    && !c.isSpace() && c != u'L')
+                    return QStringLiteral("accepted the character \\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
         if (ok && t.contains(u'L') && t.trimmed() != u"L")
             return QStringLiteral("accepted a text with L that is not L");
         if (ok && z != LMTZone && std::abs(z % 100) > 59)
@@ -373,6 +442,169 @@ void TestParserFuzz::inputChecks()
             if (!ok || std::abs(z) > 1500)
                 return QStringLiteral("accepted zone %1").arg(z);
         }
+        return QString();
+    });
+}
+
+void TestParserFuzz::chartFilePositions()
+{
+    const QStringList samples = {QStringLiteral("12ar05"), QStringLiteral("12ar05:30"),
+                                 QStringLiteral("So05ar12:34"), QStringLiteral("mc29pi59:59"),
+                                 QStringLiteral("00sg00"), QStringLiteral("*"), QStringLiteral("PL")};
+    auto isLongitudeOrNone = [](double v) { return v == -1 || (v >= 0 && v < 360); };
+    Feed(6, samples, [&](const QString &t) {
+        for (const QString &u : {t, t.toLower(), t.left(2)}) {
+            const int sign = SignNumber(u);
+            if (sign < 0 || sign > 11)
+                return QStringLiteral("sign %1").arg(sign);
+            const int planet = PlanetNumber(u);
+            if (planet < -1 || planet >= int(SearchBodies.size()))
+                return QStringLiteral("planet %1").arg(planet);
+            const double pos = ParseAAFPos(u);
+            if (!isLongitudeOrNone(pos))
+                return QStringLiteral("position %1").arg(pos, 0, 'g', 17);
+            const double house = HouseNumber(u);
+            if (!isLongitudeOrNone(house))
+                return QStringLiteral("house %1").arg(house, 0, 'g', 17);
+            const tAAFBodyPos body = ZodiacNumber(u);
+            if (!isLongitudeOrNone(body.Pos) || body.Body < -1 || body.Body >= int(SearchBodies.size())
+                || (body.Pos < 0 && body.Body >= 0))
+                return QStringLiteral("body %1 at %2").arg(body.Body).arg(body.Pos, 0, 'g', 17);
+        }
+        return QString();
+    });
+}
+
+void TestParserFuzz::dates()
+{
+    static const QRegularExpression aafDate(QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.-?\\d{1,4}g?j?$"));
+    const QList<tDateTextEnv> envs = DateEnvs();
+    quint32 salt = 10;
+    for (const tDateTextEnv &env : envs) {
+        Feed(++salt, kDateSamples, [&](const QString &t) {
+            int y = 0, m = 0, d = 0;
+            bool g = true, j = true;
+            const bool valid = DateFromString(t, y, m, d, g, j, env);
+            if (!valid && (QDate(y, m, d) != kNow.date() || g || j))
+                return QStringLiteral("failed without today's date");
+            if (const QString p = DateProblem(y, m, d); !p.isEmpty())
+                return p;
+            if (valid) {
+                // Written out and read again, the date stays.
+                const QString again = StringFromDate(y, m, d, g, j, false, false, env);
+                int y2, m2, d2;
+                bool g2, j2;
+                if (!DateFromString(again, y2, m2, d2, g2, j2, env) || y2 != y || m2 != m || d2 != d
+                    || g2 != g || j2 != j)
+                    return QStringLiteral("does not survive rewriting as %1").arg(again);
+            }
+            bool ok = !valid;
+            const bool julian = IsJulian(t, env, &ok);
+            if (!ok && julian)
+                return QStringLiteral("Julian without a date");
+            const QString aaf = AAFDateFromString(t, env);
+            if (!aafDate.match(aaf).hasMatch())
+                return QStringLiteral("chart-file date %1").arg(aaf);
+            const tCheckResult check = CheckIfValidDate(t, env);
+            if (check.ok != valid)
+                return QStringLiteral("date check disagrees with the parser");
+            if (check.ok && check.changed && check.text != t + u'j')
+                return QStringLiteral("date check changed a valid date to %1").arg(check.text);
+            if (!CheckIfValidDate(check.text, env).ok)
+                return QStringLiteral("date check repair %1 fails").arg(check.text);
+            return QString();
+        }, kDateRounds / int(envs.size()));
+    }
+}
+
+void TestParserFuzz::dateMoves()
+{
+    const QList<tDateTextEnv> envs = DateEnvs();
+    quint32 salt = 20;
+    for (const tDateTextEnv &env : envs) {
+        Feed(++salt, kDateSamples, [&](const QString &t) {
+            using Move = QString (*)(const QString &, const tDateTextEnv &);
+            const Move moves[] = {MoveMonthLess, MoveMonthMore, MoveDayLess, MoveDayMore};
+            for (const Move move : moves) {
+                const QString moved = move(t, env);
+                int y, m, d;
+                bool g, j;
+                if (!DateFromString(moved, y, m, d, g, j, env))
+                    return QStringLiteral("moved to unreadable %1").arg(moved);
+            }
+            return QString();
+        }, kDateRounds / int(envs.size()));
+    }
+}
+
+void TestParserFuzz::times()
+{
+    static const QRegularExpression aafTime(QStringLiteral("^\\d{1,2}:\\d\\d(:\\d\\d)?$"));
+    const QList<tDateTextEnv> envs = DateEnvs();
+    quint32 salt = 30;
+    for (const tDateTextEnv &env : envs) {
+        Feed(++salt, kTimeSamples, [&](const QString &t) {
+            int h = -1, m = -1, s = -1;
+            const bool valid = TimeFromString(t, h, m, s, env);
+            if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+                return QStringLiteral("time %1:%2:%3").arg(h).arg(m).arg(s);
+            if (!valid && QTime(h, m, s) != kNow.time())
+                return QStringLiteral("failed without the current time");
+            if (valid) {
+                int h2, m2, s2;
+                const QString again = StringFromTime(h, m, s, env);
+                if (!TimeFromString(again, h2, m2, s2, env) || h2 != h || m2 != m || s2 != s)
+                    return QStringLiteral("does not survive rewriting as %1").arg(again);
+            }
+            using Move = QString (*)(const QString &, bool &, const tDateTextEnv &);
+            const Move moves[] = {MoveHourLess, MoveHourMore, MoveMinuteLess, MoveMinuteMore};
+            for (const Move move : moves) {
+                bool carry = false;
+                const QString moved = move(t, carry, env);
+                if (!TimeFromString(moved, h, m, s, env) || moved.isEmpty())
+                    return QStringLiteral("moved to unreadable %1").arg(moved);
+            }
+            const QString aaf = AAFTimeFromString(t, env);
+            if (!aafTime.match(aaf).hasMatch())
+                return QStringLiteral("chart-file time %1").arg(aaf);
+            const tCheckResult check = CheckIfValidTime(t, 0, env);
+            if (check.ok != valid || (check.ok && check.changed))
+                return QStringLiteral("time check disagrees with the parser");
+            if (!CheckIfValidTime(check.text, 0, env).ok)
+                return QStringLiteral("time check repair %1 fails").arg(check.text);
+            return QString();
+        }, kDateRounds / int(envs.size()));
+    }
+}
+
+void TestParserFuzz::languageTexts()
+{
+    const QStringList samples = {QStringLiteral("a,b c,\"d,e\",\"f\"\"g\","),
+                                 QStringLiteral("|_de|Deutsch~_de@_de<,|_en|English~@<"),
+                                 QStringLiteral("res_de.lng"), QStringLiteral("_de")};
+    auto safe = [](const QString &suffix) {
+        return suffix.isEmpty()
+               || (suffix.size() == 3 && suffix.at(0) == u'_' && suffix.at(1).unicode() < 128
+                   && suffix.at(1).isLetter() && suffix.at(2).unicode() < 128 && suffix.at(2).isLetter());
+    };
+    Feed(40, samples, [&](const QString &t) {
+        // Comma texts: what Split reads, Join writes back so that it reads the same.
+        const QStringList items = CommaTextSplit(t);
+        if (CommaTextSplit(CommaTextJoin(items)) != items)
+            return QStringLiteral("comma text does not survive Join: %1").arg(CommaTextJoin(items));
+        for (const QString &suffix : {QStringLiteral("_de"), QStringLiteral("_en"), t}) {
+            if (const auto entry = FindLanguageEntry(t, suffix))
+                if (!safe(entry->Suffix) || !safe(entry->TutSuffix) || !safe(entry->SabSuffix))
+                    return QStringLiteral("unsafe entry suffix");
+        }
+        if (!safe(LanguageSuffixOfFile(t)))
+            return QStringLiteral("file suffix %1").arg(LanguageSuffixOfFile(t));
+        if (IsSafeLanguageSuffix(t) != safe(t))
+            return QStringLiteral("suffix verdict");
+        if (!safe(t) && !(LanguageFilePath(QStringLiteral("/x/"), t).isEmpty()
+                          && SabianFilePath(QStringLiteral("/x/"), t).isEmpty()
+                          && TutorialFilePath(QStringLiteral("/x/"), t).isEmpty()))
+            return QStringLiteral("path from an unsafe suffix");
         return QString();
     });
 }

@@ -34,7 +34,7 @@ public:
     QStringList Asked;
 };
 
-// The moment every window test lives in.
+// The moment every window test lives in (the fixture's clock: UTC+1, no daylight saving).
 QDateTime FixedNow();
 
 // A temporary home folder with HOME pointing at it, a recording message service
@@ -52,6 +52,7 @@ public:
     TMainWindow *Create(int screenHeight = 800);
     void Destroy();
 
+    QString LocaleName = QStringLiteral("en_GB");
     tRecordingMessages Messages;
     tScriptedQuestions Questions;
 

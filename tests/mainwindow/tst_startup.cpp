@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QThread>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -25,6 +26,9 @@ private slots:
     void showLogicRunsOnce();
     void closeAsksForUnsavedChartOnHiddenTab();
     void closeWithoutChangesAsksNothing();
+    void closeSavesOnYes_data();
+    void closeSavesOnYes();
+    void closeStopsRunningSearchFirst();
 };
 
 void tst_startup::showsFixedWindow()
@@ -193,6 +197,64 @@ void tst_startup::closeWithoutChangesAsksNothing()
     QVERIFY(w->close());
     QVERIFY(fx.Questions.Asked.isEmpty());
     QVERIFY(w->CalcStop);
+}
+
+void tst_startup::closeSavesOnYes_data()
+{
+    QTest::addColumn<bool>("saveSucceeds");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("saved") << true << true;
+    QTest::newRow("save failed") << false << false;
+}
+
+void tst_startup::closeSavesOnYes()
+{
+    QFETCH(bool, saveSucceeds);
+    QFETCH(bool, closes);
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("person"))->setText(QStringLiteral("Ada"));
+    w->IFTwo->findChild<QLineEdit *>(QStringLiteral("person"))->setText(QStringLiteral("Grace"));
+    QList<tOneTwoCo> saved;
+    w->SaveChart = [&](tOneTwoCo s) {
+        saved << s;
+        return saveSucceeds;
+    };
+    fx.Questions.Answers = {tAnswer::Yes, tAnswer::Yes};
+    QCOMPARE(w->close(), closes);
+    // Both charts are asked about, also after a failed save of the first.
+    QCOMPARE(saved, (QList<tOneTwoCo>{one, two}));
+    QCOMPARE(fx.Questions.Asked.size(), 2);
+}
+
+void tst_startup::closeStopsRunningSearchFirst()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    // A stand-in for the transit search: runs until asked to stop.
+    std::atomic<bool> ended{false};
+    QThread *worker = QThread::create([w, &ended] {
+        while (!w->CalcStop)
+            QThread::msleep(1);
+        QThread::msleep(20);
+        ended = true;
+    });
+    w->CalcStop = false;
+    w->CalcBusy = true;
+    w->TTh = worker;
+    worker->start();
+    bool hookRan = false;
+    w->WorkerStopHooks.push_back([&] { hookRan = true; });
+    QVERIFY(w->close());
+    // The worker has ended before close returned: nothing it uses is freed under it.
+    QVERIFY(ended);
+    QVERIFY(hookRan);
+    QVERIFY(worker->isFinished());
+    QCOMPARE(w->TTh, nullptr);
+    QVERIFY(!w->CalcBusy);
+    delete worker;
 }
 
 QTEST_MAIN(tst_startup)

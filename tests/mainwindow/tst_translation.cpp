@@ -2,6 +2,7 @@
 
 #include "GroupDialog.h"
 
+#include "BodyCodes.h"
 #include "CommaText.h"
 #include "DegreeTexts.h"
 #include "LangData.h"
@@ -314,6 +315,7 @@ private slots:
     void groupItems();
     void missingKeysAndControls();
     void mundaneModeToggles();
+    void lilithModeRewritesBodyTables();
     void stateTextsFollowLanguage();
     void groupDialogCaptions();
     void realWindowHasEveryControl();
@@ -593,6 +595,8 @@ void TestTranslation::bodySelectorsAndExpanders()
     QCOMPARE(win.get<QPushButton>("eTransitPlanet")->toolTip(), QStringLiteral("en combo_Transits.Hint"));
     QCOMPARE(state.PlanetPhaseShort.size(), 5);
     QCOMPARE(state.PlanetPhaseShort.at(1), QStringLiteral("en PlanetPhaseShort 1"));
+    QCOMPARE(PlanetPhaseShort(), state.PlanetPhaseShort);
+    QCOMPARE(StringPlanetPhase(0), QStringLiteral("en PlanetPhaseShort 1"));
 
     // A list shorter than the default entry selects nothing rather than a wrong entry.
     FLang->LoadLangBytes("combo_Transits.Items=a,b,c\n");
@@ -640,6 +644,8 @@ void TestTranslation::equalHousesRenameAxes()
     QCOMPARE(birth->item(33)->text(), mcH);
     QCOMPARE(win.get<QListWidget>("cMidpointPlanet")->item(21)->text(), mcH);
     QCOMPARE(birth->item(26)->text(), QStringLiteral("de combo_BirthPlanet.Items 26"));
+    QCOMPARE(GetPlanetName(110), mc);
+    QCOMPARE(GetPlanetName(104), houseSystem == 5 ? QStringLiteral("de ICStringE") : QStringLiteral("de ICString"));
 
     // The handler of the house-system selector renames them again; a selected
     // entry shows its new name in the expander.
@@ -797,6 +803,20 @@ void TestTranslation::mundaneModeToggles()
     TranslateLabels(win.root.get(), 7); // unknown tag: no change
     QCOMPARE(birthLabel->text(), QStringLiteral("en Birth Planet"));
     QCOMPARE(button_mundaneClick(win.root.get(), 7), 0);
+}
+
+void TestTranslation::lilithModeRewritesBodyTables()
+{
+    const auto lilithEntries = [] {
+        return QList<int>{ChartBodies[19], SearchBodies[18], BirthPlanetCodes[19], MidpointPlanetCodes[20]};
+    };
+    rgLilithChange(1);
+    QCOMPARE(lilithEntries(), (QList<int>{21, 21, 21, 21}));
+    rgLilithChange(0);
+    QCOMPARE(lilithEntries(), (QList<int>{12, 12, 12, 12}));
+    rgLilithChange(-1); // no item selected counts as "not mean"
+    QCOMPARE(lilithEntries(), (QList<int>{21, 21, 21, 21}));
+    rgLilithChange(0);
 }
 
 void TestTranslation::stateTextsFollowLanguage()

@@ -1,0 +1,272 @@
+// Chart files: the record operations, the text operations and the file access.
+// Reader and writer live in AAFReader.cpp and AAFWriter.cpp.
+
+#include "AAF.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringConverter>
+#include <QStringDecoder>
+
+// ---------------------------------------------------------------- record operations
+
+void ClearReloc(tAAFChart &chart)
+{
+    chart.RelocLon.clear();
+    chart.RelocLat.clear();
+    chart.RelocPlace.clear();
+    chart.RelocCountry.clear();
+    chart.Relocations.clear();
+    chart.RelocIndex = -1;
+    chart.RelocOn = false;
+}
+
+void ClearEvent(tAAFChart &chart)
+{
+    chart.Events.clear();
+    chart.EventIndex = -1;
+}
+
+int AAFCompareNames(const QString &a, const QString &b)
+{
+    return QString::localeAwareCompare(a.toCaseFolded(), b.toCaseFolded());
+}
+
+qsizetype AAFSortedIndex(const QStringList &names, const QString &name)
+{
+    // Upper bound: a name equal to existing ones goes after them, so a list built
+    // by repeated insertion keeps the file order among equal names.
+    qsizetype lo = 0, hi = names.size();
+    const QString key = name.toCaseFolded();
+    while (lo < hi) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (QString::localeAwareCompare(names.at(mid).toCaseFolded(), key) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+QString AAFRecordName(tAAFRecord record)
+{
+    switch (record) {
+    case tAAFRecord::None: return QStringLiteral("none");
+    case tAAFRecord::Chart: return QStringLiteral("A93");
+    case tAAFRecord::Place: return QStringLiteral("B93");
+    case tAAFRecord::ZoneName: return QStringLiteral("ZNAM");
+    case tAAFRecord::Comment: return QStringLiteral("COM");
+    case tAAFRecord::Source: return QStringLiteral("SRC");
+    case tAAFRecord::Via: return QStringLiteral("VIA");
+    case tAAFRecord::Positions: return QStringLiteral("LPOS");
+    case tAAFRecord::Relocation: return QStringLiteral("SUB1_OH");
+    case tAAFRecord::Event: return QStringLiteral("SUB1_EV");
+    case tAAFRecord::File: return QStringLiteral("file");
+    }
+    return QString();
+}
+
+QString AAFFieldName(tAAFField field)
+{
+    switch (field) {
+    case tAAFField::None: return QStringLiteral("none");
+    case tAAFField::Tag: return QStringLiteral("tag");
+    case tAAFField::Person: return QStringLiteral("person");
+    case tAAFField::Kind: return QStringLiteral("kind");
+    case tAAFField::Day: return QStringLiteral("day");
+    case tAAFField::Month: return QStringLiteral("month");
+    case tAAFField::Year: return QStringLiteral("year");
+    case tAAFField::Hour: return QStringLiteral("hour");
+    case tAAFField::Minute: return QStringLiteral("minute");
+    case tAAFField::Second: return QStringLiteral("second");
+    case tAAFField::Place: return QStringLiteral("place");
+    case tAAFField::Country: return QStringLiteral("country");
+    case tAAFField::Latitude: return QStringLiteral("latitude");
+    case tAAFField::Longitude: return QStringLiteral("longitude");
+    case tAAFField::Zone: return QStringLiteral("zone");
+    case tAAFField::DST: return QStringLiteral("daylight saving");
+    case tAAFField::ZoneName: return QStringLiteral("zone name");
+    case tAAFField::Via: return QStringLiteral("via");
+    case tAAFField::Comment: return QStringLiteral("comment");
+    case tAAFField::Source: return QStringLiteral("source");
+    case tAAFField::Date: return QStringLiteral("date");
+    case tAAFField::Time: return QStringLiteral("time");
+    }
+    return QString();
+}
+
+// ---------------------------------------------------------------- text operations
+
+QString UTF8embed(const QString &text) { return text; }
+
+QString UTF8extract(const QString &text)
+{
+    bool high = false;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return text; // not a byte string read as Latin-1
+        if (c.unicode() >= 0x80)
+            high = true;
+    }
+    if (!high)
+        return text; // plain ASCII: nothing to repair
+    const QByteArray bytes = text.toLatin1();
+    // Stateless: a sequence cut off at the end is an error, not a pending state.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString decoded = utf8.decode(bytes);
+    if (utf8.hasError())
+        return text;
+    return decoded;
+}
+
+QString ClearForSave(const QString &name)
+{
+    QString s;
+    s.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == u'*' || c == u'/')
+            continue;
+        if (c.category() == QChar::Other_Control)
+            continue;
+        s += c;
+    }
+    // A leading dot would hide the file; blanks before it count as leading too.
+    for (;;) {
+        s = s.trimmed();
+        if (!s.startsWith(u'.'))
+            break;
+        qsizetype i = 0;
+        while (i < s.size() && s.at(i) == u'.')
+            ++i;
+        s.remove(0, i);
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------- files
+
+namespace {
+
+QStringList SplitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\n' && c != u'\r')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QString DecodeBytes(const QByteArray &bytes)
+{
+    if (const auto enc = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*enc); // skips the byte-order mark
+        return decoder.decode(bytes);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    // Not UTF-8: an 8-bit file of another program. Latin-1 keeps every byte.
+    return QString::fromLatin1(bytes);
+}
+
+} // namespace
+
+QStringList AAFLinesFromBytes(const QByteArray &bytes) { return SplitLines(DecodeBytes(bytes)); }
+
+tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines)
+{
+    tAAFFileResult r;
+    lines.clear();
+    const QFileInfo info(fileName);
+    if (!info.exists() || !info.isFile()) {
+        r.Status = tAAFFileStatus::NotFound;
+        r.MessageKey = QStringLiteral("File not found");
+        return r;
+    }
+    if (info.size() > AAFMaxFileSize) {
+        r.Status = tAAFFileStatus::TooLarge;
+        r.MessageKey = QStringLiteral("Err05");
+        return r;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.Status = tAAFFileStatus::ReadFailed;
+        r.MessageKey = QStringLiteral("Err05");
+        r.ErrorText = file.errorString();
+        return r;
+    }
+    // The file may have grown since it was measured: never take more than the cap.
+    const QByteArray bytes = file.read(AAFMaxFileSize + 1);
+    if (bytes.size() > AAFMaxFileSize) {
+        r.Status = tAAFFileStatus::TooLarge;
+        r.MessageKey = QStringLiteral("Err05");
+        return r;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        r.Status = tAAFFileStatus::ReadFailed;
+        r.MessageKey = QStringLiteral("Err05");
+        r.ErrorText = file.errorString();
+        return r;
+    }
+    lines = AAFLinesFromBytes(bytes);
+    return r;
+}
+
+tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines)
+{
+    tAAFFileResult r;
+    QByteArray data("\xEF\xBB\xBF");
+    for (const QString &line : lines) {
+        data += line.toUtf8();
+        data += '\n';
+    }
+    // Unbuffered: a buffered QSaveFile commits a file cut short by a failing
+    // flush (disk full, size limit) as if it were complete; written directly, a
+    // short write is seen here and the old file stays.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data) != data.size()
+        || !file.commit()) {
+        r.Status = tAAFFileStatus::WriteFailed;
+        r.ErrorText = file.errorString();
+        file.cancelWriting();
+    }
+    return r;
+}
+
+tAAFWriteResult SaveAAF(const QString &fileName, const tAAFChart &chart, const tPlanetList *bodies,
+                        int houseSystem)
+{
+    QStringList lines{AAFCreatedLine};
+    tAAFWriteResult r = WriteAAF(lines, chart, false, bodies, houseSystem);
+    if (!r.Ok)
+        return r;
+    const tAAFFileResult f = SaveAAFLines(fileName, lines);
+    if (!f.ok()) {
+        r.Ok = false;
+        r.Record = tAAFRecord::File;
+        r.FileError = f.ErrorText.isEmpty() ? QStringLiteral("write failed") : f.ErrorText;
+    }
+    return r;
+}
+
+bool AAFIsMultiple(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = DecodeBytes(file.read(AAFMaxFileSize));
+    const qsizetype first = text.indexOf(QLatin1String("#A93"));
+    return first >= 0 && text.indexOf(QLatin1String("#A93"), first + 4) >= 0;
+}

@@ -1,0 +1,755 @@
+// Chart-file reader.
+//
+// The lines are joined into one text the way the file format has always been
+// read: lines separated by ",", a line holding a blank, a control character, a
+// comma or "{" wrapped in "{" at both ends. Fields are then read one after the
+// other with a set of stop characters, so a record may run over several lines
+// and lines and commas separate fields alike. Empty fields are skipped (the
+// writer writes "*" for an empty field), "#:" comments are passed over.
+//
+// A "{" inside a line is held as U+FFFF in the joined text and given back as
+// "{" in every field, so it never ends a field or a line.
+
+#include "AAF.h"
+
+#include "DegreeTexts.h"
+#include "LangData.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr char16_t kBraceHolder = 0xFFFF;
+
+// Stop characters.
+enum : unsigned { sComma = 1, sDot = 2, sColon = 4, sBrace = 8, sH = 16 };
+constexpr unsigned sStandard = sComma | sDot | sColon | sBrace;
+constexpr unsigned sName = sComma;
+// Texts that may hold "." or ":" (country, zone name): up to the next field.
+constexpr unsigned sText = sComma | sBrace;
+constexpr unsigned sTime = sComma | sDot | sColon | sH | sBrace;
+
+bool IsStop(QChar c, unsigned stops)
+{
+    switch (c.unicode()) {
+    case u',': return stops & sComma;
+    case u'.': return stops & sDot;
+    case u':': return stops & sColon;
+    case u'{': return stops & sBrace;
+    case u'h': return stops & sH;
+    default: return false;
+    }
+}
+
+bool NeedsQuotes(const QString &line)
+{
+    for (const QChar c : line)
+        if (c.unicode() <= 0x20 || c == u',' || c == u'{')
+            return true;
+    return false;
+}
+
+class tScanner
+{
+public:
+    explicit tScanner(const QStringList &lines)
+    {
+        qsizetype total = 0;
+        for (const QString &l : lines)
+            total += l.size() + 3;
+        T.reserve(total);
+        Sep.reserve(size_t(lines.size()));
+        Quoted.reserve(size_t(lines.size()));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                T += u',';
+            QString line = lines.at(i);
+            const bool quoted = NeedsQuotes(line);
+            if (line.contains(QChar(kBraceHolder)))
+                line.replace(QChar(kBraceHolder), QChar(0xFFFD));
+            if (line.contains(u'{'))
+                line.replace(u'{', QChar(kBraceHolder));
+            if (quoted)
+                T += u'{';
+            T += line;
+            if (quoted)
+                T += u'{';
+            Sep.push_back(T.size());
+            Quoted.push_back(quoted);
+        }
+        N = T.size();
+        D = T.constData();
+    }
+
+    bool End = false;
+    bool Closed = false;
+
+    // One field (ParseAAF): the trimmed text up to the next stop character. Empty
+    // fields are skipped; an empty result means the text is used up.
+    QString Field(unsigned stops)
+    {
+        if (End) {
+            Closed = true;
+            return QString();
+        }
+        for (;;) {
+            qsizetype start = Pos;
+            for (;;) {
+                while (Pos < N && D[Pos] == u'#') {
+                    ++Pos;
+                    if (Pos < N && D[Pos] == u':') {
+                        Pos = CommentEnd(Pos);
+                        start = Pos;
+                    }
+                }
+                ++Pos;
+                if (Pos >= N) {
+                    Pos = N;
+                    End = true;
+                    break;
+                }
+                if (IsStop(D[Pos], stops))
+                    break;
+            }
+            const QString field = Text(start + 1, Pos).trimmed();
+            Closed = End || D[Pos] == u',' || D[Pos] == u'{';
+            if (!field.isEmpty() || End)
+                return field;
+        }
+    }
+
+    // The rest of the current line after the read position, trimmed, a trailing
+    // comma removed (the texts of "#VIA:", "#SRC:" and "#CWORD:").
+    QString RestOfLine()
+    {
+        if (End) {
+            Closed = true;
+            return QString();
+        }
+        const qsizetype start = Pos;
+        const qsizetype end = ContentEnd(LineOf(Pos));
+        Pos = std::max(end, Pos);
+        QString field = Text(start + 1, Pos).trimmed();
+        if (field.endsWith(u','))
+            field.chop(1);
+        if (Pos >= N) {
+            Pos = N;
+            End = true;
+        }
+        Closed = true;
+        return field;
+    }
+
+    // Moves to the end of the current line: the remaining fields of a record are
+    // passed over without reading into the next record.
+    void SkipRestOfLine()
+    {
+        if (End)
+            return;
+        Pos = std::max(ContentEnd(LineOf(Pos)), Pos);
+        if (Pos >= N) {
+            Pos = N;
+            End = true;
+        }
+    }
+
+    // The comment (ParseCOM): the rest of the "#COM:" line and every following line
+    // up to the next line that begins with "#"; a "#" inside a line ends it there.
+    QStringList Comment()
+    {
+        QStringList pieces;
+        if (End)
+            return pieces;
+        for (;;) {
+            if (Pos >= N) {
+                End = true;
+                break;
+            }
+            QChar closing;
+            if (D[Pos] == u'{' || D[Pos] == u',') {
+                closing = D[Pos];
+            } else {
+                const qsizetype brace = T.lastIndexOf(u'{', Pos);
+                const qsizetype comma = T.lastIndexOf(u',', Pos);
+                closing = brace > comma ? QChar(u'{') : QChar(u',');
+            }
+            qsizetype p = Pos + 1;
+            while (p < N && D[p] != closing && D[p] != u'#')
+                ++p;
+            pieces.append(Text(Pos + 1, p));
+            Pos = p;
+            if (Pos >= N) {
+                Pos = N;
+                End = true;
+                break;
+            }
+            if (D[Pos] == u'{') {
+                while (Pos < N && D[Pos] != u',' && D[Pos] != u'#')
+                    ++Pos;
+            }
+            if (Pos < N && D[Pos] == u',' && Pos + 1 < N && D[Pos + 1] == u'{')
+                ++Pos;
+            if (Pos >= N) {
+                Pos = N;
+                End = true;
+                break;
+            }
+            if (D[Pos] == u'#' || (Pos + 1 < N && D[Pos + 1] == u'#'))
+                break;
+        }
+        Closed = true;
+        return pieces;
+    }
+
+private:
+    QString T;
+    const QChar *D = nullptr;
+    qsizetype N = 0;
+    qsizetype Pos = 0;
+    std::vector<qsizetype> Sep; // per line: the index just past its text (its separator)
+    std::vector<bool> Quoted;
+
+    // Characters from..to-1, with the "{" of the lines given back.
+    QString Text(qsizetype from, qsizetype to) const
+    {
+        if (from >= to || from >= N)
+            return QString();
+        QString s = T.mid(from, std::min(to, N) - from);
+        if (s.contains(QChar(kBraceHolder)))
+            s.replace(QChar(kBraceHolder), u'{');
+        return s;
+    }
+
+    // The line a position belongs to; a separator belongs to the line before it.
+    size_t LineOf(qsizetype pos) const
+    {
+        const auto it = std::lower_bound(Sep.begin(), Sep.end(), pos);
+        if (it == Sep.end())
+            return Sep.empty() ? 0 : Sep.size() - 1;
+        return size_t(it - Sep.begin());
+    }
+
+    // Index just past the text of a line (its closing "{" for a quoted line).
+    qsizetype ContentEnd(size_t line) const
+    {
+        if (line >= Sep.size())
+            return N;
+        return Quoted[line] ? Sep[line] - 1 : Sep[line];
+    }
+
+    // A "#:" comment runs to the next "#" after the end of its own line (or to the
+    // end of the text); a "#" inside the comment line does not end it.
+    qsizetype CommentEnd(qsizetype colon) const
+    {
+        const qsizetype lineEnd = ContentEnd(LineOf(colon));
+        const qsizetype next = T.indexOf(u'#', std::max(lineEnd, colon));
+        return next < 0 ? N : next;
+    }
+};
+
+// ---------------------------------------------------------------- conversions
+
+// Unsigned decimal of at most nine digits; nothing else is a number here.
+bool ToUInt(const QString &text, int &value)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    int v = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    value = v;
+    return true;
+}
+
+bool ToInt(const QString &text, int &value)
+{
+    if (text.startsWith(u'-') || text.startsWith(u'+')) {
+        int v = 0;
+        if (!ToUInt(text.mid(1), v))
+            return false;
+        value = text.startsWith(u'-') ? -v : v;
+        return true;
+    }
+    return ToUInt(text, value);
+}
+
+bool InJulianPeriod(int year, int month, int day)
+{
+    return year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
+}
+
+int SourceRating(const QString &text)
+{
+    const QString code = text.section(u',', 0, 0).trimmed().toUpper();
+    static const char *const codes[10] = {"1*", "1F", "1", "2M", "2F", "2P", "2B", "2R", "3", "4"};
+    for (int i = 0; i < 10; ++i)
+        if (code == QLatin1String(codes[i]))
+            return i + 1;
+    return 0;
+}
+
+int KindIndex(const QString &code)
+{
+    const QString k = code.toLower();
+    if (k == u"m")
+        return akMale;
+    if (k == u"f")
+        return akFemale;
+    if (k == u"o" || k == u"l")
+        return akOther;
+    if (k == u"ko")
+        return akComposite;
+    return akEvent;
+}
+
+bool IsChartTag(const QString &field)
+{
+    return field == u"#A93" || field == u"A93" || field == u"#SUB1_EV" || field == u"SUB1_EV";
+}
+
+// Event name from the first line of its block: the text between the first ":"
+// and the second ",", without a first-name field "*".
+QString EventName(const QString &line)
+{
+    const qsizetype colon = line.indexOf(u':');
+    qsizetype comma = line.indexOf(u',');
+    if (comma >= 0)
+        comma = line.indexOf(u',', comma + 1);
+    const qsizetype from = colon + 1;
+    const qsizetype to = comma < 0 ? line.size() : comma;
+    QString name = to > from ? UTF8extract(line.mid(from, to - from)) : QString();
+    if (name.endsWith(u'*')) {
+        const QString rest = name.chopped(1).trimmed();
+        if (rest.endsWith(u','))
+            name = rest.chopped(1).trimmed();
+        else if (rest.isEmpty())
+            name.clear();
+    }
+    return name;
+}
+
+// The stored positions of the first chart: the fields of "#LPOS:" and "#HPOS:"
+// records with their bare continuation lines.
+void ReadStoredPositions(const QStringList &lines, QStringList &positions, QStringList &houses)
+{
+    positions.clear();
+    houses.clear();
+    QStringList *target = nullptr;
+    bool inChart = false;
+    for (const QString &line : lines) {
+        QStringView rest;
+        if (line.startsWith(u'#')) {
+            const bool chartTag = line.startsWith(u"#A93:") || line.startsWith(u"#SUB1_EV:");
+            if (chartTag && inChart)
+                break; // the next chart of the file
+            inChart = inChart || chartTag;
+            if (line.startsWith(u"#LPOS:")) {
+                target = &positions;
+            } else if (line.startsWith(u"#HPOS:")) {
+                target = &houses;
+            } else {
+                target = nullptr;
+                continue;
+            }
+            rest = QStringView(line).mid(6);
+        } else if (target) {
+            rest = QStringView(line);
+        } else {
+            continue;
+        }
+        for (const QStringView f : rest.split(u',')) {
+            const QStringView t = f.trimmed();
+            if (!t.isEmpty())
+                target->append(t.toString());
+        }
+    }
+}
+
+// The reading of one chart, step by step.
+class tReader
+{
+public:
+    tReader(tAAFChart &chart, const tDateTextEnv &env, tAAFReadResult &result)
+        : C(chart), Env(env), R(result)
+    {
+    }
+
+    void Run(const QStringList &linesIn);
+
+private:
+    tAAFChart &C;
+    const tDateTextEnv &Env;
+    tAAFReadResult &R;
+    tAAFRecord Record = tAAFRecord::Chart;
+    int RelocNo = -1;
+
+    bool Fail(tAAFReadStatus status, tAAFField field = tAAFField::None, const QString &text = QString())
+    {
+        R.Status = status;
+        R.MessageKey = QStringLiteral("Err05");
+        R.Record = Record;
+        R.Field = field;
+        R.Index = RelocNo;
+        R.Text = text.left(80);
+        return false;
+    }
+
+    bool Coordinate(tScanner &s, bool isLongitude, QString &display);
+    bool Zone(tScanner &s, int &zone);
+    bool Relocation(tScanner &s);
+};
+
+bool tReader::Coordinate(tScanner &s, bool isLongitude, QString &display)
+{
+    const tAAFField field = isLongitude ? tAAFField::Longitude : tAAFField::Latitude;
+    QString f = s.Field(sStandard);
+    const QString original = f;
+    if (f == u"*") {
+        f = isLongitude ? QStringLiteral("0e00") : QStringLiteral("0n00");
+        R.Messages.append(GetTrans(QStringLiteral("Err04")) + u' ' + GetTrans(QStringLiteral("Err04a")));
+    }
+    const qsizetype h = f.indexOf(u'h', 0, Qt::CaseInsensitive);
+    if (h >= 0)
+        f.remove(h, 1);
+    const QChar first = isLongitude ? u'e' : u'n';
+    const QChar second = isLongitude ? u'w' : u's';
+    tDirCode dir = isLongitude ? DirEast : DirNorth;
+    qsizetype at = f.indexOf(first, 0, Qt::CaseInsensitive);
+    if (at < 0) {
+        at = f.indexOf(second, 0, Qt::CaseInsensitive);
+        dir = isLongitude ? DirWest : DirSouth;
+    }
+    if (at < 0)
+        return Fail(tAAFReadStatus::BadField, field, original);
+    int deg = 0, min = 0, sec = 0;
+    if (!ToUInt(f.left(at), deg) || !ToUInt(f.mid(at + 1), min))
+        return Fail(tAAFReadStatus::BadField, field, original);
+    if (!s.Closed) {
+        const QString secText = s.Field(sStandard);
+        if (!ToUInt(secText, sec))
+            return Fail(tAAFReadStatus::BadField, field, original + u':' + secText);
+    }
+    const bool inRange = min < 60 && sec < 60
+                         && (isLongitude ? deg <= 180 : (deg < 90 || (deg == 90 && min == 0 && sec == 0)));
+    if (!inRange)
+        return Fail(tAAFReadStatus::BadField, field, original);
+    display = StringFromDeg(deg, min, sec, dir);
+    return true;
+}
+
+// The zone field: the standard offset in minutes; *zone 9900 for local mean time.
+bool tReader::Zone(tScanner &s, int &zone)
+{
+    QString f = s.Field(sStandard);
+    const QString original = f;
+    const bool closed = s.Closed;
+    if (f == u"*") {
+        zone = LMTZone;
+    } else {
+        if (f.compare(u"0h", Qt::CaseInsensitive) == 0)
+            f = QStringLiteral("0e");
+        qsizetype h = f.indexOf(u'h');
+        if (h >= 0)
+            f.remove(h, 1);
+        h = f.indexOf(u'h', 0, Qt::CaseInsensitive);
+        if (h >= 0)
+            f.remove(h, 1);
+        int sign = 1;
+        qsizetype at = f.indexOf(u'e', 0, Qt::CaseInsensitive);
+        if (at < 0) {
+            at = f.indexOf(u'w', 0, Qt::CaseInsensitive);
+            if (at >= 0)
+                sign = -1;
+        }
+        const QString hoursText = at < 0 ? f : f.left(at);
+        QString minutesText = at < 0 ? QString() : f.mid(at + 1);
+        if (minutesText.endsWith(u'm', Qt::CaseInsensitive))
+            minutesText.chop(1);
+        int hours = 0, minutes = 0;
+        if (!ToUInt(hoursText, hours) || (!minutesText.isEmpty() && !ToUInt(minutesText, minutes))
+            || minutes >= 60 || hours * 60 + minutes > 15 * 60)
+            return Fail(tAAFReadStatus::BadField, tAAFField::Zone, original);
+        zone = sign * (hours * 60 + minutes);
+    }
+    if (!closed)
+        s.Field(sStandard); // seconds of a zone are dropped
+    return true;
+}
+
+bool tReader::Relocation(tScanner &s)
+{
+    Record = tAAFRecord::Relocation;
+    ++RelocNo;
+    for (int i = 0; i < 5; ++i)
+        s.Field(sName);
+    tAAFRelocation reloc;
+    const QString place = s.Field(sName);
+    const QString country = s.Field(sText);
+    reloc.Place = place == u"*" ? QString() : UTF8extract(place);
+    reloc.Country = country == u"*" ? QString() : UTF8extract(country);
+    const QString tag = s.Field(sStandard);
+    if (!tag.contains(u"B93"))
+        return Fail(tAAFReadStatus::NotAChart, tAAFField::Tag, tag);
+    s.Field(sStandard);
+    if (!s.Closed)
+        s.Field(sStandard);
+    if (!Coordinate(s, false, reloc.Lat) || !Coordinate(s, true, reloc.Lon))
+        return false;
+    // The relocation's zone fields ("^,^") carry nothing.
+    s.SkipRestOfLine();
+    C.Relocations.append(reloc);
+    Record = tAAFRecord::None;
+    return true;
+}
+
+void tReader::Run(const QStringList &linesIn)
+{
+    // Events: every block from a "#SUB1_EV:" line (not the first line) up to the
+    // next "#SUB" line. Reading an event's own lines starts with its tag.
+    ClearEvent(C);
+    QStringList lines;
+    qsizetype firstEvent = -1;
+    for (qsizetype i = 0; i < linesIn.size(); ++i)
+        if (linesIn.at(i).contains(u"SUB1_EV")) {
+            firstEvent = i;
+            break;
+        }
+    if (firstEvent <= 0) {
+        lines = linesIn;
+    } else {
+        lines.reserve(firstEvent);
+        qsizetype i = 0;
+        while (i < linesIn.size()) {
+            if (i >= firstEvent && linesIn.at(i).contains(u"SUB1_EV")) {
+                qsizetype j = i + 1;
+                while (j < linesIn.size() && !linesIn.at(j).contains(u"#SUB"))
+                    ++j;
+                tAAFEvent ev;
+                ev.Lines = linesIn.mid(i, j - i);
+                ev.Name = EventName(linesIn.at(i));
+                C.Events.append(std::move(ev));
+                i = j;
+            } else {
+                lines.append(linesIn.at(i));
+                ++i;
+            }
+        }
+        std::stable_sort(C.Events.begin(), C.Events.end(), [](const tAAFEvent &a, const tAAFEvent &b) {
+            return AAFCompareNames(a.Name, b.Name) < 0;
+        });
+    }
+
+    tScanner s(lines);
+    const QString tag = s.Field(sStandard);
+    if (!tag.contains(u"A93") && !tag.contains(u"SUB1_EV")) {
+        Fail(tAAFReadStatus::NotAChart, tAAFField::Tag, tag);
+        return;
+    }
+
+    C.Via.clear();
+    C.Comment.clear();
+    ClearReloc(C);
+    ReadStoredPositions(lines, C.Positions, C.HousePositions);
+
+    // Relocations go into the list in sorted order, on every way out.
+    struct tSortOnExit
+    {
+        QList<tAAFRelocation> &list;
+        ~tSortOnExit()
+        {
+            std::stable_sort(list.begin(), list.end(), [](const tAAFRelocation &a, const tAAFRelocation &b) {
+                return AAFCompareNames(a.Place, b.Place) < 0;
+            });
+        }
+    } sortOnExit{C.Relocations};
+
+    // Person.
+    const QString name = s.Field(sName);
+    C.Person = name == u"*" ? QString() : UTF8extract(name);
+    const QString firstName = s.Field(sName);
+    if (firstName != u"*" && !firstName.isEmpty())
+        C.Person += QStringLiteral(", ") + UTF8extract(firstName);
+
+    R.CompositeLockReleased = C.Kind == akComposite;
+    C.Kind = KindIndex(s.Field(sStandard));
+
+    // Date.
+    const QString dayText = s.Field(sStandard);
+    const QString monthText = s.Field(sStandard);
+    QString yearText = s.Field(sStandard);
+    bool greg = false, jul = false;
+    for (int i = 0; i < 2 && !yearText.isEmpty(); ++i) {
+        const QChar c = yearText.back().toLower();
+        if (c == u'g' && !greg)
+            greg = true;
+        else if (c == u'j' && !jul)
+            jul = true;
+        else
+            break;
+        yearText.chop(1);
+    }
+    int day = 0, month = 0, year = 0;
+    if (!ToUInt(dayText, day)) {
+        Fail(tAAFReadStatus::BadField, tAAFField::Day, dayText);
+        return;
+    }
+    if (!ToUInt(monthText, month) || month < 1 || month > 12) {
+        Fail(tAAFReadStatus::BadField, tAAFField::Month, monthText);
+        return;
+    }
+    if (!ToInt(yearText, year)) {
+        Fail(tAAFReadStatus::BadField, tAAFField::Year, yearText);
+        return;
+    }
+    if (!greg && !jul && InJulianPeriod(year, month, day))
+        jul = true;
+    const QString date = StringFromDate(year, month, day, greg, jul, false, false, Env);
+    if (date.isEmpty()) {
+        Fail(tAAFReadStatus::BadField, tAAFField::Date, dayText + u'.' + monthText + u'.' + yearText);
+        return;
+    }
+    C.Date = date;
+
+    // Time.
+    const QString hourText = s.Field(sTime);
+    if (hourText == u"*") {
+        C.Time.clear();
+    } else {
+        int hour = 0, minute = 0, second = 0;
+        if (!ToUInt(hourText, hour) || hour > 23) {
+            Fail(tAAFReadStatus::BadField, tAAFField::Hour, hourText);
+            return;
+        }
+        // An hour closed by the field separator is a time without minutes.
+        if (!s.Closed) {
+            const QString minuteText = s.Field(sStandard);
+            if (!ToUInt(minuteText, minute) || minute > 59) {
+                Fail(tAAFReadStatus::BadField, tAAFField::Minute, minuteText);
+                return;
+            }
+            if (!s.Closed) {
+                const QString secondText = s.Field(sStandard);
+                if (!ToUInt(secondText, second) || second > 59) {
+                    Fail(tAAFReadStatus::BadField, tAAFField::Second, secondText);
+                    return;
+                }
+            }
+        }
+        const QString time = StringFromTime(hour, minute, second, Env);
+        if (time.isEmpty()) {
+            Fail(tAAFReadStatus::BadField, tAAFField::Time, hourText);
+            return;
+        }
+        C.Time = time;
+    }
+
+    const QString place = s.Field(sName);
+    C.Place = place == u"*" ? QString() : UTF8extract(place);
+    const QString country = s.Field(sText);
+    C.Country = country == u"*" ? QString() : UTF8extract(country);
+
+    // Place record.
+    const QString placeTag = s.Field(sStandard);
+    if (!placeTag.contains(u"B93")) {
+        Fail(tAAFReadStatus::NoPlaceRecord, tAAFField::Tag, placeTag);
+        return;
+    }
+    Record = tAAFRecord::Place;
+    s.Field(sStandard);
+    if (!s.Closed)
+        s.Field(sStandard); // "0.0": a number with a decimal point is one field
+    QString lat, lon;
+    if (!Coordinate(s, false, lat))
+        return;
+    C.Lat = lat;
+    if (!Coordinate(s, true, lon))
+        return;
+    C.Lon = lon;
+
+    int offset = 0;
+    if (!Zone(s, offset))
+        return;
+    const QString dstText = s.Field(sStandard).toLower();
+    int dst = adNone;
+    int add = 0;
+    if (dstText == u"w" || dstText == u"1") {
+        dst = adOneHour;
+        add = 60;
+    } else if (dstText == u"2") {
+        dst = adTwoHours;
+        add = 120;
+    } else if (dstText == u"h") {
+        dst = adHalfHour;
+        add = 30;
+    } else if (dstText == u"l") {
+        offset = LMTZone;
+    }
+    int zone = LMTZone;
+    if (offset != LMTZone) {
+        const int total = offset + add;
+        const int a = std::abs(total);
+        zone = (total < 0 ? -1 : 1) * ((a / 60) * 100 + a % 60);
+    }
+    C.DST = dst;
+    C.Zone = SignedStr(zone);
+    C.ZoneName.clear();
+    C.Source = 0;
+    Record = tAAFRecord::None;
+
+    // Further records, field by field, up to the next chart of the file. A tag is
+    // a whole field: data that merely holds a tag word ("COMPLETELY", "VIA RAIL")
+    // starts no record.
+    while (!s.End) {
+        const QString f = s.Field(sStandard);
+        if (IsChartTag(f))
+            break;
+        const QStringView tag = f.startsWith(u'#') ? QStringView(f).mid(1) : QStringView(f);
+        if (tag == u"ZNAM") {
+            Record = tAAFRecord::ZoneName;
+            C.ZoneName = UTF8extract(s.Field(sText));
+        } else if (tag == u"CWORD") {
+            Record = tAAFRecord::Comment;
+            C.Comment.append(GetTrans(QStringLiteral("Category")) + QStringLiteral(": ") + UTF8extract(s.RestOfLine()));
+        } else if (tag == u"COM") {
+            Record = tAAFRecord::Comment;
+            QStringList comment = s.Comment();
+            for (QString &line : comment)
+                line = UTF8extract(line);
+            C.Comment = comment;
+        } else if (tag == u"VIA") {
+            Record = tAAFRecord::Via;
+            C.Via = UTF8extract(s.RestOfLine());
+        } else if (tag == u"SRC") {
+            Record = tAAFRecord::Source;
+            const QString text = UTF8extract(s.RestOfLine());
+            C.Source = SourceRating(text);
+            if (C.Source == 0 && !text.isEmpty())
+                C.Comment.append(GetTrans(QStringLiteral("Source")) + QStringLiteral(": ") + text);
+        } else if (tag == u"SUB1_OH") {
+            if (!Relocation(s))
+                return;
+        }
+        Record = tAAFRecord::None;
+    }
+
+    if (C.ZoneName == u"LMT")
+        C.Zone = SignedStr(LMTZone);
+}
+
+} // namespace
+
+tAAFReadResult ReadAAF(const QStringList &lines, tAAFChart &chart, const tDateTextEnv &env)
+{
+    tAAFReadResult result;
+    tReader(chart, env, result).Run(lines);
+    return result;
+}
+
+tAAFReadResult ReadAAF(const QStringList &lines, tAAFChart &chart)
+{
+    return ReadAAF(lines, chart, tDateTextEnv::Current());
+}

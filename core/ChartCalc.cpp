@@ -1,0 +1,345 @@
+#include "ChartCalc.h"
+
+#include "AngleMath.h"
+#include "BodyCodes.h"
+#include "DegreeTexts.h"
+#include "Ephemeris.h"
+#include "LangData.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+template <size_t N>
+int TableAt(const std::array<int, N> &table, int position)
+{
+    if (position < 0 || position >= int(N))
+        return -1;
+    return table[size_t(position)];
+}
+
+double SpanDaysAt(int position)
+{
+    if (position < 0 || position >= int(BodySpanDays.size()))
+        position = 0;
+    return BodySpanDays[size_t(position)];
+}
+
+bool IsSlowTransit(int code)
+{
+    switch (code) {
+    case 5: case 6: case 7: case 8: case 9: case 15: case 16:
+    case 200: case 220: case 221: case 17066: case 18405: case 60000:
+        return true;
+    default:
+        return code >= 202 && code <= 214;
+    }
+}
+
+// Search end year for transit codes whose data end early.
+bool EndsIn2095(int code)
+{
+    return code == 211 || code == 212 || code == 17066 || code == 18405 || code == 60000
+           || code == 100377;
+}
+
+// An axis or cusp entry: no latitude, no speed, flagged like the chart's mode.
+std::unique_ptr<tPlanet> CuspEntry(int code, double pos, const tCalcWork &w)
+{
+    auto p = std::make_unique<tPlanet>();
+    p->PlanetPos = ReduceLon(pos);
+    p->PlanetLat = 0;
+    p->PlanetDecl = 0;
+    p->H12 = mod30(p->PlanetPos);
+    p->Progressed = w.Progressed || w.TrProgressed;
+    p->Directed = w.Directed;
+    p->Retrograde = false;
+    p->OutOfBounds = false;
+    p->Speed = -1;
+    p->RelSpeed = -1;
+    p->MoonPhase = -1;
+    p->PlanetNo = code;
+    p->OrderNo = code;
+    p->Valid = true;
+    return p;
+}
+
+// Houses of the chart: natal cusps plus the solar arc for directions, interpolated
+// between whole progressed years for progressions, else the library's houses.
+void ComputeHouses(tCalcWork &w, thouses &hcusps, tascmc &ascmc)
+{
+    const char hsys = HouseSystemLetter(w.iHouseSys);
+    hcusps.fill(0);
+    ascmc.fill(0);
+    if (w.Directed) {
+        const tPlanetList &natal = *w.NatalList;
+        for (int i = 1; i <= 12; ++i)
+            hcusps[size_t(i)] = ReduceLon(natal[size_t(18 + i)]->PlanetPos + w.SolarArc);
+        ascmc[0] = hcusps[1];
+        ascmc[1] = ReduceLon(natal[28]->MCPos + w.SolarArc);
+    } else if (w.Progressed || w.TrProgressed) {
+        // Whole years counted down (floor): before birth the two years still differ.
+        const double k = std::floor(w.Years);
+        const double f = w.Years - k;
+        thouses c1, c2;
+        tascmc a1, a2;
+        SweHousesEx(ProgressedDate(w.NatalJD, w.NatalJD + k * ProgressionYear), w.iflag, w.Lat,
+                    w.Lon, hsys, c1, a1);
+        SweHousesEx(ProgressedDate(w.NatalJD, w.NatalJD + (k + 1) * ProgressionYear), w.iflag,
+                    w.Lat, w.Lon, hsys, c2, a2);
+        for (int i = 1; i <= 12; ++i)
+            hcusps[size_t(i)] = InterpolateAxis(c1[size_t(i)], c2[size_t(i)], f);
+        ascmc = a1;
+        ascmc[1] = InterpolateAxis(a1[1], a2[1], f);
+    } else {
+        SweHousesEx(w.JD, w.iflag, w.Lat, w.Lon, hsys, hcusps, ascmc);
+        for (int i = 1; i <= 12; ++i)
+            hcusps[size_t(i)] = ReduceLon(hcusps[size_t(i)]);
+    }
+}
+
+} // namespace
+
+tInboxMoment PanelMoment(const tPanelTexts &panel)
+{
+    double lon = 0, lat = 0;
+    GetLatLon(panel.Lon, panel.Lat, lon, lat);
+    return DateTimeFromInbox(panel.Date, panel.Time, panel.Zone, lon);
+}
+
+tCalcResult CalcChart(const tCalcRequest &req)
+{
+    tCalcResult r;
+    tCalcWork &w = r.Work;
+
+    // Settings and chart space.
+    const tOneTwoCo space = (req.Space == two || req.Space == co) ? req.Space : one;
+    r.Space = w.Space = space;
+    w.iHouseSys = (req.HouseSys >= 0 && req.HouseSys < HouseSystemCount) ? req.HouseSys : 0;
+    w.iflag = SpeedFlag | (req.Sidereal ? SiderealFlag : 0);
+    w.EndYear = 2399;
+
+    // The composite space recomputes chart One.
+    const tOneTwoCo owner = space == two ? two : one;
+    r.ListOwner = owner;
+    const tPanelTexts &own = owner == one ? req.One : req.Two;
+    const tPanelTexts &other = owner == one ? req.Two : req.One;
+    const tPlanetList *otherList = owner == one ? req.ListTwo : req.ListOne;
+
+    // Only one chart can be progressed or directed from the other.
+    r.CalcWhatOne = req.CalcWhatOne;
+    r.CalcWhatTwo = req.CalcWhatTwo;
+    if (owner == one && r.CalcWhatOne > 0)
+        r.CalcWhatTwo = 0;
+    if (owner == two && r.CalcWhatTwo > 0)
+        r.CalcWhatOne = 0;
+    w.Event = space != co && own.Kind == KindEvent;
+
+    // Input: the moment is converted with the birth longitude, the relocation only
+    // changes the place the houses are computed for.
+    double lon = 0, lat = 0;
+    GetLatLon(own.Lon, own.Lat, lon, lat);
+    w.Panel = DateTimeFromInbox(own.Date, own.Time, own.Zone, lon);
+    w.JD = w.Panel.JD;
+    if (own.RelocOn)
+        GetLatLon(own.RelocLon, own.RelocLat, lon, lat);
+    w.Lon = lon;
+    w.Lat = lat;
+    r.OneUnknown = owner == one ? w.Panel.Unknown : req.OneUnknown;
+    r.TwoUnknown = owner == two ? w.Panel.Unknown : req.TwoUnknown;
+    w.TimeUnknown = w.Panel.Unknown;
+    r.OtherUnknown = owner == one ? req.TwoUnknown : req.OneUnknown;
+    r.CompUnknown = req.CompositeLocked ? req.CompUnknown : (r.OneUnknown || r.TwoUnknown);
+    r.ChartData.cdJD = w.JD;
+
+    // Placeholder names of charts without a person.
+    r.PersonOne = req.One.Person;
+    r.PersonTwo = req.Two.Person;
+    if (r.PersonOne.endsWith(u'|') && r.CalcWhatOne == 0)
+        r.PersonOne = GetTrans(QStringLiteral("One"));
+    if (r.PersonTwo.endsWith(u'|') && r.CalcWhatTwo == 0)
+        r.PersonTwo = GetTrans(QStringLiteral("Two"));
+
+    // Progressions and directions from the other chart. The composite space prepares
+    // chart One the same way, so that chart One's list matches what its wheel shows.
+    {
+        tPanelTexts ownNow = own;
+        ownNow.Person = owner == one ? r.PersonOne : r.PersonTwo;
+        int &mode = owner == one ? r.CalcWhatOne : r.CalcWhatTwo;
+        const tProgressionOutcome po = PrepareProgressions(mode, otherList, other, ownNow, w);
+        mode = po.Mode;
+        (owner == one ? r.PersonOne : r.PersonTwo) = po.Person;
+        r.ShowErr13 = po.ShowErr13;
+    }
+    r.PersonOneChanged = r.PersonOne != req.One.Person;
+    r.PersonTwoChanged = r.PersonTwo != req.Two.Person;
+
+    // Obliquity, sidereal time, houses.
+    w.Eps = SweTrueObliquity(w.JD);
+    w.SidTime = SweSidTime(w.JD);
+    w.ARMC = ReduceLon((w.Lon / 15.0 + w.SidTime) * 15.0);
+    ComputeHouses(w, r.hcusps, r.ascmc);
+
+    // Selector validation.
+    int bi = req.BirthItem, ti = req.TransitItem, mi = req.MidpointItem;
+    auto swapIfFaster = [&] {
+        if (SpeedRankAt(bi + 1) < SpeedRankAt(ti + 1))
+            std::swap(bi, ti);
+    };
+    if (req.Mundane) {
+        if (!req.NoLists && bi == ti)
+            r.AbortKeys << QStringLiteral("Err01");
+        else if (SpeedRankAt(bi + 1) >= 100 || SpeedRankAt(ti + 1) >= 100)
+            r.AbortKeys << QStringLiteral("Err02");
+        else {
+            mi = 0;
+            swapIfFaster();
+        }
+    } else if (PlanetIsProgr(TableAt(BirthPlanetCodes, bi + 1))
+               && PlanetIsProgr(TableAt(TransitPlanetCodes, ti + 1))) {
+        mi = 0;
+        swapIfFaster();
+    }
+
+    // Codes.
+    w.BirthCode = TableAt(BirthPlanetCodes, bi + 1);
+    if (bi >= 19 && w.BirthCode != 101 && w.BirthCode != 110)
+        mi = 0;
+    w.MidpointCode = TableAt(MidpointPlanetCodes, mi + 1);
+    if (w.MidpointCode == w.BirthCode) {
+        mi = 0;
+        w.MidpointCode = -1;
+    }
+    if (w.MidpointCode < 0) {
+        if (space == co)
+            r.CompMidpointUpdate = tMidpointUpdate::ClearString;
+        else
+            r.MidpointUpdate = tMidpointUpdate::ClearString;
+    }
+    w.TransitCode = TableAt(TransitPlanetCodes, ti + 1);
+    r.BirthItem = bi;
+    r.TransitItem = ti;
+    r.MidpointItem = mi;
+    r.SelectorsChanged = bi != req.BirthItem || ti != req.TransitItem || mi != req.MidpointItem;
+
+    // End year of the transit search.
+    const int year = w.Panel.iyear;
+    if (w.Event) {
+        if (w.TransitCode == 1)
+            w.EndYear = year + 2;
+        else if (w.TransitCode < 4)
+            w.EndYear = year + 5;
+        else if (w.TransitCode == 4 || w.TransitCode == 5 || w.TransitCode == 17)
+            w.EndYear = year + 20;
+        else
+            w.EndYear = year + 100;
+    } else if (w.TransitCode == 1 && !req.ShortOutput)
+        w.EndYear = year + 2;
+    if (EndsIn2095(w.TransitCode))
+        w.EndYear = 2095;
+
+    // Combinations the search cannot handle.
+    const bool birthProgr = PlanetIsProgr(w.BirthCode);
+    if (birthProgr && PlanetIsProgr(w.TransitCode) && w.BirthCode == w.TransitCode)
+        r.AbortKeys << QStringLiteral("Err03");
+    if (birthProgr && (w.TransitCode == 220 || w.TransitCode == 221))
+        r.AbortKeys << QStringLiteral("Err031");
+    w.Abort = !r.AbortKeys.isEmpty();
+
+    // Sampling of the transit search.
+    w.SlowTransit = IsSlowTransit(w.TransitCode);
+    const double span = SpanDaysAt(ti + 1);
+    w.SampleStep = birthProgr ? 0.3 : span / 360.0;
+    w.FineStep = birthProgr ? 0.3 : span / 40000.0;
+
+    // Bodies and axes.
+    auto list = std::make_unique<tPlanetList>();
+    list->reserve(31);
+    w.BodyCounter = 0;
+    for (int i = 0; i < 19; ++i)
+        ComputeBody(BirthPlanetCodes[size_t(i + 1)], i, w, *list);
+    list->push_back(CuspEntry(101, r.hcusps[1], w));
+    {
+        auto mc = CuspEntry(110, r.hcusps[10], w);
+        mc->MCPos = ReduceLon(r.ascmc[1]);
+        list->push_back(std::move(mc));
+    }
+
+    // Midpoint of charts One and Two (the composite space takes the composite's below).
+    if (space != co && w.MidpointCode >= 0 && !req.NoComposite) {
+        r.MidpointUpdate = CalcMidpoint(space, *list, bi, mi, r.Midpoints)
+                               ? tMidpointUpdate::Set
+                               : tMidpointUpdate::ClearString;
+    }
+    r.WheelOffset = w.TimeUnknown ? 0.0 : r.hcusps[1];
+    if (w.EclipseFound) {
+        r.EclipseLonText = StringFromLatLon(true, DegSign, false, w.EclipseLon);
+        r.EclipseLatText = StringFromLatLon(false, DegSign, false, w.EclipseLat);
+    }
+
+    // Chart record.
+    r.ChartData.cdTZ = w.Panel.dTZ;
+    r.ChartData.cdProgressed = birthProgr;
+    r.ChartData.cdLat = w.Lat;
+    r.ChartData.cdLon = w.Lon;
+    r.ChartData.cdSidTime = w.SidTime;
+    r.ChartData.cdEps = w.Eps;
+    r.ChartData.cdTransitPlanet = w.TransitCode;
+    r.ChartData.cdGregFlag = w.Panel.gregflag;
+    r.ChartData.cdTimeUnknown = w.TimeUnknown;
+
+    // The other cusps, then the list in its final order.
+    for (int i = 2; i <= 12; ++i)
+        if (i != 10)
+            list->push_back(CuspEntry(100 + i, r.hcusps[size_t(i)], w));
+    SortPlanetsByOrder(*list);
+    r.List = std::move(list);
+
+    // Composite and Davison data.
+    if (!req.NoComposite) {
+        const tPlanetList *listOne = owner == one ? r.List.get() : req.ListOne;
+        const tPlanetList *listTwo = owner == two ? r.List.get() : req.ListTwo;
+        if (listOne && listTwo && !listOne->empty() && !listTwo->empty()) {
+            r.CompositeRan = true;
+            if (!req.CompositeLocked) {
+                r.CompList = BuildComposite(listOne, listTwo, r.CompCusps);
+                r.CompositeBuilt = r.CompList != nullptr;
+            }
+            const tPlanetList *comp = r.CompositeBuilt ? r.CompList.get() : req.ListComp;
+            if (w.MidpointCode >= 0 && !req.CompositeLocked && comp) {
+                r.CompMidpointUpdate = CalcMidpoint(co, *comp, bi, mi, r.CompMidpoints)
+                                           ? tMidpointUpdate::Set
+                                           : tMidpointUpdate::ClearString;
+            } else if (w.MidpointCode < 0)
+                r.CompMidpointUpdate = tMidpointUpdate::ClearString;
+            if (req.CompositeLocked && comp)
+                r.CompCusps = CompositeCusps(*comp);
+            r.CompWheelOffset = r.CompUnknown ? 0.0 : r.CompCusps[1];
+            r.CompNight = comp ? CompositeNight(*comp, r.CompWheelOffset) : true;
+            if (!req.CompositeLocked) {
+                tPanelTexts p1 = req.One, p2 = req.Two;
+                p1.Person = r.PersonOne;
+                p2.Person = r.PersonTwo;
+                r.Davison = DavisonData(p1, p2, r.CompUnknown);
+                r.DavisonBuilt = true;
+            }
+        }
+    }
+
+    // Lists: the Sabian text now, or the transit search for the window to start. In the
+    // composite space both work on the composite, which exists only from here on.
+    if (w.BirthCode == 181) {
+        r.SabiansDone = true;
+        static const QStringList noLines;
+        const QStringList &lines = req.SabianList ? *req.SabianList : noLines;
+        const tPlanetList *comp = r.CompositeBuilt ? r.CompList.get() : req.ListComp;
+        if (space == co && comp)
+            r.TextSabians = DoSabians(*comp, r.CompUnknown, lines);
+        else
+            r.TextSabians = DoSabians(*r.List, w.TimeUnknown, lines);
+    } else
+        r.StartLists = !req.NoLists && !w.Abort && !w.ProgrAbort;
+
+    return r;
+}

@@ -1,0 +1,313 @@
+#include "ChartInput.h"
+
+#include "AngleMath.h"
+#include "BodyCodes.h"
+#include "DateTexts.h"
+#include "DegreeTexts.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A date the Gregorian calendar did not yet govern.
+bool BeforeGregorianReform(int year, int month, int day)
+{
+    return year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
+}
+
+// The entry at index, or nullptr when there is none.
+const tPlanet *EntryAt(const tPlanetList *list, int index)
+{
+    if (!list || index < 0 || index >= int(list->size()))
+        return nullptr;
+    return (*list)[size_t(index)].get();
+}
+
+template <size_t N>
+int CodeAt(const std::array<int, N> &table, int position)
+{
+    if (position < 0 || position >= int(N))
+        return -1;
+    return table[size_t(position)];
+}
+
+// List index of a selector's body: the axes by their place in the list, the bodies by
+// their position in calculation order.
+int MidpointListIndex(tOneTwoCo space, int code, int bodyIndex)
+{
+    if (code == 101)
+        return 19;
+    if (code == 110)
+        return space == co ? 28 : 20;
+    return bodyIndex;
+}
+
+} // namespace
+
+// ---- Date and time -------------------------------------------------------------------
+
+tInboxMoment DateTimeFromInbox(const QString &date, const QString &time, const QString &zone,
+                               double lon)
+{
+    tInboxMoment m;
+    bool gregMark = false, julMark = false;
+    m.DateOk = DateFromString(date, m.iyear, m.imonth, m.iday, gregMark, julMark);
+    // Each text decides its own calendar: a flag carried over from the previous
+    // conversion would turn a Gregorian panel Julian.
+    const bool julian = julMark || (m.DateOk && !gregMark && BeforeGregorianReform(m.iyear, m.imonth, m.iday));
+    m.gregflag = julian ? JulianCal : GregorianCal;
+
+    m.TimeOk = TimeFromString(time, m.ihour, m.imin, m.isec);
+    m.Unknown = time.trimmed().isEmpty();
+
+    bool zoneOk = false;
+    m.iTZ = StrToTZ(zone, &zoneOk);
+    m.ZoneOk = zoneOk;
+    // Both parts truncate toward zero, so -530 gives -5.5 and 9900 gives 99.
+    m.dTZ = double(m.iTZ % 100) / 60.0 + double(m.iTZ / 100);
+
+    const double hour = m.ihour + m.imin / 60.0 + m.isec / 3600.0;
+    const double jd = SweJulDay(m.iyear, m.imonth, m.iday, hour, m.gregflag);
+    if (m.dTZ == 99)
+        m.JD = jd - (std::isfinite(lon) ? lon : 0.0) / 360.0; // local mean time
+    else
+        m.JD = jd - m.dTZ / 24.0;
+    return m;
+}
+
+// ---- Progressions --------------------------------------------------------------------
+
+bool NatalListUsable(const tPlanetList *list)
+{
+    if (!list || list->size() < 31)
+        return false;
+    for (const auto &p : *list)
+        if (!p)
+            return false;
+    return true;
+}
+
+tProgressionOutcome PrepareProgressions(int mode, const tPlanetList *natalList,
+                                        const tPanelTexts &natal, const tPanelTexts &own,
+                                        tCalcWork &w)
+{
+    tProgressionOutcome out;
+    out.Mode = (mode >= cwRadix && mode <= cwDirected) ? mode : cwRadix;
+    out.Person = own.Person;
+
+    if (!NatalListUsable(natalList)) {
+        if (out.Mode > 0) {
+            out.ShowErr13 = true;
+            out.Mode = cwRadix;
+        }
+        return out;
+    }
+
+    if (out.Mode == cwRadix) {
+        if (own.Person.startsWith(QLatin1String("Tr/Pr ")) || own.Person.startsWith(QLatin1String("Pr "))
+            || own.Person.startsWith(QLatin1String("Dir ")))
+            out.Person = QStringLiteral("Tr ") + own.Date;
+        return out;
+    }
+
+    double natalLon = 0, natalLat = 0;
+    GetLatLon(natal.Lon, natal.Lat, natalLon, natalLat);
+    const tInboxMoment birth = DateTimeFromInbox(natal.Date, natal.Time, natal.Zone, natalLon);
+
+    w.NatalList = natalList;
+    w.NatalJD = birth.JD;
+    w.Years = (w.JD - w.NatalJD) / ProgressionYear;
+    w.TargetJD = w.JD;
+    w.JD = ProgressedDate(w.NatalJD, w.TargetJD);
+    w.Lon = natalLon;
+    w.Lat = natalLat;
+
+    QString label;
+    switch (out.Mode) {
+    case cwProgressed:
+        label = QStringLiteral("Pr");
+        w.Progressed = true;
+        break;
+    case cwTransitProgressed:
+        label = QStringLiteral("Tr/Pr");
+        w.TrProgressed = true;
+        break;
+    default:
+        label = QStringLiteral("Dir");
+        w.Directed = true;
+        break;
+    }
+
+    txx xx{};
+    SweCalcUt(w.JD, 0, w.iflag, xx);
+    w.SolarArc = ReduceLon(xx[0] - (*natalList)[0]->PlanetPos);
+
+    out.Person = label + u' ' + own.Date;
+    w.ProgrAbort = true; // no transit list for a progressed or directed chart
+    return out;
+}
+
+// ---- One body ------------------------------------------------------------------------
+
+void ComputeBody(int code, int listIndex, tCalcWork &w, tPlanetList &list)
+{
+    const double moment = (w.TrProgressed && !PlanetIsFast(code)) ? w.TargetJD : w.JD;
+
+    double sunLon = 0;
+    if (code == 1) {
+        txx sun{};
+        SweCalcUt(moment, 0, w.iflag, sun);
+        sunLon = sun[0];
+    }
+
+    txx xx{}, eq{};
+    bool error = false;
+    if (w.Directed) {
+        const tPlanet *natal = EntryAt(w.NatalList, listIndex);
+        if (natal) {
+            xx[0] = ReduceLon(natal->PlanetPos + w.SolarArc);
+            // A body the natal chart could not compute has no direction either.
+            error = !natal->Valid;
+        } else
+            error = true;
+    } else
+        error = swe_calc_both(code, w.iflag, xx, moment, eq) < 0;
+
+    const double lon = error ? 0.0 : ReduceLon(xx[0]);
+
+    int phase = -1;
+    if (code == 1) {
+        const double d = lon - sunLon;
+        const double ad = std::fabs(d);
+        if (std::fabs(180.0 - ad) <= 15.0)
+            phase = IsLunarEclipse(w.iflag, moment, w.Lon, w.Lat);
+        if (ad <= 15.0 || std::fabs(360.0 - ad) <= 15.0) {
+            double elon = 0, elat = 0;
+            phase = IsSolarEclipse(w.iflag, moment, elon, elat);
+            if (phase >= 0) {
+                w.EclipseFound = true;
+                w.EclipseLon = elon;
+                w.EclipseLat = elat;
+            }
+        }
+        if (phase == -1)
+            phase = GetPlanetPhase(sunLon, lon);
+    }
+
+    // Only the Sun's house is used: it decides day or night.
+    if (code == 0) {
+        int house = 0;
+        if (!error && !w.Progressed && !w.TrProgressed && !w.Directed && !w.TimeUnknown)
+            house = int(SweHousePos(w.ARMC, w.Lat, w.Eps, HouseSystemLetter(w.iHouseSys), lon, 0,
+                                    w.iflag, moment));
+        w.Night = house < 7;
+    }
+
+    auto p = std::make_unique<tPlanet>();
+    p->PlanetPos = lon;
+    p->PlanetLat = w.Directed ? 0.0 : xx[1];
+    p->PlanetDecl = w.Directed ? 0.0 : eq[1];
+    p->H12 = mod30(lon);
+    p->MCPos = 0;
+    p->Speed = w.Directed ? 0.0 : xx[3];
+    p->Retrograde = p->Speed < 0;
+    p->OutOfBounds = std::fabs(p->PlanetDecl) > 1.00007 * w.Eps;
+    p->Progressed = w.Progressed || (w.TrProgressed && PlanetIsFast(code));
+    p->Directed = w.Directed;
+    p->RelSpeed = w.Directed ? -1.0 : GetAvgSpeed(code, p->Speed);
+    p->MoonPhase = phase;
+    p->OrderNo = w.BodyCounter++;
+    p->PlanetNo = code;
+    p->Valid = !error;
+    list.push_back(std::move(p));
+}
+
+const tPlanet *AxisEntry(const tPlanetList &list, int code)
+{
+    // Ascendant 19 in both layouts; midheaven 28 once sorted, 20 while calculating.
+    const int places[] = {19, code == 110 ? 28 : 19, code == 110 ? 20 : 19};
+    for (int i : places) {
+        const tPlanet *p = EntryAt(&list, i);
+        if (p && p->PlanetNo == code)
+            return p;
+    }
+    return nullptr;
+}
+
+// ---- Midpoint ------------------------------------------------------------------------
+
+bool CalcMidpoint(tOneTwoCo space, const tPlanetList &list, int birthItem, int midpointItem,
+                  tMidpoints &mp)
+{
+    const int birthCode = CodeAt(BirthPlanetCodes, birthItem + 1);
+    const int midCode = CodeAt(MidpointPlanetCodes, midpointItem + 1);
+    if (birthCode < 0 || midCode < 0)
+        return false;
+    // An axis is found in either layout of the list, whatever the space.
+    const auto entry = [&](int code, int bodyIndex) {
+        const tPlanet *p = EntryAt(&list, MidpointListIndex(space, code, bodyIndex));
+        if ((code == 101 || code == 110) && (!p || p->PlanetNo != code))
+            p = AxisEntry(list, code);
+        return p;
+    };
+    const tPlanet *a = entry(birthCode, birthItem);
+    const tPlanet *b = entry(midCode, midpointItem - 1);
+    if (!a || !b)
+        return false;
+    mp.mpPos = Midpoint(a->PlanetPos, b->PlanetPos);
+    mp.mpZod = ZodiacName(false, false, false, mp.mpPos);
+    mp.mpString = GetPlanetName(birthCode) + u'/' + GetPlanetName(midCode);
+    return true;
+}
+
+// ---- Sabian symbols ------------------------------------------------------------------
+
+namespace {
+
+QString SabianLine(const QStringList &lines, double pos, int shift)
+{
+    if (!std::isfinite(pos))
+        return QString();
+    const int degree = ((int(std::trunc(ReduceLon(pos))) + shift) % 360 + 360) % 360;
+    return lines.value(degree); // a shorter language file gives an empty text
+}
+
+} // namespace
+
+QStringList DoSabians(const tPlanetList &list, bool timeUnknown, const QStringList &sabianList)
+{
+    QStringList text;
+    auto add = [&](int nameCode, const tPlanet &p, int shift) {
+        text << GetPlanetName(nameCode) << SabianLine(sabianList, p.PlanetPos, shift) << QString();
+    };
+    for (int i = 0; i < 19; ++i) {
+        const tPlanet *p = EntryAt(&list, i);
+        if (!p)
+            continue;
+        if (p->PlanetNo == 11) {
+            add(161, *p, 0);
+            add(160, *p, 180);
+        } else
+            add(p->PlanetNo, *p, 0);
+    }
+    if (!timeUnknown) {
+        for (int code : {101, 110})
+            if (const tPlanet *p = AxisEntry(list, code))
+                add(code, *p, 0);
+    }
+    return text;
+}
+
+std::vector<tPlanet> BodiesAndAxes(const tPlanetList &list)
+{
+    std::vector<tPlanet> out;
+    out.reserve(21);
+    for (int i = 0; i < 19; ++i)
+        if (const tPlanet *p = EntryAt(&list, i))
+            out.push_back(*p);
+    for (int code : {101, 110})
+        if (const tPlanet *p = AxisEntry(list, code))
+            out.push_back(*p);
+    return out;
+}

@@ -1,0 +1,120 @@
+#include "Composite.h"
+
+#include "AngleMath.h"
+#include "DateTexts.h"
+#include "DegreeTexts.h"
+#include "Ephemeris.h"
+
+#include <cmath>
+
+std::unique_ptr<tPlanetList> BuildComposite(const tPlanetList *one, const tPlanetList *two,
+                                            thouses &hcusps)
+{
+    if (!one || !two || one->empty() || two->empty())
+        return nullptr;
+    auto comp = std::make_unique<tPlanetList>();
+    comp->reserve(31);
+    thouses cusps{};
+    const size_t n = std::min(one->size(), two->size());
+    double previous = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const tPlanet *a = (*one)[i].get();
+        const tPlanet *b = (*two)[i].get();
+        if (!a || !b)
+            continue;
+        double m = Midpoint(a->PlanetPos, b->PlanetPos);
+        const int code = a->PlanetNo;
+        auto p = std::make_unique<tPlanet>();
+        if (code == 101)
+            cusps[1] = m;
+        if (code == 110)
+            p->MCPos = Midpoint(a->MCPos, b->MCPos);
+        if (code >= 102 && code <= 112) {
+            // Each cusp stays on the side of the previous one: the shorter-arc midpoint of
+            // two cusps can lie opposite to where the house sequence runs.
+            const double d = m - previous;
+            if (d > 90 && d < 270)
+                m -= 180;
+            else if (d > -270 && d < -90)
+                m += 180;
+            m = ReduceLon(m);
+            cusps[size_t(code - 100)] = m;
+        }
+        p->PlanetNo = code;
+        p->OrderNo = int(i);
+        p->Valid = a->Valid && b->Valid;
+        p->PlanetPos = m;
+        p->PlanetLat = 0;
+        p->PlanetDecl = 0;
+        p->H12 = mod30(m);
+        p->Progressed = p->Directed = p->Retrograde = p->OutOfBounds = false;
+        p->Speed = -1;
+        p->RelSpeed = -1;
+        p->MoonPhase = -1;
+        previous = m;
+        comp->push_back(std::move(p));
+    }
+    hcusps = cusps;
+    return comp;
+}
+
+thouses CompositeCusps(const tPlanetList &comp)
+{
+    thouses cusps{};
+    for (int i = 1; i <= 12; ++i) {
+        const size_t k = size_t(18 + i);
+        if (k < comp.size() && comp[k])
+            cusps[size_t(i)] = comp[k]->PlanetPos;
+    }
+    return cusps;
+}
+
+bool CompositeNight(const tPlanetList &comp, double wheelOffset)
+{
+    if (comp.empty() || !comp[0])
+        return true;
+    return mod360(comp[0]->PlanetPos - wheelOffset + 360) < 180;
+}
+
+double DavisonLongitude(double lon1, double lon2)
+{
+    double m = (lon1 + lon2) / 2;
+    if (std::fabs(lon2 - lon1) > 180)
+        m = m > 0 ? m - 180 : m + 180;
+    return m;
+}
+
+tDavison DavisonData(const tPanelTexts &one, const tPanelTexts &two, bool compUnknown)
+{
+    tDavison d;
+    d.Person1 = one.Person;
+    d.Person2 = two.Person;
+
+    double lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0;
+    GetLatLon(one.Lon, one.Lat, lon1, lat1);
+    GetLatLon(two.Lon, two.Lat, lon2, lat2);
+    const tInboxMoment m1 = DateTimeFromInbox(one.Date, one.Time, one.Zone, lon1);
+    const tInboxMoment m2 = DateTimeFromInbox(two.Date, two.Time, two.Zone, lon2);
+
+    d.JD = (m1.JD + m2.JD) / 2;
+    int year = 0, month = 0, day = 0;
+    double hour = 0;
+    // A tenth of a second of tolerance: the mean of two exact minutes is often stored a
+    // hair below that minute and would be written one minute early.
+    SweRevJul(d.JD + 1e-6, GregorianCal, year, month, day, hour);
+    const bool beforeReform =
+        year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
+    // The date check reads an unmarked date before the reform as Julian: mark it.
+    d.Date = StringFromDate(year, month, day, beforeReform, false, false, false);
+    if (!compUnknown) {
+        const int h = int(std::trunc(hour));
+        const int min = std::min(59, int(std::trunc((hour - h) * 60)));
+        d.Time = StringFromTime(h, min, 0);
+    }
+    d.TZ = QStringLiteral("0");
+    d.LonValue = DavisonLongitude(lon1, lon2);
+    d.LatValue = (lat1 + lat2) / 2;
+    d.Lon = StringFromLatLon(true, DegSign, false, d.LonValue);
+    d.Lat = StringFromLatLon(false, DegSign, false, d.LatValue);
+    return d;
+}

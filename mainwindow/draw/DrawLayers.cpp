@@ -1,0 +1,162 @@
+#include "DrawLayers.h"
+
+#include "Glyphs.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+
+QFont LayoutFont(const QString &family, double size, tFontStyles style)
+{
+    return GlyphFont(family, size, style & fsBold, style & fsItalic, style & fsUnderline,
+                     style & fsStrikeOut);
+}
+
+// Metrics are taken against an image, so that they are those of the layers and do not
+// depend on the screen's resolution.
+const QImage &MetricsDevice()
+{
+    static const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    return device;
+}
+
+} // namespace
+
+QSizeF tFontMeasurer::Measure(const QString &text, const QString &family, double size,
+                              tFontStyles style) const
+{
+    const QFontMetricsF fm(LayoutFont(family, size, style), &MetricsDevice());
+    const QString shown = GlyphText(text, family);
+    return QSizeF(shown.isEmpty() ? 0.0 : fm.horizontalAdvance(shown), fm.height());
+}
+
+const tTextMeasurer &FontMeasurer()
+{
+    static const tFontMeasurer measurer;
+    return measurer;
+}
+
+tTextLayout &TextOut(tTextLayoutList &list, const QString &text, const tFontChoice &fc, double x,
+                     double y, const tTextMeasurer &measurer)
+{
+    tTextLayout layout;
+    layout.TopLeft = QPointF(x, y);
+    layout.Text = text;
+    if (fc.s > 0)
+        layout.Size = fc.s;
+    if (!fc.f.isEmpty())
+        layout.Family = fc.f;
+    if (fc.c != clKeep)
+        layout.Color = fc.c;
+    layout.Style = fc.st;
+    const QSizeF size = measurer.Measure(layout.Text, layout.Family, layout.Size, layout.Style);
+    layout.Width = size.width();
+    layout.Height = size.height();
+    if (fc.center)
+        layout.TopLeft.setX(x - layout.Width / 2);
+    list.push_back(std::move(layout));
+    return list.back();
+}
+
+void TextMove(tTextLayoutList &list, double x, double y)
+{
+    if (!list.empty())
+        list.back().TopLeft = QPointF(x, y);
+}
+
+void SetLayoutText(tTextLayout &layout, const QString &text, const tTextMeasurer &measurer)
+{
+    layout.Text = text;
+    const QSizeF size = measurer.Measure(layout.Text, layout.Family, layout.Size, layout.Style);
+    layout.Width = size.width();
+    layout.Height = size.height();
+}
+
+void RenderTextLayouts(QPainter &painter, const tTextLayoutList *list)
+{
+    if (!list)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const tTextLayout &t : *list) {
+        if (t.Text.isEmpty())
+            continue;
+        const QFont font = LayoutFont(t.Family, t.Size, t.Style);
+        painter.setFont(font);
+        painter.setPen(QColor::fromRgba(t.Color));
+        const QFontMetricsF fm(font, painter.device());
+        painter.drawText(QPointF(t.TopLeft.x(), t.TopLeft.y() + fm.ascent()),
+                         GlyphText(t.Text, t.Family));
+    }
+    painter.restore();
+}
+
+QImage ComposeLayer(const QImage &bitmap, const tTextLayoutList *list)
+{
+    QImage out = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    QPainter p(&out);
+    RenderTextLayouts(p, list);
+    p.end();
+    return out;
+}
+
+tLayerSet::tLayerSet()
+{
+    for (int ring = 0; ring < 2; ++ring)
+        for (int n = 0; n < 23; ++n)
+            lPlanets[size_t(ring)][size_t(n)].Tag = ring * 100 + n;
+}
+
+void tLayerSet::Create(QSize wheel, QSize aspect, QSize dignity, QSize text)
+{
+    const auto make = [](QSize size) {
+        if (size.isEmpty())
+            return QImage();
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(clWhite);
+        return image;
+    };
+    bmWheel = make(wheel);
+    bmAspect = make(aspect);
+    bmDignity = make(dignity);
+    bmText = make(text);
+    rWheel.clear();
+    rAspect.clear();
+    rDignity.clear();
+    rText.clear();
+    pZodiac.clear();
+    HideLabels();
+}
+
+QImage &tLayerSet::Image(tLayer layer)
+{
+    switch (layer) {
+    case lyAspect: return bmAspect;
+    case lyDignity: return bmDignity;
+    case lyText: return bmText;
+    case lyWheel: break;
+    }
+    return bmWheel;
+}
+
+tTextLayoutList &tLayerSet::Texts(tLayer layer)
+{
+    switch (layer) {
+    case lyAspect: return rAspect;
+    case lyDignity: return rDignity;
+    case lyText: return rText;
+    case lyWheel: break;
+    }
+    return rWheel;
+}
+
+void tLayerSet::HideLabels()
+{
+    for (auto &ring : lPlanets)
+        for (tHintLabelRecord &label : ring)
+            label.Visible = false;
+}

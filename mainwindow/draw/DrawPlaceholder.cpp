@@ -1,1 +1,0 @@
-// The drawing library starts empty; its routines arrive with the chart layers.

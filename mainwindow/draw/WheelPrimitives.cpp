@@ -1,0 +1,392 @@
+#include "WheelPrimitives.h"
+
+#include "DegreeTexts.h"
+#include "Glyphs.h"
+#include "LangData.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+// ---------------------------------------------------------------------------------
+// Rulers
+
+const std::array<tRulerDef, 6> &Rulers()
+{
+    static const std::array<tRulerDef, 6> rulers = {{
+        {3, mod120, 120.0, 246, 430, false, 120},
+        {5, mod72, 72.0, 406, 430, true, 72},
+        {7, modH7, 360.0 / 7.0, 486, 540, true, 51},
+        {8, mod45, 45.0, 86, 80, false, 45},
+        {9, modH9, 40.0, 326, 540, false, 40},
+        {12, mod30, 30.0, 166, 160, false, 30},
+    }};
+    return rulers;
+}
+
+const tRulerDef *RulerOf(int harmonic)
+{
+    for (const tRulerDef &r : Rulers())
+        if (r.Harmonic == harmonic)
+            return &r;
+    return nullptr;
+}
+
+tRulerGeometry RulerGeometry(const tDrawContext &dc, const tRulerDef &ruler, bool print)
+{
+    tRulerGeometry g;
+    g.X0 = dc.AspCol + (ruler.SecondColumn ? dc.AspSecondCol : 0);
+    g.LabelX = dc.AspColHeader + (ruler.SecondColumn ? dc.AspSecondCol : 0);
+    g.Factor = dc.AspFactor;
+    if (print && (ruler.Harmonic == 8 || ruler.Harmonic == 12))
+        g.Factor *= 2;
+    g.Base = print ? ruler.BasePrint : ruler.BaseScreen;
+    g.Length = dc.AspColSpace * g.Factor;
+    return g;
+}
+
+// ---------------------------------------------------------------------------------
+// Ticks and sectors
+
+void DrawToDeg(tDrawContext &dc, int angle, bool printInset, double z)
+{
+    if (!dc.Layers)
+        return;
+    const int rz = RoundHalfEven(z);
+    const int phase = (30 - ((rz % 30) + 30) % 30) % 30;
+    const int a = Deg360(angle);
+    const double len = (a % 10 == phase % 10) ? dc.ScaleLong : dc.ScaleShort;
+    const QPointF p1 = WheelPoint(dc, a, dc.RadiusInner - len);
+    QPointF p2;
+    tCanvas &canvas = dc.Canvas(lyWheel);
+    if (a % 30 == phase) {
+        canvas.StrokeThickness = dc.MiddleLine;
+        p2 = WheelPoint(dc, a, printInset ? dc.RadiusOuter - 1 : dc.RadiusOuter);
+        // The ring sector from this boundary to the next, outer arc forward and inner arc
+        // back. Qt counts arc angles counter-clockwise from the positive x axis, so screen
+        // angle a lies at Qt angle 180 + a.
+        const double ro = dc.RadiusOuter, ri = dc.RadiusInner;
+        const QPointF c(sx(ro), sy(ro));
+        QPainterPath path;
+        path.moveTo(WheelPoint(dc, a, ro) + QPointF(MarginX, MarginY));
+        path.arcTo(QRectF(c.x() - ro, c.y() - ro, 2 * ro, 2 * ro), 180.0 + a, 30.0);
+        path.lineTo(WheelPoint(dc, a + 30, ri) + QPointF(MarginX, MarginY));
+        path.arcTo(QRectF(c.x() - ri, c.y() - ri, 2 * ri, 2 * ri), 180.0 + a + 30, -30.0);
+        path.closeSubpath();
+        dc.NewZodiac = path;
+        dc.Layers->pZodiac.push_back(path);
+    } else {
+        canvas.StrokeThickness = dc.ThinLine;
+        p2 = WheelPoint(dc, a, dc.RadiusInner);
+    }
+    sDrawLine(canvas, p1, p2);
+    // The boundary at 0 degrees Aries: the sector just added is the Aries sector.
+    if (round360(z) == 360 - a && !dc.Layers->pZodiac.empty())
+        dc.CurrZodiac = int(dc.Layers->pZodiac.size()) - 1;
+}
+
+void ColoredSegment(tDrawContext &dc, QRgb sectorColor)
+{
+    if (!dc.Layers)
+        return;
+    auto &zodiac = dc.Layers->pZodiac;
+    if (dc.CurrZodiac >= 0 && size_t(dc.CurrZodiac) < zodiac.size()) {
+        tCanvas &canvas = dc.Canvas(lyWheel);
+        canvas.FillColor = sectorColor;
+        canvas.StrokeColor = clSilver;
+        canvas.FillPath(zodiac[size_t(dc.CurrZodiac)]);
+        canvas.DrawPath(zodiac[size_t(dc.CurrZodiac)]);
+    }
+    dc.CurrZodiac = dc.CurrZodiac + 1;
+    if (dc.CurrZodiac >= 12)
+        dc.CurrZodiac = 0;
+}
+
+// ---------------------------------------------------------------------------------
+// Glyph placement
+
+tFontChoice WheelGlyphFont(double size, bool symbolFont, bool underline)
+{
+    tFontChoice fc = tFontChoice::Create();
+    if (symbolFont) {
+        fc.f = SymbolFontFamily;
+        fc.s = size / 11;
+    } else {
+        fc.s = size / 15;
+    }
+    if (underline)
+        fc.st = fsUnderline;
+    return fc;
+}
+
+namespace {
+
+// Raises the stacking level of a degree to `level` when it is lower. The degree may lie
+// below 0 or above 359 (neighbours of 0 and 359).
+void IncOccupied(tDrawContext &dc, int degree, int level)
+{
+    int &slot = dc.occupied[size_t(Deg360(degree))];
+    if (slot < level)
+        slot = level;
+}
+
+bool IsAxisGlyph(const tDrawContext &dc, int ring, const QString &glyph)
+{
+    if (ring != 0)
+        return false;
+    if (glyph == QLatin1String("Z"))
+        return true;
+    // With equal houses the midheaven is no cusp: its glyph is written like a body.
+    return glyph == QLatin1String("X") && !dc.EqualHouses();
+}
+
+} // namespace
+
+void WriteAspect(tDrawContext &dc, int harmonic, const QString &glyph, double lon, QRgb color,
+                 bool symbolFont, bool underline, bool print)
+{
+    const tRulerDef *ruler = RulerOf(harmonic);
+    if (!ruler || !dc.Layers)
+        return;
+    const tRulerGeometry g = RulerGeometry(dc, *ruler, print);
+    const double scale = g.Length;
+    const int pos = RoundHalfEven(ruler->Reduce(ReduceLon(lon)) * scale / ruler->Period);
+
+    tFontChoice fc = (print && (harmonic == 8 || harmonic == 12))
+                         ? WheelGlyphFont(dc.AspFontBase * 2, symbolFont, underline)
+                         : WheelGlyphFont(dc.AspFontBase + 10, symbolFont, underline);
+    fc.c = color;
+    tTextLayout &layout = dc.TextOut(dc.rAspect(), glyph, fc, 50, 50);
+    const int w = RoundHalfEven(layout.Width);
+
+    tCanvas &canvas = dc.Canvas(lyAspect);
+    if (print)
+        canvas.StrokeThickness = (harmonic == 8 || harmonic == 12) ? dc.ThickLine : dc.MiddleLine;
+    else
+        canvas.StrokeThickness = dc.ThickLine;
+    sDrawLine(canvas, QPointF(g.X0 + pos, g.Base * g.Factor),
+              QPointF(g.X0 + pos, (g.Base - 8) * g.Factor));
+
+    // Only positions on the ruler take part in the stacking.
+    const int last = std::min(int(std::floor(scale)), AspOccupiedColumns - 1);
+    const int from = std::max(0, pos - w / 2);
+    const int to = std::min(last, pos + w / 2);
+    int m = 0;
+    for (int x = from; x <= to; ++x)
+        m = std::max(m, dc.AspOccupied[size_t(x)][size_t(harmonic)]);
+
+    const double x = sx(g.X0 - 1 + pos - w / 2);
+    const double y = m <= 3 ? sy((g.Base - 28 - 16.0 * m) * g.Factor)
+                            : sy((g.Base - 22 - 16.0 * (m - 3)) * g.Factor);
+    layout.TopLeft = QPointF(x, y);
+
+    for (int xx = from; xx <= to; ++xx)
+        dc.AspOccupied[size_t(xx)][size_t(harmonic)] = m + 1;
+}
+
+void WriteAtDeg(tDrawContext &dc, int body, int ring, int labelNo, int angle,
+                const tPlanetList *list, const QString &glyph, bool aspectsShown, bool isBody,
+                bool symbolFont, bool draw, double lon, double decl, double speed,
+                double relSpeed, bool underline, bool outOfBounds, bool timeUnknown,
+                QRgb color, QRgb sectorColor, bool print)
+{
+    if (!draw || !dc.Layers)
+        return;
+    const int rd = dc.RadiusDiff, ro = dc.RadiusOuter, ri = dc.RadiusInner;
+    const int r1 = isBody ? RoundHalfEven(1.65 * rd) : RoundHalfEven(rd / 2.0);
+    const int r2 = RoundHalfEven(0.7 * rd);
+    // The drawing uses the angle as given; the stacking table its value in 0..359.
+    const double a = angle * M_PI / 180.0;
+    const int slot = Deg360(angle);
+
+    tFontChoice fc = WheelGlyphFont(ri, symbolFont, underline);
+    fc.s = symbolFont ? (ri + 16) / 11.0 : (ri + 16) / 15.0;
+
+    const bool axis = IsAxisGlyph(dc, ring, glyph);
+
+    // The midpoint marker's magenta is kept for the rulers; on the wheel it is black.
+    const QRgb wheelColor = color == clMagenta ? clBlack : color;
+    tCanvas &canvas = dc.Canvas(lyWheel);
+    canvas.StrokeColor = wheelColor;
+    fc.c = wheelColor;
+    const bool colourSector = sectorColor != clNoSector && dc.rgColor == 0 && !aspectsShown;
+    if (colourSector)
+        fc.c = clWhite;
+
+    tTextLayoutList &texts = dc.rWheel();
+    dc.TextOut(texts, glyph, fc, 50, 50);
+    const size_t layoutIndex = texts.size() - 1;
+    const int w = RoundHalfEven(texts[layoutIndex].Width);
+    const int h = RoundHalfEven(texts[layoutIndex].Height);
+
+    const double radius = axis ? (ro - r1) + 1.7 * r2 : ro - r1 - dc.occupied[size_t(slot)] * r2;
+    const double x = ro - radius * std::cos(a) - w / 2.0;
+    const double y = ro + radius * std::sin(a) - h / 2.0;
+
+    const bool hasLabel = !print && (ring == 0 || ring == 1) && labelNo >= 1 && labelNo <= 22;
+    if (print) {
+        if (colourSector)
+            ColoredSegment(dc, sectorColor);
+        texts[layoutIndex].TopLeft = QPointF(x, y);
+        if (axis)
+            dc.SetLayoutText(texts[layoutIndex], QString());
+    } else if (!hasLabel) {
+        if (colourSector)
+            ColoredSegment(dc, sectorColor);
+        texts[layoutIndex].TopLeft = QPointF(sx(x), sy(y));
+    } else {
+        texts[layoutIndex].TopLeft = QPointF(sx(x), sy(y));
+        if (axis)
+            dc.SetLayoutText(texts[layoutIndex], QString());
+        tHintLabelRecord &label = dc.Layers->lPlanets[size_t(ring)][size_t(labelNo)];
+        label.Pos = QPointF(sx(x), sy(y));
+        label.Size = QSizeF(w, h);
+        const tHintTexts t = HintTexts(dc, body, ring, list, lon, decl, speed, relSpeed,
+                                       outOfBounds, timeUnknown, color);
+        label.FHintText = t.FHintText;
+        label.FInfoText = t.FInfoText;
+        label.FSabianText = t.FSabianText;
+        label.FLinkText = t.FLinkText;
+        label.FTree = t.FTree;
+        label.Visible = true;
+    }
+
+    if (isBody && !axis) {
+        canvas.StrokeColor = wheelColor;
+        canvas.StrokeThickness = dc.ThickLine;
+        sDrawLine(canvas, WheelPoint(dc, angle, ri - dc.ScaleLong), WheelPoint(dc, angle, ri));
+        const int level = ++dc.occupied[size_t(slot)];
+        for (int k = 1; k <= 5; ++k) {
+            IncOccupied(dc, slot + k, level);
+            IncOccupied(dc, slot - k, level);
+        }
+        if (level > 2) {
+            IncOccupied(dc, slot + 6, level);
+            IncOccupied(dc, slot - 6, level);
+        }
+    }
+
+    if (isBody && !glyph.isEmpty()) {
+        dc.Canvas(lyAspect).FillColor = color;
+        for (int hm : {3, 5, 7, 8, 9, 12})
+            WriteAspect(dc, hm, glyph, lon, color, symbolFont, underline, print);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Hover texts
+
+QString MakeLink(int code, const QString &text)
+{
+    return QStringLiteral("<a href=\"") + QString::number(code) + QStringLiteral("\">") + text +
+           QStringLiteral("</a>");
+}
+
+QString FixedText(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    const QLocale locale;
+    if (value == 0)
+        return locale.toString(0.0, 'f', decimals);
+    const int before = int(std::floor(std::log10(std::fabs(value)))) + 1;
+    if (before > 5)
+        return locale.toString(value, 'E', 4);
+    const int places = std::min(decimals, 5 - before);
+    const double p = std::pow(10.0, places);
+    const double rounded = std::round(value * p) / p;
+    return locale.toString(rounded, 'f', decimals);
+}
+
+namespace {
+
+QString Esc(const QString &s)
+{
+    return s.toHtmlEscaped();
+}
+
+double EntryLon(const tPlanet &p)
+{
+    return p.PlanetNo == 110 ? p.MCPos : p.PlanetPos;
+}
+
+} // namespace
+
+tHintTexts HintTexts(const tDrawContext &dc, int body, int ring, const tPlanetList *list,
+                     double lon, double decl, double speed, double relSpeed, bool outOfBounds,
+                     bool timeUnknown, QRgb color)
+{
+    tHintTexts t;
+    const QString name = GetPlanetName(body);
+    const QString hintName = body == 11 ? GetTrans(QStringLiteral("Tr. Node")) : name;
+    const QString position = ZodiacName(false, true, true, ReduceLon(lon)).trimmed();
+    QString declText = StringFromLatLon(false, DegSign, false, decl);
+    if (outOfBounds)
+        declText += QLatin1Char('+');
+    const QString v = FixedText(relSpeed * 100, 1);
+    const QString spd = FixedText(speed, 4);
+
+    t.FHintText = QStringLiteral("<b>") + Esc(hintName) + QStringLiteral("</b><br>") + Esc(position);
+    t.FInfoText = Esc(position);
+    if (relSpeed > -1) {
+        t.FHintText += QStringLiteral("<br>v = ") + v + QStringLiteral(" %<br>d = ") + Esc(declText);
+        t.FInfoText += QStringLiteral(" / ") + Esc(declText) + QStringLiteral("<br>") + spd +
+                       QStringLiteral("°/") + Esc(GetTrans(QStringLiteral("MoveDay"))) +
+                       QStringLiteral(" (") + v + QStringLiteral(" %)");
+    }
+
+    const double reduced = ReduceLon(lon);
+    const int degree = std::clamp(int(reduced), 0, 359);
+    if (degree < dc.SabianList.size())
+        t.FSabianText = dc.SabianList.at(degree);
+
+    // Links selecting the body in the drop-down lists.
+    const QString wl0 = Esc(GetTrans(QStringLiteral("wl0")));
+    if (color == clGreen && ((body >= 0 && body <= 4) || body == 101 || body == 110)) {
+        const int code = body == 101 ? -37 : body == 110 ? -38 : -GetPlanetDropdownPos(body, 0) - 20;
+        t.FLinkText += MakeLink(code, QStringLiteral("Progr. ") + Esc(name) + QLatin1Char(' ') + wl0) +
+                       QStringLiteral("<br>");
+    }
+    if (ring == 0) {
+        t.FLinkText += MakeLink(-GetPlanetDropdownPos(body, 0) - 1, Esc(name) + QLatin1Char(' ') + wl0);
+    } else {
+        const int kind = color == clGreen ? 3 : color == clBlue ? 4 : 2;
+        const int code = -GetPlanetDropdownPos(body, kind) - 100;
+        const QString key = code == -(NotInList + 100) ? QStringLiteral("wle")
+                                                       : QStringLiteral("wl") + QString::number(kind);
+        t.FLinkText += MakeLink(code, Esc(name) + QLatin1Char(' ') + Esc(GetTrans(key)));
+    }
+
+    // The midpoint tree: every pair of the list whose midpoint the body occupies on the
+    // 45-degree dial.
+    const QString onMidpoint = Esc(GetTrans(QStringLiteral("onmidpoint")));
+    t.FTree = ring == 0 ? Esc(name) + QLatin1Char(' ') + onMidpoint
+                        : Esc(name) + QStringLiteral(" (Syn) ") + onMidpoint;
+    if (list) {
+        const double own = mod45(reduced);
+        for (size_t i = 0; i < list->size(); ++i) {
+            const tPlanet *pi = (*list)[i].get();
+            if (!pi)
+                continue;
+            for (size_t j = i + 1; j < list->size(); ++j) {
+                const tPlanet *pj = (*list)[j].get();
+                if (!pj)
+                    continue;
+                const int b1 = pi->PlanetNo, b2 = pj->PlanetNo;
+                if (!PlanetIsActive(b1, b2, timeUnknown, true, dc.cgShowMinors))
+                    continue;
+                if ((b1 == body || b2 == body) && ring != 1)
+                    continue;
+                const double mp = Midpoint(ReduceLon(EntryLon(*pi)), ReduceLon(EntryLon(*pj)));
+                if (InOrb(mod45(mp), own, 45, 1))
+                    t.FTree += QStringLiteral("<br>") +
+                               MakeLink(GetPlanetDropdownPos(b1, 0) + 100 * GetPlanetDropdownPos(b2, 1),
+                                        Esc(GetPlanetName(b1)) + QStringLiteral(" / ") +
+                                            Esc(GetPlanetName(b2)));
+            }
+        }
+    }
+    t.FTree += QStringLiteral("<br>") + MakeLink(0, Esc(GetTrans(QStringLiteral("Reset"))));
+    return t;
+}

@@ -1,0 +1,1224 @@
+// The chart calculation without drawing: panel texts to moments, bodies and houses
+// against the ephemeris library (and its command-line program swetest), progressions and
+// directions, the checks of the selectors, the midpoint, the Sabian text, eclipses, and
+// inputs that must not break it.
+
+#include "AngleMath.h"
+#include "BodyCodes.h"
+#include "ChartCalc.h"
+#include "Clock.h"
+#include "DateTexts.h"
+#include "DegreeTexts.h"
+#include "Ephemeris.h"
+#include "FormatSettings.h"
+#include "LangData.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+const QString SystemDir = QStringLiteral(KESTROM_SWE_EPHEDIR);
+
+double AngleDiff(double a, double b)
+{
+    double d = std::fmod(a - b, 360.0);
+    if (d > 180)
+        d -= 360;
+    if (d < -180)
+        d += 360;
+    return std::fabs(d);
+}
+
+// Julian day of a calendar date (day with fraction), computed without the library.
+double MeeusJD(int y, int m, double d, bool gregorian)
+{
+    if (m <= 2) {
+        y -= 1;
+        m += 12;
+    }
+    double b = 0;
+    if (gregorian) {
+        const double a = std::floor(y / 100.0);
+        b = 2 - a + std::floor(a / 4.0);
+    }
+    return std::floor(365.25 * (y + 4716)) + std::floor(30.6001 * (m + 1)) + d + b - 1524.5;
+}
+
+tPanelTexts Panel(const QString &date, const QString &time, const QString &zone,
+                  const QString &lon, const QString &lat, const QString &person = QStringLiteral("Test"),
+                  int kind = 0)
+{
+    tPanelTexts p;
+    p.Person = person;
+    p.Date = date;
+    p.Time = time;
+    p.Zone = zone;
+    p.Lon = lon;
+    p.Lat = lat;
+    p.Kind = kind;
+    return p;
+}
+
+// 1 January 2000, 13:00 at zone +1 in Berlin: 2451545.0 exactly.
+tPanelTexts Berlin2000()
+{
+    return Panel(QStringLiteral("01.01.2000"), QStringLiteral("13:00:00"), QStringLiteral("+1"),
+                 QStringLiteral("13°24 E"), QStringLiteral("52°30 N"), QStringLiteral("Natal"));
+}
+
+tCalcRequest Request(tOneTwoCo space, const tPanelTexts &one, const tPanelTexts &two = {})
+{
+    tCalcRequest r;
+    r.Space = space;
+    r.One = one;
+    r.Two = two;
+    r.NoLists = true;
+    return r;
+}
+
+const tPlanet &At(const tCalcResult &r, int i) { return *(*r.List)[size_t(i)]; }
+
+// Runs swetest for one moment (UT) and returns its comma-separated rows.
+QList<QStringList> RunSwetest(double jd, const QStringList &extra)
+{
+    const QString exe = QStandardPaths::findExecutable(QStringLiteral("swetest"));
+    if (exe.isEmpty())
+        return {};
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("SE_EPHE_PATH"));
+    p.setProcessEnvironment(env);
+    QStringList args{QStringLiteral("-bj%1").arg(jd, 0, 'f', 9), QStringLiteral("-ut"),
+                     QStringLiteral("-eswe"), QStringLiteral("-edir") + SystemDir,
+                     QStringLiteral("-g,"), QStringLiteral("-head")};
+    args += extra;
+    p.start(exe, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+        return {};
+    QList<QStringList> rows;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+        if (!line.contains(u','))
+            continue;
+        QStringList fields = line.split(u',');
+        for (QString &f : fields)
+            f = f.trimmed();
+        rows.append(fields);
+    }
+    return rows;
+}
+
+bool DataFileMissing(const char *name)
+{
+    return !QFile::exists(SystemDir + u'/' + QLatin1String(name));
+}
+
+} // namespace
+
+class TestChartCalc : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void dateTimeFromInbox_data();
+    void dateTimeFromInbox();
+    void dateTimeBadTexts();
+
+    void listLayout();
+    void bodiesMatchSwetest_data();
+    void bodiesMatchSwetest();
+    void bodiesMatchLibrary_data();
+    void bodiesMatchLibrary();
+    void housesMatchSwetest_data();
+    void housesMatchSwetest();
+    void relocationMovesHousesNotMoment();
+    void polarLatitude();
+    void bodiesWithoutData_data();
+    void bodiesWithoutData();
+    void unknownTime();
+    void nightFlag();
+    void siderealNightFlagFollowsTropicalHouses();
+
+    void progressions_data();
+    void progressions();
+    void transitProgressions();
+    void directions();
+    void progressedHousesBeforeBirth_data();
+    void progressedHousesBeforeBirth();
+    void progressionWithoutNatalChart();
+    void progressionLabelReturnsToTransit();
+    void natalCalendarIsItsOwn();
+    void modeExclusion();
+
+    void selectorChecks_data();
+    void selectorChecks();
+    void endYearAndSteps_data();
+    void endYearAndSteps();
+    void midpoint();
+    void placeholderPerson();
+    void sabians();
+    void sabianLinesGuarded();
+    void eclipses_data();
+    void eclipses();
+    void chartData();
+    void garbageInput_data();
+    void garbageInput();
+
+private:
+    tLangData FLang;
+    QStringList FSabians;
+};
+
+void TestChartCalc::initTestCase()
+{
+    QVERIFY(SetEphemerisPath(QString()));
+    QString error;
+    QVERIFY2(FLang.LoadLangFile(QStringLiteral(KESTROM_SOURCE_DIR "/data/res.lng"), &error), qPrintable(error));
+    SetAppLanguage(&FLang);
+    SetAxisNames(GetTrans(QStringLiteral("ICString")), GetTrans(QStringLiteral("MCString")));
+    SetCurrentFS(tFormatSettings{});
+    SetClock(std::make_shared<tFixedClock>(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))));
+    for (int i = 0; i < 360; ++i)
+        FSabians << QStringLiteral("Symbol %1").arg(i);
+}
+
+void TestChartCalc::cleanupTestCase()
+{
+    SetClock(nullptr);
+    SetAppLanguage(nullptr);
+}
+
+// ---- Date, time and zone --------------------------------------------------------------
+
+void TestChartCalc::dateTimeFromInbox_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("jd");
+    QTest::addColumn<int>("gregflag");
+    QTest::addColumn<bool>("unknown");
+    QTest::addColumn<double>("dTZ");
+
+    const double j2000 = MeeusJD(2000, 1, 1.5, true);
+    QTest::newRow("noon UT") << "01.01.2000" << "12:00:00" << "0" << 0.0 << j2000 << 1 << false << 0.0;
+    QTest::newRow("empty time is noon, unknown") << "01.01.2000" << "" << "0" << 0.0 << j2000 << 1 << true << 0.0;
+    QTest::newRow("zone +1") << "01.01.2000" << "13:00" << "+1" << 0.0 << j2000 << 1 << false << 1.0;
+    QTest::newRow("local mean time 15 E") << "01.01.2000" << "12:00" << "L" << 15.0
+                                          << j2000 - 1.0 / 24 << 1 << false << 99.0;
+    QTest::newRow("local mean time 74 W") << "01.01.2000" << "12:00" << "L" << -74.0
+                                          << j2000 + 74.0 / 360 << 1 << false << 99.0;
+    QTest::newRow("zone -5:30") << "01.01.2000" << "12:00" << "-5:30" << 0.0 << j2000 + 5.5 / 24 << 1
+                                << false << -5.5;
+    QTest::newRow("zone +5:45") << "01.01.2000" << "12:00" << "+5:45" << 0.0 << j2000 - 5.75 / 24 << 1
+                                << false << 5.75;
+    QTest::newRow("seconds") << "01.01.2000" << "12:00:36" << "0" << 0.0 << j2000 + 36.0 / 86400 << 1
+                             << false << 0.0;
+    QTest::newRow("Julian mark") << "04.10.1582j" << "12:00" << "0" << 0.0
+                                 << MeeusJD(1582, 10, 4.5, false) << 0 << false << 0.0;
+    QTest::newRow("before the reform without mark") << "04.10.1582" << "12:00" << "0" << 0.0
+                                                    << MeeusJD(1582, 10, 4.5, false) << 0 << false << 0.0;
+    QTest::newRow("before the reform, Gregorian mark") << "04.10.1582g" << "12:00" << "0" << 0.0
+                                                       << MeeusJD(1582, 10, 4.5, true) << 1 << false << 0.0;
+    QTest::newRow("first Gregorian day") << "15.10.1582" << "12:00" << "0" << 0.0
+                                         << MeeusJD(1582, 10, 15.5, true) << 1 << false << 0.0;
+    QTest::newRow("Julian mark after the reform") << "01.01.2000j" << "12:00" << "0" << 0.0
+                                                  << MeeusJD(2000, 1, 1.5, false) << 0 << false << 0.0;
+    QTest::newRow("1 BC") << StringFromDate(0, 3, 1, false, false, false, false) << "12:00" << "0" << 0.0
+                          << MeeusJD(0, 3, 1.5, false) << 0 << false << 0.0;
+    QTest::newRow("44 BC") << StringFromDate(-43, 3, 15, false, false, false, false) << "06:00" << "+2"
+                           << 0.0 << MeeusJD(-43, 3, 15.25, false) - 2.0 / 24 << 0 << false << 2.0;
+}
+
+void TestChartCalc::dateTimeFromInbox()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(QString, zone);
+    QFETCH(double, lon);
+    QFETCH(double, jd);
+    QFETCH(int, gregflag);
+    QFETCH(bool, unknown);
+    QFETCH(double, dTZ);
+
+    const tInboxMoment m = DateTimeFromInbox(date, time, zone, lon);
+    QVERIFY(m.DateOk);
+    QVERIFY(m.TimeOk);
+    QVERIFY(m.ZoneOk);
+    QVERIFY2(std::fabs(m.JD - jd) < 1e-8, qPrintable(QStringLiteral("%1 vs %2").arg(m.JD, 0, 'f', 8).arg(jd, 0, 'f', 8)));
+    QCOMPARE(m.gregflag, gregflag);
+    QCOMPARE(m.Unknown, unknown);
+    QCOMPARE(m.dTZ, dTZ);
+    if (unknown)
+        QCOMPARE(m.ihour, 12);
+
+    // The calendar belongs to each text: a Julian conversion before does not change the
+    // next Gregorian one.
+    DateTimeFromInbox(QStringLiteral("01.01.1500j"), QStringLiteral("12:00"), QStringLiteral("0"), 0);
+    QCOMPARE(DateTimeFromInbox(date, time, zone, lon).JD, m.JD);
+}
+
+void TestChartCalc::dateTimeBadTexts()
+{
+    const tInboxMoment m = DateTimeFromInbox(QStringLiteral("32.13.abc"), QStringLiteral("99:99"),
+                                             QStringLiteral("xyz"), qQNaN());
+    QVERIFY(!m.DateOk);
+    QVERIFY(!m.TimeOk);
+    QVERIFY(!m.ZoneOk);
+    QVERIFY(std::isfinite(m.JD));
+    QCOMPARE(m.iyear, 2024); // today, from the fixed clock
+    QCOMPARE(m.gregflag, 1);
+
+    // Local mean time with an unreadable longitude counts the longitude as 0.
+    const tInboxMoment l = DateTimeFromInbox(QStringLiteral("01.01.2000"), QStringLiteral("12:00"),
+                                             QStringLiteral("L"), qQNaN());
+    QCOMPARE(l.JD, MeeusJD(2000, 1, 1.5, true));
+}
+
+// ---- Bodies and houses ----------------------------------------------------------------
+
+void TestChartCalc::listLayout()
+{
+    const tCalcResult r = CalcChart(Request(one, Berlin2000()));
+    QVERIFY(r.List);
+    QCOMPARE(int(r.List->size()), 31);
+    for (int i = 0; i < 19; ++i) {
+        QCOMPARE(At(r, i).PlanetNo, BirthPlanetCodes[size_t(i + 1)]);
+        QCOMPARE(At(r, i).OrderNo, i);
+        QCOMPARE(At(r, i).MCPos, 0.0);
+    }
+    for (int n = 1; n <= 12; ++n) {
+        const tPlanet &c = At(r, 18 + n);
+        QCOMPARE(c.PlanetNo, 100 + n);
+        QCOMPARE(c.OrderNo, 100 + n);
+        QCOMPARE(c.PlanetPos, r.hcusps[size_t(n)]);
+        QCOMPARE(c.Speed, -1.0);
+        QCOMPARE(c.RelSpeed, -1.0);
+        QCOMPARE(c.MoonPhase, -1);
+        QVERIFY(c.Valid);
+        QVERIFY(!c.Progressed && !c.Directed && !c.Retrograde && !c.OutOfBounds);
+        QCOMPARE(c.H12, mod30(c.PlanetPos));
+    }
+    QCOMPARE(At(r, 28).MCPos, r.ascmc[1]);
+    QCOMPARE(r.ListOwner, one);
+    QCOMPARE(r.WheelOffset, r.hcusps[1]);
+    for (const auto &p : *r.List) {
+        QVERIFY(p->PlanetPos >= 0 && p->PlanetPos < 360);
+        QCOMPARE(p->H12, mod30(p->PlanetPos));
+        if (p->PlanetNo != 1)
+            QCOMPARE(p->MoonPhase, -1);
+    }
+    QVERIFY(At(r, 1).MoonPhase >= 0 && At(r, 1).MoonPhase <= 29);
+}
+
+void TestChartCalc::bodiesMatchSwetest_data()
+{
+    QTest::addColumn<bool>("sidereal");
+    QTest::newRow("tropical") << false;
+    QTest::newRow("sidereal") << true;
+}
+
+void TestChartCalc::bodiesMatchSwetest()
+{
+    QFETCH(bool, sidereal);
+    if (QStandardPaths::findExecutable(QStringLiteral("swetest")).isEmpty())
+        QSKIP("swetest is not installed");
+    tCalcRequest req = Request(one, Berlin2000());
+    req.Sidereal = sidereal;
+    const tCalcResult r = CalcChart(req);
+
+    // Sun..Pluto, Ceres, Chiron, Pholus, true node, mean Lilith.
+    const QString letters = QStringLiteral("0123456789FDEtA");
+    const QList<int> codes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 15, 16, 11, 12};
+    QStringList extra{QStringLiteral("-p") + letters, QStringLiteral("-fPlbsd")};
+    if (sidereal)
+        extra << QStringLiteral("-sid0");
+    const QList<QStringList> rows = RunSwetest(2451545.0, extra);
+    QCOMPARE(rows.size(), codes.size());
+    for (int k = 0; k < codes.size(); ++k) {
+        const tPlanet *p = nullptr;
+        for (const auto &e : *r.List)
+            if (e->PlanetNo == codes[k])
+                p = e.get();
+        QVERIFY(p);
+        const QStringList &row = rows[k];
+        QVERIFY(p->Valid);
+        QVERIFY2(AngleDiff(p->PlanetPos, row[1].toDouble()) < 2e-7, qPrintable(row.join(u',')));
+        QVERIFY2(std::fabs(p->PlanetLat - row[2].toDouble()) < 2e-7, qPrintable(row.join(u',')));
+        QVERIFY2(std::fabs(p->Speed - row[3].toDouble()) < 2e-7, qPrintable(row.join(u',')));
+        QVERIFY2(std::fabs(p->PlanetDecl - row[4].toDouble()) < 2e-7, qPrintable(row.join(u',')));
+    }
+}
+
+void TestChartCalc::bodiesMatchLibrary_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("sidereal");
+    QTest::addColumn<int>("hsys");
+
+    QTest::newRow("1950 Placidus") << "17.06.1950" << "04:31" << false << 0;
+    QTest::newRow("2024 Koch sidereal") << "29.02.2024" << "23:59:59" << true << 1;
+    QTest::newRow("1800 Regiomontanus") << "01.01.1800" << "00:00" << false << 2;
+    QTest::newRow("2399 Campanus") << "31.12.2399" << "23:00" << false << 3;
+    QTest::newRow("1500 Julian Porphyry") << "01.03.1500j" << "12:00" << false << 4;
+    QTest::newRow("500 BC equal sidereal") << StringFromDate(-499, 7, 1, false, false, false, false)
+                                           << "06:00" << true << 5;
+}
+
+void TestChartCalc::bodiesMatchLibrary()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(bool, sidereal);
+    QFETCH(int, hsys);
+
+    tPanelTexts p = Berlin2000();
+    p.Date = date;
+    p.Time = time;
+    p.Zone = QStringLiteral("0");
+    tCalcRequest req = Request(one, p);
+    req.Sidereal = sidereal;
+    req.HouseSys = hsys;
+    const tCalcResult r = CalcChart(req);
+
+    const int iflag = SpeedFlag | (sidereal ? SiderealFlag : 0);
+    const double jd = DateTimeFromInbox(date, time, QStringLiteral("0"), 0).JD;
+    QCOMPARE(r.Work.JD, jd);
+    const double eps = SweTrueObliquity(jd);
+    QCOMPARE(r.Work.Eps, eps);
+    for (int i = 0; i < 19; ++i) {
+        const tPlanet &b = At(r, i);
+        txx xx{}, eq{};
+        const int ret = swe_calc_both(b.PlanetNo, iflag, xx, jd, eq);
+        QCOMPARE(b.Valid, ret >= 0);
+        if (!b.Valid)
+            continue;
+        QCOMPARE(b.PlanetPos, xx[0]);
+        QCOMPARE(b.PlanetLat, xx[1]);
+        QCOMPARE(b.Speed, xx[3]);
+        QCOMPARE(b.PlanetDecl, eq[1]);
+        QCOMPARE(b.Retrograde, xx[3] < 0);
+        QCOMPARE(b.OutOfBounds, std::fabs(eq[1]) > 1.00007 * eps);
+        QCOMPARE(b.RelSpeed, GetAvgSpeed(b.PlanetNo, xx[3]));
+        QVERIFY(!b.Progressed && !b.Directed);
+    }
+    thouses cusps;
+    tascmc ascmc;
+    SweHousesEx(jd, iflag, 52.5, 13.4, HouseSystemLetter(hsys), cusps, ascmc);
+    for (int n = 1; n <= 12; ++n)
+        QVERIFY(AngleDiff(r.hcusps[size_t(n)], cusps[size_t(n)]) < 1e-12);
+    QCOMPARE(r.ascmc[1], ascmc[1]);
+    QVERIFY(AngleDiff(r.Work.ARMC, 13.4 + SweSidTime(jd) * 15) < 1e-9);
+}
+
+void TestChartCalc::housesMatchSwetest_data()
+{
+    QTest::addColumn<int>("hsys");
+    for (int i = 0; i < HouseSystemCount; ++i)
+        QTest::newRow(QByteArray(1, HouseSystemChars[i])) << i;
+}
+
+void TestChartCalc::housesMatchSwetest()
+{
+    QFETCH(int, hsys);
+    if (QStandardPaths::findExecutable(QStringLiteral("swetest")).isEmpty())
+        QSKIP("swetest is not installed");
+    tCalcRequest req = Request(one, Berlin2000());
+    req.HouseSys = hsys;
+    const tCalcResult r = CalcChart(req);
+    const QList<QStringList> rows = RunSwetest(
+        2451545.0, {QStringLiteral("-p0"), QStringLiteral("-fPl"),
+                    QStringLiteral("-house13.4,52.5,%1").arg(QChar::fromLatin1(HouseSystemChars[hsys]))});
+    int found = 0;
+    for (const QStringList &row : rows) {
+        if (row[0].startsWith(QLatin1String("house"))) {
+            const int n = row[0].mid(5).trimmed().toInt();
+            QVERIFY2(AngleDiff(r.hcusps[size_t(n)], row[1].toDouble()) < 2e-7, qPrintable(row.join(u',')));
+            QVERIFY(AngleDiff(At(r, 18 + n).PlanetPos, row[1].toDouble()) < 2e-7);
+            ++found;
+        } else if (row[0] == QLatin1String("MC")) {
+            QVERIFY(AngleDiff(At(r, 28).MCPos, row[1].toDouble()) < 2e-7);
+            ++found;
+        } else if (row[0] == QLatin1String("ARMC")) {
+            QVERIFY(AngleDiff(r.Work.ARMC, row[1].toDouble()) < 2e-7);
+            ++found;
+        }
+    }
+    QCOMPARE(found, 14);
+}
+
+void TestChartCalc::relocationMovesHousesNotMoment()
+{
+    tPanelTexts p = Berlin2000();
+    p.Zone = QStringLiteral("L");
+    const tCalcResult home = CalcChart(Request(one, p));
+    p.RelocOn = true;
+    p.RelocLon = QStringLiteral("74°00 W");
+    p.RelocLat = QStringLiteral("40°43 N");
+    const tCalcResult moved = CalcChart(Request(one, p));
+    // Local mean time is converted with the birth longitude.
+    QCOMPARE(moved.Work.JD, home.Work.JD);
+    QCOMPARE(moved.Work.JD, MeeusJD(2000, 1, 1 + 13.0 / 24, true) - 13.4 / 360);
+    QCOMPARE(moved.Work.Lon, -74.0);
+    QVERIFY(std::fabs(moved.Work.Lat - (40 + 43 / 60.0)) < 1e-12);
+    QCOMPARE(moved.ChartData.cdLon, -74.0);
+    thouses cusps;
+    tascmc ascmc;
+    SweHousesEx(moved.Work.JD, SpeedFlag, moved.Work.Lat, -74.0, 'P', cusps, ascmc);
+    QCOMPARE(moved.hcusps[1], cusps[1]);
+    QVERIFY(AngleDiff(moved.hcusps[1], home.hcusps[1]) > 10);
+    QCOMPARE(At(moved, 0).PlanetPos, At(home, 0).PlanetPos);
+}
+
+void TestChartCalc::polarLatitude()
+{
+    tPanelTexts p = Berlin2000();
+    p.Lat = QStringLiteral("80°00 N");
+    for (int hsys : {0, 1}) {
+        tCalcRequest req = Request(one, p);
+        req.HouseSys = hsys;
+        const tCalcResult r = CalcChart(req);
+        thouses cusps;
+        tascmc ascmc;
+        // The library cannot draw Placidus or Koch houses here and gives Porphyry cusps.
+        QCOMPARE(SweHousesEx(r.Work.JD, SpeedFlag, 80, 13.4, HouseSystemLetter(hsys), cusps, ascmc), -1);
+        thouses porphyry;
+        SweHousesEx(r.Work.JD, SpeedFlag, 80, 13.4, 'O', porphyry, ascmc);
+        QCOMPARE(int(r.List->size()), 31);
+        for (int n = 1; n <= 12; ++n) {
+            QVERIFY(AngleDiff(r.hcusps[size_t(n)], porphyry[size_t(n)]) < 1e-9);
+            QVERIFY(At(r, 18 + n).PlanetPos >= 0 && At(r, 18 + n).PlanetPos < 360);
+        }
+    }
+}
+
+void TestChartCalc::bodiesWithoutData_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QList<int>>("invalid");
+    // The system data cover 1800-2399: outside, the main planets come from the built-in
+    // theory, the minor bodies fail.
+    QTest::newRow("1500") << "01.01.1500" << QList<int>{15, 16, 17};
+    QTest::newRow("2500") << "01.01.2500" << QList<int>{15, 16, 17};
+    QTest::newRow("3000 BC") << StringFromDate(-2999, 1, 1, false, false, false, false) << QList<int>{15, 16, 17};
+    QTest::newRow("2000") << "01.01.2000" << QList<int>{};
+}
+
+void TestChartCalc::bodiesWithoutData()
+{
+    QFETCH(QString, date);
+    QFETCH(QList<int>, invalid);
+    tPanelTexts p = Berlin2000();
+    p.Date = date;
+    const tCalcResult r = CalcChart(Request(one, p));
+    QCOMPARE(int(r.List->size()), 31);
+    for (int i = 0; i < 19; ++i) {
+        const tPlanet &b = At(r, i);
+        const int code = b.PlanetNo;
+        if (invalid.contains(code))
+            QVERIFY2(!b.Valid, qPrintable(QString::number(code)));
+        else if (code <= 12)
+            QVERIFY2(b.Valid, qPrintable(QString::number(code)));
+        // A failed body never poses as a real one at 0 degrees Aries.
+        if (!b.Valid) {
+            QCOMPARE(b.Speed, 0.0);
+            QVERIFY(!b.Retrograde);
+        }
+    }
+    // Debian ships no files for these four; whoever adds them gets valid bodies.
+    const std::pair<int, const char *> missing[] = {
+        {17066, "se07066s.se1"}, {18405, "se08405s.se1"}, {60000, "se50000s.se1"}, {100377, "se90377s.se1"}};
+    for (const auto &[code, file] : missing) {
+        if (!DataFileMissing(file))
+            continue;
+        for (int i = 0; i < 19; ++i)
+            if (At(r, i).PlanetNo == code)
+                QVERIFY2(!At(r, i).Valid, file);
+    }
+}
+
+void TestChartCalc::unknownTime()
+{
+    tPanelTexts p = Berlin2000();
+    p.Time.clear();
+    tCalcRequest req = Request(one, p);
+    req.BirthItem = 41; // Sabian symbols
+    req.SabianList = &FSabians;
+    const tCalcResult r = CalcChart(req);
+    QVERIFY(r.OneUnknown);
+    QVERIFY(r.Work.TimeUnknown);
+    QVERIFY(r.ChartData.cdTimeUnknown);
+    QCOMPARE(r.Work.JD, MeeusJD(2000, 1, 1.5, true) - 1.0 / 24); // noon local time
+    QCOMPARE(r.WheelOffset, 0.0);
+    QVERIFY(r.Work.Night); // no house positions, counted as night
+    // Sabian text: 19 bodies and the south node, no axes.
+    QVERIFY(r.SabiansDone);
+    QCOMPARE(r.TextSabians.size(), 20 * 3);
+    QVERIFY(!r.TextSabians.contains(GetPlanetName(101)));
+    QVERIFY(!r.TextSabians.contains(GetPlanetName(110)));
+    // The houses are still computed (for noon).
+    QVERIFY(r.hcusps[1] != 0);
+}
+
+void TestChartCalc::nightFlag()
+{
+    // Berlin, 21 June 2000: the Sun is up at noon, down at midnight.
+    tPanelTexts p = Berlin2000();
+    p.Date = QStringLiteral("21.06.2000");
+    p.Zone = QStringLiteral("0");
+    p.Time = QStringLiteral("11:00");
+    QVERIFY(!CalcChart(Request(one, p)).Work.Night);
+    p.Time = QStringLiteral("23:00");
+    QVERIFY(CalcChart(Request(one, p)).Work.Night);
+
+    // Around sunset: house 7 is a day chart, house 6 a night chart.
+    for (int minute = 17 * 60; minute < 21 * 60; minute += 5) {
+        p.Time = QStringLiteral("%1:%2").arg(minute / 60).arg(minute % 60, 2, 10, QLatin1Char('0'));
+        const tCalcResult r = CalcChart(Request(one, p));
+        const double house = SweHousePos(r.Work.ARMC, r.Work.Lat, r.Work.Eps, 'P', At(r, 0).PlanetPos, 0,
+                                         SpeedFlag, r.Work.JD);
+        QCOMPARE(r.Work.Night, int(house) < 7);
+    }
+}
+
+void TestChartCalc::siderealNightFlagFollowsTropicalHouses()
+{
+    // The house of the Sun does not depend on the zodiac: over a whole day, in steps of 10
+    // minutes, the sidereal chart is a night chart exactly when the tropical one is.
+    tPanelTexts p = Berlin2000();
+    p.Date = QStringLiteral("21.03.2010");
+    p.Zone = QStringLiteral("0");
+    int changes = 0;
+    bool last = true;
+    for (int minute = 0; minute < 24 * 60; minute += 10) {
+        p.Time = QStringLiteral("%1:%2").arg(minute / 60).arg(minute % 60, 2, 10, QLatin1Char('0'));
+        tCalcRequest req = Request(one, p);
+        const bool tropical = CalcChart(req).Work.Night;
+        req.Sidereal = true;
+        const tCalcResult sid = CalcChart(req);
+        QVERIFY2(sid.Work.Night == tropical, qPrintable(p.Time));
+        QVERIFY(AngleDiff(At(sid, 0).PlanetPos + SweAyanamsa(sid.Work.JD), CalcChart(Request(one, p)).List->at(0)->PlanetPos) < 1e-6);
+        changes += tropical != last;
+        last = tropical;
+    }
+    QCOMPARE(changes, 2); // sunrise and sunset
+}
+
+// ---- Progressions and directions -------------------------------------------------------
+
+namespace {
+
+// Chart Two (natal) computed first, chart One an event at the target date.
+struct tNatalPair
+{
+    tPanelTexts Natal, Event;
+    std::unique_ptr<tPlanetList> NatalList;
+};
+
+tNatalPair MakePair(const QString &eventDate, const QString &eventTime = QStringLiteral("10:00"))
+{
+    tNatalPair pair;
+    pair.Natal = Berlin2000();
+    pair.Event = Panel(eventDate, eventTime, QStringLiteral("0"), QStringLiteral("74°00 W"),
+                       QStringLiteral("40°43 N"), QStringLiteral("Event"), KindEvent);
+    tCalcResult natal = CalcChart(Request(two, pair.Event, pair.Natal));
+    pair.NatalList = std::move(natal.List);
+    return pair;
+}
+
+tCalcRequest ModeRequest(const tNatalPair &pair, int mode)
+{
+    tCalcRequest req = Request(one, pair.Event, pair.Natal);
+    req.CalcWhatOne = mode;
+    req.ListTwo = pair.NatalList.get();
+    req.NoLists = false;
+    return req;
+}
+
+} // namespace
+
+void TestChartCalc::progressions_data()
+{
+    QTest::addColumn<QString>("eventDate");
+    QTest::newRow("30 years") << "01.07.2030";
+    QTest::newRow("half a year") << "01.07.2000";
+    QTest::newRow("before birth") << "01.07.1980";
+}
+
+void TestChartCalc::progressions()
+{
+    QFETCH(QString, eventDate);
+    const tNatalPair pair = MakePair(eventDate);
+    const tCalcResult r = CalcChart(ModeRequest(pair, cwProgressed));
+
+    const double natalJD = 2451545.0;
+    const double target = DateTimeFromInbox(eventDate, QStringLiteral("10:00"), QStringLiteral("0"), 0).JD;
+    QCOMPARE(r.CalcWhatOne, int(cwProgressed));
+    QCOMPARE(r.Work.NatalJD, natalJD);
+    QCOMPARE(r.Work.TargetJD, target);
+    QCOMPARE(r.Work.Years, (target - natalJD) / ProgressionYear);
+    QCOMPARE(r.Work.JD, natalJD + (target - natalJD) / ProgressionYear);
+    QCOMPARE(r.ChartData.cdJD, target); // the panel's own moment
+    QVERIFY(r.Work.Progressed && !r.Work.TrProgressed && !r.Work.Directed);
+    QCOMPARE(r.Work.Lon, 13.4); // the natal place
+    QCOMPARE(r.Work.Lat, 52.5);
+    QCOMPARE(r.PersonOne, QStringLiteral("Pr ") + eventDate);
+    QVERIFY(r.PersonOneChanged);
+    QVERIFY(!r.StartLists); // no transit list for a progressed chart
+    QVERIFY(r.Work.Night);  // no house positions in progressions
+
+    for (int i = 0; i < 19; ++i) {
+        const tPlanet &b = At(r, i);
+        txx xx{};
+        if (SweCalcUt(r.Work.JD, b.PlanetNo, SpeedFlag, xx) < 0)
+            continue;
+        QCOMPARE(b.PlanetPos, xx[0]);
+        QVERIFY(b.Progressed);
+        QVERIFY(!b.Directed);
+    }
+    for (int n = 1; n <= 12; ++n)
+        QVERIFY(At(r, 18 + n).Progressed);
+
+    // Progressed ascendant and midheaven: the same interpolation as the search's.
+    txx asc{}, mc{};
+    QVERIFY(ProgressedAxis(asc, SpeedFlag, 0, natalJD, target, 52.5, 13.4, 0));
+    QVERIFY(ProgressedAxis(mc, SpeedFlag, 0, natalJD, target, 52.5, 13.4, 1));
+    QVERIFY(AngleDiff(r.hcusps[1], asc[0]) < 1e-9);
+    QVERIFY(AngleDiff(At(r, 28).MCPos, mc[0]) < 1e-9);
+
+    // The solar arc is the progressed Sun minus the natal Sun.
+    QVERIFY(AngleDiff(r.Work.SolarArc, At(r, 0).PlanetPos - (*pair.NatalList)[0]->PlanetPos) < 1e-9);
+    QVERIFY(r.Work.SolarArc >= 0 && r.Work.SolarArc < 360);
+}
+
+void TestChartCalc::transitProgressions()
+{
+    const tNatalPair pair = MakePair(QStringLiteral("15.05.2031"));
+    const tCalcResult r = CalcChart(ModeRequest(pair, cwTransitProgressed));
+    QVERIFY(r.Work.TrProgressed);
+    QCOMPARE(r.PersonOne, QStringLiteral("Tr/Pr 15.05.2031"));
+    for (int i = 0; i < 19; ++i) {
+        const tPlanet &b = At(r, i);
+        const bool fast = b.PlanetNo <= 4; // Sun, Moon, Mercury, Venus, Mars
+        QCOMPARE(b.Progressed, fast);
+        txx xx{};
+        if (SweCalcUt(fast ? r.Work.JD : r.Work.TargetJD, b.PlanetNo, SpeedFlag, xx) < 0)
+            continue;
+        QCOMPARE(b.PlanetPos, xx[0]);
+    }
+    QVERIFY(At(r, 19).Progressed); // the axes are progressed too
+    QVERIFY(At(r, 28).Progressed);
+}
+
+void TestChartCalc::directions()
+{
+    const tNatalPair pair = MakePair(QStringLiteral("01.01.2040"));
+    const tCalcResult r = CalcChart(ModeRequest(pair, cwDirected));
+    const tPlanetList &natal = *pair.NatalList;
+    QVERIFY(r.Work.Directed);
+    QCOMPARE(r.PersonOne, QStringLiteral("Dir 01.01.2040"));
+
+    txx sun{};
+    SweCalcUt(r.Work.JD, 0, SpeedFlag, sun);
+    const double arc = ReduceLon(sun[0] - natal[0]->PlanetPos);
+    QVERIFY(std::fabs(arc - 40) < 2); // about a degree a year
+    QCOMPARE(r.Work.SolarArc, arc);
+
+    for (int i = 0; i < 19; ++i) {
+        const tPlanet &b = At(r, i);
+        QCOMPARE(b.PlanetNo, natal[size_t(i)]->PlanetNo);
+        QVERIFY(b.Directed);
+        QVERIFY(!b.Progressed);
+        QCOMPARE(b.Speed, 0.0);
+        QCOMPARE(b.RelSpeed, -1.0);
+        QCOMPARE(b.PlanetLat, 0.0);
+        QCOMPARE(b.PlanetDecl, 0.0);
+        // A body the natal chart could not compute is no direction either.
+        QCOMPARE(b.Valid, natal[size_t(i)]->Valid);
+        if (b.Valid)
+            QCOMPARE(b.PlanetPos, ReduceLon(natal[size_t(i)]->PlanetPos + arc));
+    }
+    for (int n = 1; n <= 12; ++n) {
+        QCOMPARE(r.hcusps[size_t(n)], ReduceLon(natal[size_t(18 + n)]->PlanetPos + arc));
+        QVERIFY(At(r, 18 + n).Directed);
+    }
+    QCOMPARE(At(r, 28).MCPos, ReduceLon(natal[28]->MCPos + arc));
+
+    // Natal positions that the arc carries exactly onto 360 degrees come out as 0.
+    auto edge = std::make_unique<tPlanetList>();
+    for (const auto &p : natal)
+        edge->push_back(std::make_unique<tPlanet>(*p));
+    for (int i : {3, 19, 22, 28}) {
+        (*edge)[size_t(i)]->PlanetPos = 360.0 - arc;
+        (*edge)[size_t(i)]->MCPos = 360.0 - arc;
+    }
+    tCalcRequest req = ModeRequest(pair, cwDirected);
+    req.ListTwo = edge.get();
+    const tCalcResult e = CalcChart(req);
+    QCOMPARE(e.Work.SolarArc, arc);
+    for (int i : {3, 19, 22, 28}) {
+        const tPlanet &b = At(e, i);
+        QVERIFY2(b.PlanetPos >= 0 && b.PlanetPos < 1e-9, qPrintable(QString::number(b.PlanetPos, 'g', 17)));
+        QVERIFY(b.H12 >= 0 && b.H12 < 30);
+        QVERIFY(ZodiacName(false, false, false, b.PlanetPos).contains(QLatin1String(" ar ")));
+    }
+    QVERIFY(At(e, 28).MCPos >= 0 && At(e, 28).MCPos < 1e-9);
+}
+
+void TestChartCalc::progressedHousesBeforeBirth_data()
+{
+    QTest::addColumn<double>("days");
+    QTest::newRow("half a year before") << -0.5 * ProgressionYear;
+    QTest::newRow("a day before") << -1.0;
+    QTest::newRow("3.25 years before") << -3.25 * ProgressionYear;
+    QTest::newRow("at birth") << 0.0;
+    QTest::newRow("a year after") << ProgressionYear;
+}
+
+void TestChartCalc::progressedHousesBeforeBirth()
+{
+    QFETCH(double, days);
+    const tNatalPair pair = MakePair(QStringLiteral("01.01.2000"));
+    tCalcRequest req = ModeRequest(pair, cwProgressed);
+    // Event at birth + days, written in universal time.
+    int y, m, d;
+    double h;
+    QVERIFY(SweRevJul(2451545.0 + days, GregorianCal, y, m, d, h));
+    const int secs = int(std::lround(h * 3600));
+    req.One.Date = StringFromDate(y, m, d, false, false, false, false);
+    req.One.Time = QStringLiteral("%1:%2:%3").arg(secs / 3600).arg(secs / 60 % 60, 2, 10, QLatin1Char('0'))
+                       .arg(secs % 60, 2, 10, QLatin1Char('0'));
+    const tCalcResult r = CalcChart(req);
+    const double target = r.Work.TargetJD;
+    QVERIFY(std::fabs(target - (2451545.0 + days)) < 1e-5);
+    txx asc{}, mc{};
+    ProgressedAxis(asc, SpeedFlag, 0, 2451545.0, target, 52.5, 13.4, 0);
+    ProgressedAxis(mc, SpeedFlag, 0, 2451545.0, target, 52.5, 13.4, 1);
+    QVERIFY2(AngleDiff(r.hcusps[1], asc[0]) < 1e-9, qPrintable(QStringLiteral("%1 %2").arg(r.hcusps[1]).arg(asc[0])));
+    QVERIFY(AngleDiff(At(r, 28).MCPos, mc[0]) < 1e-9);
+    // Shortly before birth the progressed houses lie just before the natal ones (a day of
+    // progression turns them about one degree), never half a circle away.
+    if (days > -2) {
+        const tPlanetList &natal = *pair.NatalList;
+        for (int n = 1; n <= 12; ++n)
+            QVERIFY(AngleDiff(r.hcusps[size_t(n)], natal[size_t(18 + n)]->PlanetPos) < 2);
+    }
+    for (int n = 1; n <= 12; ++n)
+        QVERIFY(r.hcusps[size_t(n)] >= 0 && r.hcusps[size_t(n)] < 360);
+}
+
+void TestChartCalc::progressionWithoutNatalChart()
+{
+    tPanelTexts event = Berlin2000();
+    event.Kind = KindEvent;
+    for (int mode : {1, 2, 3}) {
+        tCalcRequest req = Request(one, event, Berlin2000());
+        req.CalcWhatOne = mode;
+        req.NoLists = false;
+        const tCalcResult r = CalcChart(req);
+        QVERIFY(r.ShowErr13);
+        QCOMPARE(r.CalcWhatOne, 0);
+        QVERIFY(!r.Work.Progressed && !r.Work.TrProgressed && !r.Work.Directed);
+        QCOMPARE(r.Work.JD, 2451545.0); // computed as a radix chart
+        QCOMPARE(r.PersonOne, event.Person);
+        QVERIFY(r.StartLists);
+    }
+    // A list that lacks the layout of a calculated chart is no natal chart either.
+    tPlanetList shortList;
+    shortList.push_back(std::make_unique<tPlanet>());
+    tCalcRequest req = Request(one, event, Berlin2000());
+    req.CalcWhatOne = cwDirected;
+    req.ListTwo = &shortList;
+    const tCalcResult r = CalcChart(req);
+    QVERIFY(r.ShowErr13);
+    QCOMPARE(r.CalcWhatOne, 0);
+}
+
+void TestChartCalc::progressionLabelReturnsToTransit()
+{
+    const tNatalPair pair = MakePair(QStringLiteral("01.07.2030"));
+    for (const QString &label : {QStringLiteral("Pr "), QStringLiteral("Tr/Pr "), QStringLiteral("Dir ")}) {
+        tCalcRequest req = ModeRequest(pair, cwRadix);
+        req.One.Person = label + QStringLiteral("01.01.1999");
+        const tCalcResult r = CalcChart(req);
+        QCOMPARE(r.PersonOne, QStringLiteral("Tr 01.07.2030"));
+    }
+    tCalcRequest req = ModeRequest(pair, cwRadix);
+    req.One.Person = QStringLiteral("Print shop");
+    QCOMPARE(CalcChart(req).PersonOne, QStringLiteral("Print shop"));
+}
+
+void TestChartCalc::natalCalendarIsItsOwn()
+{
+    // A Julian event date must not turn the Gregorian natal date Julian.
+    tNatalPair pair = MakePair(QStringLiteral("01.01.2000"));
+    pair.Natal.Date = QStringLiteral("01.01.2000");
+    tCalcRequest req = ModeRequest(pair, cwProgressed);
+    req.One.Date = QStringLiteral("01.01.2000j");
+    req.One.Time = QStringLiteral("12:00");
+    const tCalcResult r = CalcChart(req);
+    QCOMPARE(r.Work.Panel.gregflag, 0);
+    QCOMPARE(r.ChartData.cdGregFlag, 0);
+    QCOMPARE(r.Work.NatalJD, 2451545.0);
+    QCOMPARE(r.Work.TargetJD, MeeusJD(2000, 1, 1.5, false));
+
+    // And the other way round.
+    pair.Natal.Date = QStringLiteral("01.01.2000j");
+    req = ModeRequest(pair, cwProgressed);
+    req.One.Date = QStringLiteral("01.01.2030");
+    const tCalcResult s = CalcChart(req);
+    QCOMPARE(s.Work.NatalJD, MeeusJD(2000, 1, 1.5, false));
+    QCOMPARE(s.ChartData.cdGregFlag, 1);
+}
+
+void TestChartCalc::modeExclusion()
+{
+    const tNatalPair pair = MakePair(QStringLiteral("01.07.2030"));
+    tCalcRequest req = ModeRequest(pair, cwProgressed);
+    req.CalcWhatTwo = cwDirected;
+    const tCalcResult r = CalcChart(req);
+    QCOMPARE(r.CalcWhatOne, 1);
+    QCOMPARE(r.CalcWhatTwo, 0);
+
+    // Chart Two in a mode, chart One calculated as radix: chart Two keeps its mode.
+    req.CalcWhatOne = 0;
+    req.CalcWhatTwo = cwTransitProgressed;
+    QCOMPARE(CalcChart(req).CalcWhatTwo, int(cwTransitProgressed));
+}
+
+// ---- Selectors, lists, midpoint --------------------------------------------------------
+
+void TestChartCalc::selectorChecks_data()
+{
+    QTest::addColumn<bool>("mundane");
+    QTest::addColumn<bool>("noLists");
+    QTest::addColumn<int>("birth");
+    QTest::addColumn<int>("transit");
+    QTest::addColumn<int>("midpoint");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("newBirth");
+    QTest::addColumn<int>("newTransit");
+    QTest::addColumn<int>("newMidpoint");
+
+    // Items: birth 0 Sun, 1 Moon, 7 Saturn, 17 true node, 19 progressed Sun, 20 progressed
+    // Moon, 24 ascendant, 25 cusp 2, 33 midheaven; transit 0 Sun, 1 Moon, 7 Saturn, 19
+    // progressed Sun, 20 progressed Moon, 34 progressed ascendant; midpoint 1 Sun, 2 Moon.
+    const QStringList none;
+    QTest::newRow("plain") << false << false << 0 << 1 << 2 << none << 0 << 1 << 2;
+    QTest::newRow("mundane equal") << true << false << 1 << 1 << 1 << QStringList{"Err01"} << 1 << 1 << 1;
+    QTest::newRow("mundane equal without lists") << true << true << 1 << 1 << 2 << none << 1 << 1 << 0;
+    QTest::newRow("mundane node") << true << false << 17 << 1 << 2 << QStringList{"Err02"} << 17 << 1 << 2;
+    QTest::newRow("mundane slower first") << true << false << 7 << 1 << 2 << none << 7 << 1 << 0;
+    QTest::newRow("mundane faster first swaps") << true << false << 1 << 7 << 2 << none << 7 << 1 << 0;
+    QTest::newRow("progressed pair swaps") << false << false << 20 << 19 << 2 << none << 19 << 20 << 0;
+    QTest::newRow("progressed pair kept") << false << false << 19 << 20 << 2 << none << 19 << 20 << 0;
+    QTest::newRow("progressed equal") << false << false << 19 << 19 << 0 << QStringList{"Err03"} << 19 << 19 << 0;
+    QTest::newRow("progressed to progressed axis") << false << false << 19 << 34 << 0 << QStringList{"Err031"} << 19
+                                                   << 34 << 0;
+    QTest::newRow("cusp 2 drops the midpoint") << false << false << 25 << 1 << 2 << none << 25 << 1 << 0;
+    QTest::newRow("ascendant keeps it") << false << false << 24 << 1 << 2 << none << 24 << 1 << 2;
+    QTest::newRow("midheaven keeps it") << false << false << 33 << 1 << 2 << none << 33 << 1 << 2;
+    QTest::newRow("midpoint equal to birth") << false << false << 0 << 1 << 1 << none << 0 << 1 << 0;
+    QTest::newRow("out of range") << false << false << 99 << -7 << 55 << none << 99 << -7 << 0;
+}
+
+void TestChartCalc::selectorChecks()
+{
+    QFETCH(bool, mundane);
+    QFETCH(bool, noLists);
+    QFETCH(int, birth);
+    QFETCH(int, transit);
+    QFETCH(int, midpoint);
+    QFETCH(QStringList, keys);
+    QFETCH(int, newBirth);
+    QFETCH(int, newTransit);
+    QFETCH(int, newMidpoint);
+
+    tCalcRequest req = Request(one, Berlin2000());
+    req.Mundane = mundane;
+    req.NoLists = noLists;
+    req.BirthItem = birth;
+    req.TransitItem = transit;
+    req.MidpointItem = midpoint;
+    const tCalcResult r = CalcChart(req);
+    QCOMPARE(r.AbortKeys, keys);
+    QCOMPARE(r.BirthItem, newBirth);
+    QCOMPARE(r.TransitItem, newTransit);
+    QCOMPARE(r.MidpointItem, newMidpoint);
+    QCOMPARE(r.SelectorsChanged, newBirth != birth || newTransit != transit || newMidpoint != midpoint);
+    QCOMPARE(r.Work.Abort, !keys.isEmpty());
+    QCOMPARE(r.StartLists, !noLists && keys.isEmpty());
+    // The chart is computed in any case.
+    QCOMPARE(int(r.List->size()), 31);
+    if (newMidpoint == 0)
+        QCOMPARE(r.MidpointUpdate, tMidpointUpdate::ClearString);
+}
+
+void TestChartCalc::endYearAndSteps_data()
+{
+    QTest::addColumn<bool>("event");
+    QTest::addColumn<bool>("shortOutput");
+    QTest::addColumn<int>("birth");
+    QTest::addColumn<int>("transit");
+    QTest::addColumn<int>("endYear");
+    QTest::addColumn<bool>("slow");
+    QTest::addColumn<double>("span");
+
+    // Transit items: 0 Sun, 1 Moon, 4 Mars, 5 Ceres, 6 Jupiter, 7 Saturn, 11 Quaoar,
+    // 15 Nessus, 19 progressed Sun, 30 progressed Quaoar, 35 progressed midheaven.
+    QTest::newRow("event Moon") << true << false << 0 << 1 << 2002 << false << 27.0;
+    QTest::newRow("event Sun") << true << false << 1 << 0 << 2005 << false << 365.0;
+    QTest::newRow("event Mars") << true << false << 0 << 4 << 2020 << false << 340.0;
+    QTest::newRow("event Ceres") << true << false << 0 << 5 << 2020 << false << 630.0;
+    QTest::newRow("event Jupiter") << true << false << 0 << 6 << 2020 << true << 900.0;
+    QTest::newRow("event Saturn") << true << false << 0 << 7 << 2100 << true << 900.0;
+    QTest::newRow("natal Moon") << false << false << 0 << 1 << 2002 << false << 27.0;
+    QTest::newRow("natal Moon short") << false << true << 0 << 1 << 2399 << false << 27.0;
+    QTest::newRow("natal Saturn") << false << false << 0 << 7 << 2399 << true << 900.0;
+    QTest::newRow("Quaoar") << true << false << 0 << 11 << 2095 << true << 1260.0;
+    QTest::newRow("Nessus") << false << false << 0 << 15 << 2095 << true << 1260.0;
+    QTest::newRow("progressed Sun") << false << false << 0 << 19 << 2399 << true << 365.0;
+    QTest::newRow("progressed Quaoar") << false << false << 0 << 30 << 2095 << true << 1260.0;
+    QTest::newRow("progressed midheaven") << false << false << 0 << 35 << 2399 << true << 360.0;
+    QTest::newRow("progressed birth body") << false << false << 20 << 0 << 2399 << false << -1.0;
+}
+
+void TestChartCalc::endYearAndSteps()
+{
+    QFETCH(bool, event);
+    QFETCH(bool, shortOutput);
+    QFETCH(int, birth);
+    QFETCH(int, transit);
+    QFETCH(int, endYear);
+    QFETCH(bool, slow);
+    QFETCH(double, span);
+
+    tPanelTexts p = Berlin2000();
+    p.Kind = event ? KindEvent : 0;
+    tCalcRequest req = Request(one, p);
+    req.ShortOutput = shortOutput;
+    req.BirthItem = birth;
+    req.TransitItem = transit;
+    const tCalcResult r = CalcChart(req);
+    QCOMPARE(r.Work.Event, event);
+    QCOMPARE(r.Work.EndYear, endYear);
+    QCOMPARE(r.Work.SlowTransit, slow);
+    if (span < 0) { // a progressed birth body samples in fixed steps
+        QCOMPARE(r.Work.SampleStep, 0.3);
+        QCOMPARE(r.Work.FineStep, 0.3);
+    } else {
+        QCOMPARE(r.Work.SampleStep, span / 360);
+        QCOMPARE(r.Work.FineStep, span / 40000);
+    }
+    QCOMPARE(r.ChartData.cdTransitPlanet, TransitPlanetCodes[size_t(r.TransitItem + 1)]);
+}
+
+void TestChartCalc::midpoint()
+{
+    tCalcRequest req = Request(one, Berlin2000());
+    req.BirthItem = 0;     // Sun
+    req.MidpointItem = 20; // ascendant
+    tCalcResult r = CalcChart(req);
+    QCOMPARE(r.MidpointUpdate, tMidpointUpdate::Set);
+    QCOMPARE(r.Midpoints.mpString, QStringLiteral("Sun/Ascendant"));
+    QCOMPARE(r.Midpoints.mpPos, Midpoint(At(r, 0).PlanetPos, r.hcusps[1]));
+    QCOMPARE(r.Midpoints.mpZod, ZodiacName(false, false, false, r.Midpoints.mpPos));
+
+    req.MidpointItem = 21; // midheaven
+    r = CalcChart(req);
+    QCOMPARE(r.Midpoints.mpPos, Midpoint(At(r, 0).PlanetPos, r.hcusps[10]));
+    QCOMPARE(r.Midpoints.mpString, GetTrans(QStringLiteral("Sun")) + u'/' + GetPlanetName(110));
+
+    req.BirthItem = 33;   // midheaven in the birth selector
+    req.MidpointItem = 2; // Moon
+    r = CalcChart(req);
+    QCOMPARE(r.Midpoints.mpPos, Midpoint(r.hcusps[10], At(r, 1).PlanetPos));
+
+    // Without the composite step the midpoint is left alone.
+    req.NoComposite = true;
+    QCOMPARE(CalcChart(req).MidpointUpdate, tMidpointUpdate::Keep);
+    req.MidpointItem = 0;
+    QCOMPARE(CalcChart(req).MidpointUpdate, tMidpointUpdate::ClearString);
+}
+
+void TestChartCalc::placeholderPerson()
+{
+    tPanelTexts a = Berlin2000(), b = Berlin2000();
+    a.Person = QStringLiteral("x|");
+    b.Person = QStringLiteral("|");
+    tCalcResult r = CalcChart(Request(one, a, b));
+    QCOMPARE(r.PersonOne, QStringLiteral("Person 1"));
+    QCOMPARE(r.PersonTwo, QStringLiteral("Person 2"));
+    QVERIFY(r.PersonOneChanged && r.PersonTwoChanged);
+
+    a.Person = QStringLiteral("Anna");
+    r = CalcChart(Request(two, a, b));
+    QCOMPARE(r.PersonOne, QStringLiteral("Anna"));
+    QVERIFY(!r.PersonOneChanged);
+}
+
+void TestChartCalc::sabians()
+{
+    tCalcRequest req = Request(one, Berlin2000());
+    req.BirthItem = 41; // Sabian symbols
+    req.SabianList = &FSabians;
+    req.NoLists = false;
+    const tCalcResult r = CalcChart(req);
+    QVERIFY(r.SabiansDone);
+    QVERIFY(!r.StartLists);
+    const QStringList &t = r.TextSabians;
+    QCOMPARE(t.size(), 22 * 3);
+    // Bodies in list order, the south node after the north node, the axes last.
+    QCOMPARE(t[0], QStringLiteral("Sun"));
+    QCOMPARE(t[1], FSabians[int(At(r, 0).PlanetPos)]);
+    QCOMPARE(t[2], QString());
+    QCOMPARE(t[17 * 3], GetPlanetName(161));
+    QCOMPARE(t[17 * 3 + 1], FSabians[int(At(r, 17).PlanetPos)]);
+    QCOMPARE(t[18 * 3], GetPlanetName(160));
+    QCOMPARE(t[18 * 3 + 1], FSabians[(int(At(r, 17).PlanetPos) + 180) % 360]);
+    QCOMPARE(t[19 * 3], GetPlanetName(At(r, 18).PlanetNo));
+    QCOMPARE(t[20 * 3], GetPlanetName(101));
+    QCOMPARE(t[20 * 3 + 1], FSabians[int(r.hcusps[1])]);
+    QCOMPARE(t[21 * 3], GetPlanetName(110));
+    QCOMPARE(t[21 * 3 + 1], FSabians[int(r.hcusps[10])]);
+}
+
+void TestChartCalc::sabianLinesGuarded()
+{
+    // Positions at the very ends of the circle and a language file that is too short.
+    tPlanetList list;
+    const double positions[] = {359.9999999, 360.0, -0.0000001, 0.0};
+    for (int i = 0; i < 19; ++i) {
+        auto p = std::make_unique<tPlanet>();
+        p->PlanetNo = BirthPlanetCodes[size_t(i + 1)];
+        p->PlanetPos = positions[i % 4];
+        list.push_back(std::move(p));
+    }
+    const QStringList t = DoSabians(list, true, FSabians);
+    QCOMPARE(t[1], FSabians[359]);
+    QCOMPARE(t[4], FSabians[0]);
+    QCOMPARE(t[7], FSabians[359]);
+    QCOMPARE(t[10], FSabians[0]);
+
+    const QStringList shortList = FSabians.mid(0, 100);
+    const QStringList s = DoSabians(list, true, shortList);
+    QCOMPARE(s[1], QString()); // line 359 does not exist
+    QCOMPARE(s[4], FSabians[0]);
+    QVERIFY(DoSabians(list, false, {}).size() > 0);
+    QCOMPARE(DoSabians(tPlanetList{}, false, FSabians).size(), 0);
+}
+
+void TestChartCalc::eclipses_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("lon");
+    QTest::addColumn<QString>("lat");
+    QTest::addColumn<int>("phase");
+
+    // Total solar eclipse of 8 April 2024 (greatest 18:17 UT), total lunar eclipse of
+    // 8 November 2022 (greatest 10:59 UT, seen from Honolulu).
+    QTest::newRow("total solar") << "08.04.2024" << "18:17" << "13°24 E" << "52°30 N" << 24;
+    QTest::newRow("annular solar") << "14.10.2023" << "18:00" << "13°24 E" << "52°30 N" << 25;
+    QTest::newRow("total lunar") << "08.11.2022" << "10:59" << "157°51 W" << "21°18 N" << 27;
+    QTest::newRow("new moon without eclipse") << "21.05.2023" << "15:53" << "13°24 E" << "52°30 N" << -2;
+    QTest::newRow("full moon without eclipse") << "05.06.2023" << "03:42" << "13°24 E" << "52°30 N" << -2;
+}
+
+void TestChartCalc::eclipses()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(QString, lon);
+    QFETCH(QString, lat);
+    QFETCH(int, phase);
+    const tCalcResult r = CalcChart(Request(one, Panel(date, time, QStringLiteral("0"), lon, lat)));
+    const tPlanet &moon = At(r, 1);
+    if (phase >= 0) {
+        QCOMPARE(moon.MoonPhase, phase);
+    } else {
+        QCOMPARE(moon.MoonPhase, GetPlanetPhase(At(r, 0).PlanetPos, moon.PlanetPos));
+        QVERIFY(moon.MoonPhase <= 23);
+    }
+    const bool solar = phase >= 24 && phase <= 26;
+    QCOMPARE(r.Work.EclipseFound, solar);
+    if (solar) {
+        double elon = 0, elat = 0;
+        QCOMPARE(IsSolarEclipse(SpeedFlag, r.Work.JD, elon, elat), phase);
+        QCOMPARE(r.Work.EclipseLon, elon);
+        QCOMPARE(r.EclipseLonText, StringFromLatLon(true, DegSign, false, elon));
+        QCOMPARE(r.EclipseLatText, StringFromLatLon(false, DegSign, false, elat));
+    } else {
+        QVERIFY(r.EclipseLonText.isEmpty());
+    }
+}
+
+void TestChartCalc::chartData()
+{
+    tPanelTexts p = Berlin2000();
+    p.Zone = QStringLiteral("-5:30");
+    tCalcRequest req = Request(two, Berlin2000(), p);
+    req.BirthItem = 20; // progressed Moon
+    req.TransitItem = 0;
+    const tCalcResult r = CalcChart(req);
+    QCOMPARE(r.ListOwner, two);
+    QCOMPARE(r.ChartData.cdJD, 2451545.0 + 6.5 / 24);
+    QCOMPARE(r.ChartData.cdTZ, -5.5);
+    QCOMPARE(r.ChartData.cdLat, 52.5);
+    QCOMPARE(r.ChartData.cdLon, 13.4);
+    QCOMPARE(r.ChartData.cdSidTime, SweSidTime(r.ChartData.cdJD));
+    QCOMPARE(r.ChartData.cdEps, SweTrueObliquity(r.ChartData.cdJD));
+    QCOMPARE(r.ChartData.cdTransitPlanet, 0);
+    QCOMPARE(r.ChartData.cdGregFlag, 1);
+    QVERIFY(r.ChartData.cdProgressed);
+    QVERIFY(!r.ChartData.cdTimeUnknown);
+    QCOMPARE(r.Work.Panel.iyear, 2000);
+}
+
+void TestChartCalc::garbageInput_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("lon");
+    QTest::addColumn<QString>("lat");
+    QTest::newRow("all garbage") << "a.b.c" << "25:61" << "+++" << "999°99 Q" << "-5°30 N";
+    QTest::newRow("empty") << "" << "" << "" << "" << "";
+    QTest::newRow("huge zone") << "01.01.2000" << "12:00" << "99999999999" << "" << "";
+    QTest::newRow("pole") << "01.01.2000" << "12:00" << "0" << "180°00 W" << "90°00 S";
+    QTest::newRow("year 9999") << "31.12.9999" << "23:59:59" << "-12" << "" << "";
+    QTest::newRow("year 1") << "01.01.0001" << "00:00" << "+14" << "" << "";
+}
+
+void TestChartCalc::garbageInput()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(QString, zone);
+    QFETCH(QString, lon);
+    QFETCH(QString, lat);
+    const tPanelTexts p = Panel(date, time, zone, lon, lat);
+    for (int space = 0; space < 3; ++space) {
+        tCalcRequest req = Request(tOneTwoCo(space), p, p);
+        req.HouseSys = 99;
+        req.BirthItem = -3;
+        req.TransitItem = 500;
+        req.MidpointItem = -20;
+        req.SabianList = &FSabians;
+        const tCalcResult r = CalcChart(req);
+        QCOMPARE(int(r.List->size()), 31);
+        for (const auto &e : *r.List)
+            QVERIFY(e->PlanetPos >= 0 && e->PlanetPos < 360);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestChartCalc)
+#include "tst_chartcalc.moc"

@@ -1,0 +1,163 @@
+// The glyph module: the program's symbol-font characters become Unicode symbols only when
+// measured or drawn, and the fonts Debian installs cover every symbol it produces.
+
+#include "helpers_draw.h"
+
+#include "BodyCodes.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QRawFont>
+#include <QtTest>
+
+class TestGlyphs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyMappedSymbolIsCoveredByAnInstalledFamily();
+    void mapping_data();
+    void mapping();
+    void everyBodySignAndAspectGlyphIsMapped();
+    void familiesAreSetExplicitly();
+    void moonDiscs();
+    void symbolGlyphIsDrawnAndMeasured();
+};
+
+void TestGlyphs::everyMappedSymbolIsCoveredByAnInstalledFamily()
+{
+    // Each family must be installed itself: a raw font from a missing family would be a
+    // fallback and prove nothing.
+    std::vector<QRawFont> fonts;
+    for (const QString &family : {GlyphFamilyMain, GlyphFamilySymbols, GlyphFamilySymbols2,
+                                  GlyphFamilyMono}) {
+        QFont f(family);
+        f.setPixelSize(20);
+        QRawFont raw = QRawFont::fromFont(f);
+        QVERIFY2(raw.isValid(), qPrintable(family));
+        QCOMPARE(raw.familyName(), family);
+        fonts.push_back(raw);
+    }
+    const std::vector<char32_t> points = MappedCodePoints();
+    QVERIFY(points.size() > 40);
+    for (char32_t c : points) {
+        bool covered = false;
+        for (const QRawFont &raw : fonts)
+            covered = covered || raw.supportsCharacter(uint(c));
+        QVERIFY2(covered, qPrintable(QString::number(uint(c), 16)));
+    }
+}
+
+void TestGlyphs::mapping_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString fe0e(QChar(0xFE0E));
+    QTest::newRow("Sun Q") << SymbolFontFamily << "Q" << QString(QChar(0x2609));
+    QTest::newRow("conjunction q") << SymbolFontFamily << "q" << QString(QChar(0x260C));
+    QTest::newRow("Aquarius x") << SymbolFontFamily << "x" << QString(QChar(0x2652)) + fe0e;
+    QTest::newRow("midheaven X") << SymbolFontFamily << "X" << "MC";
+    QTest::newRow("ascendant Z") << SymbolFontFamily << "Z" << "AC";
+    QTest::newRow("Pisces c") << SymbolFontFamily << "c" << QString(QChar(0x2653)) + fe0e;
+    QTest::newRow("Ceres C") << SymbolFontFamily << "C" << QString(QChar(0x26B3));
+    QTest::newRow("Uranus 0x82") << SymbolFontFamily << QString(QChar(0x201A)) << QString(QChar(0x2645));
+    QTest::newRow("true node 0x8B") << SymbolFontFamily << QString(QChar(0x2039)) << QString(QChar(0x260A));
+    QTest::newRow("south node 0x8C") << SymbolFontFamily << QString(QChar(0x0152)) << QString(QChar(0x260B));
+    QTest::newRow("Pholus 0xAC") << SymbolFontFamily << QString(QChar(0x00AC)) << QString(QChar(0x2BDB));
+    QTest::newRow("Sedna 0xBA") << SymbolFontFamily << QString(QChar(0x00BA)) << QString(QChar(0x2BF2));
+    QTest::newRow("Quaoar 0xBD") << SymbolFontFamily << QString(QChar(0x00BD)) << "Qu";
+    QTest::newRow("sextile t") << SymbolFontFamily << "t" << QString(QChar(0x26B9));
+    QTest::newRow("sesquiquadrate u") << SymbolFontFamily << "u" << QString(QChar(0x26BC));
+    QTest::newRow("semi-square y") << SymbolFontFamily << "y" << QString(QChar(0x2220));
+    QTest::newRow("marker kept") << SymbolFontFamily << "+" << "+";
+    QTest::newRow("blank kept") << SymbolFontFamily << " " << " ";
+    QTest::newRow("two glyphs") << SymbolFontFamily << "QW" << QString(QChar(0x2609)) + QChar(0x263D);
+    QTest::newRow("family name any case") << "dovuvizurivore" << "Q" << QString(QChar(0x2609));
+    QTest::newRow("default font unchanged") << "" << "Qx" << "Qx";
+    QTest::newRow("list font unchanged") << ListFontFamily << "Qx" << "Qx";
+    const char32_t full = 0x1F315, waning = 0x1F316;
+    QTest::newRow("moon full @") << MoonFontFamily << "@" << QString::fromUcs4(&full, 1) + fe0e;
+    QTest::newRow("moon Q is not the Sun") << MoonFontFamily << "Q" << QString::fromUcs4(&waning, 1) + fe0e;
+}
+
+void TestGlyphs::mapping()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(GlyphText(text, family), shown);
+}
+
+void TestGlyphs::everyBodySignAndAspectGlyphIsMapped()
+{
+    // Every glyph the tables hold turns into something else, except the marker and the
+    // two-letter glyphs drawn in the default family.
+    for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 15, 16, 17, 21, 60000, 100377, 101,
+                     110, 160}) {
+        const QString g = GetPlanetGlyph(code);
+        QVERIFY2(!g.isEmpty(), qPrintable(QString::number(code)));
+        QVERIFY2(GlyphText(g, tGlyphFont::Symbol) != g, qPrintable(QString::number(code)));
+    }
+    for (int i = 0; i < GlyphChars.size(); ++i) {
+        if (GlyphChars.at(i) == QLatin1Char(' '))
+            continue;
+        QVERIFY2(SymbolGlyphText(GlyphChars.at(i)) != QString(GlyphChars.at(i)), qPrintable(QString::number(i)));
+    }
+    for (int phase = 0; phase <= 9; ++phase) {
+        const QChar c = GetPhaseGlyph(phase);
+        QVERIFY2(MoonGlyphText(c) != QString(c), qPrintable(QString::number(phase)));
+    }
+}
+
+void TestGlyphs::familiesAreSetExplicitly()
+{
+    const QFont symbol = GlyphFont(SymbolFontFamily, 21.09);
+    QCOMPARE(symbol.families(), (QStringList{GlyphFamilyMain, GlyphFamilySymbols, GlyphFamilySymbols2}));
+    QCOMPARE(symbol.pixelSize(), 21);
+    QCOMPARE(GlyphFont(ListFontFamily, 12).families().first(), GlyphFamilyMono);
+    QCOMPARE(GlyphFont(QString(), 12).families().first(), GlyphFamilyMain);
+    const QFont styled = GlyphFont(QString(), 0.2, true, false, true);
+    QCOMPARE(styled.pixelSize(), 1);
+    QVERIFY(styled.bold());
+    QVERIFY(styled.underline());
+    QCOMPARE(GlyphFont(QString(), std::nan("")).pixelSize(), 1);
+}
+
+void TestGlyphs::moonDiscs()
+{
+    QCOMPARE(MoonDiscOf(GetPhaseGlyph(0)).Lit, 0.0);
+    QCOMPARE(MoonDiscOf(GetPhaseGlyph(4)).Lit, 1.0);
+    QCOMPARE(MoonDiscOf(GetPhaseGlyph(2)).Lit, 0.5);
+    QVERIFY(MoonDiscOf(GetPhaseGlyph(2)).Waxing);
+    QCOMPARE(MoonDiscOf(GetPhaseGlyph(6)).Lit, 0.5);
+    QVERIFY(!MoonDiscOf(GetPhaseGlyph(6)).Waxing);
+    QCOMPARE(MoonDiscOf(GetPhaseGlyph(9)).Lit, 1.0); // lunar eclipse: full
+}
+
+void TestGlyphs::symbolGlyphIsDrawnAndMeasured()
+{
+    // The sextile comes from a Noto font: drawing it must still put ink on the layer.
+    const QSizeF sextile = FontMeasurer().Measure("t", SymbolFontFamily, 40, 0);
+    const QSizeF letter = FontMeasurer().Measure("t", QString(), 40, 0);
+    QVERIFY(sextile.width() > 0);
+    QVERIFY(sextile.width() != letter.width());
+    QVERIFY(sextile.height() >= 40);
+    QCOMPARE(FontMeasurer().Measure(QString(), QString(), 40, 0).width(), 0.0);
+
+    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    tTextLayoutList list;
+    tFontChoice fc;
+    fc.f = SymbolFontFamily;
+    fc.s = 40;
+    TextOut(list, "t", fc, 20, 20);
+    const QImage out = ComposeLayer(image, &list);
+    int dark = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            dark += qGray(out.pixel(x, y)) < 128;
+    QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
+}
+
+QTEST_MAIN(TestGlyphs)
+#include "tst_glyphs.moc"

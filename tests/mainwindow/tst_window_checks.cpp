@@ -1,0 +1,155 @@
+// The input checks as the user meets them: leaving a field runs its check, even when the
+// text was not changed, shows the message and writes the repair.
+
+#include "Frames.h"
+#include "helpers_window.h"
+
+#include "DateTexts.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+class tst_window_checks : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Puts the text into the field, enters it and leaves it for the person field.
+    static void LeaveField(QWidget *window, QWidget *field, QWidget *next)
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        next->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(next->hasFocus());
+    }
+
+private slots:
+    void leavingRunsCheck_data();
+    void leavingRunsCheck();
+    void unchangedFieldIsCheckedAgain();
+    void windowSwitchIsNotLeaving();
+    void markMovedOnce();
+};
+
+void tst_window_checks::leavingRunsCheck_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("messages");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("empty longitude passes") << "IFOne" << "lon" << "" << 0 << "";
+    QTest::newRow("bad latitude") << "IFOne" << "lat" << "abc" << 1 << QStringLiteral("0°00 N");
+    QTest::newRow("bad relocation latitude") << "SFTwo" << "lat_reloc" << "x" << 1 << QStringLiteral("0°00 N");
+    QTest::newRow("good longitude") << "IFTwo" << "lon" << QStringLiteral("13°24 E") << 0 << QStringLiteral("13°24 E");
+    QTest::newRow("zone L with blanks") << "IFOne" << "tz" << " L " << 0 << " L ";
+    QTest::newRow("zone 1:30:00") << "IFOne" << "tz" << "1:30:00" << 1 << "0";
+    QTest::newRow("zone 130 hours") << "IFTwo" << "tz" << "130" << 1 << "0";
+    QTest::newRow("person with two commas") << "IFOne" << "person" << "a, b, c" << 1 << "a, b, c";
+    QTest::newRow("place with a hash") << "IFOne" << "place" << "Bern#2" << 1 << "Bern#2";
+    // Date and time: "<today>" and "<now>" stand for the fixed moment written in the
+    // program's formats, "<julian>" for 5 March 1500 in the date format.
+    QTest::newRow("date xyz") << "IFOne" << "date" << "xyz" << 1 << "<today>";
+    QTest::newRow("julian date gets its mark") << "IFTwo" << "date" << "<julian>" << 0 << "<julian>j";
+    QTest::newRow("julian date with mark") << "IFOne" << "date" << "<julian>j" << 0 << "<julian>j";
+    QTest::newRow("time 25:99") << "IFOne" << "time" << "25:99" << 1 << "<now>";
+    QTest::newRow("empty time is noon") << "IFOne" << "time" << "" << 0 << "";
+}
+
+void tst_window_checks::leavingRunsCheck()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, field);
+    QFETCH(QString, input);
+    QFETCH(int, messages);
+    QFETCH(QString, after);
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    QWidget *frame = w->findChild<QWidget *>(panel);
+    QVERIFY(frame);
+    // A relocation field lives on the second bar, which starts closed.
+    if (panel.startsWith(u'S')) {
+        frame->parentWidget()->show();
+        w->findChild<QTabWidget *>(QStringLiteral("MainPanel"))->setCurrentIndex(panel.endsWith(QStringLiteral("Two")));
+    } else if (panel.endsWith(QStringLiteral("Two"))) {
+        w->findChild<QTabWidget *>(QStringLiteral("MainPanel"))->setCurrentIndex(1);
+    }
+    auto *edit = frame->findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    const auto expand = [](QString text) {
+        text.replace(QStringLiteral("<today>"), StringFromDate(2024, 3, 14, false, false, false, false));
+        text.replace(QStringLiteral("<now>"), StringFromTime(15, 9, 26));
+        text.replace(QStringLiteral("<julian>"), StringFromDate(1500, 3, 5, false, false, false, false));
+        return text;
+    };
+    input = expand(input);
+    after = expand(after);
+    edit->setText(input);
+    auto *next = frame->parentWidget()->findChild<QLineEdit *>(field == QStringLiteral("person") ? "date" : "person");
+    if (!next || !next->isVisible())
+        next = frame->findChild<QLineEdit *>(field == QStringLiteral("place_reloc") ? "country_reloc" : "place_reloc");
+    QVERIFY(next);
+    fx.Messages.Shown.clear();
+    LeaveField(w, edit, next);
+    QCOMPARE(fx.Messages.Shown.size(), messages);
+    if (messages && (field == QStringLiteral("date") || field == QStringLiteral("time")))
+        QCOMPARE(fx.Messages.Shown.first().first, tMsgKind::Error);
+    QCOMPARE(edit->text(), after);
+}
+
+void tst_window_checks::unchangedFieldIsCheckedAgain()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    auto *comment = w->IFOne->findChild<QPlainTextEdit *>(QStringLiteral("Comment"));
+    auto *person = w->IFOne->findChild<QLineEdit *>(QStringLiteral("person"));
+    comment->setPlainText(QStringLiteral("line one\nsee #2"));
+    fx.Messages.Shown.clear();
+    LeaveField(w, comment, person);
+    QCOMPARE(fx.Messages.Shown.size(), 1);
+    QCOMPARE(fx.Messages.Shown.first().first, tMsgKind::Warning);
+    // The comment keeps its text, and leaving it again without a change warns again.
+    QCOMPARE(comment->toPlainText(), QStringLiteral("line one\nsee #2"));
+    LeaveField(w, comment, person);
+    QCOMPARE(fx.Messages.Shown.size(), 2);
+}
+
+void tst_window_checks::windowSwitchIsNotLeaving()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto *tz = w->IFOne->findChild<QLineEdit *>(QStringLiteral("tz"));
+    tz->setText(QStringLiteral("nonsense"));
+    tz->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(tz->hasFocus());
+    fx.Messages.Shown.clear();
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(tz, &out);
+    QCOMPARE(fx.Messages.Shown.size(), 0);
+    QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(tz, &tab);
+    QCOMPARE(fx.Messages.Shown.size(), 1);
+    QCOMPARE(tz->text(), QStringLiteral("0"));
+}
+
+void tst_window_checks::markMovedOnce()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    auto *person = w->IFTwo->findChild<QLineEdit *>(QStringLiteral("person"));
+    person->setText(QStringLiteral("Ada"));
+    w->MarkMovedTwo();
+    w->MarkMovedTwo();
+    QCOMPARE(person->text(), QStringLiteral("Ada *"));
+}
+
+QTEST_MAIN(tst_window_checks)
+#include "tst_window_checks.moc"
