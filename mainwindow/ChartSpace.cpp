@@ -3,23 +3,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-void tLayerSet::Create(int wheelWidth, int textWidth, int height)
-{
-    auto blank = [](int w, int h) {
-        QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::white);
-        return img;
-    };
-    bmWheel = blank(wheelWidth, height);
-    bmAspect = blank(wheelWidth, height);
-    bmDignity = blank(wheelWidth, height);
-    bmText = blank(textWidth, height);
-    rWheel.clear();
-    rAspect.clear();
-    rDignity.clear();
-    rText.clear();
-}
-
 tHintLabel::tHintLabel(QWidget *parent) : QLabel(parent) {}
 
 void tHintLabel::mouseReleaseEvent(QMouseEvent *event)
@@ -59,11 +42,5 @@ void tImageSpace::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (!FImage.isNull())
         p.drawImage(QPoint(0, 0), FImage);
-    if (!FItems)
-        return;
-    for (const tTextItem &item : *FItems) {
-        p.setFont(item.Font);
-        p.setPen(item.Color);
-        p.drawText(item.Pos, item.Text);
-    }
+    RenderTextLayouts(p, FItems);
 }

@@ -2,6 +2,7 @@
 // The state of one chart space (One, Two or the composite) and the small widgets that show it.
 
 #include "ChartTypes.h"
+#include "DrawContext.h"
 
 #include <QColor>
 #include <QFont>
@@ -24,33 +25,9 @@ class QCheckBox;
 class QAbstractButton;
 class TExtdPanelFrame;
 
-// Sizes of the drawing layers.
-inline constexpr int kWheelLayerWidth = 524;
-inline constexpr int kLayerHeight = 508;
-inline constexpr int kTextLayerWidth = 124;
-
-// One text or glyph placed on a layer; the painter of the layer's image draws these
-// over the bitmap, later items over earlier ones.
-struct tTextItem
-{
-    QPointF Pos;
-    QString Text;
-    QFont Font;
-    QColor Color = Qt::black;
-    int Flags = 0;
-};
-using tTextItemList = std::vector<tTextItem>;
-
-// The four drawing layers of a chart with their text items. A chart space owns one set;
-// printing points the working reference at a set of its own.
-struct tLayerSet
-{
-    QImage bmWheel, bmAspect, bmDignity, bmText;
-    tTextItemList rWheel, rAspect, rDignity, rText;
-
-    void Create(int wheelWidth = kWheelLayerWidth, int textWidth = kTextLayerWidth,
-                int height = kLayerHeight);
-};
+// The layer set (four bitmaps with their text layouts, sign sectors and hover-label
+// records), tPlanetSet and tMidpointSel come from the drawing library, so that the window
+// and the drawing routines share one model.
 
 // A label over a glyph of the wheel: clickable, with its own hint text.
 class tHintLabel : public QLabel
@@ -77,18 +54,8 @@ protected:
 // Ring 0..1, position 1..22 (index 0 unused).
 using tPlanetLabels = std::array<std::array<tHintLabel *, 23>, 2>;
 
-// Bodies chosen for multiple aspects: 1..22 own ring, 101..122 the other chart's ring.
-using tPlanetSet = std::bitset<256>;
-
-struct tMidpointSel
-{
-    double mpPos = 0;
-    QString mpZod;
-    QString mpString;
-};
-
-// An image of the window: shows a copy of a layer bitmap, then lets a painter hook draw
-// the layer's text items over it.
+// An image of the window: shows a copy of a layer bitmap and draws the layer's text
+// layouts over it.
 class tImageSpace : public QWidget
 {
     Q_OBJECT
@@ -97,16 +64,16 @@ public:
 
     void SetImage(const QImage &image);
     const QImage &Image() const { return FImage; }
-    // The text items drawn over the bitmap; nullptr draws none.
-    void SetTextItems(const tTextItemList *items) { FItems = items; update(); }
-    const tTextItemList *TextItems() const { return FItems; }
+    // The text layouts drawn over the bitmap; nullptr draws none.
+    void SetTextItems(const tTextLayoutList *items) { FItems = items; update(); }
+    const tTextLayoutList *TextItems() const { return FItems; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QImage FImage;
-    const tTextItemList *FItems = nullptr;
+    const tTextLayoutList *FItems = nullptr;
 };
 
 // Everything the window keeps per chart space.
@@ -124,9 +91,8 @@ public:
     int TextPos = 0;                           // row the list grid is scrolled to
 
     tLayerSet Layers;
-    const tTextItemList *rWheelOut = nullptr;  // the wheel layer as the image painter sees it
+    const tTextLayoutList *rWheelOut = nullptr; // texts of the layer the wheel image shows
     tPlanetLabels lPlanets{};                  // labels over the wheel glyphs (owned by the tab)
-    std::vector<QPainterPath> pZodiac;         // the twelve sign sectors
 
     // Relocations and events (charts One and Two), parallel to the combo boxes.
     QStringList CountryList, LonList, LatList;
@@ -145,6 +111,10 @@ public:
     // True while the chart has changes that are not in a file. This field decides; the save
     // button only shows it (a button on a hidden tab is never "visible" in Qt).
     bool Unsaved = false;
+
+    // Chart calculation and refresh: the view of the wheel image, 0 the wheel, 1 the
+    // aspect layer, 2 the dignity table.
+    int View = 0;
 
     // The chart's controls, set when the window is built.
     QTableWidget *gText = nullptr;

@@ -160,9 +160,9 @@ void TMainWindow::FormCreate()
     CreatePlanetLabels();
 
     // 9. Sign sectors; the move bars stay in front of the wheels.
-    One.pZodiac.clear();
-    Two.pZodiac.clear();
-    Comp.pZodiac.clear();
+    One.Layers.pZodiac.clear();
+    Two.Layers.pZodiac.clear();
+    Comp.Layers.pZodiac.clear();
     ui->MoveButtonsOne->raise();
     ui->MoveButtonsTwo->raise();
 
@@ -176,6 +176,8 @@ void TMainWindow::FormCreate()
 
     // The handlers must be in place before the settings select the first language.
     ConnectControls();
+    ConnectCalcCommands();
+    ConnectPanels();
 
     // 12. Languages, then the settings (which select and apply the first language), then
     // the ephemeris folder.
@@ -274,7 +276,7 @@ void TMainWindow::SmallListBar(QAbstractButton *button)
 void TMainWindow::CreateLayers()
 {
     for (ChartSpace *s : {&One, &Two, &Comp}) {
-        s->Layers.Create();
+        s->Layers.CreateScreen();
         s->WheelSpace->SetImage(s->Layers.bmWheel);
         s->TextSpace->SetImage(s->Layers.bmText);
         s->rWheelOut = &s->Layers.rWheel;
@@ -483,7 +485,7 @@ void TMainWindow::FormDestroy()
         s->WheelSpace->SetTextItems(nullptr);
         s->TextSpace->SetTextItems(nullptr);
         s->rWheelOut = nullptr;
-        s->pZodiac.clear();
+        s->Layers.pZodiac.clear();
     }
     ui->AnalyzeSpace->SetTextItems(nullptr);
     rAnalyzeSpace.clear();
