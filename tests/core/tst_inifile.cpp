@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -361,6 +363,31 @@ void TestIniFile::failedSaveKeepsOldFile()
         QVERIFY(!why.isEmpty());
         QCOMPARE(readFile(path), old);
         QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // The disk fills up half way (here: a file size limit). The write is small
+    // enough to sit in a buffer until the commit, so this catches a commit that
+    // takes a file cut short for a complete one.
+    {
+        const QString path = dir.filePath("full.ini");
+        QVERIFY(writeFile(path, old));
+        tIniFile ini(path);
+        QCOMPARE(ini.Load(), tIniStatus::Ok);
+        ini.WriteString("S", "K", QString(200, u'n'));
+        struct rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 64;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString why;
+        const bool savedOk = ini.Save(&why);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, oldHandler);
+        QVERIFY(!savedOk);
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(readFile(path), old);
+        QVERIFY(!QDir(dir.path()).entryList(QDir::Files).join(u' ').contains("full.ini."));
     }
 }
 
