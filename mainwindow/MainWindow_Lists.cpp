@@ -187,8 +187,11 @@ void TMainWindow::ConnectListCommands()
 
     // At shutdown the search is stopped and joined before anything it could reach is freed.
     WorkerStopHooks.push_back([this] {
-        if (auto *th = qobject_cast<TTransitThread *>(TTh))
+        if (auto *th = qobject_cast<TTransitThread *>(TTh)) {
             th->CancelAndWait();
+            TTh = nullptr;
+            delete th;
+        }
         if (Calculating)
             Calculating->hide();
     });
@@ -358,7 +361,8 @@ void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
     });
     connect(th, &TTransitThread::SearchFinished, this,
             [this, th](const tTransitResult &result) { TThOnTerminate(th, result); });
-    connect(th, &QThread::finished, th, &QObject::deleteLater);
+    // The worker is freed by its end handler, never later: its destructor cancels through
+    // the shared stop flag, which would stop the next search.
     th->start();
 }
 
@@ -387,11 +391,15 @@ void TMainWindow::StoreTransit(tOneTwoCo which, int dir, double pos, double when
 void TMainWindow::TThOnTerminate(QThread *worker, const tTransitResult &result)
 {
     // The results of a worker that was stopped and dropped (shutdown) go nowhere.
+    if (!worker || worker != TTh)
+        return;
     auto *th = qobject_cast<TTransitThread *>(worker);
-    if (!th || worker != TTh)
+    if (!th)
         return;
     TTh = nullptr;
     const tOneTwoCo space = th->Request().FIsWhat;
+    th->wait(); // it has emitted its last signal; only its return is left
+    delete th;
     ChartSpace &s = Space(space);
 
     // Line n and record n belong together: both lists grow by the same rows.
@@ -473,9 +481,13 @@ void TMainWindow::RenderTransitLists(tOneTwoCo space)
         grid->setItem(int(i), 0, glyph);
         grid->setItem(int(i), 1, text);
     }
-    if (content.ScrollRow > 0 && content.ScrollRow < grid->rowCount())
-        grid->scrollToItem(grid->item(content.ScrollRow, 0), QAbstractItemView::PositionAtTop);
     grid->setUpdatesEnabled(true);
+    if (content.ScrollRow > 0 && content.ScrollRow < grid->rowCount()) {
+        grid->doItemsLayout(); // the scroll range of the new rows, before scrolling
+        grid->scrollToItem(grid->item(content.ScrollRow, 0), QAbstractItemView::PositionAtTop);
+    } else {
+        grid->scrollToTop();
+    }
 
     // 4.
     CalcBusy = false;
