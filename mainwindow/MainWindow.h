@@ -3,6 +3,7 @@
 
 #include "AppFolders.h"
 #include "AppSeams.h"
+#include "ChartCalc.h"
 #include "ChartSpace.h"
 #include "FormatSettings.h"
 #include "Preferences.h"
@@ -140,6 +141,46 @@ public:
     std::function<void()> LoadActions;                // re-reads the shortcut buttons
     std::function<void()> EnumAtlasCountries;         // the installed atlas countries
     std::function<void(tHintLabel *)> PlanetClick, ShowPlanetHint, HidePlanetHint;
+
+    // ------------------------------------------------------------------ chart calculation and refresh
+    // Computes the chart space of the active tab (the composite tab recomputes chart One's
+    // bodies, then the composite), draws its four layers, shows the chosen one and the
+    // planet labels, and reports the calculation's messages once it has returned.
+    // mode: non-zero when a control asked for it; noLists: no list search and no check for
+    // equal mundane selections; noComposite: no midpoint and no composite refresh;
+    // compSyn: the composite's outer ring (0 none, 1 chart One, 2 chart Two).
+    void CalcAll(int mode, bool noLists, bool noComposite, int compSyn);
+    int CalcCount = 0;                       // calculations run (each CalcAll counts once)
+    std::unique_ptr<tDrawContext> DrawCtx;   // the drawing's working references and settings
+    tCalcWork LastCalcWork;                  // working values of the last calculation
+    // Starts the list search of a space with the working values of its calculation; the
+    // body list is the space's own (the composite's in the composite space). Set by the
+    // search; without it no list starts.
+    std::function<void(tOneTwoCo, const tCalcWork &)> DoTransitLists;
+    // Shows the Sabian-symbol window with these lines (set by that window).
+    std::function<void(const QStringList &)> RenderSabians;
+    // The chart space of the active tab: Two, the composite, or One for every other tab.
+    tOneTwoCo ActiveSpace() const;
+    // Puts the layer of the space's view into its wheel image and the text layer into its
+    // text image.
+    void ShowLayers(ChartSpace &space);
+    // Ring 0 labels shown when show and their hint is not empty, ring 1 also needs showRing.
+    void SetPlanetLabelsVisible(ChartSpace &space, bool show, bool showRing);
+    // Commands.
+    void RefreshAll(QObject *sender);
+    void RefreshSyn();
+    void OneCalcClick(QObject *sender);
+    void TwoCalcClick(QObject *sender);
+    void CompCalcClick(QObject *sender);
+    void ListCalcClick(QObject *sender);
+    void WheelSpaceOneClick(QObject *sender);
+    void WheelSpaceTwoClick(QObject *sender);
+    void WheelSpaceCompClick(QObject *sender);
+    void cgAHClick();
+    void cbAHClick();
+    void cbShowMultipleAspectsChange();
+    // Wires the buttons and boxes of these commands; called once by FormCreate.
+    void ConnectCalcCommands();
 
     // ------------------------------------------------------------------ shutdown
     // Stops and joins the worker threads; called before anything is freed.

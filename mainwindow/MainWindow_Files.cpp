@@ -387,7 +387,7 @@ bool TMainWindow::button_saveClick(tOneTwoCo space)
 
     SimpleMessage(QFileInfo(fileName).fileName() + u' ' + GetTrans(QStringLiteral("saved")));
 
-    RecalcChart(ActiveWheel());
+    CalcAll(0, true, false, Comp.HasSyn);
     if (space == one)
         SetSaveOne(false, One.CalcWhat);
     else
@@ -401,14 +401,24 @@ bool TMainWindow::button_saveClick(tOneTwoCo space)
 
 void TMainWindow::RefreshCharts()
 {
-    if (CalculateCharts)
-        CalculateCharts(ActiveWheel());
+    RefreshAll(nullptr);
 }
 
 void TMainWindow::RecalcChart(tOneTwoCo space)
 {
-    if (CalculateCharts)
-        CalculateCharts(space);
+    // The calculation computes the chart of the tab shown: show the chart's wheel for it and
+    // go back to the tab the user had.
+    QWidget *shown = ui->MainPanel->currentWidget();
+    QWidget *wheel = space == one ? ui->WheelOne : ui->WheelTwo;
+    if (shown != wheel) {
+        const QSignalBlocker block(ui->MainPanel);
+        ui->MainPanel->setCurrentWidget(wheel);
+    }
+    CalcAll(0, true, false, Comp.HasSyn);
+    if (shown != wheel) {
+        const QSignalBlocker block(ui->MainPanel);
+        ui->MainPanel->setCurrentWidget(shown);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -176,6 +176,7 @@ void TMainWindow::FormCreate()
 
     // The handlers must be in place before the settings select the first language.
     ConnectControls();
+    ConnectCalcCommands();
     ConnectFileControls();
 
     // 12. Languages, then the settings (which select and apply the first language), then

@@ -6,4 +6,5 @@
 #include "DrawLayers.h"
 #include "Glyphs.h"
 #include "ListRender.h"
+#include "Wheel.h"
 #include "WheelPrimitives.h"

@@ -33,15 +33,15 @@ const tRulerDef *RulerOf(int harmonic)
     return nullptr;
 }
 
-tRulerGeometry RulerGeometry(const tDrawContext &dc, const tRulerDef &ruler)
+tRulerGeometry RulerGeometry(const tDrawContext &dc, const tRulerDef &ruler, bool print)
 {
     tRulerGeometry g;
     g.X0 = dc.AspCol + (ruler.SecondColumn ? dc.AspSecondCol : 0);
     g.LabelX = dc.AspColHeader + (ruler.SecondColumn ? dc.AspSecondCol : 0);
     g.Factor = dc.AspFactor;
-    if (dc.Print && (ruler.Harmonic == 8 || ruler.Harmonic == 12))
+    if (print && (ruler.Harmonic == 8 || ruler.Harmonic == 12))
         g.Factor *= 2;
-    g.Base = dc.Print ? ruler.BasePrint : ruler.BaseScreen;
+    g.Base = print ? ruler.BasePrint : ruler.BaseScreen;
     g.Length = dc.AspColSpace * g.Factor;
     return g;
 }
@@ -51,6 +51,8 @@ tRulerGeometry RulerGeometry(const tDrawContext &dc, const tRulerDef &ruler)
 
 void DrawToDeg(tDrawContext &dc, int angle, bool printInset, double z)
 {
+    if (!dc.Layers)
+        return;
     const int rz = RoundHalfEven(z);
     const int phase = (30 - ((rz % 30) + 30) % 30) % 30;
     const int a = Deg360(angle);
@@ -86,6 +88,8 @@ void DrawToDeg(tDrawContext &dc, int angle, bool printInset, double z)
 
 void ColoredSegment(tDrawContext &dc, QRgb sectorColor)
 {
+    if (!dc.Layers)
+        return;
     auto &zodiac = dc.Layers->pZodiac;
     if (dc.CurrZodiac >= 0 && size_t(dc.CurrZodiac) < zodiac.size()) {
         tCanvas &canvas = dc.Canvas(lyWheel);
@@ -143,9 +147,9 @@ void WriteAspect(tDrawContext &dc, int harmonic, const QString &glyph, double lo
                  bool symbolFont, bool underline, bool print)
 {
     const tRulerDef *ruler = RulerOf(harmonic);
-    if (!ruler)
+    if (!ruler || !dc.Layers)
         return;
-    const tRulerGeometry g = RulerGeometry(dc, *ruler);
+    const tRulerGeometry g = RulerGeometry(dc, *ruler, print);
     const double scale = g.Length;
     const int pos = RoundHalfEven(ruler->Reduce(ReduceLon(lon)) * scale / ruler->Period);
 
@@ -187,7 +191,7 @@ void WriteAtDeg(tDrawContext &dc, int body, int ring, int labelNo, int angle,
                 double relSpeed, bool underline, bool outOfBounds, bool timeUnknown,
                 QRgb color, QRgb sectorColor, bool print)
 {
-    if (!draw)
+    if (!draw || !dc.Layers)
         return;
     const int rd = dc.RadiusDiff, ro = dc.RadiusOuter, ri = dc.RadiusInner;
     const int r1 = isBody ? RoundHalfEven(1.65 * rd) : RoundHalfEven(rd / 2.0);

@@ -33,7 +33,7 @@ struct tRulerGeometry
     double Base = 0;   // base row before scaling
     double Length = 0; // AspColSpace * factor
 };
-tRulerGeometry RulerGeometry(const tDrawContext &dc, const tRulerDef &ruler);
+tRulerGeometry RulerGeometry(const tDrawContext &dc, const tRulerDef &ruler, bool print);
 
 // ---- wheel primitives
 

@@ -63,7 +63,6 @@ struct tFilesWindow
     tWindowFixture fx;
     tScriptedFiles files;
     TMainWindow *w = nullptr;
-    QList<tOneTwoCo> calcs;
 
     tFilesWindow()
     {
@@ -71,7 +70,6 @@ struct tFilesWindow
         seams.FileDialogs = &files;
         w = CreateAppWindows(seams);
         w->show();
-        w->CalculateCharts = [this](tOneTwoCo s) { calcs << s; };
         fx.Messages.Shown.clear();
     }
     ~tFilesWindow() { DestroyAppWindows(); }
@@ -167,8 +165,11 @@ void tst_window_files::loadFillsPanelAndMarksSaved()
     t.sf(one, "lon_reloc")->setText(QStringLiteral("2°20 E"));
     t.sf(one, "lat_reloc")->setText(QStringLiteral("48°52 N"));
     t.sf<QPushButton>(one, "button_relocon")->setChecked(true);
+    t.w->RefreshAll(nullptr);
+    QCOMPARE(qRound(t.w->One.ChartData.cdLat * 60), 48 * 60 + 52); // computed for the relocation
     QVERIFY(t.w->One.Unsaved);
     t.w->One.CalcWhat = 2;
+    const int calcsBefore = t.w->CalcCount;
 
     t.files.Opens = {Fixture(QStringLiteral("chart.aaf"))};
     t.bf(one, "ButtonLoad")->click();
@@ -214,7 +215,9 @@ void tst_window_files::loadFillsPanelAndMarksSaved()
     QVERIFY(t.sf<QPushButton>(one, "button_relocoff")->isChecked());
     QVERIFY(!t.sf<QPushButton>(one, "button_relocon")->isChecked());
     QVERIFY(t.sf(one, "lon_reloc")->text().isEmpty());
-    QVERIFY(!t.calcs.isEmpty());
+    QVERIFY(t.w->CalcCount > calcsBefore);
+    QCOMPARE(qRound(t.w->One.ChartData.cdLat * 3600), 52 * 3600 + 31 * 60);
+    QCOMPARE(qRound(t.w->One.ChartData.cdLon * 3600), 13 * 3600 + 24 * 60 + 5);
     QCOMPARE(t.w->One.CalcWhat, 0);
     QVERIFY(!t.w->One.Unsaved);
     QVERIFY(t.bf(one, "ButtonSave")->isHidden());
@@ -340,7 +343,7 @@ void tst_window_files::failedLoadChangesNothing()
     QVERIFY(t.w->One.Unsaved);
     t.w->One.CalcWhat = 0;
     const tAAFChart before = t.w->ChartFromPanels(one);
-    t.calcs.clear();
+    const int calcsBefore = t.w->CalcCount;
     t.fx.Messages.Shown.clear();
 
     QVERIFY(!t.w->LoadHoroscope(Fixture(file)));
@@ -350,7 +353,7 @@ void tst_window_files::failedLoadChangesNothing()
     QCOMPARE(t.w->ChartFromPanels(one), before);
     QVERIFY(t.w->One.Unsaved);
     QVERIFY(!t.bf(one, "ButtonSave")->isHidden());
-    QVERIFY(t.calcs.isEmpty());
+    QCOMPARE(t.w->CalcCount, calcsBefore);
 }
 
 void tst_window_files::placeRecordMissingIsRepaired()
@@ -385,12 +388,13 @@ void tst_window_files::multipleAndQuickChartFilesRefused()
     QFETCH(QString, file);
     tFilesWindow t;
     const tAAFChart before = t.w->ChartFromPanels(one);
+    const int calcsBefore = t.w->CalcCount;
     t.files.Opens = {Fixture(file)};
     t.w->button_loadClick();
     QCOMPARE(t.messages(tMsgKind::Information),
              QStringList{GetTrans(QStringLiteral("Err21*1")) + u'\n' + GetTrans(QStringLiteral("Err21*2"))});
     QCOMPARE(t.w->ChartFromPanels(one), before);
-    QVERIFY(t.calcs.isEmpty());
+    QCOMPARE(t.w->CalcCount, calcsBefore);
 }
 
 void tst_window_files::saveProposesCleanName_data()
@@ -496,21 +500,28 @@ void tst_window_files::saveSwitchesRelocationOffFirst()
 {
     tFilesWindow t;
     QTemporaryDir dir;
+    t.showTab("WheelTwo");
     t.in(two, "person")->setText(QStringLiteral("Grace"));
+    t.in(two, "lat")->setText(QStringLiteral("52°31 N"));
     t.sf(two, "lon_reloc")->setText(QStringLiteral("2°20 E"));
     t.sf(two, "lat_reloc")->setText(QStringLiteral("48°52 N"));
-    t.sf<QPushButton>(two, "button_relocon")->setChecked(true);
-    t.showTab("WheelTwo");
+    t.sf<QPushButton>(two, "button_relocon")->click();
+    QCOMPARE(qRound(t.w->Two.ChartData.cdLat * 60), 48 * 60 + 52);
+
     bool offAtDialog = false;
-    t.files.OnSave = [&] { offAtDialog = t.sf<QPushButton>(two, "button_relocoff")->isChecked(); };
+    double latAtDialog = 0;
+    t.files.OnSave = [&] {
+        offAtDialog = t.sf<QPushButton>(two, "button_relocoff")->isChecked();
+        latAtDialog = t.w->Two.ChartData.cdLat;
+    };
     t.files.Saves = {dir.filePath(QStringLiteral("grace.aaf"))};
-    t.calcs.clear();
     QVERIFY(t.w->button_saveClick());
+    // Off and recalculated for the birth place before the file was chosen and written.
     QVERIFY(offAtDialog);
+    QCOMPARE(qRound(latAtDialog * 60), 52 * 60 + 31);
     QVERIFY(!t.sf<QPushButton>(two, "button_relocon")->isChecked());
-    // Switching off recalculated, and the chart was recalculated before it was written.
-    QVERIFY(t.calcs.count(two) >= 2);
     QVERIFY(!t.w->Two.Unsaved);
+    QVERIFY(ReadAll(dir.filePath(QStringLiteral("grace.aaf"))).contains("#B93:*,52n31,"));
 }
 
 void tst_window_files::guardAsksOnEveryTab_data()
@@ -555,13 +566,20 @@ void tst_window_files::closeYesSavesTheChartNamed()
     tFilesWindow t;
     QTemporaryDir dir;
     t.in(two, "person")->setText(QStringLiteral("Grace"));
+    t.in(two, "date")->setText(QStringLiteral("01/07/2000"));
+    t.in(two, "time")->setText(QStringLiteral("12:00"));
+    t.in(two, "tz")->setText(QStringLiteral("0"));
     QVERIFY(t.w->Two.Unsaved && !t.w->One.Unsaved);
     t.showTab("WheelOne");
     t.fx.Questions.Answers = {tAnswer::Yes};
     t.files.Saves = {dir.filePath(QStringLiteral("grace.aaf"))};
     QVERIFY(t.w->close());
     QCOMPARE(t.files.Proposed, QStringList{QStringLiteral("Grace.aaf")});
-    QVERIFY(ReadAll(dir.filePath(QStringLiteral("grace.aaf"))).contains("#A93:Grace,*,"));
+    const QByteArray saved = ReadAll(dir.filePath(QStringLiteral("grace.aaf")));
+    QVERIFY(saved.contains("#A93:Grace,*,e,1.7.2000,12:00:00,"));
+    // The positions are those of the edited chart (Sun at 9°56' Cancer), though its tab
+    // was not shown.
+    QVERIFY2(saved.contains("\n#LPOS:So09cn56:"), saved.constData());
 
     // A save cancelled at its dialog keeps the window open.
     tFilesWindow u;
@@ -599,6 +617,7 @@ void tst_window_files::busyRefusesLoadAndSave()
     t.in(one, "person")->setText(QStringLiteral("Ada"));
     t.files.Opens = {Fixture(QStringLiteral("chart.aaf"))};
     t.files.Saves = {dir.filePath(QStringLiteral("ada.aaf"))};
+    const int calcsBefore = t.w->CalcCount;
     t.w->CalcBusy = true;
     t.w->SaveResult = true;
     t.bf(one, "ButtonLoad")->click();
@@ -610,7 +629,7 @@ void tst_window_files::busyRefusesLoadAndSave()
     QVERIFY(t.files.SaveFolders.isEmpty());
     QCOMPARE(t.in(one, "person")->text(), QStringLiteral("Ada"));
     QVERIFY(t.w->One.Unsaved);
-    QVERIFY(t.calcs.isEmpty());
+    QCOMPARE(t.w->CalcCount, calcsBefore);
     t.w->CalcBusy = false;
 }
 

@@ -1,0 +1,132 @@
+// Cost of the transit search against the bare library calls it makes.
+//
+// The search is run once with a trace of its ephemeris calls; the replay makes exactly
+// those calls (same moments, bodies and flags, same order) straight into the library,
+// without the wrappers, the lock or any of the search's own work. The "Overhead" cases
+// time both in one run and report their ratio.
+//
+// Run: cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROM_BUILD_BENCH=ON
+//      cmake --build build-bench -j4 --target bench_transit
+//      build-bench/bin/bench_transit --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+
+#include "../tests/core/tst_transit_fixture.h"
+
+#include "Ephemeris.h"
+#include "TransitSearch.h"
+
+#include <benchmark/benchmark.h>
+#include <swephexp.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace transit_fixture;
+
+void Setup()
+{
+    static const bool done = SetEphemerisPath(QString());
+    (void)done;
+}
+
+// Saturn over the natal Sun, the default search of a chart of 1990: a hundred years.
+tTransitRequest SlowRequest()
+{
+    return MakeRequest(6, 0, BirthJD, 1990, 2399);
+}
+
+// The Moon over the natal Sun for two years.
+tTransitRequest MoonRequest()
+{
+    return MakeRequest(1, 0, SweJulDay(2000, 1, 1, 0, GregorianCal), 2000, 2001);
+}
+
+void Replay(const tEphemerisTrace &trace)
+{
+    double xx[6];
+    char serr[256];
+    for (const tEphemerisCall &c : trace) {
+        swe_calc_ut(c.tjd, c.code, c.iflag, xx, serr);
+        if (c.both)
+            swe_calc_ut(c.tjd, c.code, c.iflag | SEFLG_EQUATORIAL, xx, serr);
+        benchmark::DoNotOptimize(xx);
+    }
+}
+
+size_t LibraryCalls(const tEphemerisTrace &trace)
+{
+    size_t n = 0;
+    for (const tEphemerisCall &c : trace)
+        n += c.both ? 2 : 1;
+    return n;
+}
+
+void RunSearch(benchmark::State &state, const tTransitRequest &r)
+{
+    Setup();
+    std::atomic<bool> stop{false};
+    size_t lines = 0;
+    for (auto _ : state) {
+        tTransitResult res = RunTransitSearch(r, stop);
+        lines = size_t(res.Lines.size());
+        benchmark::DoNotOptimize(res);
+    }
+    tEphemerisTrace trace;
+    RunTransitSearch(r, stop, {}, {}, &trace);
+    state.counters["lines"] = double(lines);
+    state.counters["libcalls"] = double(LibraryCalls(trace));
+}
+
+void RunReplay(benchmark::State &state, const tTransitRequest &r)
+{
+    Setup();
+    std::atomic<bool> stop{false};
+    tEphemerisTrace trace;
+    RunTransitSearch(r, stop, {}, {}, &trace);
+    for (auto _ : state)
+        Replay(trace);
+    state.counters["libcalls"] = double(LibraryCalls(trace));
+}
+
+// Search and replay alternately in one run; "ratio" is search time / bare time.
+void RunOverhead(benchmark::State &state, const tTransitRequest &r)
+{
+    Setup();
+    std::atomic<bool> stop{false};
+    tEphemerisTrace trace;
+    RunTransitSearch(r, stop, {}, {}, &trace);
+    using clock = std::chrono::steady_clock;
+    double search = 0, bare = 0;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        tTransitResult res = RunTransitSearch(r, stop);
+        benchmark::DoNotOptimize(res);
+        const auto t1 = clock::now();
+        Replay(trace);
+        const auto t2 = clock::now();
+        search += std::chrono::duration<double>(t1 - t0).count();
+        bare += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["search_ms"] = search / n * 1e3;
+    state.counters["bare_ms"] = bare / n * 1e3;
+    state.counters["ratio"] = bare > 0 ? search / bare : 0;
+}
+
+void BM_Slow100Years(benchmark::State &state) { RunSearch(state, SlowRequest()); }
+void BM_Slow100YearsBareCalls(benchmark::State &state) { RunReplay(state, SlowRequest()); }
+void BM_Slow100YearsOverhead(benchmark::State &state) { RunOverhead(state, SlowRequest()); }
+void BM_Moon2Years(benchmark::State &state) { RunSearch(state, MoonRequest()); }
+void BM_Moon2YearsBareCalls(benchmark::State &state) { RunReplay(state, MoonRequest()); }
+void BM_Moon2YearsOverhead(benchmark::State &state) { RunOverhead(state, MoonRequest()); }
+
+} // namespace
+
+BENCHMARK(BM_Slow100Years)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Slow100YearsBareCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Slow100YearsOverhead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Moon2Years)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Moon2YearsBareCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Moon2YearsOverhead)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,1242 @@
+#include "TransitSearch.h"
+
+#include "AngleMath.h"
+#include "DegreeTexts.h"
+#include "Ephemeris.h"
+#include "LangData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Orbs of the contact tests: the sampling orb, the slightly wider one a long refinement
+// falls back to, and the exactness tolerance of an aspect.
+constexpr double OrbSample = 1.0;
+constexpr double OrbWide = 1.05;
+constexpr double OrbExact = 0.00002;
+// The refinement goes on below the exactness tolerance, so that the moment of a slow body
+// is found to seconds (0.00002 degree is a minute of Saturn's motion); when it cannot get
+// that close, OrbExact still counts as exact.
+constexpr double OrbPolish = 1e-7;
+
+// Bounds of the refinement loops. A step below MinStep days no longer moves a Julian day
+// of this era by a meaningful amount.
+constexpr int MaxRefineMoves = 20000;
+constexpr double MinStep = 1e-9;
+constexpr int MaxStations = 20; // stations (or misses) before an aspect counts as near
+constexpr int FineDivisor = 150; // events are found to 1/150 of the refinement step
+
+// Declination limit: the obliquity widened by this factor.
+constexpr double DeclLimitFactor = 1.00007;
+
+// Local offset value of local mean time.
+constexpr double LMTOffset = 99;
+
+int Sign(double v) { return (v > 0) - (v < 0); }
+
+// -1 when a < b, +1 when a > b, 0 when they agree within tol.
+int CompareValue(double a, double b, double tol)
+{
+    if (a < b - tol)
+        return -1;
+    if (a > b + tol)
+        return 1;
+    return 0;
+}
+
+// a - b on a circle of circumference period, in [-period/2, period/2).
+double CircleDiff(double a, double b, double period)
+{
+    double d = std::fmod(a - b, period);
+    if (d < -period / 2)
+        d += period;
+    else if (d >= period / 2)
+        d -= period;
+    return d;
+}
+
+int SignIndex(double lon) { return std::clamp(int(lon / 30.0), 0, 11); }
+
+bool IsLibraryBody(int code) { return (code >= 0 && code < 100) || code >= 10000; }
+bool IsProgressedBody(int code) { return code >= 200 && code <= 214; }
+bool IsProgressedAxis(int code) { return code == 220 || code == 221; }
+bool IsArcBody(int code) { return (code >= 301 && code <= 314) || code == 320 || code == 321; }
+bool IsCusp(int code) { return code >= 101 && code <= 112; }
+// Targets whose position GetProgrPos can give.
+bool IsProgressedTarget(int code) { return (code >= 200 && code <= 204) || IsProgressedAxis(code); }
+
+// Kinds of aspect: 1 conjunction, 2 opposition, 3 trine, 4 square, 6 sextile,
+// 7 quincunx, 8 semisquare, 9 sesquiquadrate, 12 contact in all-planets mode.
+constexpr int KindContact = 12;
+struct tKindAngles
+{
+    int Kind;
+    double Small, Large;
+};
+// In the order the classification tests them.
+constexpr tKindAngles KindTable[] = {
+    {1, 0, 360}, {2, 180, 180}, {3, 120, 240}, {4, 90, 270},
+    {6, 60, 300}, {7, 150, 210}, {9, 135, 225}, {8, 45, 315}};
+
+const tKindAngles *AnglesOf(int kind)
+{
+    for (const tKindAngles &k : KindTable)
+        if (k.Kind == kind)
+            return &k;
+    return nullptr;
+}
+
+// The search's way out of any depth: thrown inside this file only, caught by Run.
+struct tAbort
+{
+    tSearchVerdict Verdict;
+    QString Detail;
+    QString Key; // language key of the message; "" for the verdict's own
+};
+
+// The position of the moving body along the scan, kept aside while an aspect is refined.
+struct tScanState
+{
+    double Sample, Progr;
+    txx xx, xxEq;
+    double Lon;
+    int Dir;
+    bool Station, Ingress, Bounds, IngressBounds, Out;
+    double TargetLon, TargetSpeed;
+    int LastMove;
+    double ComputeCoord;
+};
+
+class tSearch
+{
+public:
+    tSearch(const tTransitRequest &r, const std::atomic<bool> &stop, const tTransitProgress &progress,
+            const tTransitSink &sink, tEphemerisTrace *trace)
+        : R(r), FStopFlag(stop), FProgress(progress), FSink(sink), FTrace(trace)
+    {
+    }
+
+    tTransitResult Run();
+
+private:
+    const tTransitRequest &R;
+    const std::atomic<bool> &FStopFlag;
+    const tTransitProgress &FProgress;
+    const tTransitSink &FSink;
+    tEphemerisTrace *FTrace;
+    tTransitResult FResult;
+
+    // Mode of the request.
+    bool FAllHouses = false, FAllPlanets = false, FInferior = false;
+    bool FMovingProgr = false;  // progressed or solar-arc moving body: steps in progressed time
+    bool FTargetProgr = false;  // progressed target
+    bool FTargetMoves = false;  // target longitude changes with time (progressed or mundane)
+    char FHouseLetter = 'P';
+    double FLocalOffset = 0;    // days from universal to local time of the date texts
+    double FEndJD = 0;          // the scan ends at this sample moment whatever it finds
+    std::vector<tPlanet> FNatal;  // the natal list, sorted for the all-planets mode
+    int FNatalCount = 0;
+
+    // Scan state.
+    double FSample = 0;         // sample moment
+    double FProgr = 0;          // progressed moment
+    txx Fxx{}, FxxEq{};
+    double FLon = 0;            // moving longitude, [0, 360)
+    int FDir = 0;               // direction sign of the last compute
+    bool FStation = false, FIngress = false, FBounds = false, FIngressBounds = false;
+    bool FOut = false;          // out of bounds after the last bounds change
+    int FLastMove = 1;          // sign of the last move
+    double FComputeCoord = 0;   // scan coordinate of the compute the state belongs to
+    double FPrevComputeCoord = 0; // and of the compute before it
+    double FTargetLon = 0, FTargetSpeed = 0;
+    int FTarget = 0;            // current target code
+    int FTargetIndex = 0;       // all-planets mode: entry of FNatal
+    int FKind = 0;              // kind of the aspect being refined
+    double FDeclMax = 0;
+    double FLastAspectPos = -1; // longitude of the last aspect line (-1: none yet)
+    double FContactCoord = -1e300; // all-planets mode: sample of the last contacts
+    int FContactsHere = 0;         // and how many were met there
+    int FCurYear = 0;           // year of the last date text written
+    int FSampleYear = 0;        // year of the sample moment (local)
+    double FSampleYearFrom = 1, FSampleYearTo = 0; // moments where FSampleYear holds
+    int FBarPosition = 0;
+    int FProgrAspect = 0;
+    double FProgrPos = 0;
+    // Scan coordinate of the last written station, ingress and bounds line: the one
+    // moment may be met again when the scan steps back over it.
+    double FLastEventAt[3] = {-1e300, -1e300, -1e300};
+
+    // ---- helpers ----
+    [[noreturn]] void Fail(const QString &detail) { throw tAbort{tSearchVerdict::Failed, detail, QString()}; }
+    [[noreturn]] void Refuse(const QString &detail, const QString &key = QString())
+    {
+        throw tAbort{tSearchVerdict::BadRequest, detail, key};
+    }
+    void CheckStop()
+    {
+        if (FStopFlag.load(std::memory_order_relaxed))
+            throw tAbort{tSearchVerdict::Stopped, QString(), QString()};
+    }
+    double Coord() const { return FMovingProgr ? FProgr : FSample; }
+    QString BodyName(int code) const
+    {
+        QString n = R.Texts.PlanetName(code);
+        if (n.isEmpty())
+            n = SwePlanetName(code);
+        return n.isEmpty() ? QString::number(code) : n;
+    }
+
+    void Validate();
+    void Prepare();
+    void MainLoop();
+
+    // Ephemeris.
+    void CalcUt(int code, double tjd, txx &xx);
+    void CalcBoth(int code, double tjd);
+    double LonAt(int code, double tjd);
+    double GetProgrPos(int code);
+    void DoCalc();
+    void DetermineDeclMax();
+    bool InBounds(double decl) const { return std::fabs(decl) <= FDeclMax; }
+    int DirectionOf(double speed) const
+    {
+        if (R.FIsMundane && !FInferior)
+            return Sign(speed - FTargetSpeed);
+        return Sign(speed);
+    }
+
+    // Scan.
+    void MoveTransitSample(double step);
+    void SetCoord(double c);
+    void CalculateTransit(bool first, bool withBounds);
+    void RefineFlags();
+    template <class Holds> void RefineEvent(Holds holds);
+    tScanState SaveScan() const;
+    void RestoreScan(const tScanState &s);
+
+    // Contacts.
+    double TargetLon(int code);
+    double CuspLon(int code) const;
+    int AspectKind(double orb) const;
+    int Relation(double tol) const;
+    int FilteredKind() const;
+    bool RefineAspect();
+    bool RefineProgr();
+
+    // Output.
+    void Emit(const QString &line, const tTransit &record);
+    QString DateText(bool withWeekday);
+    QString PositionText(bool mayQuote) const;
+    bool WriteEvent(int kind, bool near);
+    void WriteSpecialEvent(); // a station, ingress or bounds line met outside the main step
+    void AspectEvent(int kind);
+    void AfterAspect(bool near, bool duplicate);
+    void AdvanceCusp();
+    void AdvancePlanet();
+    int FirstValidFrom(int index, int dir) const;
+    void UpdateSampleYear();
+    void Progress();
+};
+
+// ---- Request checks --------------------------------------------------------------------
+
+void tSearch::Validate()
+{
+    const int m = R.FiTransit, t = R.FiBirthplanet;
+    if (!(IsLibraryBody(m) || IsProgressedBody(m) || IsProgressedAxis(m) || IsArcBody(m)))
+        Refuse(QStringLiteral("The moving body %1 cannot be searched.").arg(m));
+    if (!(t == TargetAllHouses || t == TargetAllPlanets || t == TargetEphemerisOnly || IsCusp(t)
+          || IsProgressedTarget(t) || IsLibraryBody(t)))
+        Refuse(QStringLiteral("The target %1 cannot be searched.").arg(t));
+    const double steps[] = {R.FTransitSpeed, R.FRefineSpeed};
+    for (double s : steps)
+        if (!std::isfinite(s) || s <= 0)
+            Refuse(QStringLiteral("The sampling steps must be positive."));
+    if (R.FTransitSpeed > 1000 || R.FRefineSpeed > R.FTransitSpeed
+        || R.FTransitSpeed / R.FRefineSpeed > 1e5)
+        Refuse(QStringLiteral("The sampling steps do not fit each other."));
+    const double moments[] = {R.FTransitDay, R.FNatalDay, R.Ftjdut, R.Fglon, R.Fglat, R.Farmc,
+                              R.Feps_true, R.FdTZ};
+    for (double v : moments)
+        if (!std::isfinite(v))
+            Refuse(QStringLiteral("A moment or place of the request is not a number."));
+    if (std::fabs(R.FTransitDay) > 1e8 || std::fabs(R.Ftjdut) > 1e8 || std::fabs(R.FNatalDay) > 1e8)
+        Refuse(QStringLiteral("A moment of the request lies outside the calendar."));
+    if (R.Fgregflag != GregorianCal && R.Fgregflag != JulianCal)
+        Refuse(QStringLiteral("Unknown calendar flag."));
+    if (R.FiYear < -20000 || R.FiYear > 20000 || R.FEndYear < -20000 || R.FEndYear > 20000)
+        Refuse(QStringLiteral("The years of the request lie outside the calendar."));
+
+    const bool arcs = IsArcBody(m);
+    const bool progrMoving = IsProgressedBody(m) || IsProgressedAxis(m);
+    if ((FAllHouses || FAllPlanets) && arcs)
+        Refuse(QStringLiteral("Solar arcs cannot be searched over all planets or houses."),
+               QStringLiteral("NoArcs"));
+    if (R.FIsWhat == co && (FAllHouses || FAllPlanets || FTargetProgr || progrMoving || arcs))
+        Refuse(QStringLiteral("This search cannot be made for the composite chart."),
+               QStringLiteral("NoComposites"));
+    if (R.FIsMundane && !(IsLibraryBody(m) && IsLibraryBody(t)))
+        Refuse(QStringLiteral("Mundane mode needs two transiting bodies."));
+    if (R.FiMidpoint >= 0) {
+        if (FAllHouses || FAllPlanets || FTargetProgr || R.FIsMundane || t == TargetEphemerisOnly)
+            Refuse(QStringLiteral("A midpoint needs a natal body or axis as target."));
+        if (!(R.FiMidpoint == 101 || R.FiMidpoint == 110 || IsLibraryBody(R.FiMidpoint)))
+            Refuse(QStringLiteral("The midpoint partner %1 cannot be used.").arg(R.FiMidpoint));
+    }
+    if (R.FIsWhat == co) {
+        const auto n = qsizetype(R.FPlanetListComp.size());
+        auto need = [&](qsizetype i) {
+            if (i < 0 || i >= n)
+                Refuse(QStringLiteral("The composite chart has no entry %1.").arg(i));
+        };
+        if (IsCusp(t))
+            need(19 + t - 101);
+        else if (t != TargetEphemerisOnly)
+            need(R.FcBirthIndex);
+        if (R.FiMidpoint == 101 || R.FiMidpoint == 110)
+            need(19 + R.FiMidpoint - 101);
+        else if (R.FiMidpoint >= 0)
+            need(R.FcMidpointIndex - 1);
+    }
+    if (FAllPlanets && FNatalCount == 0)
+        Refuse(QStringLiteral("The chart has no valid bodies."));
+}
+
+// ---- Ephemeris -------------------------------------------------------------------------
+
+void tSearch::CalcUt(int code, double tjd, txx &xx)
+{
+    if (FTrace)
+        FTrace->push_back({tjd, code, R.FiFlag, false});
+    tSweError err{};
+    if (SweCalcUt(tjd, code, R.FiFlag, xx, &err) < 0)
+        Fail(BodyName(code) + QStringLiteral(": ") + QString::fromUtf8(err.data()));
+}
+
+void tSearch::CalcBoth(int code, double tjd)
+{
+    if (FTrace)
+        FTrace->push_back({tjd, code, R.FiFlag, true});
+    tSweError err{};
+    if (swe_calc_both(code, R.FiFlag, Fxx, tjd, FxxEq, &err) < 0)
+        Fail(BodyName(code) + QStringLiteral(": ") + QString::fromUtf8(err.data()));
+}
+
+double tSearch::LonAt(int code, double tjd)
+{
+    txx xx{};
+    CalcUt(code, tjd, xx);
+    return ReduceLon(xx[0]);
+}
+
+double tSearch::GetProgrPos(int code)
+{
+    if (IsProgressedAxis(code)) {
+        txx xx{};
+        if (!ProgressedAxis(xx, R.FiFlag, R.FiHouseSys, R.FNatalDay, FSample, R.Fglat, R.Fglon,
+                            code - 220))
+            Fail(QStringLiteral("The progressed axis cannot be computed."));
+        return ReduceLon(xx[0]);
+    }
+    return LonAt(ProgressedBodyOrder[size_t(code - 200)], FProgr);
+}
+
+void tSearch::DoCalc()
+{
+    const int c = R.FiTransit;
+    if (IsProgressedBody(c)) {
+        CalcBoth(ProgressedBodyOrder[size_t(c - 200)], FProgr);
+    } else if (IsProgressedAxis(c)) {
+        if (!ProgressedAxis(Fxx, R.FiFlag, R.FiHouseSys, R.FNatalDay, FSample, R.Fglat, R.Fglon,
+                            c - 220))
+            Fail(QStringLiteral("The progressed axis cannot be computed."));
+        FxxEq.fill(0);
+    } else if (IsArcBody(c)) {
+        // The Sun's values at the progressed moment, with the longitude replaced by the
+        // natal point carried forward by the solar arc; no declination of its own.
+        CalcUt(0, FProgr, Fxx);
+        const tPlanet *sun = nullptr, *base = nullptr;
+        const int baseCode = c < 320 ? ProgressedBodyOrder[size_t(c - 300)] : -1;
+        for (const tPlanet &p : R.FPlanetList) {
+            if (p.PlanetNo == 0 && !sun)
+                sun = &p;
+            if (baseCode >= 0 && p.PlanetNo == baseCode && !base)
+                base = &p;
+        }
+        if (!sun || !sun->Valid)
+            Fail(QStringLiteral("The natal Sun is missing."));
+        double basePos;
+        if (c == 320)
+            basePos = R.Fhcusps[1];
+        else if (c == 321)
+            basePos = R.Fhcusps[10];
+        else if (base && base->Valid)
+            basePos = base->PlanetPos;
+        else
+            Fail(BodyName(baseCode) + QStringLiteral(": the natal position is missing."));
+        double arc = Fxx[0] - sun->PlanetPos;
+        if (arc < 0)
+            arc += 360;
+        Fxx[0] = ReduceLon(basePos + arc);
+        FxxEq.fill(0);
+    } else {
+        CalcBoth(c, FSample);
+    }
+}
+
+void tSearch::DetermineDeclMax()
+{
+    UpdateSampleYear();
+    const double jd = SweJulDay(FSampleYear - 1, 12, 1, 0, GregorianCal);
+    if (FTrace)
+        FTrace->push_back({jd, EclNutBody, 0, false});
+    txx xx{};
+    if (!SweEclNut(jd, xx) || !(xx[0] > 0))
+        Fail(QStringLiteral("The obliquity of the ecliptic cannot be computed."));
+    FDeclMax = DeclLimitFactor * xx[0];
+}
+
+// ---- Scan --------------------------------------------------------------------------
+
+void tSearch::MoveTransitSample(double step)
+{
+    FLastMove = step < 0 ? -1 : 1;
+    SetCoord(Coord() + step);
+}
+
+// Puts the sample at a scan coordinate (the progressed moment for progressed and
+// solar-arc moving bodies, else the sample moment) and updates a target that moves.
+void tSearch::SetCoord(double c)
+{
+    if (FMovingProgr) {
+        FProgr = c;
+        FSample = ReProgressDate(R.Ftjdut, FProgr);
+    } else {
+        FSample = c;
+        FProgr = ProgressedDate(R.Ftjdut, FSample);
+    }
+    if (FTargetProgr)
+        FTargetLon = GetProgrPos(FTarget);
+    if (R.FIsMundane) {
+        txx xx{};
+        CalcUt(FTarget, FSample, xx);
+        FTargetLon = ReduceLon(xx[0]);
+        FTargetSpeed = xx[3];
+    }
+}
+
+void tSearch::CalculateTransit(bool first, bool withBounds)
+{
+    const int prevDir = FDir;
+    const int prevSign = SignIndex(FLon);
+    const double prevDecl = FxxEq[1];
+    FPrevComputeCoord = FComputeCoord;
+    DoCalc();
+    FComputeCoord = Coord();
+    FLon = ReduceLon(Fxx[0]);
+    FDir = DirectionOf(Fxx[3]);
+    FStation = FDir != prevDir;
+    if (!first && (FAllHouses || FAllPlanets || (R.FIsMundane && !FInferior)))
+        FStation = false;
+    FIngress = SignIndex(FLon) != prevSign;
+    FBounds = InBounds(FxxEq[1]) != InBounds(prevDecl) && withBounds && !R.FShortOutput;
+    if (FAllPlanets || (R.FIsMundane && !FInferior)
+        || (R.FiTransit < 5 && !(R.FiBirthplanet == TargetEphemerisOnly || FInferior)))
+        FIngress = false;
+    FIngressBounds = false;
+    if (!first)
+        RefineFlags();
+}
+
+// The first of station, ingress and bounds change that the last compute reported is
+// followed back to its moment.
+void tSearch::RefineFlags()
+{
+    if (FStation) {
+        FBounds = false;
+        const int dir = FDir;
+        RefineEvent([&] { return DirectionOf(Fxx[3]) == dir; });
+    } else if (FIngress) {
+        if (FBounds) {
+            FIngressBounds = true;
+            FOut = !InBounds(FxxEq[1]);
+            FBounds = false;
+        }
+        const int sign = SignIndex(FLon);
+        RefineEvent([&] { return SignIndex(ReduceLon(Fxx[0])) == sign; });
+    } else if (FBounds) {
+        FOut = !InBounds(FxxEq[1]);
+        const bool in = !FOut;
+        RefineEvent([&] { return InBounds(FxxEq[1]) == in; });
+    }
+}
+
+// The new state holds at the current compute and did not hold at the one before: the
+// moment in between where it begins is closed in on by halving, to a small fraction of the
+// refinement step. The current state ends at that moment.
+template <class Holds> void tSearch::RefineEvent(Holds holds)
+{
+    double before = FPrevComputeCoord; // does not hold
+    double after = Coord();            // holds
+    const double precision = R.FRefineSpeed / FineDivisor;
+    bool atAfter = true;
+    for (int n = 0; std::fabs(after - before) > precision && n < 64; ++n) {
+        CheckStop();
+        const double mid = before + (after - before) / 2;
+        SetCoord(mid);
+        DoCalc();
+        if (holds()) {
+            after = mid;
+            atAfter = true;
+        } else {
+            before = mid;
+            atAfter = false;
+        }
+    }
+    if (!atAfter) {
+        SetCoord(after);
+        DoCalc();
+    }
+    FLastMove = before <= after ? 1 : -1;
+    FLon = ReduceLon(Fxx[0]);
+    FComputeCoord = Coord();
+}
+
+tScanState tSearch::SaveScan() const
+{
+    return {FSample, FProgr, Fxx, FxxEq, FLon, FDir, FStation, FIngress, FBounds,
+            FIngressBounds, FOut, FTargetLon, FTargetSpeed, FLastMove, FComputeCoord};
+}
+
+void tSearch::RestoreScan(const tScanState &s)
+{
+    FSample = s.Sample;
+    FProgr = s.Progr;
+    Fxx = s.xx;
+    FxxEq = s.xxEq;
+    FLon = s.Lon;
+    FDir = s.Dir;
+    FStation = s.Station;
+    FIngress = s.Ingress;
+    FBounds = s.Bounds;
+    FIngressBounds = s.IngressBounds;
+    FOut = s.Out;
+    FLastMove = s.LastMove;
+    FComputeCoord = s.ComputeCoord;
+    if (FTargetMoves) {
+        FTargetLon = s.TargetLon;
+        FTargetSpeed = s.TargetSpeed;
+    }
+}
+
+// ---- Contacts ----------------------------------------------------------------------
+
+double tSearch::CuspLon(int code) const
+{
+    if (R.FIsWhat == co)
+        return ReduceLon(R.FPlanetListComp[size_t(19 + code - 101)].PlanetPos);
+    return ReduceLon(R.Fhcusps[size_t(code - 100)]);
+}
+
+double tSearch::TargetLon(int code)
+{
+    if (IsCusp(code))
+        return CuspLon(code);
+    if (code == TargetEphemerisOnly)
+        return 0;
+    if (R.FIsWhat == co)
+        return ReduceLon(R.FPlanetListComp[size_t(R.FcBirthIndex)].PlanetPos);
+    if (IsProgressedTarget(code))
+        return GetProgrPos(code);
+    if (R.FIsMundane) {
+        txx xx{};
+        CalcUt(code, FSample, xx);
+        FTargetSpeed = xx[3];
+        return ReduceLon(xx[0]);
+    }
+    return LonAt(code, R.Ftjdut);
+}
+
+// Modes 0 and 2 of the contact test: the kind within the orb, 0 for none.
+int tSearch::AspectKind(double orb) const
+{
+    if (FAllPlanets) {
+        const tPlanet &p = FNatal[size_t(FTargetIndex)];
+        const double d = R.FH12Transit ? CircleDiff(mod30(FLon), p.H12, 30)
+                                       : CircleDiff(FLon, p.PlanetPos, 360);
+        return std::fabs(d) <= orb ? KindContact : 0;
+    }
+    // d runs over -360..360; the kinds are symmetric, so they are read on |d|.
+    const double ad = std::fabs(FTargetLon - FLon);
+    for (const tKindAngles &k : KindTable)
+        if (std::fabs(ad - k.Small) <= orb || std::fabs(ad - k.Large) <= orb)
+            return k.Kind;
+    return 0;
+}
+
+// Mode 1: which way the moving body must go to make the aspect FKind exact: -1 forward
+// (for a body moving direct), +1 back, 0 exact within tol.
+int tSearch::Relation(double tol) const
+{
+    if (FAllPlanets) {
+        const tPlanet &p = FNatal[size_t(FTargetIndex)];
+        const double d = R.FH12Transit ? CircleDiff(mod30(FLon), p.H12, 30)
+                                       : CircleDiff(FLon, p.PlanetPos, 360);
+        return CompareValue(d, 0, tol);
+    }
+    const double d = FTargetLon - FLon;
+    const tKindAngles *k = AnglesOf(FKind);
+    if (!k)
+        return 0;
+    const double ad = std::fabs(d);
+    double angle = std::fabs(ad - k->Large) <= OrbSample ? k->Large : k->Small;
+    if (FKind == 2)
+        angle = 180;
+    if (d <= 0)
+        angle = -angle;
+    return CompareValue(angle, d, tol);
+}
+
+int tSearch::FilteredKind() const
+{
+    if (R.FiBirthplanet == TargetEphemerisOnly)
+        return 0;
+    const int kind = AspectKind(OrbSample);
+    if (FAllHouses && kind > 1)
+        return 0;
+    if (R.FiMidpoint >= 0 && (kind == 3 || kind == 6))
+        return 0;
+    if (R.FiTransit == 1 && (kind == 3 || kind == 6 || kind == 7 || kind == KindContact))
+        return 0;
+    if (R.FShortOutput && kind != 1)
+        return 0;
+    if (FInferior && kind != 1)
+        return 0;
+    return kind;
+}
+
+// Follows the aspect FKind to its exact moment; true when it is only near (the body
+// turned before reaching it, or the bounded search could not close in on it).
+bool tSearch::RefineAspect()
+{
+    double step = R.FTransitSpeed / 2;
+    int rel = Relation(OrbPolish);
+    int steps = 0, stations = 0, moves = 0;
+    bool narrowed = false;
+    int remembered = rel;
+    double orb = OrbSample;
+    while (rel != 0 && stations < MaxStations && moves < MaxRefineMoves && step >= MinStep) {
+        CheckStop();
+        ++moves;
+        ++steps;
+        const int ahead = (FDir != -1) ? (rel == -1 ? 1 : -1) : (rel == -1 ? -1 : 1);
+        MoveTransitSample(ahead * step);
+        CalculateTransit(true, false);
+        const bool station = FStation;
+        if (station)
+            ++stations;
+        if (!narrowed)
+            remembered = rel;
+        if (AspectKind(orb) == 0) {
+            rel = -rel;
+        } else {
+            rel = Relation(OrbPolish);
+            if (rel != remembered)
+                narrowed = true;
+        }
+        if (stations > 6 && station)
+            step /= 2;
+        if (narrowed)
+            step /= 2;
+        if (steps >= 250) {
+            orb = OrbWide;
+            steps = 0;
+        }
+    }
+    return rel != 0 && Relation(OrbExact) != 0;
+}
+
+// The same for a progressed target, whose position moves with the progressed moment.
+bool tSearch::RefineProgr()
+{
+    double step = R.FTransitSpeed / 2;
+    int rel = Relation(OrbPolish);
+    int misses = 0, moves = 0;
+    while (rel != 0 && misses < MaxStations && moves < MaxRefineMoves && step >= MinStep) {
+        CheckStop();
+        ++moves;
+        const int ahead = (FDir != -1) ? (rel == -1 ? 1 : -1) : (rel == -1 ? -1 : 1);
+        MoveTransitSample(ahead * step);
+        CalculateTransit(true, false);
+        const bool station = FStation;
+        if (station)
+            ++misses;
+        const int remembered = rel;
+        if (AspectKind(OrbSample) == 0) {
+            ++misses;
+            rel = -rel;
+        } else {
+            rel = Relation(OrbPolish);
+            if (rel != remembered)
+                step /= 2;
+        }
+        if (misses > 6 && station)
+            step /= 2;
+    }
+    return rel != 0 && Relation(OrbExact) != 0;
+}
+
+// ---- Output ------------------------------------------------------------------------
+
+void tSearch::Emit(const QString &line, const tTransit &record)
+{
+    FResult.Lines.append(line);
+    FResult.Transits.push_back(record);
+    if (FSink)
+        FSink(line, record);
+}
+
+QString tSearch::DateText(bool withWeekday)
+{
+    int y = 0, m = 0, d = 0;
+    double h = 0;
+    SweRevJul(FSample + FLocalOffset, R.Fgregflag, y, m, d, h);
+    FCurYear = y;
+    QString text = StringFromDate(y, m, d, false, false, withWeekday, true, R.DateEnv) + u' ';
+    if (!FAllHouses && !FAllPlanets) {
+        const int hour = std::clamp(int(h), 0, 23);
+        int minute = int(std::lround((h - hour) * 60));
+        minute = std::clamp(minute, 0, 59); // 60 stays in the hour it belongs to
+        text += QStringLiteral("%1:%2 ").arg(hour, 2).arg(minute, 2, 10, QLatin1Char('0'));
+    }
+    return text;
+}
+
+QString tSearch::PositionText(bool mayQuote) const
+{
+    const bool quoted = mayQuote && std::fabs(FxxEq[1]) > FDeclMax;
+    return ZodiacName(quoted, true, false, FLon);
+}
+
+// Writes the event of the current state (kind 0: station, ingress or bounds change).
+// Returns whether it was left out as a duplicate of the last mundane record.
+bool tSearch::WriteEvent(int kind, bool near)
+{
+    const bool eventOnly = kind == 0;
+    const bool lunationPair = R.FiTransit == 1 && FTarget == 0 && R.FIsMundane;
+    const bool lunation = lunationPair && kind > 2;
+
+    QString date = DateText(!FAllPlanets);
+    QString pos = PositionText(true);
+    if (FAllPlanets)
+        pos += u' ';
+    else if (FStation && !near)
+        pos += FDir == 1 ? QStringLiteral("   S") : QStringLiteral(" R S");
+    else if (!FStation && Fxx[3] < 0 && !near)
+        pos += QStringLiteral(" R");
+    if (near) {
+        if (FTargetProgr) {
+            FProgrAspect = kind;
+            FProgrPos = FLon;
+        }
+        pos += u' ' + R.Texts.Near;
+    }
+    if (lunationPair && (kind == 1 || kind == 2)) {
+        double elon = 0, elat = 0;
+        const int eclipse = kind == 1 ? IsSolarEclipse(R.FiFlag, FSample, elon, elat)
+                                      : IsNearLunarEclipse(R.FiFlag, FSample, R.Fglon, R.Fglat);
+        if (eclipse >= EclipseTotalSolar && eclipse <= EclipsePenumbralLunar)
+            pos += u' ' + R.Texts.Phase(eclipse);
+    }
+
+    QString glyph, name;
+    if (kind == 1 && FAllHouses) {
+        glyph = QString::number(FTarget - 100);
+        if (!near)
+            AdvanceCusp();
+    } else if (kind >= 1 && kind <= 9) {
+        glyph = GlyphChars.mid(12 + kind - 1, 1);
+    } else if (kind == KindContact) {
+        glyph = QStringLiteral(" "); // the list reads a glyph part on every line
+        name = u' ' + R.Texts.PlanetName(FTarget);
+        if (!near)
+            AdvancePlanet();
+    } else {
+        glyph = FIngress ? QStringLiteral("-") : QStringLiteral(" ");
+    }
+
+    QString text;
+    if (eventOnly && FBounds) {
+        date.chop(1);
+        date += u'~';
+        text = glyph + date + QStringLiteral("   ")
+               + StringFromLatLon(false, DegSign, true, FxxEq[1]);
+    } else {
+        text = glyph + date + pos + name;
+    }
+    if (eventOnly && (FBounds || FIngressBounds))
+        text += FOut ? QStringLiteral(" +") : QStringLiteral(" -");
+
+    // In mundane mode the scan may meet one aspect twice; the second hit lies at the same
+    // place. (Event lines between the two are written once by their own test.)
+    const bool duplicate = R.FIsMundane && !eventOnly && FLastAspectPos >= 0
+                           && std::fabs(CircleDiff(FLastAspectPos, FLon, 360)) <= 0.01;
+    if (duplicate)
+        return true;
+    if (!eventOnly)
+        FLastAspectPos = FLon;
+    QString prefix;
+    if (eventOnly)
+        prefix = QStringLiteral("CG");
+    else if (FAllHouses || FAllPlanets)
+        prefix = QStringLiteral("CB");
+    else if (lunation)
+        prefix = QStringLiteral("GG");
+    else
+        prefix = QStringLiteral("GB");
+    const int dir = (!eventOnly && !near && !R.FIsMundane) ? FDir : 0;
+    Emit(prefix + text, tTransit{FLon, FSample, dir});
+    if (eventOnly) {
+        const int type = FStation ? 0 : FIngress ? 1 : 2;
+        FLastEventAt[type] = Coord();
+    }
+    return false;
+}
+
+// A station, ingress or bounds change: written as its own line unless the same event was
+// written already (the scan steps back over an event it has written in a few places).
+void tSearch::WriteSpecialEvent()
+{
+    const int type = FStation ? 0 : FIngress ? 1 : 2;
+    if (std::fabs(Coord() - FLastEventAt[type]) < R.FTransitSpeed / 2)
+        return;
+    WriteEvent(0, false);
+}
+
+void tSearch::AdvanceCusp()
+{
+    int next = FTarget + (R.FiTransit == 10 ? -1 : 1);
+    if (next > 112)
+        next = 101;
+    if (next < 101)
+        next = 112;
+    FTarget = next;
+    FTargetLon = CuspLon(next);
+}
+
+int tSearch::FirstValidFrom(int index, int dir) const
+{
+    const int n = int(FNatal.size());
+    for (int k = 0; k < n; ++k) {
+        const int i = ((index + dir * k) % n + n) % n;
+        if (FNatal[size_t(i)].Valid)
+            return i;
+    }
+    return 0;
+}
+
+void tSearch::AdvancePlanet()
+{
+    const int dir = R.FiTransit == 10 ? -1 : 1;
+    FTargetIndex = FirstValidFrom(FTargetIndex + dir, dir);
+    FTarget = FNatal[size_t(FTargetIndex)].PlanetNo;
+}
+
+void tSearch::AspectEvent(int kind)
+{
+    // The refinement is a side trip: the scan itself goes on from this sample, so that
+    // the events between the sample and the exact moment are not passed over.
+    const tScanState scan = SaveScan();
+    FKind = kind;
+    const bool near = FTargetProgr ? RefineProgr() : RefineAspect();
+    const bool duplicate = WriteEvent(kind, near);
+    RestoreScan(scan);
+    AfterAspect(near, duplicate);
+}
+
+void tSearch::AfterAspect(bool near, bool duplicate)
+{
+    const double S = R.FTransitSpeed;
+    bool stationAfter = false;
+    QString stationLine;
+    tTransit stationRecord;
+    double stationCoord = 0;
+    if (FAllPlanets && !near) {
+        // One step back, so that the next sample looks at the same place for the next natal
+        // body; once every natal body has been met here, the scan moves on.
+        if (std::fabs(Coord() - FContactCoord) < S / 4) {
+            ++FContactsHere;
+        } else {
+            FContactCoord = Coord();
+            FContactsHere = 1;
+        }
+        if (FContactsHere < FNatalCount)
+            MoveTransitSample(-S);
+    } else {
+        // Walk on until the orb is left or the body turns.
+        bool endedByStation = false;
+        for (;;) {
+            CheckStop();
+            if (FSample >= FEndJD)
+                break;
+            MoveTransitSample(S);
+            const bool first = FTargetProgr;
+            CalculateTransit(first, true);
+            if (FStation && !near) {
+                endedByStation = true;
+                break;
+            }
+            if (FStation || FIngress || FBounds) {
+                if (first)
+                    RefineFlags();
+                WriteSpecialEvent();
+            }
+            if (AspectKind(OrbSample) == 0)
+                break;
+        }
+        if (endedByStation) {
+            stationAfter = true;
+            if (FTargetProgr) {
+                MoveTransitSample(-S);
+                CalculateTransit(true, false);
+                MoveTransitSample(S);
+                CalculateTransit(false, false);
+            }
+            // The station line, taken before the mundane step back below moves away.
+            const QString date = DateText(true);
+            QString pos = PositionText(false);
+            pos += FDir == 1 ? QStringLiteral("   S") : QStringLiteral(" R S");
+            stationLine = QStringLiteral("CG ") + date + pos;
+            stationRecord = tTransit{FLon, FSample, 0};
+            stationCoord = Coord();
+        } else {
+            MoveTransitSample(-S);
+        }
+        if (R.FIsMundane && !duplicate) {
+            MoveTransitSample(-S);
+            CalculateTransit(false, false);
+        }
+    }
+    if (stationAfter) {
+        Emit(stationLine, stationRecord);
+        FLastEventAt[0] = stationCoord;
+        const bool further = R.FiTransit == 10 || (near && FTargetProgr);
+        for (;;) {
+            CheckStop();
+            if (FSample >= FEndJD)
+                break;
+            MoveTransitSample(S);
+            CalculateTransit(false, true);
+            if (FStation || FIngress || FBounds)
+                WriteSpecialEvent();
+            if (!further || AspectKind(OrbSample) == 0)
+                break;
+        }
+    }
+    if (near && FTargetProgr) {
+        // Where the contact stands now, as a side trip that leaves the scan where it is.
+        const tScanState scan = SaveScan();
+        CalculateTransit(true, false);
+        FKind = FProgrAspect;
+        RefineProgr();
+        if (FLon != FProgrPos) {
+            const QString date = DateText(true);
+            const QString glyph = GlyphChars.mid(12 + std::clamp(FProgrAspect, 1, 9) - 1, 1);
+            Emit(QStringLiteral("GB") + glyph + date + PositionText(false) + u' ' + R.Texts.End,
+                 tTransit{FLon, FSample, 0});
+        }
+        RestoreScan(scan);
+    }
+}
+
+void tSearch::UpdateSampleYear()
+{
+    const double local = FSample + FLocalOffset;
+    if (local >= FSampleYearFrom && local < FSampleYearTo)
+        return;
+    int y = 0, m = 0, d = 0;
+    double h = 0;
+    SweRevJul(local, R.Fgregflag, y, m, d, h);
+    FSampleYear = y;
+    FSampleYearFrom = SweJulDay(y, 1, 1, 0, R.Fgregflag);
+    FSampleYearTo = SweJulDay(y + 1, 1, 1, 0, R.Fgregflag);
+}
+
+void tSearch::Progress()
+{
+    UpdateSampleYear();
+    // The bar's maximum is the end year (at most a hundred years on); the last event may
+    // lie beyond it.
+    const int top = std::clamp(R.FEndYear - R.FiYear, 0, 100);
+    const int years = std::clamp(std::max(FCurYear, FSampleYear) - R.FiYear, 0, top);
+    if (years > FBarPosition) {
+        FBarPosition = years;
+        if (FProgress)
+            FProgress(years);
+    }
+}
+
+// ---- The search ------------------------------------------------------------------------
+
+void tSearch::Prepare()
+{
+    const int m = R.FiTransit;
+    FHouseLetter = HouseSystemLetter(R.FiHouseSys);
+    FLocalOffset = R.FdTZ == LMTOffset ? R.Fglon / 360.0 : R.FdTZ / 24.0;
+    // The scan ends by itself in the year after the end year, or a hundred years after the
+    // first, also when it writes nothing there.
+    const int lastYear = std::min(R.FEndYear + 1, R.FiYear + 100);
+    FEndJD = SweJulDay(lastYear + 1, 1, 1, 0, R.Fgregflag) - FLocalOffset;
+
+    FTarget = R.FiBirthplanet;
+    FSample = R.FTransitDay;
+    FProgr = ProgressedDate(R.Ftjdut, FSample);
+
+    // Target of the all-houses mode: the next cusp the moving body will reach.
+    if (FAllHouses) {
+        if (m == 220)
+            FTarget = 102;
+        else if (m == 221)
+            FTarget = 111;
+        else {
+            const int body = IsProgressedBody(m) ? ProgressedBodyOrder[size_t(m - 200)] : m;
+            const double lon = LonAt(body, R.Ftjdut);
+            tSweError err{};
+            const double hp = SweHousePos(R.Farmc, R.Fglat, R.Feps_true, FHouseLetter, lon, 0,
+                                          R.FiFlag, R.Ftjdut, &err);
+            if (!(hp >= 1 && hp < 13))
+                Fail(QStringLiteral("House position: ") + QString::fromUtf8(err.data()));
+            FTarget = 101 + int(hp);
+            if (FTarget > 112)
+                FTarget = 101;
+            if (m == 10 && --FTarget < 101)
+                FTarget = 112;
+        }
+    }
+
+    FSample -= m == 1 ? 40 : 180;
+    FProgr = ProgressedDate(R.Ftjdut, FSample);
+    DetermineDeclMax();
+
+    if (FAllPlanets) {
+        CalculateTransit(false, false);
+        const bool h12 = R.FH12Transit;
+        const double value = h12 ? mod30(FLon) : FLon;
+        int index = -1;
+        for (int i = 0; i < int(FNatal.size()); ++i) {
+            const tPlanet &p = FNatal[size_t(i)];
+            if (p.Valid && (h12 ? p.H12 : p.PlanetPos) > value) {
+                index = i;
+                break;
+            }
+        }
+        if (index < 0)
+            index = FirstValidFrom(0, 1);
+        if (m == 10)
+            index = FirstValidFrom(index - 1, -1);
+        FTargetIndex = index;
+        FTarget = FNatal[size_t(index)].PlanetNo;
+    } else {
+        FTargetLon = TargetLon(FTarget);
+        if (R.FiMidpoint >= 0) {
+            const int mp = R.FiMidpoint;
+            double partner;
+            if (mp == 101 || mp == 110)
+                partner = R.FIsWhat == co ? CuspLon(mp) : ReduceLon(R.Fhcusps[mp == 101 ? 1 : 10]);
+            else if (R.FIsWhat == co)
+                partner = ReduceLon(R.FPlanetListComp[size_t(R.FcMidpointIndex - 1)].PlanetPos);
+            else
+                partner = LonAt(mp, R.Ftjdut);
+            FTargetLon = Midpoint(partner, FTargetLon);
+        }
+    }
+
+    FCurYear = R.FiYear;
+    FDir = 0;
+    CalculateTransit(true, false);
+}
+
+void tSearch::MainLoop()
+{
+    const double S = R.FTransitSpeed;
+    int samples = 0;
+    double lastCoord = Coord();
+    int stalled = 0;
+    for (;;) {
+        ++samples;
+        MoveTransitSample(S);
+        CalculateTransit(false, true);
+        const int kind = FilteredKind();
+        const bool event = FStation || FIngress || FBounds;
+        if (kind > 0) {
+            if (event) // its own line first: the aspect's refinement would pass over it
+                WriteSpecialEvent();
+            AspectEvent(kind);
+        } else if (event) {
+            WriteSpecialEvent();
+        }
+        if (samples % 100 == 0)
+            DetermineDeclMax();
+        CheckStop();
+        Progress();
+        if (!(R.FiYear + 100 > FCurYear && FCurYear <= R.FEndYear))
+            break;
+        if (FSample >= FEndJD)
+            break;
+        // Every pass leaves the scan at least where the previous one began; a scan that
+        // keeps coming back to one place (contacts with many natal bodies at one point)
+        // may do so only a bounded number of times.
+        const double c = Coord();
+        if (c <= lastCoord) {
+            if (++stalled > 2 * int(FNatal.size()) + 8)
+                Fail(QStringLiteral("The search does not advance."));
+        } else {
+            stalled = 0;
+            lastCoord = c;
+        }
+    }
+}
+
+tTransitResult tSearch::Run()
+{
+    const int m = R.FiTransit;
+    const int t = R.FiBirthplanet;
+    FAllHouses = t == TargetAllHouses;
+    FAllPlanets = t == TargetAllPlanets;
+    FInferior = InferiorCycle(t, m, R.FIsMundane);
+    FMovingProgr = IsProgressedBody(m) || IsProgressedAxis(m) || IsArcBody(m);
+    FTargetProgr = IsProgressedTarget(t);
+    FTargetMoves = FTargetProgr || R.FIsMundane;
+
+    // The natal entries of the all-planets mode, in the order the moving body meets them.
+    FNatal = R.FPlanetList;
+    if (FNatal.size() > 21)
+        FNatal.resize(21);
+    for (tPlanet &p : FNatal) {
+        p.Valid = p.Valid && std::isfinite(p.PlanetPos);
+        p.PlanetPos = p.Valid ? ReduceLon(p.PlanetPos) : 0;
+        p.H12 = mod30(p.PlanetPos);
+    }
+    FNatalCount = int(std::count_if(FNatal.begin(), FNatal.end(), [](const tPlanet &p) { return p.Valid; }));
+    if (FAllPlanets) {
+        if (R.FH12Transit)
+            std::stable_sort(FNatal.begin(), FNatal.end(),
+                             [](const tPlanet &a, const tPlanet &b) { return a.H12 < b.H12; });
+        else
+            std::stable_sort(FNatal.begin(), FNatal.end(),
+                             [](const tPlanet &a, const tPlanet &b) { return a.PlanetPos < b.PlanetPos; });
+    }
+
+    try {
+        // The marker row opens every list, also one that ends before anything is found.
+        Emit(QStringLiteral("AB"), tTransit{-1.0, 0.0, 0});
+        Validate();
+        Prepare();
+        MainLoop();
+        FResult.Verdict = FResult.Lines.size() > 1 ? tSearchVerdict::Finished : tSearchVerdict::NothingFound;
+    } catch (const tAbort &a) {
+        FResult.Verdict = a.Verdict;
+        FResult.Detail = a.Detail;
+        FResult.MessageKey = a.Key;
+    }
+    switch (FResult.Verdict) {
+    case tSearchVerdict::NothingFound:
+        FResult.MessageKey = QLatin1String(SearchNothingFoundKey);
+        break;
+    case tSearchVerdict::Failed:
+        FResult.MessageKey = QLatin1String(SearchFailedKey);
+        break;
+    case tSearchVerdict::BadRequest:
+        if (FResult.MessageKey.isEmpty())
+            FResult.MessageKey = QLatin1String(SearchBadRequestKey);
+        break;
+    default:
+        break;
+    }
+    return std::move(FResult);
+}
+
+} // namespace
+
+// ---- Public ----------------------------------------------------------------------------
+
+tTransitTexts tTransitTexts::Current()
+{
+    tTransitTexts t;
+    t.Near = GetTrans(QStringLiteral("near"));
+    t.End = GetTrans(QStringLiteral("end"));
+    t.PhaseShort = PlanetPhaseShort();
+    const tBodyTables tables = BodyTablesSnapshot();
+    auto add = [&t](int code) {
+        if (code >= 0 && !t.PlanetNames.contains(code))
+            t.PlanetNames.insert(code, GetPlanetName(code));
+    };
+    for (int c : tables.BirthPlanetCodes)
+        add(c);
+    for (int c : tables.ChartBodies)
+        add(c);
+    for (int c : TransitPlanetCodes)
+        add(c);
+    for (int c = 101; c <= 112; ++c)
+        add(c);
+    add(11);
+    add(12);
+    add(21);
+    return t;
+}
+
+QString tTransitTexts::PlanetName(int code) const
+{
+    return PlanetNames.value(code);
+}
+
+QString tTransitTexts::Phase(int phase) const
+{
+    const qsizetype item = qsizetype(phase) + 1;
+    if (phase < 0 || item >= PhaseShort.size())
+        return QString();
+    return PhaseShort.at(item);
+}
+
+tTransitResult RunTransitSearch(const tTransitRequest &request, const std::atomic<bool> &stop,
+                                const tTransitProgress &progress, const tTransitSink &sink,
+                                tEphemerisTrace *trace)
+{
+    try {
+        tSearch search(request, stop, progress, sink, trace);
+        return search.Run();
+    } catch (...) {
+        // Nothing in the search throws past Run; an allocation failure would end up here.
+        tTransitResult r;
+        r.Verdict = tSearchVerdict::Failed;
+        r.MessageKey = QLatin1String(SearchFailedKey);
+        r.Detail = QStringLiteral("The search ran out of memory.");
+        return r;
+    }
+}
+
+std::vector<tPlanet> TransitNatalList(const tPlanetList &list)
+{
+    std::vector<tPlanet> out;
+    out.reserve(21);
+    for (const auto &p : list)
+        if (p && p->OrderNo >= 0 && p->OrderNo <= 18)
+            out.push_back(*p);
+    for (int axis : {101, 110})
+        for (const auto &p : list)
+            if (p && p->OrderNo == axis) {
+                out.push_back(*p);
+                break;
+            }
+    return out;
+}
+
+std::vector<tPlanet> CopyPlanetList(const tPlanetList &list)
+{
+    std::vector<tPlanet> out;
+    out.reserve(list.size());
+    for (const auto &p : list)
+        out.push_back(p ? *p : tPlanet{});
+    return out;
+}

@@ -1,0 +1,52 @@
+#include "Midpoints.h"
+
+#include "Planets.h"
+
+#include "LangData.h"
+
+#include <cmath>
+
+void DrawMidpointLine(tDrawContext &dc, double angle)
+{
+    const double r = dc.RadiusInner - dc.ScaleLong;
+    const double ro = dc.RadiusOuter;
+    const double a = angle * M_PI / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    sDrawLine(dc.Canvas(lyWheel), QPointF(ro - r * c, ro + r * s), QPointF(ro + r * c, ro - r * s));
+}
+
+void WriteMidpointLines(tDrawContext &dc, const tMidpointSel &mp, bool print)
+{
+    if (mp.mpString.isEmpty() || !std::isfinite(mp.mpPos))
+        return;
+    tCanvas &canvas = dc.Canvas(lyWheel);
+    canvas.StrokeColor = clMagenta;
+    canvas.StrokeThickness = dc.ThickLine;
+    DrawMidpointLine(dc, mp.mpPos - dc.WheelOffset);
+    canvas.StrokeThickness = dc.ThinLine;
+    for (int k = 1; k <= 3; ++k)
+        DrawMidpointLine(dc, mp.mpPos + 45 * k - dc.WheelOffset);
+    if (print)
+        return;
+
+    tFontChoice fc = tFontChoice::Create();
+    fc.s = dc.ScaleFont;
+    fc.c = clMagenta;
+    const struct { QString text; double top; } lines[] = {
+        {mp.mpZod, 448},
+        {GetTrans(QStringLiteral("Midpoint")), 462},
+        {mp.mpString, 476},
+    };
+    for (const auto &line : lines) {
+        tTextLayout &layout = dc.TextOut(dc.rWheel(), line.text, fc, 50, 50);
+        layout.TopLeft = QPointF(500 - layout.Width, line.top);
+    }
+}
+
+void WriteMidpointGlyph(tDrawContext &dc, const tMidpointSel &mp, bool aspectsShown, bool print)
+{
+    if (mp.mpString.isEmpty() || !std::isfinite(mp.mpPos))
+        return;
+    WritePlanet(dc, 190, RoundHalfEven(mp.mpPos - dc.WheelOffset), nullptr, mp.mpPos, 0, -1, -1,
+                0, true, false, false, false, clMagenta, aspectsShown, print);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The bodies on the wheel: which bodies are written (the minor bodies only when their
+// check item is set, the axes only with a birth time), in which font, and the south node
+// opposite every true node.
+
+#include "DrawContext.h"
+
+// How a body code is written on the wheel.
+enum class tPlanetDraw {
+    Never,         // no glyph for this code (mean node, cusps, unknown codes)
+    Symbol,        // in the symbol font
+    TwoLetters,    // in the default family (Nessus, Asbolus)
+};
+// Whether and how `body` is written, given the shown minor bodies.
+tPlanetDraw PlanetDrawKind(int body, const tShowMinors &showMinors);
+
+// Writes one body on the wheel (glyph, hover label, tick, stacking, ruler marks) through
+// WriteAtDeg. Nothing for an invalid body. The ascendant and midheaven are not written
+// when the birth time is unknown; the midpoint marker (190) is written without label; a
+// true node (11) is followed by its south node at the opposite point, labelled as code 160
+// and named and linked as the true node.
+//  angle   screen angle in whole degrees (longitude - wheel offset, rounded)
+//  list    the body list searched for the hover label's midpoint tree (may be null)
+//  ring    0 the chart's own bodies, 1 the second list
+//  color   black, green (progressed), blue (directed), red (second ring), magenta (marker)
+void WritePlanet(tDrawContext &dc, int body, int angle, const tPlanetList *list, double lon,
+                 double decl, double speed, double relSpeed, int ring, bool valid,
+                 bool timeUnknown, bool retrograde, bool outOfBounds, QRgb color,
+                 bool aspectsShown, bool print);

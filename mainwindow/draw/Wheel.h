@@ -1,0 +1,45 @@
+#pragma once
+// The frame of a chart space's drawing: everything of its four layers that does not depend
+// on the chosen aspects. The body glyphs, aspect lines, midpoints, the Moon phase and the
+// dignity rows are added afterwards into the same layers.
+
+#include "DrawContext.h"
+
+// The weighted element (fire, earth, air, water) and quality (cardinal, fixed, mutable)
+// sums of the text view.
+struct tElQuSums
+{
+    std::array<int, 4> Element{};
+    std::array<int, 3> Quality{};
+};
+
+// Draws the text view, the aspect layer's six rulers, the dignity frame and header (screen
+// only) and the wheel frame (circles, ticks, sign sectors and glyphs, axes, cusps, centre
+// circle) into the layers the context points at. Reads dc.PlanetList (the chart's list; for
+// One and Two it is sorted by OrderNo here), dc.hcusps and the settings of the context;
+// sets dc.WheelOffset. Returns the element and quality sums shown in the text view.
+//  which          0 One, 1 Two, 2 the composite
+//  secondList     the second body list of the wheel (partner, progressions, directions)
+//  ringColor      colour of the second list's bodies (titles)
+//  hasSecondList  the second list is shown
+//  timeUnknown    the chart has no birth time: Aries at the left, no houses, no axes
+//  secondUnknown  the second chart has no birth time
+//  print          print measures and print-only behaviour
+//  keepGreyLines  when false while printing, axes, cusps and centre circle are black
+tElQuSums WriteWheel(tDrawContext &dc, int which, const tPlanetList *secondList,
+                     QRgb ringColor, bool hasSecondList, bool timeUnknown, bool secondUnknown,
+                     bool print, bool keepGreyLines);
+
+// Fills a layer white (no margin) and empties its text list.
+void ClearLayer(tDrawContext &dc, tLayer layer);
+
+// The title of a layer (chart name, partner, relocation), at (6, 6) and (6, 21).
+void DrawTops(tDrawContext &dc, tTextLayoutList &list, int which, QRgb ringColor,
+              bool hasSecondList);
+
+// One harmonic ruler of the aspect layer (3, 5, 7, 8, 9 or 12).
+void DrawRuler(tDrawContext &dc, int harmonic);
+
+// Text of the harmonic label of a ruler: "3", "5", "7", "2,4,8", "9", "12".
+QString HarmonicLabel(int harmonic);
+
