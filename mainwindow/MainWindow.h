@@ -291,6 +291,79 @@ public:
     // key) and the details, as a paragraph of its own.
     void ShowProblem(const QString &key, const QString &fallback, const QString &details = {});
 
+    // ------------------------------------------------------------------ panels, bars and body selection
+    // Bar heights of the input bars.
+    static constexpr int kBarClosed = 40, kBarOpen = 428, kCompBarOpen = 314;
+    void ShowInputBarOneClick();
+    void ShowInputBarTwoClick();
+    void ShowInputBarCompClick();
+    void ShowSecondBarOneClick();
+    void ShowSecondBarTwoClick();
+    void ShowListBarClick(QAbstractButton *sender);
+    void HideAllBarsOneClick();
+    void HideAllBarsTwoClick();
+    void HideAllBarsCompClick();
+    // Opens the input bar alone; the second bar too when showSecond.
+    void OnlyInputBarOne(bool showSecond);
+    void OnlyInputBarTwo(bool showSecond);
+    void HideInputBarsOne();
+    void HideInputBarsTwo();
+    void HideInputBarsComp();
+    // Opens the list bar of the chart whose list-bar button is given.
+    void BigListBar(QAbstractButton *button);
+    // The move bars: opening switches the chart's planet labels to dragging.
+    void ShowMoveButtonsOneClick();
+    void ShowMoveButtonsTwoClick();
+    void HideMoveButtonsOneClick();
+    void HideMoveButtonsTwoClick();
+    // The call-out over a planet label.
+    void ShowPlanetHintPanel(tHintLabel *label);
+    void HidePlanetHintPanel(tHintLabel *label);
+    void ButtonRadixMouseEnter();
+    void ButtonRadixMouseLeave();
+    void ButtonListMouseEnter();
+    void ButtonListMouseLeave();
+    void LogoClick();
+    void LockCompClick();
+    // The change event of the input panels: the chart becomes unsaved.
+    void one_Change();
+    void two_Change();
+    // Daylight-saving (0..3) and source-rating (0..10) buttons of IFOne / IFTwo.
+    void button_DSTClick(QAbstractButton *sender);
+    void SetDST(int state, QAbstractButton *button);
+    void button_SourceClick(QAbstractButton *sender);
+    void SetSource(QAbstractButton *button);
+    // Aspect lines are drawn on the wheel of the space.
+    bool CheckDrawAspects(tOneTwoCo space) const;
+    // A link of the midpoint tree or the link text of an extended panel.
+    void TreeClick(QObject *sender, const QString &anchor);
+    void eBirthPlanetClick();
+    void eTransitPlanetClick();
+    void eMidpointPlanetClick();
+    void cBirthPlanetChange();
+    void cTransitPlanetChange();
+    void cMidpointPlanetChange();
+    // Toggles code (0..255; -1 none) in the set and writes the glyph rows into the labels.
+    void SelectPlanets(int code, tPlanetSet &set, QLabel *label1, bool synastry, QLabel *label2);
+    // The symbol-font glyph of a position (1..22) of ChartBodies; "!! " for a glyph of
+    // more than one character.
+    static QString GetSingleCharGlyph(int position);
+    void ClearExtdPanelOne();
+    void ClearExtdPanelTwo();
+    void ClearExtdPanelComp();
+
+    // ------------------------------------------------------------------ synastry and composite commands
+    bool OneHasSyn() const { return One.HasSyn != 0; }
+    bool TwoHasSyn() const { return Two.HasSyn != 0; }
+    int CompHasSyn() const { return Comp.HasSyn; }
+    void SynButtonOneClick();
+    void SynButtonTwoClick();
+    void SynButtonCompOneClick();
+    void SynButtonCompTwoClick();
+    // The Davison chart of the composite panel into chart One / Two.
+    void comp_button_gen1Click();
+    void comp_button_gen2Click();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -319,6 +392,11 @@ private:
     tFileDialogService *FileDialogs();
     std::unique_ptr<tFileDialogService> FOwnFileDialogs;
     std::array<bool, 2> FRelocOnAtPress{}; // relocation state of One/Two when a switch was pressed
+
+    // Panels, bars and body selection; synastry and composite commands
+    void ConnectPanels();
+    void ConnectSelectors();
+    void ConnectSynastry();
 
     tAppSeams FSeams;
     std::unique_ptr<tQuestionService> FOwnQuestions;

@@ -174,10 +174,9 @@ void TMainWindow::ChartToPanels(tOneTwoCo space, const tAAFChart &c)
     p->Comment->setPlainText(c.Comment.join(u'\n'));
     if (c.Kind >= 0 && c.Kind < p->lb_kind->count())
         p->lb_kind->setCurrentRow(c.Kind);
-    in->DSTState = qBound(0, c.DST, 3);
-    p->button_dst->setText(Languages.captions_DST.value(in->DSTState));
-    in->SourceState = qBound(0, c.Source, 10);
-    p->button_source->setText(Languages.captions_Source.value(in->SourceState));
+    SetDST(c.DST, p->button_dst);
+    in->SourceState = c.Source;
+    SetSource(p->button_source);
 
     s->lon_reloc->setText(c.RelocLon);
     s->lat_reloc->setText(c.RelocLat);
@@ -306,7 +305,7 @@ bool TMainWindow::LoadHoroscope(const QString &fileName)
     if (read.CompositeLockReleased) {
         // The wheel held a composite; a chart from a file is no longer one.
         ui->LockComp->setChecked(false);
-        CompositeLocked = false;
+        LockCompClick();
     }
 
     ChartSpace &cs = space == one ? One : Two;
@@ -322,10 +321,12 @@ bool TMainWindow::LoadHoroscope(const QString &fileName)
         SetRelocListLabelOne();
         SetEventListLabelOne();
         SetSaveOne(false, One.CalcWhat);
+        OnlyInputBarOne(false);
     } else {
         SetRelocListLabelTwo();
         SetEventListLabelTwo();
         SetSaveTwo(false, Two.CalcWhat);
+        OnlyInputBarTwo(false);
     }
     return true;
 }

@@ -193,10 +193,10 @@ static void AfterRelocStored(TMainWindow *w, tOneTwoCo space)
     TSecondPanelFrame *sf = space == one ? w->SFOne : w->SFTwo;
     if (space == one) {
         w->SetRelocListLabelOne();
-        w->SetSaveOne(true, w->One.CalcWhat);
+        w->one_Change();
     } else {
         w->SetRelocListLabelTwo();
-        w->SetSaveTwo(true, w->Two.CalcWhat);
+        w->two_Change();
     }
     ShowRelocSwitch(sf, true);
     w->button_reloconClick(sf->ui->button_relocon);
@@ -371,7 +371,7 @@ static void LoadEventIntoOther(TMainWindow *w, tOneTwoCo owner)
         ErrorDialog(message);
     if (read.CompositeLockReleased) {
         w->ui->LockComp->setChecked(false);
-        w->CompositeLocked = false;
+        w->LockCompClick();
     }
 
     ChartSpace &cs = target == one ? w->One : w->Two;

@@ -206,6 +206,11 @@ private slots:
     void allPlanetsMeetTwoBodiesAtOnePlaceTwice();
     void progressedAndDirectedMomentsMatchTheLibrary_data();
     void progressedAndDirectedMomentsMatchTheLibrary();
+    void progressedTargets_data();
+    void progressedTargets();
+    void mundaneCycles_data();
+    void mundaneCycles();
+    void shortOutputListsConjunctionsStationsAndIngresses();
     void compositeTargetComesFromTheCompositeList();
     void midpointTarget();
     void localTimeAndCalendarOfTheDateTexts();
@@ -309,6 +314,32 @@ void TestTransitEvents::aspectMomentsMatchTheLibrary()
     QCOMPARE(crossings, CountIn(r, span, [&](int i) {
                  return r.Lines[i].startsWith(u"GB") && r.Transits[size_t(i)].Dir != 0;
              }));
+    // The stations and ingresses met while an aspect is followed are listed too.
+    auto speed = [&](double jd) { return Calc(moving, jd)[3]; };
+    if (moving != 0 && moving != 1) {
+        const std::vector<double> stations = Roots(speed, span.From, span.To, req.FTransitSpeed / 4, 1e9);
+        for (double root : stations) {
+            const double when = Nearest(r, root, [&](int i) { return IsStationLine(r.Lines[i]); });
+            QVERIFY2(std::fabs(when - root) < Minute,
+                     qPrintable(QStringLiteral("station at %1 not listed").arg(root, 0, 'f', 6)));
+        }
+        QCOMPARE(CountIn(r, span, [&](int i) { return IsStationLine(r.Lines[i]); }), int(stations.size()));
+    }
+    if (moving >= 5) { // the Sun to Mars list no ingresses over a natal body
+        const std::vector<double> ingresses
+            = Crossings([&](double jd) { return Calc(moving, jd)[0]; },
+                        {0, 30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330}, span.From, span.To,
+                        req.FTransitSpeed / 4);
+        for (double root : ingresses) {
+            const double when = Nearest(r, root, [&](int i) { return r.Lines[i].at(2) == u'-'; });
+            QVERIFY2(std::fabs(when - root) < Minute,
+                     qPrintable(QStringLiteral("ingress at %1 not listed").arg(root, 0, 'f', 6)));
+        }
+        QCOMPARE(CountIn(r, span, [&](int i) { return r.Lines[i].at(2) == u'-'; }), int(ingresses.size()));
+    } else {
+        for (const QString &line : r.Lines)
+            QVERIFY2(line.size() < 3 || line.at(2) != u'-', qPrintable(line));
+    }
     if (moving == 1) {
         for (const QString &line : r.Lines)
             QVERIFY2(!line.startsWith(u"GBe") && !line.startsWith(u"GBt") && !line.startsWith(u"GBo"),
@@ -723,6 +754,134 @@ void TestTransitEvents::progressedAndDirectedMomentsMatchTheLibrary()
         ++exact;
     }
     QVERIFY(exact >= 2);
+}
+
+void TestTransitEvents::progressedTargets_data()
+{
+    QTest::addColumn<int>("moving");
+    QTest::addColumn<int>("target");
+    QTest::newRow("Saturn over the progressed Sun") << 6 << 200;
+    QTest::newRow("Jupiter over the progressed Mars") << 5 << 204;
+    QTest::newRow("progressed Moon over the progressed Sun") << 201 << 200;
+    QTest::newRow("Saturn over the progressed ascendant") << 6 << 220;
+}
+
+// A progressed target moves with the progressed moment: each exact line has the moving body
+// at the aspect to where the target stands at that moment.
+void TestTransitEvents::progressedTargets()
+{
+    QFETCH(int, moving);
+    QFETCH(int, target);
+    const tTransitRequest req = MakeRequest(moving, target, BirthJD + 365, 1991, 2040);
+    const tTransitResult r = Search(req);
+    QCOMPARE(r.Verdict, tSearchVerdict::Finished);
+    auto movingAt = [&](double jd) {
+        return moving >= 200 ? Calc(ProgressedBodyOrder[size_t(moving - 200)], ProgressedDate(BirthJD, jd))[0]
+                             : Calc(moving, jd)[0];
+    };
+    auto targetAt = [&](double jd) {
+        if (target == 220) {
+            txx xx{};
+            ProgressedAxis(xx, req.FiFlag, req.FiHouseSys, req.FNatalDay, jd, Lat, Lon, 0);
+            return xx[0];
+        }
+        return Calc(ProgressedBodyOrder[size_t(target - 200)], ProgressedDate(BirthJD, jd))[0];
+    };
+    int exact = 0;
+    for (int i = 1; i < r.Lines.size(); ++i) {
+        const tTransit &t = r.Transits[size_t(i)];
+        if (!r.Lines[i].startsWith(u"GB") || t.Dir == 0)
+            continue;
+        const double angle = AspectAngle(r.Lines[i].at(2));
+        const double d = std::fabs(Diff(movingAt(t.When), targetAt(t.When)));
+        QVERIFY2(std::fabs(d - std::min(angle, 360 - angle)) < 0.00002, qPrintable(Row(r, i)));
+        ++exact;
+    }
+    QVERIFY(exact >= 2);
+}
+
+void TestTransitEvents::mundaneCycles_data()
+{
+    QTest::addColumn<int>("moving");
+    QTest::addColumn<int>("target");
+    QTest::newRow("Jupiter and Saturn") << 5 << 6;
+    QTest::newRow("Mars and Jupiter") << 4 << 5;
+    QTest::newRow("Sun and Mercury") << 2 << 0;
+}
+
+// Mundane mode: the aspects of two transiting bodies at the library's roots of their
+// difference; the Sun's cycles with Mercury and Venus list only conjunctions, with the
+// inner body's stations and ingresses.
+void TestTransitEvents::mundaneCycles()
+{
+    QFETCH(int, moving);
+    QFETCH(int, target);
+    tTransitRequest req = MakeRequest(moving, target, Jd(1995), 1995, moving == 5 ? 2030 : 2000);
+    req.FIsMundane = true;
+    const tTransitResult r = Search(req);
+    QCOMPARE(r.Verdict, tSearchVerdict::Finished);
+    const bool inferior = target == 0;
+    auto diff = [&](double jd) { return Diff(Calc(moving, jd)[0], Calc(target, jd)[0]); };
+    int exact = 0, stations = 0, ingresses = 0;
+    for (int i = 1; i < r.Lines.size(); ++i) {
+        const QString &line = r.Lines[i];
+        const tTransit &t = r.Transits[size_t(i)];
+        QCOMPARE(t.Dir, 0);
+        if (line.startsWith(u"CG")) {
+            QVERIFY2(inferior || line.contains(u'~'), qPrintable(Row(r, i)));
+            if (IsStationLine(line)) {
+                const double root = RootNear([&](double jd) { return Calc(moving, jd)[3]; }, t.When);
+                QVERIFY2(std::fabs(root - t.When) < Minute, qPrintable(Row(r, i)));
+                ++stations;
+            } else if (line.at(2) == u'-') {
+                ++ingresses;
+            }
+            continue;
+        }
+        QVERIFY2(!inferior || line.at(2) == u'q', qPrintable(Row(r, i)));
+        if (line.endsWith(u" near")) // the two turned apart short of the aspect
+            continue;
+        const double angle = AspectAngle(line.at(2));
+        const double a = std::fabs(Diff(diff(t.When), angle)) < std::fabs(Diff(diff(t.When), -angle)) ? angle : -angle;
+        const double root = RootNear([&](double jd) { return Diff(diff(jd), a); }, t.When);
+        QVERIFY2(std::fabs(root - t.When) < Minute, qPrintable(Row(r, i)));
+        ++exact;
+    }
+    QVERIFY(exact >= 3);
+    if (inferior) {
+        QVERIFY(stations >= 10);
+        QVERIFY(ingresses >= 30);
+    }
+    // Each aspect once.
+    const tSpan span = Span(req, r);
+    const QList<double> points = inferior ? QList<double>{0}
+                                          : QList<double>{0, 45, 60, 90, 120, 135, 150, 180, 210, 225, 240, 270, 300, 315};
+    const int roots = int(Crossings(diff, points, span.From, span.To, req.FTransitSpeed / 4).size());
+    QCOMPARE(CountIn(r, span, [&](int i) { return r.Lines[i].startsWith(u"GB") && !r.Lines[i].endsWith(u" near"); }),
+             roots);
+}
+
+void TestTransitEvents::shortOutputListsConjunctionsStationsAndIngresses()
+{
+    tTransitRequest req = MakeRequest(6, 0, Jd(1990), 1990, 2020);
+    req.FShortOutput = true;
+    const tTransitResult r = Search(req);
+    QCOMPARE(r.Verdict, tSearchVerdict::Finished);
+    int conjunctions = 0, stations = 0, ingresses = 0;
+    for (int i = 1; i < r.Lines.size(); ++i) {
+        const QString &line = r.Lines[i];
+        QVERIFY2(!line.contains(u'~'), qPrintable(line));
+        if (line.startsWith(u"GB")) {
+            QVERIFY2(line.at(2) == u'q', qPrintable(line));
+            ++conjunctions;
+        } else if (IsStationLine(line)) {
+            ++stations;
+        } else {
+            QVERIFY2(line.at(2) == u'-', qPrintable(line));
+            ++ingresses;
+        }
+    }
+    QVERIFY(conjunctions >= 1 && stations >= 20 && ingresses >= 10);
 }
 
 void TestTransitEvents::compositeTargetComesFromTheCompositeList()

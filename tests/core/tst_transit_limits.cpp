@@ -6,6 +6,7 @@
 #include "tst_transit_fixture.h"
 
 #include "Ephemeris.h"
+#include "LangData.h"
 #include "TransitSearch.h"
 
 #include <QElapsedTimer>
@@ -55,6 +56,8 @@ private slots:
     void exactly360IsNotASecondIngress();
     void manyNatalBodiesAtOnePlaceEnd();
     void sinkSeesEveryLineInOrder();
+    void requestCopiesOfTheWindowsState();
+    void siderealSearch();
 };
 
 void TestTransitLimits::initTestCase()
@@ -302,6 +305,70 @@ void TestTransitLimits::sinkSeesEveryLineInOrder()
     QCOMPARE(records.size(), r.Transits.size());
     for (size_t i = 0; i < records.size(); ++i)
         QCOMPARE(records[i].When, r.Transits[i].When);
+}
+
+// What the window hands over: the texts of the current language and value copies of the
+// body lists in the search's order.
+void TestTransitLimits::requestCopiesOfTheWindowsState()
+{
+    tLangData lang;
+    lang.LoadLangBytes(QByteArrayLiteral("near=nahe\nend=Ende\nSun=Sonne\nMoon=Mond\n"));
+    SetAppLanguage(&lang);
+    const QStringList phases = {QStringLiteral("-"), QStringLiteral("NM"), QStringLiteral("X")};
+    SetPlanetPhaseShort(phases);
+    tTransitTexts t = tTransitTexts::Current();
+    SetAppLanguage(nullptr);
+    QCOMPARE(t.Near, QStringLiteral("nahe"));
+    QCOMPARE(t.End, QStringLiteral("Ende"));
+    QCOMPARE(t.PhaseShort, phases);
+    QCOMPARE(t.Phase(0), QStringLiteral("NM"));
+    QCOMPARE(t.Phase(24), QString()); // no such item: no text
+    QCOMPARE(t.Phase(-1), QString());
+    for (int code : {0, 1, 9, 17, 101, 110, 112, 200, 220})
+        QVERIFY2(t.PlanetNames.contains(code), qPrintable(QString::number(code)));
+    QCOMPARE(t.PlanetName(99999), QString());
+
+    // A calculated chart: bodies 0 to 18, then the cusps 101 to 112 sorted by OrderNo.
+    tPlanetList chart;
+    for (int order : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 101, 102, 103, 104,
+                      105, 106, 107, 108, 109, 110, 111, 112}) {
+        auto p = std::make_unique<tPlanet>();
+        p->OrderNo = order;
+        p->PlanetNo = order;
+        p->PlanetPos = order;
+        chart.push_back(std::move(p));
+    }
+    chart.push_back(nullptr);
+    const std::vector<tPlanet> natal = TransitNatalList(chart);
+    QCOMPARE(natal.size(), size_t(21));
+    for (int i = 0; i < 19; ++i)
+        QCOMPARE(natal[size_t(i)].OrderNo, i);
+    QCOMPARE(natal[19].OrderNo, 101);
+    QCOMPARE(natal[20].OrderNo, 110);
+    const std::vector<tPlanet> copy = CopyPlanetList(chart);
+    QCOMPARE(copy.size(), chart.size());
+    QCOMPARE(copy[28].OrderNo, 110); // index for index: cusp c at 19 + c - 101
+    QVERIFY(!copy.back().Valid);
+}
+
+// Sidereal positions: the ingresses lie at the sidereal sign boundaries.
+void TestTransitLimits::siderealSearch()
+{
+    tTransitRequest req = MakeRequest(6, TargetEphemerisOnly, Jd(2000), 2000, 2010);
+    req.FiFlag = SpeedFlag | SiderealFlag;
+    const tTransitResult r = Search(req);
+    QCOMPARE(r.Verdict, tSearchVerdict::Finished);
+    int ingresses = 0;
+    for (int i = 1; i < r.Lines.size(); ++i) {
+        if (r.Lines[i].at(2) != u'-')
+            continue;
+        txx xx{};
+        QVERIFY(SweCalcUt(r.Transits[size_t(i)].When, 6, req.FiFlag, xx) >= 0);
+        const double boundary = std::round(xx[0] / 30) * 30;
+        QVERIFY2(std::fabs(xx[0] - boundary) < 1e-3, qPrintable(r.Lines[i]));
+        ++ingresses;
+    }
+    QVERIFY(ingresses >= 3);
 }
 
 QTEST_GUILESS_MAIN(TestTransitLimits)
