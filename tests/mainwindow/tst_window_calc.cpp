@@ -12,6 +12,7 @@
 #include "LangData.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +160,9 @@ private slots:
     void selectorCorrectionsAreData();
     void placeholderPerson();
     void listButtonStartsTheSearch();
+    void refreshFollowsOuterRings_data();
+    void refreshFollowsOuterRings();
+    void nowDropsRelocationAndEvents();
     void busyRefusesCommands_data();
     void busyRefusesCommands();
     void oneActionComputesOnce_data();
@@ -460,6 +464,74 @@ void tst_window_calc::listButtonStartsTheSearch()
     // A refresh computes without a list.
     F<QAbstractButton>(w->BFOne, "ButtonRadix")->click();
     QCOMPARE(started.size(), 1);
+}
+
+void tst_window_calc::refreshFollowsOuterRings_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("oneSyn");
+    QTest::addColumn<int>("twoSyn");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<int>("endTab");
+    QTest::newRow("One, no rings") << 0 << 0 << 0 << 1 << 0;
+    QTest::newRow("One, ring on Two") << 0 << 0 << 1 << 2 << 1;
+    QTest::newRow("One, both rings") << 0 << 1 << 1 << 3 << 0;
+    QTest::newRow("Two, ring on One") << 1 << 1 << 0 << 2 << 0;
+    QTest::newRow("Two, ring on Two only") << 1 << 0 << 1 << 1 << 1;
+}
+
+void tst_window_calc::refreshFollowsOuterRings()
+{
+    // A wheel that shows the other chart as its ring is computed after that chart.
+    QFETCH(int, tab);
+    QFETCH(int, oneSyn);
+    QFETCH(int, twoSyn);
+    QFETCH(int, runs);
+    QFETCH(int, endTab);
+    w->One.HasSyn = oneSyn;
+    w->Two.HasSyn = twoSyn;
+    F<QTabWidget>(w, "MainPanel")->setCurrentIndex(tab);
+    const int before = w->CalcCount;
+    F<QAbstractButton>(tab == 0 ? static_cast<QWidget *>(w->BFOne) : w->BFTwo, "ButtonRadix")->click();
+    QCOMPARE(w->CalcCount, before + runs);
+    QCOMPARE(F<QTabWidget>(w, "MainPanel")->currentIndex(), endTab);
+    // The outer ring's labels show with the wheel.
+    if (oneSyn)
+        QVERIFY(w->One.lPlanets[1][GetPlanetLabelNo(0)]->isVisibleTo(w));
+    else
+        QVERIFY(!w->One.lPlanets[1][GetPlanetLabelNo(0)]->isVisibleTo(w));
+}
+
+void tst_window_calc::nowDropsRelocationAndEvents()
+{
+    auto *sf = w->SFOne;
+    F<QLineEdit>(sf, "lon_reloc")->setText(QStringLiteral("2°20 E"));
+    F<QLineEdit>(sf, "lat_reloc")->setText(QStringLiteral("48°52 N"));
+    F<QLineEdit>(sf, "place_reloc")->setText(QStringLiteral("Paris"));
+    F<QComboBox>(sf, "cb_reloc")->addItem(QStringLiteral("Paris"));
+    F<QComboBox>(sf, "cb_event")->addItem(QStringLiteral("Wedding"));
+    w->One.CountryList << QStringLiteral("FR");
+    w->One.LonList << QStringLiteral("2°20 E");
+    w->One.LatList << QStringLiteral("48°52 N");
+    F<QAbstractButton>(sf, "button_relocon")->setChecked(true);
+    SetChart(w->IFOne, QStringLiteral("Old"), StringFromTime(12, 0, 0), 0);
+    w->One.CalcWhat = 0;
+    F<QAbstractButton>(w->BFOne, "ButtonRadix")->click();
+    QVERIFY(w->One.ChartData.cdLon < 3); // computed for the relocated place
+
+    const int before = w->CalcCount;
+    F<QAbstractButton>(w->BFOne, "ButtonNow")->click();
+    QCOMPARE(w->CalcCount, before + 1);
+    QCOMPARE(F<QLineEdit>(w->IFOne, "person")->text(), GetTrans(QStringLiteral("Now")));
+    QCOMPARE(w->One.ChartData.cdJD, FixedNowJD());
+    QVERIFY(!F<QAbstractButton>(sf, "button_relocon")->isChecked());
+    QVERIFY(F<QAbstractButton>(sf, "button_relocoff")->isChecked());
+    QVERIFY(F<QLineEdit>(sf, "lon_reloc")->text().isEmpty());
+    QCOMPARE(F<QComboBox>(sf, "cb_reloc")->count(), 0);
+    QCOMPARE(F<QComboBox>(sf, "cb_event")->count(), 0);
+    QVERIFY(w->One.CountryList.isEmpty() && w->One.LonList.isEmpty() && w->One.LatList.isEmpty());
+    QVERIFY(w->One.ChartData.cdLon > 13); // the default place again
+    QVERIFY(!w->One.Unsaved);
 }
 
 void tst_window_calc::busyRefusesCommands_data()
