@@ -244,10 +244,8 @@ void TMainWindow::button_loadClick()
 {
     if (CalcBusy || AbortIfNotSaved(false))
         return;
-    const tOneTwoCo space = ActiveWheel();
-    const TButtonsFrame *bf = space == one ? BFOne : BFTwo;
     const QString fileName =
-        FileDialogs()->OpenFileName(bf->ui->LabelLoad->text(), DataDir,
+        FileDialogs()->OpenFileName(GetTrans(QStringLiteral("OpenTitle")), DataDir,
                                     GetTrans(QStringLiteral("fAAF")) + QStringLiteral(" (*.aaf *.qck)"));
     if (fileName.isEmpty())
         return;
@@ -350,7 +348,6 @@ bool TMainWindow::button_saveClick(tOneTwoCo space)
         return false; // a derived chart is not saved
     TInputPanelFrame *in = space == one ? IFOne : IFTwo;
     TSecondPanelFrame *sf = space == one ? SFOne : SFTwo;
-    const TButtonsFrame *bf = space == one ? BFOne : BFTwo;
 
     // The file keeps the birth place: a relocation in force is switched off first.
     if (sf->ui->button_relocon->isChecked()) {
@@ -360,7 +357,7 @@ bool TMainWindow::button_saveClick(tOneTwoCo space)
 
     const QString proposed = ClearForSave(in->ui->person->text());
     QString fileName = FileDialogs()->SaveFileName(
-        bf->ui->LabelSave->text(), DataDir, proposed.isEmpty() ? QString() : proposed + QStringLiteral(".aaf"),
+        GetTrans(QStringLiteral("SaveTitle")), DataDir, proposed.isEmpty() ? QString() : proposed + QStringLiteral(".aaf"),
         GetTrans(QStringLiteral("fAAF")) + QStringLiteral(" (*.aaf)"), QStringLiteral("aaf"));
     if (fileName.isEmpty())
         return false;
@@ -379,9 +376,10 @@ bool TMainWindow::button_saveClick(tOneTwoCo space)
                 text += QStringLiteral("\n\n") + AAFFieldName(written.Field);
             ErrorDialog(text);
         } else {
-            ErrorDialog(TransOr(QStringLiteral("ErrSaveFile"),
-                                QStringLiteral("The chart could not be saved; the file keeps its previous content."))
-                        + QStringLiteral("\n\n") + fileName + QStringLiteral(": ") + written.FileError);
+            // The file of that name, if any, is left as it was.
+            ErrorDialog(GetTrans(QStringLiteral("SaveTitle")) + QStringLiteral(": ")
+                        + GetTrans(QStringLiteral("MSG_CAP_ERROR")) + QStringLiteral("\n\n") + fileName
+                        + QStringLiteral(": ") + written.FileError);
         }
         return false;
     }
