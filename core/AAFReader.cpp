@@ -523,7 +523,7 @@ bool tReader::Relocation(tScanner &s)
 void tReader::Run(const QStringList &linesIn)
 {
     // Events: every block from a line beginning "#SUB1_EV" (not the first line)
-    // up to the next line beginning "#SUB". Reading an event's own lines starts
+    // up to the next line beginning "#SUB" or "#A93". Reading an event's own lines starts
     // with its tag. Only a tag at the start of a line counts: a text that holds
     // the word cuts nothing out of the chart.
     ClearEvent(C);
@@ -543,7 +543,8 @@ void tReader::Run(const QStringList &linesIn)
         while (i < linesIn.size()) {
             if (i >= firstEvent && isEventLine(linesIn.at(i))) {
                 qsizetype j = i + 1;
-                while (j < linesIn.size() && !linesIn.at(j).startsWith(u"#SUB"))
+                // The block also ends where the next chart of a file begins.
+                while (j < linesIn.size() && !linesIn.at(j).startsWith(u"#SUB") && !linesIn.at(j).startsWith(u"#A93"))
                     ++j;
                 tAAFEvent ev;
                 ev.Lines = linesIn.mid(i, j - i);

@@ -1,5 +1,5 @@
 // Chart files: writer and reader on the chart record, round trips, the exact
-// bytes of saved files, foreign forms of the fields, the mended faults and the
+// bytes of saved files, foreign forms of the fields, the guarded faults and the
 // result codes.
 
 #include "AAF.h"
@@ -1065,6 +1065,10 @@ void TestAAF::severalChartsInOneFile()
 {
     tAAFChart first = FullChart();
     first.Relocations.clear();
+    tAAFChart event = FullChart();
+    event.Person = U("Event");
+    event.Relocations.clear();
+    first.Events = {EventOf(event)};
     tAAFChart second = FullChart();
     second.Person = U("Second");
     second.ZoneName = U("EST");
