@@ -96,7 +96,7 @@ double DateTimeValue(const QDateTime &dt)
            + dt.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
-QDateTime DateTimeFromValue(double value, Qt::TimeSpec spec)
+QDateTime DateTimeFromValue(double value, Qt::TimeSpec timeSpec)
 {
     if (!std::isfinite(value) || std::fabs(value) > 1e8)
         return QDateTime();
@@ -107,7 +107,7 @@ QDateTime DateTimeFromValue(double value, Qt::TimeSpec spec)
         ms -= 86400000;
     }
     return QDateTime(QDate::fromJulianDay(day + kJulianDayOf1899), QTime::fromMSecsSinceStartOfDay(int(ms)),
-                     spec);
+                     timeSpec);
 }
 
 // ---------------------------------------------------------------- environment

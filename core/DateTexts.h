@@ -158,4 +158,4 @@ double DateTimeValue(const QDateTime &dt);
 // given kind; Qt::UTC keeps every wall-clock time, also those that a daylight-
 // saving change skips locally. Invalid for a value that is not finite or lies
 // beyond a hundred million days.
-QDateTime DateTimeFromValue(double value, Qt::TimeSpec spec = Qt::LocalTime);
+QDateTime DateTimeFromValue(double value, Qt::TimeSpec timeSpec = Qt::LocalTime);

@@ -112,6 +112,10 @@ public:
     // button only shows it (a button on a hidden tab is never "visible" in Qt).
     bool Unsaved = false;
 
+    // Chart calculation and refresh: the view of the wheel image, 0 the wheel, 1 the
+    // aspect layer, 2 the dignity table.
+    int View = 0;
+
     // The chart's controls, set when the window is built.
     QTableWidget *gText = nullptr;
     tImageSpace *WheelSpace = nullptr;

@@ -3,6 +3,7 @@
 
 #include "AppFolders.h"
 #include "AppSeams.h"
+#include "ChartCalc.h"
 #include "ChartSpace.h"
 #include "FormatSettings.h"
 #include "Preferences.h"
@@ -36,6 +37,7 @@ class TButtonsFrame;
 class TListDetailPanelFrame;
 class TMoveFrame;
 class TDirGroupFrame;
+struct tAAFChart;
 
 namespace Ui {
 class TMainWindow;
@@ -140,6 +142,46 @@ public:
     std::function<void()> EnumAtlasCountries;         // the installed atlas countries
     std::function<void(tHintLabel *)> PlanetClick, ShowPlanetHint, HidePlanetHint;
 
+    // ------------------------------------------------------------------ chart calculation and refresh
+    // Computes the chart space of the active tab (the composite tab recomputes chart One's
+    // bodies, then the composite), draws its four layers, shows the chosen one and the
+    // planet labels, and reports the calculation's messages once it has returned.
+    // mode: non-zero when a control asked for it; noLists: no list search and no check for
+    // equal mundane selections; noComposite: no midpoint and no composite refresh;
+    // compSyn: the composite's outer ring (0 none, 1 chart One, 2 chart Two).
+    void CalcAll(int mode, bool noLists, bool noComposite, int compSyn);
+    int CalcCount = 0;                       // calculations run (each CalcAll counts once)
+    std::unique_ptr<tDrawContext> DrawCtx;   // the drawing's working references and settings
+    tCalcWork LastCalcWork;                  // working values of the last calculation
+    // Starts the list search of a space with the working values of its calculation; the
+    // body list is the space's own (the composite's in the composite space). Set by the
+    // search; without it no list starts.
+    std::function<void(tOneTwoCo, const tCalcWork &)> DoTransitLists;
+    // Shows the Sabian-symbol window with these lines (set by that window).
+    std::function<void(const QStringList &)> RenderSabians;
+    // The chart space of the active tab: Two, the composite, or One for every other tab.
+    tOneTwoCo ActiveSpace() const;
+    // Puts the layer of the space's view into its wheel image and the text layer into its
+    // text image.
+    void ShowLayers(ChartSpace &space);
+    // Ring 0 labels shown when show and their hint is not empty, ring 1 also needs showRing.
+    void SetPlanetLabelsVisible(ChartSpace &space, bool show, bool showRing);
+    // Commands.
+    void RefreshAll(QObject *sender);
+    void RefreshSyn();
+    void OneCalcClick(QObject *sender);
+    void TwoCalcClick(QObject *sender);
+    void CompCalcClick(QObject *sender);
+    void ListCalcClick(QObject *sender);
+    void WheelSpaceOneClick(QObject *sender);
+    void WheelSpaceTwoClick(QObject *sender);
+    void WheelSpaceCompClick(QObject *sender);
+    void cgAHClick();
+    void cbAHClick();
+    void cbShowMultipleAspectsChange();
+    // Wires the buttons and boxes of these commands; called once by FormCreate.
+    void ConnectCalcCommands();
+
     // ------------------------------------------------------------------ shutdown
     // Stops and joins the worker threads; called before anything is freed.
     void StopWorkers();
@@ -184,9 +226,143 @@ public:
 
     const tAppSeams &Seams() const { return FSeams; }
 
+    // ------------------------------------------------------------------ chart files, relocations and events
+    // The relocation lists (country, longitude text, latitude text) and the event lines of the
+    // charts, at the indexes of the items of cb_reloc and cb_event of SFOne/SFTwo.
+    QStringList &OneCountryList = One.CountryList, &OneLonList = One.LonList, &OneLatList = One.LatList;
+    QStringList &TwoCountryList = Two.CountryList, &TwoLonList = Two.LonList, &TwoLatList = Two.LatList;
+    std::vector<QStringList> &OneEventList = One.EventList, &TwoEventList = Two.EventList;
+
+    // The chart that loading and saving work on: One while WheelOne is shown, Two otherwise.
+    tOneTwoCo ActiveWheel() const;
+    // Load button of both bars: asks for a chart file and loads it into the active wheel.
+    void button_loadClick();
+    // Reads a chart file into the active wheel's chart (the folder search loads through it
+    // too). False when the chart was left unchanged.
+    bool LoadHoroscope(const QString &fileName);
+    // Save button: saves the active wheel's chart, or the chart given. Sets SaveResult and
+    // returns it.
+    bool button_saveClick();
+    bool button_saveClick(tOneTwoCo space);
+    // The chart record of a chart's input and second panel and its lists, and back.
+    tAAFChart ChartFromPanels(tOneTwoCo space) const;
+    void ChartToPanels(tOneTwoCo space, const tAAFChart &chart);
+    // Empty a chart's relocations (relocation switched off, nothing recalculated) or events.
+    void ClearReloc(tOneTwoCo space);
+    void ClearEvent(tOneTwoCo space);
+
+    // Relocations: store the edited one, load the chosen one, delete the chosen one.
+    bool SaveReloc(tOneTwoCo space);
+    bool LoadReloc(tOneTwoCo space);
+    void DeleteReloc(tOneTwoCo space);
+    void one_button_saverelocClick();
+    void two_button_saverelocClick();
+    void one_button_loadrelocClick();
+    void two_button_loadrelocClick();
+    void one_button_delrelocClick();
+    void two_button_delrelocClick();
+    // Switch a chart's relocation on or off; the sender is that chart's button_relocon or
+    // button_relocoff (chart Two for any other sender).
+    void button_reloconClick(QObject *sender);
+    void button_relocoffClick(QObject *sender);
+    void SetRelocListLabelOne();
+    void SetRelocListLabelTwo();
+    void SetEventListLabelOne();
+    void SetEventListLabelTwo();
+
+    // Events: an event of one chart loads into the other wheel; a chart is stored as an
+    // event of the chart in the other wheel.
+    bool LoadEvent(tOneTwoCo owner, QStringList &lines);
+    bool SaveEvent(tOneTwoCo owner, const QString &name, const QStringList &lines);
+    void DeleteEvent(tOneTwoCo space);
+    void one_button_loadeventClick();
+    void two_button_loadeventClick();
+    void one_button_saveeventClick();
+    void two_button_saveeventClick();
+    void one_button_deleventClick();
+    void two_button_deleventClick();
+
+    // Recalculation after loading, saving and switching a relocation: all charts as the
+    // refresh does, or one chart whatever tab is shown.
+    void RefreshCharts();
+    void RecalcChart(tOneTwoCo space);
+
     // A warning made of the text of `key` (or `fallback` while the language has no such
     // key) and the details, as a paragraph of its own.
     void ShowProblem(const QString &key, const QString &fallback, const QString &details = {});
+
+    // ------------------------------------------------------------------ panels, bars and body selection
+    // Bar heights of the input bars.
+    static constexpr int kBarClosed = 40, kBarOpen = 428, kCompBarOpen = 314;
+    void ShowInputBarOneClick();
+    void ShowInputBarTwoClick();
+    void ShowInputBarCompClick();
+    void ShowSecondBarOneClick();
+    void ShowSecondBarTwoClick();
+    void ShowListBarClick(QAbstractButton *sender);
+    void HideAllBarsOneClick();
+    void HideAllBarsTwoClick();
+    void HideAllBarsCompClick();
+    // Opens the input bar alone; the second bar too when showSecond.
+    void OnlyInputBarOne(bool showSecond);
+    void OnlyInputBarTwo(bool showSecond);
+    void HideInputBarsOne();
+    void HideInputBarsTwo();
+    void HideInputBarsComp();
+    // Opens the list bar of the chart whose list-bar button is given.
+    void BigListBar(QAbstractButton *button);
+    // The move bars: opening switches the chart's planet labels to dragging.
+    void ShowMoveButtonsOneClick();
+    void ShowMoveButtonsTwoClick();
+    void HideMoveButtonsOneClick();
+    void HideMoveButtonsTwoClick();
+    // The call-out over a planet label.
+    void ShowPlanetHintPanel(tHintLabel *label);
+    void HidePlanetHintPanel(tHintLabel *label);
+    void ButtonRadixMouseEnter();
+    void ButtonRadixMouseLeave();
+    void ButtonListMouseEnter();
+    void ButtonListMouseLeave();
+    void LogoClick();
+    void LockCompClick();
+    // The change event of the input panels: the chart becomes unsaved.
+    void one_Change();
+    void two_Change();
+    // Daylight-saving (0..3) and source-rating (0..10) buttons of IFOne / IFTwo.
+    void button_DSTClick(QAbstractButton *sender);
+    void SetDST(int state, QAbstractButton *button);
+    void button_SourceClick(QAbstractButton *sender);
+    void SetSource(QAbstractButton *button);
+    // Aspect lines are drawn on the wheel of the space.
+    bool CheckDrawAspects(tOneTwoCo space) const;
+    // A link of the midpoint tree or the link text of an extended panel.
+    void TreeClick(QObject *sender, const QString &anchor);
+    void eBirthPlanetClick();
+    void eTransitPlanetClick();
+    void eMidpointPlanetClick();
+    void cBirthPlanetChange();
+    void cTransitPlanetChange();
+    void cMidpointPlanetChange();
+    // Toggles code (0..255; -1 none) in the set and writes the glyph rows into the labels.
+    void SelectPlanets(int code, tPlanetSet &set, QLabel *label1, bool synastry, QLabel *label2);
+    // The symbol-font glyph of a position (1..22) of ChartBodies; "!! " for a glyph of
+    // more than one character.
+    static QString GetSingleCharGlyph(int position);
+    void ClearExtdPanelOne();
+    void ClearExtdPanelTwo();
+    void ClearExtdPanelComp();
+
+    // ------------------------------------------------------------------ synastry and composite commands
+    bool OneHasSyn() const { return One.HasSyn != 0; }
+    bool TwoHasSyn() const { return Two.HasSyn != 0; }
+    int CompHasSyn() const { return Comp.HasSyn; }
+    void SynButtonOneClick();
+    void SynButtonTwoClick();
+    void SynButtonCompOneClick();
+    void SynButtonCompTwoClick();
+    // The Davison chart of the composite panel into chart One / Two.
+    void comp_button_gen1Click();
+    void comp_button_gen2Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -210,6 +386,17 @@ private:
     void CloseEphemerisLibrary();
     QDateTime Now() const;
     tQuestionService *Questions();
+
+    // Chart files, relocations and events.
+    void ConnectFileControls();
+    tFileDialogService *FileDialogs();
+    std::unique_ptr<tFileDialogService> FOwnFileDialogs;
+    std::array<bool, 2> FRelocOnAtPress{}; // relocation state of One/Two when a switch was pressed
+
+    // Panels, bars and body selection; synastry and composite commands
+    void ConnectPanels();
+    void ConnectSelectors();
+    void ConnectSynastry();
 
     tAppSeams FSeams;
     std::unique_ptr<tQuestionService> FOwnQuestions;

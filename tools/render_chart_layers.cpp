@@ -2,11 +2,15 @@
 // its texts) as a PNG, so that a person can look at them without running the program:
 //     render_chart_layers <folder>
 // Files: <chart>_wheel.png, <chart>_aspect.png, <chart>_dignity.png, <chart>_text.png.
-// The body glyphs are placed with the glyph placement directly; the full body, aspect and
-// dignity drawing adds its elements to the same layers.
+// Four charts are made by hand; "calculated" is computed by the chart calculation (1 January
+// 2000, 13:00 at zone +1 in Berlin). The body glyphs are placed with the glyph placement
+// directly; the full body, aspect and dignity drawing adds its elements to the same layers.
 
 #include "Drawing.h"
 
+#include "ChartCalc.h"
+#include "Ephemeris.h"
+#include "FormatSettings.h"
 #include "LangData.h"
 
 #include <QDir>
@@ -77,8 +81,9 @@ void WriteBodies(tDrawContext &dc, const tPlanetList &list, int ring, QRgb color
 {
     for (const auto &p : list) {
         const int code = p->PlanetNo;
-        if (code == 17066 || code == 18405 || code == 12)
-            continue; // minor bodies off, as by default
+        if (code == 17066 || code == 18405 || code == 12 || code == 10 ||
+            (code > 101 && code <= 112 && code != 110))
+            continue; // minor bodies off, as by default; cusps are lines
         const bool axis = code == 101 || code == 110;
         const double lon = code == 110 ? p->MCPos : p->PlanetPos;
         WriteAtDeg(dc, code, ring, GetPlanetLabelNo(code), RoundHalfEven(lon - dc.WheelOffset), &list,
@@ -86,6 +91,40 @@ void WriteBodies(tDrawContext &dc, const tPlanetList &list, int ring, QRgb color
                    p->PlanetDecl, axis ? -1 : p->Speed, axis ? -1 : p->RelSpeed, p->Retrograde,
                    p->OutOfBounds, timeUnknown, color, clNoSector, print);
     }
+}
+
+// The calculated sample: draws it and returns false when the calculation fails.
+bool DrawCalculated(const QDir &out, bool (*save)(const QImage &, const tTextLayoutList &, const QString &))
+{
+    tCalcRequest req;
+    req.Space = one;
+    req.One.Person = QStringLiteral("Calculated");
+    req.One.Date = QStringLiteral("01.01.2000");
+    req.One.Time = QStringLiteral("13:00:00");
+    req.One.Zone = QStringLiteral("+1");
+    req.One.Lon = QStringLiteral("13°24 E");
+    req.One.Lat = QStringLiteral("52°30 N");
+    req.NoLists = true;
+    const tCalcResult r = CalcChart(req);
+    if (!r.List)
+        return false;
+    tLayerSet layers;
+    layers.CreateScreen();
+    tDrawContext dc;
+    dc.PointAt(layers);
+    dc.PlanetList = r.List.get();
+    dc.hcusps = r.hcusps;
+    dc.MCString = GetTrans(QStringLiteral("MCString"));
+    dc.PlanetWeights.fill(2);
+    dc.Charts[0].person = req.One.Person;
+    dc.Space.cgAspects[2] = true;
+    WriteWheel(dc, 0, nullptr, clRed, false, r.OneUnknown, false, false, true);
+    WriteBodies(dc, *r.List, 0, clBlack, r.OneUnknown, true, false);
+    const QString base = out.filePath(QStringLiteral("calculated"));
+    return save(layers.bmWheel, layers.rWheel, base + "_wheel.png") &&
+           save(layers.bmAspect, layers.rAspect, base + "_aspect.png") &&
+           save(layers.bmDignity, layers.rDignity, base + "_dignity.png") &&
+           save(layers.bmText, layers.rText, base + "_text.png");
 }
 
 bool Save(const QImage &bitmap, const tTextLayoutList &texts, const QString &file)
@@ -116,6 +155,7 @@ int main(int argc, char *argv[])
     lang.LoadLangFile(QStringLiteral(KESTROM_SHARE_DIR "/res.lng"));
     SetAppLanguage(&lang);
     SetAxisNames(GetTrans(QStringLiteral("ICString")), GetTrans(QStringLiteral("MCString")));
+    SetCurrentFS(tFormatSettings{});
 
     bool ok = true;
     for (const tChart &c : Charts) {
@@ -153,6 +193,14 @@ int main(int argc, char *argv[])
         ok = Save(layers.bmAspect, layers.rAspect, base + "_aspect.png") && ok;
         ok = Save(layers.bmDignity, layers.rDignity, base + "_dignity.png") && ok;
         ok = Save(layers.bmText, layers.rText, base + "_text.png") && ok;
+    }
+    QString ephError;
+    if (!SetEphemerisPath(QString(), &ephError)) {
+        QTextStream(stderr) << "ephemeris: " << ephError << "\n";
+        ok = false;
+    } else if (!DrawCalculated(out, Save)) {
+        QTextStream(stderr) << "the sample chart could not be calculated\n";
+        ok = false;
     }
     if (!ok) {
         QTextStream(stderr) << "cannot write the images into " << out.absolutePath() << "\n";

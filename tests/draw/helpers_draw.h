@@ -26,7 +26,7 @@ struct tBodySpec
     double RelSpeed = 1;
 };
 
-// A body list: one valid entry per spec, OrderNo in list order (0, 1, ...).
+// A body list: one valid entry per description, OrderNo in list order (0, 1, ...).
 tPlanetList MakeList(std::initializer_list<tBodySpec> bodies);
 tPlanet &AddBody(tPlanetList &list, int code, double pos, int order = -1);
 

@@ -1,0 +1,519 @@
+// The window side of one chart calculation: the panels and selectors are read into a
+// request, the widget-free calculation runs, its corrections are written back, the chart
+// space (and the composite) is drawn into its layers and shown, and only then are the
+// calculation's messages shown. A dialog inside the calculation would run a nested event
+// loop while the space's lists and layers are half new.
+
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "BodyCodes.h"
+#include "Aspects.h"
+#include "DignityTable.h"
+#include "Drawing.h"
+#include "Frames.h"
+#include "InputChecks.h"
+#include "LangData.h"
+#include "Messages.h"
+#include "Midpoints.h"
+#include "MoonPhase.h"
+#include "Planets.h"
+#include "ui_CompPanelFrame.h"
+#include "ui_ExtdPanelFrame.h"
+#include "ui_InputPanelFrame.h"
+#include "ui_SecondPanelFrame.h"
+
+#include <QSignalBlocker>
+
+#include <vector>
+
+namespace {
+
+// The texts of an input panel and its relocation panel.
+tPanelTexts ReadPanel(TInputPanelFrame *in, TSecondPanelFrame *second)
+{
+    tPanelTexts p;
+    p.Person = in->ui->person->text();
+    p.Date = in->ui->date->text();
+    p.Time = in->ui->time->text();
+    p.Zone = in->ui->tz->text();
+    p.Lon = in->ui->lon->text();
+    p.Lat = in->ui->lat->text();
+    p.Kind = in->ui->lb_kind->currentRow();
+    if (second) {
+        p.RelocOn = second->ui->button_relocon->isChecked();
+        p.RelocLon = second->ui->lon_reloc->text();
+        p.RelocLat = second->ui->lat_reloc->text();
+    }
+    return p;
+}
+
+int SelectorItem(const QListWidget *list)
+{
+    return qMax(0, list->currentRow());
+}
+
+// Writes a selector's item as data (no change handler runs) and shows it in the expander.
+void WriteSelector(QListWidget *list, QAbstractButton *expander, int item)
+{
+    {
+        const QSignalBlocker block(list);
+        list->setCurrentRow(item);
+    }
+    if (const QListWidgetItem *it = list->item(item))
+        expander->setText(it->text());
+}
+
+void SetTextQuietly(QLineEdit *edit, const QString &text)
+{
+    if (edit->text() == text)
+        return;
+    const QSignalBlocker block(edit);
+    edit->setText(text);
+}
+
+// Colour of the second ring's bodies: progressed, directed, or the partner's red.
+QRgb RingColor(const tPlanetList *list)
+{
+    if (!list)
+        return clBlack;
+    if (list->size() > 8 && (*list)[8]) {
+        if ((*list)[8]->Progressed)
+            return clGreen;
+        if ((*list)[8]->Directed)
+            return clBlue;
+    }
+    return clRed;
+}
+
+QRgb BodyColor(const tPlanet &p, QRgb plain)
+{
+    return p.Progressed ? clGreen : p.Directed ? clBlue : plain;
+}
+
+tMidpointSel ToSelection(const tMidpoints &mp)
+{
+    tMidpointSel s;
+    s.mpPos = mp.mpPos;
+    s.mpZod = mp.mpZod;
+    s.mpString = mp.mpString;
+    return s;
+}
+
+void ApplyMidpoint(tMidpointSel &target, tMidpointUpdate update, const tMidpoints &mp)
+{
+    switch (update) {
+    case tMidpointUpdate::Keep: break;
+    case tMidpointUpdate::Set: target = ToSelection(mp); break;
+    case tMidpointUpdate::ClearString: target.mpString.clear(); break;
+    }
+}
+
+int OrbOf(const QLineEdit *edit, int fallback)
+{
+    bool ok = false;
+    const int v = edit->text().trimmed().toInt(&ok);
+    return ok && v >= 0 ? v : fallback;
+}
+
+// The bodies of one list on one ring. The own ring takes every entry (cusps draw nothing),
+// the second ring entries 0 to 28: the bodies, the ascendant, the cusps and the midheaven
+// of a sorted list.
+void WriteBodies(tDrawContext &dc, const tPlanetList &list, int ring, bool aspectsShown,
+                 bool timeUnknown, QRgb plain)
+{
+    const size_t n = ring == 0 ? list.size() : qMin(list.size(), size_t(29));
+    for (size_t i = 0; i < n; ++i) {
+        if (!list[i])
+            continue;
+        const tPlanet &p = *list[i];
+        const bool mc = p.PlanetNo == 110;
+        const double lon = mc ? p.MCPos : p.PlanetPos;
+        WritePlanet(dc, p.PlanetNo, RoundHalfEven(lon - dc.WheelOffset), &list, lon,
+                    p.PlanetDecl, mc ? -1 : p.Speed, mc ? -1 : p.RelSpeed, ring, p.Valid,
+                    timeUnknown, p.Retrograde, p.OutOfBounds, BodyColor(p, plain),
+                    aspectsShown, false);
+    }
+}
+
+// The dignity rows: the ten bodies Sun to Pluto and Ceres' slot (entries 0 to 10), the
+// true node, the south node opposite it and, with a birth time, the two axes.
+void WriteDignityRows(tDrawContext &dc, const tPlanetList &list, bool night, bool timeUnknown)
+{
+    const int mode = dc.Space.RulerMode;
+    for (int i = 0; i <= 10 && size_t(i) < list.size(); ++i)
+        if (list[size_t(i)])
+            WriteDignity(dc, i, list[size_t(i)]->PlanetNo, list[size_t(i)]->PlanetPos, list,
+                         night, mode);
+    if (list.size() > 17 && list[17]) {
+        const tPlanet &node = *list[17];
+        WriteDignity(dc, 11, node.PlanetNo, node.PlanetPos, list, night, mode);
+        WriteDignity(dc, 12, 160, ReduceLon(node.PlanetPos + 180), list, night, mode);
+    }
+    if (timeUnknown)
+        return;
+    if (const tPlanet *asc = AxisEntry(list, 101))
+        WriteDignity(dc, 13, 101, asc->PlanetPos, list, night, mode);
+    if (const tPlanet *mc = AxisEntry(list, 110))
+        WriteDignity(dc, 14, 110, mc->PlanetPos, list, night, mode);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Space of the active tab and the drawing's settings
+
+tOneTwoCo TMainWindow::ActiveSpace() const
+{
+    QWidget *tab = ui->MainPanel->currentWidget();
+    if (tab == ui->WheelTwo)
+        return two;
+    if (tab == ui->WheelComp)
+        return co;
+    return one;
+}
+
+// The aspect choices, selection, midpoint and rulership of the space's own extended panel
+// (also for the composite, whose frame must not follow chart One's boxes).
+static tSpaceInputs SpaceInputsOf(const ChartSpace &s, QWidget *rulerModern)
+{
+    tSpaceInputs in;
+    const auto *cf = s.CF->ui;
+    in.cgAspects = {cf->cgAspects_0->isChecked(), cf->cgAspects_1->isChecked(),
+                    cf->cgAspects_2->isChecked(), cf->cgAspects_3->isChecked()};
+    in.cgHarmonics = {cf->cgHarmonics_0->isChecked(), cf->cgHarmonics_1->isChecked(),
+                      cf->cgHarmonics_2->isChecked()};
+    in.cbShowAspectsToMinors = cf->cbShowAspectsToMinors->isChecked();
+    in.SelPlanet = s.SelPlanet;
+    in.SelPlanetSet = s.SelPlanetSet;
+    in.Midpoints = s.Midpoints;
+    const auto *modern = qobject_cast<const QAbstractButton *>(rulerModern);
+    in.RulerMode = modern && modern->isChecked() ? 1 : 0;
+    return in;
+}
+
+// The settings every drawing of this window reads, from the preference controls.
+static void FillDrawSettings(TMainWindow &w, tDrawContext &dc, int compSyn)
+{
+    auto *ui = w.ui;
+    dc.rgColor = ui->rgColor_1->isChecked() ? 1 : 0;
+    dc.iHouseSys = qMax(0, ui->def_combo_hsys->currentIndex());
+    dc.MCString = w.Languages.MCString;
+    dc.PlanetWeights = w.PlanetWeights;
+    dc.SabianList = w.Languages.SabiansEnabled ? w.Languages.SabianList : QStringList();
+    dc.cgShowMinors = {ui->cgShowMinors_0->isChecked(), ui->cgShowMinors_1->isChecked(),
+                       ui->cgShowMinors_2->isChecked(), ui->cgShowMinors_3->isChecked(),
+                       ui->cgShowMinors_4->isChecked(), ui->cgShowMinors_5->isChecked()};
+    dc.se4 = OrbOf(ui->se4, 10);
+    dc.se8 = OrbOf(ui->se8, 4);
+    dc.se3 = OrbOf(ui->se3, 10);
+    dc.seQ = OrbOf(ui->seQ, 4);
+    dc.seH = OrbOf(ui->seH, 2);
+    const std::array<std::pair<TInputPanelFrame *, TSecondPanelFrame *>, 2> panels = {
+        std::pair{w.IFOne, w.SFOne}, std::pair{w.IFTwo, w.SFTwo}};
+    for (size_t i = 0; i < 2; ++i) {
+        dc.Charts[i].person = panels[i].first->ui->person->text();
+        dc.Charts[i].relocated = panels[i].second->ui->button_relocon->isChecked();
+        dc.Charts[i].place_reloc = panels[i].second->ui->place_reloc->text();
+    }
+    dc.OneHasSyn = w.One.HasSyn != 0;
+    dc.TwoHasSyn = w.Two.HasSyn != 0;
+    dc.CompHasSyn = compSyn;
+}
+
+// Clears the hint texts of the space's 44 labels (a label without a hint never shows).
+static void ResetLabels(ChartSpace &s)
+{
+    for (auto &ring : s.lPlanets)
+        for (tHintLabel *label : ring)
+            if (label)
+                label->FHintText.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing of a calculated space
+
+namespace {
+
+// What the drawing of one space needs beyond the context's settings.
+struct tSpaceDraw
+{
+    int Which = 0;                       // 0 One, 1 Two, 2 the composite
+    tPlanetList *List = nullptr;         // the space's own bodies
+    const tPlanetList *Second = nullptr; // the other chart (outer ring, synastry aspects)
+    bool HasSecond = false;              // the outer ring is shown
+    bool TimeUnknown = false;
+    bool SecondUnknown = false;
+    bool Night = false;
+    bool Midpoint = false;               // a midpoint body is chosen
+    tMidpointSel Midpoints;
+    thouses Cusps{};
+};
+
+} // namespace
+
+// Wheel frame, midpoint star or Moon phase, aspects, own bodies, outer ring, midpoint
+// marker and dignity rows of one space into the layers the context points at. The
+// composite draws no Moon phase and writes its marker before the outer ring.
+static void DrawSpace(tDrawContext &dc, const tSpaceDraw &d)
+{
+    const bool composite = d.Which == 2;
+    dc.PlanetList = d.List;
+    dc.hcusps = d.Cusps;
+    WriteWheel(dc, d.Which, d.Second, RingColor(d.Second), d.HasSecond, d.TimeUnknown,
+               d.SecondUnknown, false, true);
+    dc.WheelOffset = d.TimeUnknown ? 0.0 : d.Cusps[1];
+
+    if (d.Midpoint)
+        WriteMidpointLines(dc, d.Midpoints, false);
+    else if (!composite)
+        WriteMoonPhase(dc, false);
+
+    const tPlanetSet &selSet = dc.Space.SelPlanetSet;
+    const int selPlanet = dc.Space.SelPlanet;
+    const bool synastry = d.HasSecond && d.Second;
+    if (synastry)
+        WriteAllAspects(dc, *d.Second, selPlanet, selSet, dc.WheelOffset, d.TimeUnknown, true,
+                        d.SecondUnknown);
+    else
+        WriteAllAspects(dc, *d.List, selPlanet, selSet, dc.WheelOffset, d.TimeUnknown, false);
+
+    const bool aspectsShown = CheckDrawAspects(dc.Space);
+    WriteBodies(dc, *d.List, 0, aspectsShown, d.TimeUnknown, clBlack);
+    if (composite && d.Midpoint)
+        WriteMidpointGlyph(dc, d.Midpoints, aspectsShown, false);
+    if (synastry)
+        WriteBodies(dc, *d.Second, 1, aspectsShown, d.SecondUnknown, clRed);
+    if (!composite && d.Midpoint)
+        WriteMidpointGlyph(dc, d.Midpoints, aspectsShown, false);
+
+    WriteDignityRows(dc, *d.List, d.Night, d.TimeUnknown);
+}
+
+// Copies the hover labels the drawing placed into the space's label widgets: hint text,
+// place (over chart One's wheel image, as every tab has its image there) and size.
+static void ApplyPlanetLabels(TMainWindow &w, ChartSpace &s)
+{
+    const QPoint origin = w.ui->WheelSpaceOne->pos();
+    for (int ring = 0; ring < 2; ++ring)
+        for (int n = 1; n <= 22; ++n) {
+            tHintLabel *label = s.lPlanets[size_t(ring)][size_t(n)];
+            if (!label)
+                continue;
+            const tHintLabelRecord &rec = s.Layers.lPlanets[size_t(ring)][size_t(n)];
+            if (!rec.Visible) {
+                label->FHintText.clear();
+                continue;
+            }
+            label->FHintText = rec.FHintText;
+            label->setGeometry(QRect(origin + rec.Pos.toPoint(), rec.Size.toSize()));
+        }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The calculation
+
+void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
+{
+    ++CalcCount;
+    if (!DrawCtx)
+        DrawCtx = std::make_unique<tDrawContext>();
+
+    const tOneTwoCo space = ActiveSpace();
+    ChartSpace &cur = Space(space);
+    PointAt(cur);
+
+    // A second click on the same body clears the selection (not the multiple selection).
+    if (cur.LastSelPlanet == cur.SelPlanet && cur.SelPlanet != 200)
+        cur.SelPlanet = 0;
+    cur.LastSelPlanet = cur.SelPlanet;
+
+    // The date and time of the panel read are checked (and repaired) first; their messages
+    // wait until the calculation is over.
+    TInputPanelFrame *panel = space == two ? IFTwo : IFOne;
+    std::vector<tCheckResult> checks;
+    {
+        const tCheckResult d = ::CheckIfValidDate(panel->ui->date->text());
+        if (d.changed && d.text != panel->ui->date->text())
+            panel->ui->date->setText(d.text);
+        checks.push_back(d);
+        const tCheckResult t = ::CheckIfValidTime(panel->ui->time->text(),
+                                                  panel->ui->time->property("tag").toInt());
+        if (t.changed && t.text != panel->ui->time->text())
+            panel->ui->time->setText(t.text);
+        checks.push_back(t);
+    }
+
+    // The request.
+    tCalcRequest req;
+    req.Space = space;
+    req.One = ReadPanel(IFOne, SFOne);
+    req.Two = ReadPanel(IFTwo, SFTwo);
+    req.OneUnknown = One.Unknown;
+    req.TwoUnknown = Two.Unknown;
+    req.CompUnknown = Comp.Unknown;
+    req.CalcWhatOne = One.CalcWhat;
+    req.CalcWhatTwo = Two.CalcWhat;
+    req.BirthItem = SelectorItem(ui->cBirthplanet);
+    req.TransitItem = SelectorItem(ui->cTransitPlanet);
+    req.MidpointItem = SelectorItem(ui->cMidpointPlanet);
+    req.Mundane = MundaneTag == 1;
+    req.ShortOutput = ShortOutput;
+    req.NoLists = noLists;
+    req.NoComposite = noComposite;
+    req.CompSyn = compSyn;
+    req.HouseSys = qMax(0, ui->def_combo_hsys->currentIndex());
+    req.Sidereal = ui->rgZodiacMode_1->isChecked();
+    req.CompositeLocked = CompositeLocked;
+    req.ListOne = One.PlanetList.get();
+    req.ListTwo = Two.PlanetList.get();
+    req.ListComp = Comp.PlanetList.get();
+    req.SabianList = Languages.SabiansEnabled ? &Languages.SabianList : nullptr;
+
+    tCalcResult r = CalcChart(req);
+    LastCalcWork = r.Work;
+
+    // Write back, as data: no change handler may start a second calculation.
+    if (r.SelectorsChanged) {
+        WriteSelector(ui->cBirthplanet, ui->eBirthplanet, r.BirthItem);
+        WriteSelector(ui->cTransitPlanet, ui->eTransitPlanet, r.TransitItem);
+        WriteSelector(ui->cMidpointPlanet, ui->eMidpointPlanet, r.MidpointItem);
+    }
+    One.CalcWhat = r.CalcWhatOne;
+    Two.CalcWhat = r.CalcWhatTwo;
+    if (r.PersonOneChanged)
+        SetTextQuietly(IFOne->ui->person, r.PersonOne);
+    if (r.PersonTwoChanged)
+        SetTextQuietly(IFTwo->ui->person, r.PersonTwo);
+    One.Unknown = r.OneUnknown;
+    Two.Unknown = r.TwoUnknown;
+    Comp.Unknown = r.CompUnknown;
+    cur.ChartData = r.ChartData;
+    if (space != co)
+        ApplyMidpoint(cur.Midpoints, r.MidpointUpdate, r.Midpoints);
+    ApplyMidpoint(Comp.Midpoints, r.CompMidpointUpdate, r.CompMidpoints);
+
+    ChartSpace &owner = Space(r.ListOwner);
+    owner.PlanetList = std::move(r.List);
+    if (r.CompositeBuilt)
+        Comp.PlanetList = std::move(r.CompList);
+    if (r.DavisonBuilt) {
+        auto *c = IFComp->ui;
+        c->laPerson1->setText(r.Davison.Person1);
+        c->laPerson2->setText(r.Davison.Person2);
+        SetTextQuietly(c->date, r.Davison.Date);
+        SetTextQuietly(c->time, r.Davison.Time);
+        SetTextQuietly(c->tz, r.Davison.TZ);
+        SetTextQuietly(c->lon, r.Davison.Lon);
+        SetTextQuietly(c->lat, r.Davison.Lat);
+    }
+
+    // Drawing. The composite space draws only the composite: chart One's list is new but
+    // its wheel stays as it was.
+    tDrawContext &dc = *DrawCtx;
+    FillDrawSettings(*this, dc, compSyn);
+    dc.InitMeasures(false);
+    if (space != co) {
+        ChartSpace &other = space == one ? Two : One;
+        ResetLabels(cur);
+        dc.PointAt(cur.Layers);
+        dc.Space = SpaceInputsOf(cur, space == one ? static_cast<QWidget *>(ui->RulerSwitchOne_1)
+                                                   : static_cast<QWidget *>(ui->RulerSwitchTwo_1));
+        tSpaceDraw d;
+        d.Which = space == one ? 0 : 1;
+        d.List = cur.PlanetList.get();
+        d.Second = other.PlanetList.get();
+        d.HasSecond = cur.HasSyn != 0;
+        d.TimeUnknown = r.Work.TimeUnknown;
+        d.SecondUnknown = r.OtherUnknown;
+        d.Night = r.Work.Night;
+        d.Midpoint = r.Work.MidpointCode >= 0;
+        d.Midpoints = cur.Midpoints;
+        d.Cusps = r.hcusps;
+        DrawSpace(dc, d);
+        ApplyPlanetLabels(*this, cur);
+        ShowLayers(cur);
+        SetPlanetLabelsVisible(cur, cur.View == 0, cur.HasSyn != 0);
+    }
+    if (!noComposite && r.CompositeRan && Comp.PlanetList) {
+        ResetLabels(Comp);
+        dc.PointAt(Comp.Layers);
+        dc.Space = SpaceInputsOf(Comp, ui->RulerSwitchComp_1);
+        tSpaceDraw d;
+        d.Which = 2;
+        d.List = Comp.PlanetList.get();
+        d.HasSecond = compSyn > 0;
+        d.Second = compSyn == 1 ? One.PlanetList.get()
+                   : compSyn > 1 ? Two.PlanetList.get()
+                                 : nullptr;
+        d.TimeUnknown = Comp.Unknown;
+        // The ring's own flag: the chart it shows, not the chart just calculated.
+        d.SecondUnknown = compSyn == 1 ? One.Unknown : Two.Unknown;
+        d.Night = r.CompNight;
+        d.Midpoint = r.Work.MidpointCode >= 0;
+        d.Midpoints = Comp.Midpoints;
+        d.Cusps = r.CompCusps;
+        DrawSpace(dc, d);
+        ApplyPlanetLabels(*this, Comp);
+        ShowLayers(Comp);
+        SetPlanetLabelsVisible(Comp, Comp.View == 0, false);
+    }
+    PointAt(cur);
+
+    // The error keys mark the list as aborted at once; their dialogs come below.
+    if (!r.AbortKeys.isEmpty() && space != co) {
+        QLabel *head = space == one ? ui->LabelListHeadOne : ui->LabelListHeadTwo;
+        QLabel *sub = space == one ? ui->LabelListSubOne : ui->LabelListSubTwo;
+        head->setText(GetTrans(QStringLiteral("MSG_CAP_ERROR")));
+        sub->clear();
+    }
+    if (r.SabiansDone)
+        TextSabians = r.TextSabians;
+
+    // The calculation is complete: now the messages.
+    for (const tCheckResult &c : checks)
+        ShowCheckMessage(c);
+    if (r.ShowErr13)
+        MultilineMessage(QStringLiteral("Err13"), 3);
+    for (const QString &key : std::as_const(r.AbortKeys))
+        if (tMessageService *service = MessageService())
+            service->Show(tMsgKind::Error, GetTrans(key));
+
+    // Lists: the Sabian symbols on request, or the list search.
+    if (r.SabiansDone) {
+        if (mode != 0) {
+            if (RenderSabians)
+                RenderSabians(TextSabians);
+            WriteSelector(ui->cBirthplanet, ui->eBirthplanet, 0);
+        }
+    } else if (r.StartLists && DoTransitLists) {
+        // The search (its start, refusals and progress) is the search's own; the window
+        // hands it the working values.
+        DoTransitLists(space, r.Work);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing the layers
+
+void TMainWindow::ShowLayers(ChartSpace &s)
+{
+    const tLayer layer = s.View == 1 ? lyAspect : s.View == 2 ? lyDignity : lyWheel;
+    s.rWheelOut = &s.Layers.Texts(layer);
+    s.WheelSpace->SetImage(s.Layers.Image(layer));
+    s.WheelSpace->SetTextItems(s.rWheelOut);
+    s.TextSpace->SetImage(s.Layers.bmText);
+    s.TextSpace->SetTextItems(&s.Layers.rText);
+}
+
+void TMainWindow::SetPlanetLabelsVisible(ChartSpace &s, bool show, bool showRing)
+{
+    for (int ring = 0; ring < 2; ++ring)
+        for (int n = 1; n <= 22; ++n) {
+            tHintLabel *label = s.lPlanets[size_t(ring)][size_t(n)];
+            if (!label)
+                continue;
+            const bool ringShown = ring == 0 ? show : show && showRing;
+            label->setVisible(ringShown && !label->FHintText.isEmpty());
+        }
+}

@@ -1,0 +1,562 @@
+// The collapsible bars of the chart tabs, the move bars, the planet call-out, the small
+// state buttons of the input panels, the composite lock and the aspect-line test.
+
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "AboutForm.h"
+#include "Frames.h"
+#include "LangData.h"
+#include "ui_CompPanelFrame.h"
+#include "ui_ExtdPanelFrame.h"
+#include "ui_InputPanelFrame.h"
+#include "ui_MoveFrame.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// Hover and click events of widgets that have no signal for them (the two buttons of the
+// composite's button bar, the logo).
+class tPanelsEventFilter : public QObject
+{
+public:
+    using tHandler = std::function<void()>;
+    explicit tPanelsEventFilter(QObject *parent) : QObject(parent) {}
+
+    void OnEnterLeave(QWidget *w, tHandler enter, tHandler leave)
+    {
+        FEnter.append({w, std::move(enter)});
+        FLeave.append({w, std::move(leave)});
+        w->installEventFilter(this);
+    }
+    void OnClick(QWidget *w, tHandler click)
+    {
+        FClick.append({w, std::move(click)});
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Enter: Run(FEnter, watched); break;
+        case QEvent::Leave: Run(FLeave, watched); break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                Run(FClick, watched);
+            break;
+        default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    using tList = QList<QPair<QObject *, tHandler>>;
+    static void Run(const tList &list, QObject *watched)
+    {
+        for (const auto &entry : list)
+            if (entry.first == watched && entry.second)
+                entry.second();
+    }
+    tList FEnter, FLeave, FClick;
+};
+
+void SetCheckedQuietly(QAbstractButton *button, bool checked)
+{
+    const QSignalBlocker block(button);
+    button->setChecked(checked);
+}
+
+// The image of a glyph button, as an index into the program's glyph images; the lock
+// shows its state as a symbol too.
+void SetGlyphImage(QAbstractButton *button, int image)
+{
+    button->setProperty("ImageIndex", image);
+}
+
+constexpr int kImageRadix = 6, kImageRadixHover = 7;
+constexpr int kImageList = 14, kImageListHover = 15;
+constexpr int kImageUnlocked = 12, kImageLocked = 13;
+
+// The controls of one chart's input bar.
+struct tInputBar
+{
+    QWidget *Bar;
+    QWidget *Panel;
+    QWidget *SecondBar;            // nullptr for the composite
+    QAbstractButton *InputButton;
+    QAbstractButton *SecondButton; // nullptr for the composite
+    QAbstractButton *ListButton;
+    int OpenHeight;
+};
+
+tInputBar BarOf(TMainWindow &w, tOneTwoCo space)
+{
+    auto *ui = w.ui;
+    switch (space) {
+    case one:
+        return {ui->InputBarOne, w.IFOne, ui->SecondBarOne, ui->ShowInputBarOne, ui->ShowSecondBarOne,
+                ui->ShowListBarOne, TMainWindow::kBarOpen};
+    case two:
+        return {ui->InputBarTwo, w.IFTwo, ui->SecondBarTwo, ui->ShowInputBarTwo, ui->ShowSecondBarTwo,
+                ui->ShowListBarTwo, TMainWindow::kBarOpen};
+    default:
+        return {ui->InputBarComp, w.IFComp, nullptr, ui->ShowInputBarComp, nullptr, ui->ShowListBarComp,
+                TMainWindow::kCompBarOpen};
+    }
+}
+
+// Opens or closes the input bar. A closed bar hides its panel and its second bar; the
+// buttons follow what is shown.
+void SetInputBar(const tInputBar &b, bool open)
+{
+    b.Bar->resize(b.Bar->width(), open ? b.OpenHeight : TMainWindow::kBarClosed);
+    b.Panel->setVisible(open);
+    if (!open && b.SecondBar)
+        b.SecondBar->hide();
+    SetCheckedQuietly(b.InputButton, open);
+    if (b.SecondButton)
+        SetCheckedQuietly(b.SecondButton, b.SecondBar && !b.SecondBar->isHidden());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Wiring
+
+void TMainWindow::ConnectPanels()
+{
+    // Bars.
+    connect(ui->ShowInputBarOne, &QAbstractButton::clicked, this, [this] { ShowInputBarOneClick(); });
+    connect(ui->ShowInputBarTwo, &QAbstractButton::clicked, this, [this] { ShowInputBarTwoClick(); });
+    connect(ui->ShowInputBarComp, &QAbstractButton::clicked, this, [this] { ShowInputBarCompClick(); });
+    connect(ui->ShowSecondBarOne, &QAbstractButton::clicked, this, [this] { ShowSecondBarOneClick(); });
+    connect(ui->ShowSecondBarTwo, &QAbstractButton::clicked, this, [this] { ShowSecondBarTwoClick(); });
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(ui->ShowListBarOne),
+                               static_cast<QAbstractButton *>(ui->ShowListBarTwo),
+                               static_cast<QAbstractButton *>(ui->ShowListBarComp)})
+        connect(b, &QAbstractButton::clicked, this, [this, b] { ShowListBarClick(b); });
+    connect(ui->HideAllBarsOne, &QAbstractButton::clicked, this, [this] { HideAllBarsOneClick(); });
+    connect(ui->HideAllBarsTwo, &QAbstractButton::clicked, this, [this] { HideAllBarsTwoClick(); });
+    connect(ui->HideAllBarsComp, &QAbstractButton::clicked, this, [this] { HideAllBarsCompClick(); });
+    connect(ui->ShowMoveButtonsOne, &QAbstractButton::clicked, this, [this] { ShowMoveButtonsOneClick(); });
+    connect(ui->ShowMoveButtonsTwo, &QAbstractButton::clicked, this, [this] { ShowMoveButtonsTwoClick(); });
+    connect(MFOne->ui->HideMoveButtons, &QAbstractButton::clicked, this, [this] { HideMoveButtonsOneClick(); });
+    connect(MFTwo->ui->HideMoveButtons, &QAbstractButton::clicked, this, [this] { HideMoveButtonsTwoClick(); });
+
+    // The planet call-out.
+    ShowPlanetHint = [this](tHintLabel *l) { ShowPlanetHintPanel(l); };
+    HidePlanetHint = [this](tHintLabel *l) { HidePlanetHintPanel(l); };
+
+    // Hover glyphs of the composite's buttons, the logo.
+    auto *filter = new tPanelsEventFilter(this);
+    filter->OnEnterLeave(ui->BFComp_ButtonRadix, [this] { ButtonRadixMouseEnter(); },
+                         [this] { ButtonRadixMouseLeave(); });
+    filter->OnEnterLeave(ui->BFComp_ButtonList, [this] { ButtonListMouseEnter(); },
+                         [this] { ButtonListMouseLeave(); });
+    filter->OnClick(ui->Logo, [this] { LogoClick(); });
+    ui->Logo->setCursor(Qt::PointingHandCursor);
+    SetGlyphImage(ui->BFComp_ButtonRadix, kImageRadix);
+    SetGlyphImage(ui->BFComp_ButtonList, kImageList);
+
+    // Composite lock.
+    connect(ui->LockComp, &QAbstractButton::clicked, this, [this] { LockCompClick(); });
+    SetCheckedQuietly(ui->LockComp, CompositeLocked);
+    LockCompClick();
+
+    // State buttons of the input panels.
+    for (TInputPanelFrame *p : {IFOne, IFTwo}) {
+        QAbstractButton *dst = p->ui->button_dst;
+        QAbstractButton *source = p->ui->button_source;
+        connect(dst, &QAbstractButton::clicked, this, [this, dst] { button_DSTClick(dst); });
+        connect(source, &QAbstractButton::clicked, this, [this, source] { button_SourceClick(source); });
+    }
+
+    // Links of the extended panels.
+    for (TExtdPanelFrame *cf : {CFOne, CFTwo, CFComp})
+        for (QLabel *l : {cf->ui->CurrMidpointTree, cf->ui->CurrLink}) {
+            l->setTextFormat(Qt::RichText);
+            l->setOpenExternalLinks(false);
+            l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+            connect(l, &QLabel::linkActivated, this, [this, l](const QString &link) { TreeClick(l, link); });
+        }
+
+    ConnectSelectors();
+    ConnectSynastry();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input and second bars
+
+void TMainWindow::ShowInputBarOneClick()
+{
+    const tInputBar b = BarOf(*this, one);
+    const bool open = b.Bar->height() == kBarClosed;
+    SetInputBar(b, open);
+    if (open)
+        SmallListBar(b.ListButton);
+}
+
+void TMainWindow::ShowInputBarTwoClick()
+{
+    const tInputBar b = BarOf(*this, two);
+    const bool open = b.Bar->height() == kBarClosed;
+    SetInputBar(b, open);
+    if (open)
+        SmallListBar(b.ListButton);
+}
+
+void TMainWindow::ShowInputBarCompClick()
+{
+    const tInputBar b = BarOf(*this, co);
+    const bool open = b.Bar->height() == kBarClosed;
+    SetInputBar(b, open);
+    if (open)
+        SmallListBar(b.ListButton);
+}
+
+static void ToggleSecondBar(TMainWindow &w, tOneTwoCo space)
+{
+    const tInputBar b = BarOf(w, space);
+    const bool show = b.SecondBar->isHidden();
+    b.SecondBar->setVisible(show);
+    if (show) {
+        SetInputBar(b, true);
+        w.SmallListBar(b.ListButton);
+    }
+    SetCheckedQuietly(b.SecondButton, show);
+}
+
+void TMainWindow::ShowSecondBarOneClick()
+{
+    ToggleSecondBar(*this, one);
+}
+
+void TMainWindow::ShowSecondBarTwoClick()
+{
+    ToggleSecondBar(*this, two);
+}
+
+static void OnlyInputBar(TMainWindow &w, tOneTwoCo space, bool showSecond)
+{
+    const tInputBar b = BarOf(w, space);
+    w.SmallListBar(b.ListButton);
+    b.SecondBar->setVisible(showSecond);
+    SetInputBar(b, true);
+}
+
+void TMainWindow::OnlyInputBarOne(bool showSecond)
+{
+    OnlyInputBar(*this, one, showSecond);
+}
+
+void TMainWindow::OnlyInputBarTwo(bool showSecond)
+{
+    OnlyInputBar(*this, two, showSecond);
+}
+
+void TMainWindow::HideInputBarsOne()
+{
+    SetInputBar(BarOf(*this, one), false);
+}
+
+void TMainWindow::HideInputBarsTwo()
+{
+    SetInputBar(BarOf(*this, two), false);
+}
+
+void TMainWindow::HideInputBarsComp()
+{
+    SetInputBar(BarOf(*this, co), false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// List bars
+
+void TMainWindow::BigListBar(QAbstractButton *button)
+{
+    if (!button)
+        return;
+    if (button == ui->ShowListBarOne) {
+        ui->ListBarOne->show();
+        ui->ListDetailsOne->hide();
+        HideInputBarsOne();
+    } else if (button == ui->ShowListBarTwo) {
+        ui->ListBarTwo->show();
+        ui->ListDetailsTwo->hide();
+        HideInputBarsTwo();
+    } else {
+        ui->ListBarComp->show();
+        ui->ListDetailsComp->hide();
+        HideInputBarsComp();
+    }
+    SetCheckedQuietly(button, true);
+}
+
+void TMainWindow::ShowListBarClick(QAbstractButton *sender)
+{
+    if (!sender)
+        return;
+    if (sender->isChecked())
+        BigListBar(sender);
+    else
+        SmallListBar(sender);
+}
+
+void TMainWindow::HideAllBarsOneClick()
+{
+    HideInputBarsOne();
+    SmallListBar(ui->ShowListBarOne);
+}
+
+void TMainWindow::HideAllBarsTwoClick()
+{
+    HideInputBarsTwo();
+    SmallListBar(ui->ShowListBarTwo);
+}
+
+void TMainWindow::HideAllBarsCompClick()
+{
+    HideInputBarsComp();
+    SmallListBar(ui->ShowListBarComp);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Move bars
+
+static void SetMoveMode(ChartSpace &space, bool on)
+{
+    for (auto &ring : space.lPlanets)
+        for (tHintLabel *label : ring)
+            if (label)
+                label->MoveMode = on;
+}
+
+void TMainWindow::ShowMoveButtonsOneClick()
+{
+    if (!ui->MoveButtonsOne->isHidden()) {
+        HideMoveButtonsOneClick();
+        return;
+    }
+    ui->MoveButtonsOne->show();
+    ui->MoveButtonsOne->raise();
+    SetCheckedQuietly(ui->ShowMoveButtonsOne, true);
+    // A dragged label shows no call-out.
+    HidePlanetHintPanel(nullptr);
+    SetMoveMode(One, true);
+    OnlyInputBarOne(false);
+}
+
+void TMainWindow::ShowMoveButtonsTwoClick()
+{
+    if (!ui->MoveButtonsTwo->isHidden()) {
+        HideMoveButtonsTwoClick();
+        return;
+    }
+    ui->MoveButtonsTwo->show();
+    ui->MoveButtonsTwo->raise();
+    SetCheckedQuietly(ui->ShowMoveButtonsTwo, true);
+    HidePlanetHintPanel(nullptr);
+    SetMoveMode(Two, true);
+    OnlyInputBarTwo(false);
+}
+
+void TMainWindow::HideMoveButtonsOneClick()
+{
+    ui->MoveButtonsOne->hide();
+    SetCheckedQuietly(ui->ShowMoveButtonsOne, false);
+    SetMoveMode(One, false);
+}
+
+void TMainWindow::HideMoveButtonsTwoClick()
+{
+    ui->MoveButtonsTwo->hide();
+    SetCheckedQuietly(ui->ShowMoveButtonsTwo, false);
+    SetMoveMode(Two, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Planet call-out
+
+void TMainWindow::ShowPlanetHintPanel(tHintLabel *label)
+{
+    if (!label || label->MoveMode)
+        return;
+    QFrame *panel = ui->PlanetHintPanel;
+    QWidget *area = panel->parentWidget();
+    ui->TextTop->setText(label->FHintText);
+    // The height follows the text; the width stays.
+    if (QLayout *layout = panel->layout()) {
+        const int h = layout->totalHeightForWidth(panel->width());
+        if (h > 0)
+            panel->resize(panel->width(), std::max(h, panel->minimumHeight()));
+    }
+    // Centred over the label, its bottom edge on the label's top, inside the window.
+    const QPoint at = label->mapTo(area, QPoint(0, 0));
+    int x = at.x() + label->width() / 2 - panel->width() / 2;
+    int y = at.y() - panel->height();
+    x = std::clamp(x, 0, std::max(0, area->width() - panel->width()));
+    y = std::max(y, 0);
+    panel->move(x, y);
+    panel->raise();
+    panel->show();
+}
+
+void TMainWindow::HidePlanetHintPanel(tHintLabel *label)
+{
+    Q_UNUSED(label);
+    ui->PlanetHintPanel->hide();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Small handlers
+
+void TMainWindow::ButtonRadixMouseEnter()
+{
+    SetGlyphImage(ui->BFComp_ButtonRadix, kImageRadixHover);
+}
+
+void TMainWindow::ButtonRadixMouseLeave()
+{
+    SetGlyphImage(ui->BFComp_ButtonRadix, kImageRadix);
+}
+
+void TMainWindow::ButtonListMouseEnter()
+{
+    SetGlyphImage(ui->BFComp_ButtonList, kImageListHover);
+}
+
+void TMainWindow::ButtonListMouseLeave()
+{
+    SetGlyphImage(ui->BFComp_ButtonList, kImageList);
+}
+
+void TMainWindow::LogoClick()
+{
+    if (AboutForm)
+        AboutForm->exec();
+}
+
+void TMainWindow::LockCompClick()
+{
+    CompositeLocked = ui->LockComp->isChecked();
+    SetGlyphImage(ui->LockComp, CompositeLocked ? kImageLocked : kImageUnlocked);
+    ui->LockComp->setText(CompositeLocked ? QStringLiteral("🔒") : QStringLiteral("🔓"));
+}
+
+void TMainWindow::one_Change()
+{
+    SetSaveOne(true, One.CalcWhat);
+}
+
+void TMainWindow::two_Change()
+{
+    SetSaveTwo(true, Two.CalcWhat);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Daylight-saving and source buttons
+
+static constexpr int kDSTStates = 4, kSourceStates = 11;
+
+void TMainWindow::button_DSTClick(QAbstractButton *sender)
+{
+    if (!sender)
+        return;
+    const TInputPanelFrame *panel = sender == IFTwo->ui->button_dst ? IFTwo : IFOne;
+    SetDST((panel->DSTState + 1) % kDSTStates, sender);
+}
+
+void TMainWindow::SetDST(int state, QAbstractButton *button)
+{
+    if (!button)
+        return;
+    // A state from outside (a chart file) that is not one of the four counts as none.
+    if (state < 0 || state >= kDSTStates)
+        state = 0;
+    const bool two = button == IFTwo->ui->button_dst;
+    TInputPanelFrame *panel = two ? IFTwo : IFOne;
+    panel->DSTState = state;
+    button->setText(Languages.captions_DST.value(state));
+    if (two)
+        two_Change();
+    else
+        one_Change();
+}
+
+void TMainWindow::button_SourceClick(QAbstractButton *sender)
+{
+    if (!sender)
+        return;
+    TInputPanelFrame *panel = sender == IFTwo->ui->button_source ? IFTwo : IFOne;
+    panel->SourceState = (panel->SourceState + 1) % kSourceStates;
+    SetSource(sender);
+}
+
+void TMainWindow::SetSource(QAbstractButton *button)
+{
+    if (!button)
+        return;
+    const bool two = button == IFTwo->ui->button_source;
+    TInputPanelFrame *panel = two ? IFTwo : IFOne;
+    if (panel->SourceState < 0 || panel->SourceState >= kSourceStates)
+        panel->SourceState = 0;
+    button->setText(Languages.captions_Source.value(panel->SourceState));
+    if (two)
+        two_Change();
+    else
+        one_Change();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Aspect lines
+
+bool TMainWindow::CheckDrawAspects(tOneTwoCo space) const
+{
+    // The space's own panel decides, not the working references: the composite is drawn
+    // while those still point at chart One or Two.
+    const ChartSpace &s = space == one ? One : space == two ? Two : Comp;
+    if (const TExtdPanelFrame *cf = s.CF) {
+        for (const QCheckBox *c : {cf->ui->cgHarmonics_0, cf->ui->cgHarmonics_1, cf->ui->cgHarmonics_2})
+            if (c->isChecked())
+                return true;
+        for (const QCheckBox *c : {cf->ui->cgAspects_0, cf->ui->cgAspects_1, cf->ui->cgAspects_2,
+                                   cf->ui->cgAspects_3})
+            if (c->isChecked())
+                return true;
+    }
+    return !s.Midpoints.mpString.isEmpty() || s.SelPlanet != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extended panels
+
+static void ClearExtdPanel(TExtdPanelFrame *cf)
+{
+    if (!cf)
+        return;
+    for (QLabel *l : {cf->ui->CurrMidpointTree, cf->ui->CurrLink, cf->ui->CurrInfo, cf->ui->CurrSabian})
+        l->clear();
+}
+
+void TMainWindow::ClearExtdPanelOne()
+{
+    ClearExtdPanel(CFOne);
+}
+
+void TMainWindow::ClearExtdPanelTwo()
+{
+    ClearExtdPanel(CFTwo);
+}
+
+void TMainWindow::ClearExtdPanelComp()
+{
+    ClearExtdPanel(CFComp);
+}

@@ -1,0 +1,203 @@
+// The three body selectors of the top row, the links of the extended panels that select
+// bodies, and the glyph rows of the bodies chosen for multiple aspects.
+
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "BodyCodes.h"
+#include "Frames.h"
+#include "Glyphs.h"
+#include "ui_ExtdPanelFrame.h"
+
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace {
+
+struct tSelector
+{
+    QToolButton *Expander;
+    QListWidget *List;
+};
+
+std::array<tSelector, 3> Selectors(Ui::TMainWindow *ui)
+{
+    return {{{ui->eBirthplanet, ui->cBirthplanet},
+             {ui->eTransitPlanet, ui->cTransitPlanet},
+             {ui->eMidpointPlanet, ui->cMidpointPlanet}}};
+}
+
+void SetOpen(const tSelector &s, bool open)
+{
+    {
+        const QSignalBlocker block(s.Expander);
+        s.Expander->setChecked(open);
+    }
+    s.List->setVisible(open);
+    if (open)
+        s.List->raise();
+}
+
+// Selects an entry as the program (not the user) does: no change event, the caption
+// follows. False when there is no such entry.
+bool SelectEntry(const tSelector &s, int entry)
+{
+    if (entry < 0 || entry >= s.List->count())
+        return false;
+    {
+        const QSignalBlocker block(s.List);
+        s.List->setCurrentRow(entry);
+    }
+    s.Expander->setText(s.List->item(entry)->text());
+    return true;
+}
+
+// A glyph row: the symbol-font characters stay the label's data, the label shows them
+// as the symbols the installed fonts can draw.
+void SetGlyphRow(QLabel *label, const QString &glyphs)
+{
+    if (!label)
+        return;
+    label->setProperty("glyphs", glyphs);
+    label->setText(GlyphText(glyphs, tGlyphFont::Symbol));
+}
+
+} // namespace
+
+void TMainWindow::ConnectSelectors()
+{
+    const auto sel = Selectors(ui);
+    connect(ui->eBirthplanet, &QToolButton::clicked, this, [this] { eBirthPlanetClick(); });
+    connect(ui->eTransitPlanet, &QToolButton::clicked, this, [this] { eTransitPlanetClick(); });
+    connect(ui->eMidpointPlanet, &QToolButton::clicked, this, [this] { eMidpointPlanetClick(); });
+    connect(ui->cBirthplanet, &QListWidget::currentRowChanged, this, [this] { cBirthPlanetChange(); });
+    connect(ui->cTransitPlanet, &QListWidget::currentRowChanged, this, [this] { cTransitPlanetChange(); });
+    connect(ui->cMidpointPlanet, &QListWidget::currentRowChanged, this, [this] { cMidpointPlanetChange(); });
+    // Clicking the entry that is already selected changes nothing but still closes the list.
+    for (const tSelector &s : sel)
+        connect(s.List, &QListWidget::itemClicked, this, [s] { SetOpen(s, false); });
+
+    for (TExtdPanelFrame *cf : {CFOne, CFTwo, CFComp})
+        for (QLabel *l : {cf->ui->l1MultPlanets, cf->ui->l2MultPlanets}) {
+            l->setTextFormat(Qt::PlainText);
+            l->setFont(GlyphFont(SymbolFontFamily, 16));
+        }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Expanders
+
+static void ToggleSelector(TMainWindow &w, int which)
+{
+    const auto sel = Selectors(w.ui);
+    const bool open = sel[which].List->isHidden();
+    if (w.HideHint)
+        w.HideHint();
+    for (int i = 0; i < 3; ++i)
+        SetOpen(sel[i], i == which && open);
+}
+
+void TMainWindow::eBirthPlanetClick()
+{
+    ToggleSelector(*this, 0);
+}
+
+void TMainWindow::eTransitPlanetClick()
+{
+    ToggleSelector(*this, 1);
+}
+
+void TMainWindow::eMidpointPlanetClick()
+{
+    ToggleSelector(*this, 2);
+}
+
+static void SelectorChanged(TMainWindow &w, int which)
+{
+    const tSelector s = Selectors(w.ui)[which];
+    // While the entries are replaced nothing is selected: the caption stays.
+    const QListWidgetItem *item = s.List->currentItem();
+    if (s.List->currentRow() < 0 || !item)
+        return;
+    s.Expander->setText(item->text());
+    SetOpen(s, false);
+}
+
+void TMainWindow::cBirthPlanetChange()
+{
+    SelectorChanged(*this, 0);
+}
+
+void TMainWindow::cTransitPlanetChange()
+{
+    SelectorChanged(*this, 1);
+}
+
+void TMainWindow::cMidpointPlanetChange()
+{
+    SelectorChanged(*this, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Links
+
+void TMainWindow::TreeClick(QObject *sender, const QString &anchor)
+{
+    if (CalcBusy)
+        return;
+    // The anchors are written by the glyph placement; anything else is ignored.
+    bool ok = false;
+    const int n = anchor.trimmed().toInt(&ok);
+    if (!ok || n == -1000)
+        return;
+    const auto sel = Selectors(ui);
+    if (n <= -100) {
+        if (!SelectEntry(sel[1], -(n + 100)))
+            return;
+    } else if (n < 0) {
+        if (!SelectEntry(sel[0], -(n + 1)))
+            return;
+    } else {
+        const int birth = n % 100, midpoint = n / 100;
+        if (birth >= sel[0].List->count() || midpoint >= sel[2].List->count())
+            return;
+        SelectEntry(sel[0], birth);
+        SelectEntry(sel[2], midpoint);
+    }
+    if (MundaneTag == 1)
+        button_mundaneClick();
+    if (n >= 0)
+        RefreshAll(sender);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Multiple-aspect glyph rows
+
+QString TMainWindow::GetSingleCharGlyph(int position)
+{
+    if (position < 1 || position > int(ChartBodies.size()))
+        return {};
+    const QString glyph = GetPlanetGlyph(ChartBodies[size_t(position - 1)]);
+    return glyph.size() > 1 ? QStringLiteral("!! ") : glyph;
+}
+
+void TMainWindow::SelectPlanets(int code, tPlanetSet &set, QLabel *label1, bool synastry, QLabel *label2)
+{
+    if (code >= 0 && code < int(set.size()))
+        set.flip(size_t(code));
+    QString own;
+    for (int p = 1; p <= 22; ++p)
+        if (set.test(size_t(p))) {
+            own += GetSingleCharGlyph(p);
+            if (!synastry)
+                own += u' ';
+        }
+    SetGlyphRow(label1, own);
+    QString other;
+    if (synastry)
+        for (int p = 101; p <= 122; ++p)
+            if (set.test(size_t(p)))
+                other += GetSingleCharGlyph(p - 100);
+    SetGlyphRow(label2, other);
+}
