@@ -220,7 +220,8 @@ private:
 
     // Contacts.
     double TargetLon(int code);
-    double CuspLon(int code) const;
+    double CuspLon(int code);
+    double CompLon(int index);
     int AspectKind(double orb) const;
     int Relation(double tol) const;
     int FilteredKind() const;
@@ -293,14 +294,24 @@ void tSearch::Validate()
             if (i < 0 || i >= n)
                 Refuse(QStringLiteral("The composite chart has no entry %1.").arg(i));
         };
-        if (IsCusp(t))
+        // The composite list is read by selector position; the position must name the code.
+        auto names = [&](auto &table, int item, int code) {
+            const qsizetype pos = qsizetype(item) + 1;
+            if (pos < 1 || pos >= qsizetype(table.size()) || table[size_t(pos)] != code)
+                Refuse(QStringLiteral("Selector item %1 does not stand for body %2.").arg(item).arg(code));
+        };
+        if (IsCusp(t)) {
             need(19 + t - 101);
-        else if (t != TargetEphemerisOnly)
+        } else if (t != TargetEphemerisOnly) {
+            names(R.Tables.BirthPlanetCodes, R.FcBirthIndex, t);
             need(R.FcBirthIndex);
-        if (R.FiMidpoint == 101 || R.FiMidpoint == 110)
+        }
+        if (R.FiMidpoint == 101 || R.FiMidpoint == 110) {
             need(19 + R.FiMidpoint - 101);
-        else if (R.FiMidpoint >= 0)
+        } else if (R.FiMidpoint >= 0) {
+            names(R.Tables.MidpointPlanetCodes, R.FcMidpointIndex, R.FiMidpoint);
             need(R.FcMidpointIndex - 1);
+        }
     }
     if (FAllPlanets && FNatalCount == 0)
         Refuse(QStringLiteral("The chart has no valid bodies."));
@@ -535,11 +546,20 @@ void tSearch::RestoreScan(const tScanState &s)
 
 // ---- Contacts ----------------------------------------------------------------------
 
-double tSearch::CuspLon(int code) const
+double tSearch::CuspLon(int code)
 {
     if (R.FIsWhat == co)
-        return ReduceLon(R.FPlanetListComp[size_t(19 + code - 101)].PlanetPos);
+        return CompLon(19 + code - 101);
     return ReduceLon(R.Fhcusps[size_t(code - 100)]);
+}
+
+// An entry of the composite list (its index was checked with the request).
+double tSearch::CompLon(int index)
+{
+    const tPlanet &p = R.FPlanetListComp[size_t(index)];
+    if (!p.Valid || !std::isfinite(p.PlanetPos))
+        Fail(BodyName(p.PlanetNo) + QStringLiteral(": the composite chart has no position."));
+    return ReduceLon(p.PlanetPos);
 }
 
 double tSearch::TargetLon(int code)
@@ -549,7 +569,7 @@ double tSearch::TargetLon(int code)
     if (code == TargetEphemerisOnly)
         return 0;
     if (R.FIsWhat == co)
-        return ReduceLon(R.FPlanetListComp[size_t(R.FcBirthIndex)].PlanetPos);
+        return CompLon(R.FcBirthIndex);
     if (IsProgressedTarget(code))
         return GetProgrPos(code);
     if (R.FIsMundane) {
@@ -1119,7 +1139,7 @@ void tSearch::Prepare()
             if (mp == 101 || mp == 110)
                 partner = R.FIsWhat == co ? CuspLon(mp) : ReduceLon(R.Fhcusps[mp == 101 ? 1 : 10]);
             else if (R.FIsWhat == co)
-                partner = ReduceLon(R.FPlanetListComp[size_t(R.FcMidpointIndex - 1)].PlanetPos);
+                partner = CompLon(R.FcMidpointIndex - 1);
             else
                 partner = LonAt(mp, R.Ftjdut);
             FTargetLon = Midpoint(partner, FTargetLon);
