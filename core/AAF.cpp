@@ -189,25 +189,26 @@ tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines)
 {
     tAAFFileResult r;
     lines.clear();
-    const QFileInfo info(fileName);
-    if (!info.exists() || !info.isFile()) {
-        r.Status = tAAFFileStatus::NotFound;
-        r.MessageKey = QStringLiteral("File not found");
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QFileInfo info(fileName);
+        if (!info.exists() || !info.isFile()) {
+            r.Status = tAAFFileStatus::NotFound;
+            r.MessageKey = QStringLiteral("File not found");
+        } else {
+            r.Status = tAAFFileStatus::ReadFailed;
+            r.MessageKey = QStringLiteral("Err05");
+            r.ErrorText = file.errorString();
+        }
         return r;
     }
-    if (info.size() > AAFMaxFileSize) {
+    // The size of the opened file; it may still grow while it is read, so never
+    // take more than the cap.
+    if (file.size() > AAFMaxFileSize) {
         r.Status = tAAFFileStatus::TooLarge;
         r.MessageKey = QStringLiteral("Err05");
         return r;
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        r.Status = tAAFFileStatus::ReadFailed;
-        r.MessageKey = QStringLiteral("Err05");
-        r.ErrorText = file.errorString();
-        return r;
-    }
-    // The file may have grown since it was measured: never take more than the cap.
     const QByteArray bytes = file.read(AAFMaxFileSize + 1);
     if (bytes.size() > AAFMaxFileSize) {
         r.Status = tAAFFileStatus::TooLarge;

@@ -189,7 +189,9 @@ struct tAAFWriteResult
     // Language key of the reason: "Err10" (second comma in the person text),
     // "# not allowed here." ("#" in the person text), "Err17" ("#", "," or a line
     // break in another single-field text), "Err18" ("#" in a comment line), "Err06"
-    // (unreadable date), "Err07" (unreadable time). Empty for a file failure.
+    // (unreadable date), "Err07" (unreadable time), "Err09" (a zone text that is not
+    // "L" or an offset whose standard time lies within 18 hours). Empty for a file
+    // failure.
     QString MessageKey;
     tAAFRecord Record = tAAFRecord::None;
     tAAFField Field = tAAFField::None;

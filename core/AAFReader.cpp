@@ -87,11 +87,15 @@ public:
 
     // One field (ParseAAF): the trimmed text up to the next stop character. Empty
     // fields are skipped; an empty result means the text is used up.
-    QString Field(unsigned stops)
+    QString Field(unsigned stops) { return Mapped(FieldView(stops)); }
+
+    // The same as a view into the joined text (valid while the scanner lives), for
+    // fields that are only compared: no allocation per field.
+    QStringView FieldView(unsigned stops)
     {
         if (End) {
             Closed = true;
-            return QString();
+            return QStringView();
         }
         for (;;) {
             qsizetype start = Pos;
@@ -112,7 +116,7 @@ public:
                 if (IsStop(D[Pos], stops))
                     break;
             }
-            const QString field = Text(start + 1, Pos).trimmed();
+            const QStringView field = View(start + 1, Pos).trimmed();
             Closed = End || D[Pos] == u',' || D[Pos] == u'{';
             if (!field.isEmpty() || End)
                 return field;
@@ -210,16 +214,24 @@ private:
     std::vector<qsizetype> Sep; // per line: the index just past its text (its separator)
     std::vector<bool> Quoted;
 
-    // Characters from..to-1, with the "{" of the lines given back.
-    QString Text(qsizetype from, qsizetype to) const
+    QStringView View(qsizetype from, qsizetype to) const
     {
         if (from >= to || from >= N)
-            return QString();
-        QString s = T.mid(from, std::min(to, N) - from);
-        if (s.contains(QChar(kBraceHolder)))
+            return QStringView();
+        return QStringView(D + from, std::min(to, N) - from);
+    }
+
+    // A text of the joined lines with their "{" given back.
+    static QString Mapped(QStringView view)
+    {
+        QString s = view.toString();
+        if (view.contains(QChar(kBraceHolder)))
             s.replace(QChar(kBraceHolder), u'{');
         return s;
     }
+
+    // Characters from..to-1, with the "{" of the lines given back.
+    QString Text(qsizetype from, qsizetype to) const { return Mapped(View(from, to)); }
 
     // The line a position belongs to; a separator belongs to the line before it.
     size_t LineOf(qsizetype pos) const
@@ -306,7 +318,7 @@ int KindIndex(const QString &code)
     return akEvent;
 }
 
-bool IsChartTag(const QString &field)
+bool IsChartTag(QStringView field)
 {
     return field == u"#A93" || field == u"A93" || field == u"#SUB1_EV" || field == u"SUB1_EV";
 }
@@ -329,7 +341,8 @@ QString EventName(const QString &line)
         else if (rest.isEmpty())
             name.clear();
     }
-    return name;
+    // The name field "*" of an empty person text.
+    return name == u"*" ? QString() : name;
 }
 
 // The stored positions of the first chart: the fields of "#LPOS:" and "#HPOS:"
@@ -441,7 +454,8 @@ bool tReader::Coordinate(tScanner &s, bool isLongitude, QString &display)
     return true;
 }
 
-// The zone field: the standard offset in minutes; *zone 9900 for local mean time.
+// The zone field: the standard offset in minutes (at most 18 hours either way);
+// 9900 for local mean time.
 bool tReader::Zone(tScanner &s, int &zone)
 {
     QString f = s.Field(sStandard);
@@ -471,12 +485,12 @@ bool tReader::Zone(tScanner &s, int &zone)
             minutesText.chop(1);
         int hours = 0, minutes = 0;
         if (!ToUInt(hoursText, hours) || (!minutesText.isEmpty() && !ToUInt(minutesText, minutes))
-            || minutes >= 60 || hours * 60 + minutes > 15 * 60)
+            || minutes >= 60 || hours > 18 || hours * 60 + minutes > 18 * 60)
             return Fail(tAAFReadStatus::BadField, tAAFField::Zone, original);
         zone = sign * (hours * 60 + minutes);
     }
     if (!closed)
-        s.Field(sStandard); // seconds of a zone are dropped
+        s.FieldView(sStandard); // seconds of a zone are dropped
     return true;
 }
 
@@ -485,7 +499,7 @@ bool tReader::Relocation(tScanner &s)
     Record = tAAFRecord::Relocation;
     ++RelocNo;
     for (int i = 0; i < 5; ++i)
-        s.Field(sName);
+        s.FieldView(sName);
     tAAFRelocation reloc;
     const QString place = s.Field(sName);
     const QString country = s.Field(sText);
@@ -494,9 +508,9 @@ bool tReader::Relocation(tScanner &s)
     const QString tag = s.Field(sStandard);
     if (!tag.contains(u"B93"))
         return Fail(tAAFReadStatus::NotAChart, tAAFField::Tag, tag);
-    s.Field(sStandard);
+    s.FieldView(sStandard);
     if (!s.Closed)
-        s.Field(sStandard);
+        s.FieldView(sStandard);
     if (!Coordinate(s, false, reloc.Lat) || !Coordinate(s, true, reloc.Lon))
         return false;
     // The relocation's zone fields ("^,^") carry nothing.
@@ -508,13 +522,16 @@ bool tReader::Relocation(tScanner &s)
 
 void tReader::Run(const QStringList &linesIn)
 {
-    // Events: every block from a "#SUB1_EV:" line (not the first line) up to the
-    // next "#SUB" line. Reading an event's own lines starts with its tag.
+    // Events: every block from a line beginning "#SUB1_EV" (not the first line)
+    // up to the next line beginning "#SUB" or "#A93". Reading an event's own lines starts
+    // with its tag. Only a tag at the start of a line counts: a text that holds
+    // the word cuts nothing out of the chart.
     ClearEvent(C);
     QStringList lines;
+    auto isEventLine = [](const QString &line) { return line.startsWith(u"#SUB1_EV"); };
     qsizetype firstEvent = -1;
     for (qsizetype i = 0; i < linesIn.size(); ++i)
-        if (linesIn.at(i).contains(u"SUB1_EV")) {
+        if (isEventLine(linesIn.at(i))) {
             firstEvent = i;
             break;
         }
@@ -524,9 +541,10 @@ void tReader::Run(const QStringList &linesIn)
         lines.reserve(firstEvent);
         qsizetype i = 0;
         while (i < linesIn.size()) {
-            if (i >= firstEvent && linesIn.at(i).contains(u"SUB1_EV")) {
+            if (i >= firstEvent && isEventLine(linesIn.at(i))) {
                 qsizetype j = i + 1;
-                while (j < linesIn.size() && !linesIn.at(j).contains(u"#SUB"))
+                // The block also ends where the next chart of a file begins.
+                while (j < linesIn.size() && !linesIn.at(j).startsWith(u"#SUB") && !linesIn.at(j).startsWith(u"#A93"))
                     ++j;
                 tAAFEvent ev;
                 ev.Lines = linesIn.mid(i, j - i);
@@ -659,9 +677,9 @@ void tReader::Run(const QStringList &linesIn)
         return;
     }
     Record = tAAFRecord::Place;
-    s.Field(sStandard);
+    s.FieldView(sStandard);
     if (!s.Closed)
-        s.Field(sStandard); // "0.0": a number with a decimal point is one field
+        s.FieldView(sStandard); // "0.0": a number with a decimal point is one field
     QString lat, lon;
     if (!Coordinate(s, false, lat))
         return;
@@ -704,10 +722,10 @@ void tReader::Run(const QStringList &linesIn)
     // a whole field: data that merely holds a tag word ("COMPLETELY", "VIA RAIL")
     // starts no record.
     while (!s.End) {
-        const QString f = s.Field(sStandard);
+        const QStringView f = s.FieldView(sStandard);
         if (IsChartTag(f))
             break;
-        const QStringView tag = f.startsWith(u'#') ? QStringView(f).mid(1) : QStringView(f);
+        const QStringView tag = f.startsWith(u'#') ? f.mid(1) : f;
         if (tag == u"ZNAM") {
             Record = tAAFRecord::ZoneName;
             C.ZoneName = UTF8extract(s.Field(sText));

@@ -35,20 +35,34 @@ QString CoordinateField(const QString &display, bool isLongitude)
     return AAFDeg(d, m, s, dir);
 }
 
-QString ZoneFields(const QString &zoneText, int dst)
+// Zone offsets of a file stay within +-18:00 (standard time), as the reader checks.
+constexpr int kMaxZoneMinutes = 18 * 60;
+
+// The zone and daylight-saving fields; false for a zone text that does not give
+// a plausible offset.
+bool ZoneFields(const QString &zoneText, int dst, QString &fields)
 {
-    const int zone = StrToTZ(zoneText);
-    if (zoneText.trimmed() == u"L" || zone == LMTZone)
-        return QStringLiteral("*,L");
-    int offset = (zone / 100) * 60 + zone % 100; // both parts carry the sign
+    bool ok = false;
+    const int zone = StrToTZ(zoneText, &ok);
+    if (zoneText.trimmed() == u"L" || (ok && zone == LMTZone)) {
+        fields = QStringLiteral("*,L");
+        return true;
+    }
+    if (!ok)
+        return false;
+    const qint64 hours = zone / 100, minutes = zone % 100; // both carry the sign
+    qint64 offset = hours * 60 + minutes;
     static const int dstMinutes[4] = {0, 60, 120, 30};
     static const char *const dstCodes[4] = {"0", "1", "2", "h"};
     if (dst < 0 || dst > 3)
         dst = 0;
     offset -= dstMinutes[dst];
-    const int a = std::abs(offset);
-    return QString::number(a / 60) + (offset < 0 ? u'w' : u'e') + inttostr2(a % 60) + u','
-           + QLatin1String(dstCodes[dst]);
+    const qint64 a = offset < 0 ? -offset : offset;
+    if (a > kMaxZoneMinutes)
+        return false;
+    fields = QString::number(a / 60) + (offset < 0 ? u'w' : u'e') + inttostr2(int(a % 60)) + u','
+             + QLatin1String(dstCodes[dst]);
+    return true;
 }
 
 QString KindCode(int kind)
@@ -76,7 +90,7 @@ private:
     const tAAFChart &C;
     const tDateTextEnv &Env;
     tAAFWriteResult &R;
-    QString DateField, TimeField;
+    QString DateField, TimeField, ZoneField;
     QStringList CommentLines;
 
     bool Refuse(const char *key, tAAFRecord record, tAAFField field, int index = -1)
@@ -126,6 +140,8 @@ bool tWriter::Check(bool isEvent)
             return false;
     }
 
+    if (!ZoneFields(C.Zone, C.DST, ZoneField))
+        return Refuse("Err09", tAAFRecord::Place, tAAFField::Zone);
     int y = 0, m = 0, d = 0;
     bool g = false, j = false;
     if (!DateFromString(C.Date, y, m, d, g, j, Env))
@@ -162,7 +178,7 @@ void tWriter::Write(QStringList &out, bool isEvent, const tPlanetList *bodies, i
 
     // 2. Place record.
     out.append(QStringLiteral("#B93:*,") + CoordinateField(C.Lat, false) + u',' + CoordinateField(C.Lon, true)
-               + u',' + ZoneFields(C.Zone, C.DST));
+               + u',' + ZoneField);
 
     // 3.-6. Zone name, comment, source, via.
     const QString zoneName = OneLine(C.ZoneName);

@@ -14,6 +14,8 @@
 #include "ui_InputPanelFrame.h"
 #include "ui_SecondPanelFrame.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace {
@@ -30,24 +32,26 @@ int KindOf(const QObject *sender)
     return sender ? qBound(0, sender->property("tag").toInt(), 3) : 0;
 }
 
-// Opens the list bar of the chart whose list-bar button is given, with its detail panel
-// closed.
-void OpenListBar(TMainWindow &w, QAbstractButton *button)
+// A chart filled with "now" keeps no relocation and no event of the chart it replaces:
+// fields, lists and their parallel data are emptied and the relocation switched off.
+void ClearRelocAndEvents(ChartSpace &s, TSecondPanelFrame *sf)
 {
-    auto *ui = w.ui;
-    QWidget *bar = ui->ListBarComp, *details = ui->ListDetailsComp;
-    if (button == ui->ShowListBarOne) {
-        bar = ui->ListBarOne;
-        details = ui->ListDetailsOne;
-    } else if (button == ui->ShowListBarTwo) {
-        bar = ui->ListBarTwo;
-        details = ui->ListDetailsTwo;
+    auto *u = sf->ui;
+    for (QLineEdit *e : {u->place_reloc, u->country_reloc, u->lon_reloc, u->lat_reloc}) {
+        const QSignalBlocker block(e);
+        e->clear();
     }
-    details->hide();
-    bar->show();
-    bar->raise();
-    const QSignalBlocker block(button);
-    button->setChecked(true);
+    for (QComboBox *c : {u->cb_reloc, u->cb_event}) {
+        const QSignalBlocker block(c);
+        c->clear();
+    }
+    s.CountryList.clear();
+    s.LonList.clear();
+    s.LatList.clear();
+    s.EventList.clear();
+    const QSignalBlocker on(u->button_relocon), off(u->button_relocoff);
+    u->button_relocoff->setChecked(true);
+    u->button_relocon->setChecked(false);
 }
 
 } // namespace
@@ -112,13 +116,15 @@ void TMainWindow::ConnectCalcCommands()
                             ui->RulerSwitchTwo_1, ui->RulerSwitchComp_0, ui->RulerSwitchComp_1})
         connect(r, &QRadioButton::clicked, this, [this] { cgAHClick(); });
 
-    // After "now": the chart's relocation goes off and every chart is computed again.
+    // After "now" has filled a panel: the chart's relocations and events go, its input
+    // bar opens alone, and every chart is computed again.
     CalculateCharts = [this](tOneTwoCo space) {
-        TSecondPanelFrame *sf = space == two ? SFTwo : SFOne;
-        {
-            const QSignalBlocker on(sf->ui->button_relocon), off(sf->ui->button_relocoff);
-            sf->ui->button_relocoff->setChecked(true);
-            sf->ui->button_relocon->setChecked(false);
+        if (space == two) {
+            ClearRelocAndEvents(Two, SFTwo);
+            OnlyInputBarTwo(false);
+        } else {
+            ClearRelocAndEvents(One, SFOne);
+            OnlyInputBarOne(false);
         }
         RefreshAll(nullptr);
     };
@@ -231,7 +237,7 @@ void TMainWindow::ListCalcClick(QObject *sender)
                               : -1;
     if (birthCode != 181) {
         const tOneTwoCo space = ActiveSpace();
-        OpenListBar(*this, space == one   ? static_cast<QAbstractButton *>(ui->ShowListBarOne)
+        BigListBar(space == one   ? static_cast<QAbstractButton *>(ui->ShowListBarOne)
                            : space == two ? static_cast<QAbstractButton *>(ui->ShowListBarTwo)
                                           : static_cast<QAbstractButton *>(ui->ShowListBarComp));
     }
@@ -282,12 +288,10 @@ static void SwitchView(TMainWindow &w, ChartSpace &s, int view)
                        static_cast<QWidget *>(isOne ? ui->ShowGeoOne : ui->ShowGeoTwo),
                        static_cast<QWidget *>(isOne ? ui->ShowMoveButtonsOne : ui->ShowMoveButtonsTwo)})
         b->setVisible(wheel);
-    (isOne ? ui->MoveButtonsOne : ui->MoveButtonsTwo)->hide();
-    {
-        QToolButton *move = isOne ? ui->ShowMoveButtonsOne : ui->ShowMoveButtonsTwo;
-        const QSignalBlocker block(move);
-        move->setChecked(false);
-    }
+    if (isOne)
+        w.HideMoveButtonsOneClick();
+    else
+        w.HideMoveButtonsTwoClick();
     w.SetPlanetLabelsVisible(s, wheel, s.HasSyn != 0);
 }
 

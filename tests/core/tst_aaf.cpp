@@ -1,5 +1,5 @@
 // Chart files: writer and reader on the chart record, round trips, the exact
-// bytes of saved files, foreign forms of the fields, the mended faults and the
+// bytes of saved files, foreign forms of the fields, the guarded faults and the
 // result codes.
 
 #include "AAF.h"
@@ -390,8 +390,16 @@ void TestAAF::roundTrip_data()
     c.Comment = {U("single"), U("bare"), U("lines"), U("*")};
     QTest::newRow("comment of bare lines") << c;
     c = FullChart();
-    c.Comment = {U("COM VIA SRC ZNAM SUB1_OH"), U("tab\there"), U("trailing blanks   ")};
+    c.Comment = {U("COM VIA SRC ZNAM SUB1_OH"), U("tab\there"), U("trailing blanks   "), U("SUB1_EV"), U("A93 B93")};
     QTest::newRow("comment with tag words") << c;
+    c = FullChart();
+    c.Person = U("SUB1_EV, A93");
+    c.Place = U("SUB1_EV");
+    c.Country = U("COMPLETELY");
+    c.ZoneName = U("COM");
+    c.Via = U("SRC VIA");
+    c.Relocations = {{U("SUB1_OH"), U("ZNAM"), U("1°00 E"), U("1°00 N")}};
+    QTest::newRow("texts with tag words") << c;
     c = FullChart();
     c.Via = U("ADB");
     c.Source = 0;
@@ -525,7 +533,7 @@ void TestAAF::writtenLines_data()
                        {"-0:30", "-0:30", 0, "0w30,0"},       {"+0:30 one hour", "+0:30", 1, "0w30,1"},
                        {"-5 two hours", "-5", 2, "7w00,2"},   {"0", "0", 0, "0e00,0"},
                        {"L", "L", 1, "*,L"},                  {"L with blanks", " L ", 0, "*,L"},
-                       {"unreadable zone", "abc", 0, "0e00,0"}, {"bad code", "+1", 9, "1e00,0"}};
+                       {"bad code", "+1", 9, "1e00,0"}, {"18 hours", "-17", 1, "18w00,1"}};
     for (const Z &z : zones) {
         c = FullChart();
         c.Zone = U(z.zone);
@@ -742,6 +750,16 @@ void TestAAF::writerRefuses_data()
     c = FullChart();
     c.Relocations[1].Country = U("Fr,ance");
     QTest::newRow("comma in relocation country") << c << U("Err17") << tAAFField::Country << 1;
+    c = FullChart();
+    c.Zone = U("abc");
+    QTest::newRow("unreadable zone") << c << U("Err09") << tAAFField::Zone << -1;
+    c = FullChart();
+    c.Zone = U("+95");
+    QTest::newRow("zone of 95 hours") << c << U("Err09") << tAAFField::Zone << -1;
+    c = FullChart();
+    c.Zone = U("-17:30");
+    c.DST = adOneHour;
+    QTest::newRow("standard zone beyond 18 hours") << c << U("Err09") << tAAFField::Zone << -1;
     c = FullChart();
     c.Date = U("32.13.2000");
     QTest::newRow("unreadable date") << c << U("Err06") << tAAFField::Date << -1;
@@ -1047,6 +1065,10 @@ void TestAAF::severalChartsInOneFile()
 {
     tAAFChart first = FullChart();
     first.Relocations.clear();
+    tAAFChart event = FullChart();
+    event.Person = U("Event");
+    event.Relocations.clear();
+    first.Events = {EventOf(event)};
     tAAFChart second = FullChart();
     second.Person = U("Second");
     second.ZoneName = U("EST");
@@ -1116,6 +1138,7 @@ void TestAAF::readErrors_data()
     QTest::newRow("longitude without letter") << b93("52n31,1324,1e00,0") << place << tAAFField::Longitude;
     QTest::newRow("longitude missing") << b93("52n31") << place << tAAFField::Longitude;
     QTest::newRow("zone 20 hours") << b93("52n31,13e24,20e00,0") << place << tAAFField::Zone;
+    QTest::newRow("zone 18:01") << b93("52n31,13e24,18w01,0") << place << tAAFField::Zone;
     QTest::newRow("zone minutes 75") << b93("52n31,13e24,1e75,0") << place << tAAFField::Zone;
     QTest::newRow("zone hours missing") << b93("52n31,13e24,e30,0") << place << tAAFField::Zone;
     QTest::newRow("zone text") << b93("52n31,13e24,CET,0") << place << tAAFField::Zone;

@@ -141,7 +141,7 @@ QString unescapeCpp(const QString &s)
 }
 
 // Literal lookups in the program's sources: GetTrans("k"), GetTrans(QStringLiteral("k")),
-// GetTrans(u"k"), GetResStr(...) likewise, and MultilineMessage/MultilineText("k", n),
+// GetTrans(u"k"), GetResStr(...) likewise, TransOr("k", fallback), and MultilineMessage/MultilineText("k", n),
 // which read the paragraphs k*1 .. k*n. A literal followed by anything but the closing
 // parenthesis (a key built at run time) is not taken.
 struct AskedKey
@@ -153,13 +153,12 @@ struct AskedKey
 QMap<QString, AskedKey> keysAskedBySources()
 {
     static const QRegularExpression lookup(
-        QString::fromUtf8(R"re((?:GetTrans|GetResStr)\s*\(\s*(?:QStringLiteral\s*\(\s*|QLatin1String\s*\(\s*|u)?"((?:[^"\\]|\\.)*)"\s*\)?\s*\))re"));
+        QString::fromUtf8("(?:GetTrans|GetResStr)\\s*\\(\\s*(?:QStringLiteral\\s*\\(\\s*|QLatin1String\\s*\\(\\s*|u)?\"((?:[^\"\\\\]|\\\\.)*)\"\\s*\\)?\\s*\\)|TransOr\\s*\\(\\s*(?:QStringLiteral\\s*\\(\\s*|QLatin1String\\s*\\(\\s*|u)?\"((?:[^\"\\\\]|\\\\.)*)\"\\s*\\)?\\s*,"));
     static const QRegularExpression multi(
-        QString::fromUtf8(R"re(Multiline(?:Message|Text)\s*\(\s*(?:QStringLiteral\s*\(\s*|QLatin1String\s*\(\s*|u)?"((?:[^"\\]|\\.)*)"\s*\)?\s*,\s*(\d+)\s*[,)])re"));
+        QString::fromUtf8("Multiline(?:Message|Text)\\s*\\(\\s*(?:QStringLiteral\\s*\\(\\s*|QLatin1String\\s*\\(\\s*|u)?\"((?:[^\"\\\\]|\\\\.)*)\"\\s*\\)?\\s*,\\s*(\\d+)\\s*[,)]"));
     // Message keys are often handed through helpers (a check routine gets "Err08" and
     // looks it up later); literals of the message-key families count wherever they stand.
-    static const QRegularExpression messageKey(QString::fromUtf8(
-        R"re("((?:Err\d+[a-z]?|aMsg[A-Za-z0-9]+|Head\d\d|MSG_[A-Z_]+)(?:\*\d+)?)")re"));
+    static const QRegularExpression messageKey(QString::fromUtf8("\"((?:Err[A-Z0-9][A-Za-z0-9]*|aMsg[A-Za-z0-9]+|Head\\d\\d|MSG_[A-Z_]+)(?:\\*\\d+)?)\""));
     QMap<QString, AskedKey> found;
     const QString root = QStringLiteral(KESTROM_SOURCE_DIR);
     for (const char *sub : {"core", "mainwindow", "atlas"}) {
@@ -176,7 +175,8 @@ QMap<QString, AskedKey> keysAskedBySources()
             const QString src = QString::fromUtf8(f.readAll());
             const QString rel = QDir(root).relativeFilePath(path);
             for (auto m = lookup.globalMatch(src); m.hasNext();) {
-                const QString key = unescapeCpp(m.next().captured(1));
+                const auto mm = m.next();
+                const QString key = unescapeCpp(mm.hasCaptured(1) ? mm.captured(1) : mm.captured(2));
                 if (!found.contains(key) || found[key].loose)
                     found.insert(key, {rel, false});
             }
@@ -472,7 +472,7 @@ void TestLanguageFiles::coordinateLettersAndExamplesParse()
     QCOMPARE(DegFromString(e, d, m, sec, true), DirEast);
     QCOMPARE(DegFromString(StringFromLatLon(true, DegSign, false, -122.1), d, m, sec, true), DirWest);
 
-    static const QRegularExpression example(QString::fromUtf8(R"re(\d{1,3}°\d{2}(?:'\d{2})? [A-Z](?!\p{L}))re"));
+    static const QRegularExpression example(QString::fromUtf8("\\d{1,3}°\\d{2}(?:'\\d{2})? [A-Z](?!\\p{L})"));
     int examples = 0;
     QStringList bad;
     for (const QString &key : lf.keys) {
