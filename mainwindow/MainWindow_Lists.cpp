@@ -28,6 +28,7 @@
 #include "ui_ListDetailPanelFrame.h"
 #include "ui_SecondPanelFrame.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -148,6 +149,26 @@ double ZoneHours(const QString &text)
     return z / 100 + (z % 100) / 60.0;
 }
 
+// Glyph images of the details panel's buttons (the window's image indexes): the load
+// button lights up while the pointer is over it.
+constexpr int ImageLoadInto = 18, ImageLoadIntoHover = 19, ImageHide = 9;
+
+class tLoadIntoHover : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Enter)
+            watched->setProperty("ImageIndex", ImageLoadIntoHover);
+        else if (event->type() == QEvent::Leave)
+            watched->setProperty("ImageIndex", ImageLoadInto);
+        return false;
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -172,8 +193,12 @@ void TMainWindow::ConnectListCommands()
                 [this, grid](int row, int column) { gTextCellClick(grid, column, row); });
     }
 
+    auto *hover = new tLoadIntoHover(this);
     for (TListDetailPanelFrame *lf : {LFOne, LFTwo, LFComp}) {
         lf->CurrRow = -1;
+        lf->ui->ButtonLoadInto->setProperty("ImageIndex", ImageLoadInto);
+        lf->ui->ButtonLoadInto->installEventFilter(hover);
+        lf->ui->ButtonHide->setProperty("ImageIndex", ImageHide);
         // Language and Sabian texts are shown as they are, never as markup.
         lf->ui->CurrInfo->setTextFormat(Qt::PlainText);
         lf->ui->CurrInfo->setWordWrap(false);

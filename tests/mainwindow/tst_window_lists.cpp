@@ -213,6 +213,9 @@ private slots:
     void rowDetailsAgreeWithTheLibrary();
     void markerRowAndEmptyList();
     void staleRowsAreNeverShown();
+    void failedSearchIsReported();
+    void moonListWithABadDateInTheOtherPanel();
+    void loadButtonLightsUp();
     void loadIntoTheOtherWheel_data();
     void loadIntoTheOtherWheel();
 };
@@ -582,6 +585,47 @@ void tst_window_lists::staleRowsAreNeverShown()
     w->button_loadintoClick(F<QAbstractButton>(w->LFOne, "ButtonLoadInto"));
     QCOMPARE(w->CalcCount, calcs);
     QCOMPARE(F<QLineEdit>(w->IFTwo, "date")->text(), dateTwo);
+}
+
+void tst_window_lists::failedSearchIsReported()
+{
+    // Debian ships no data for Quaoar: its search fails at once, says so after the list
+    // is shown, and leaves the program free.
+    txx xx{};
+    if (SweCalcUt(2451545.0, 60000, SpeedFlag, xx) >= 0)
+        QSKIP("the ephemeris folder holds Quaoar's data");
+    QVERIFY(Start(one, 60000, 0));
+    QVERIFY(WaitIdle(w));
+    QCOMPARE(w->One.Text, QStringList{QStringLiteral("AB")});
+    QCOMPARE(int(w->One.TransitList->size()), 1);
+    QCOMPARE(fx->Messages.Shown.size(), 1);
+    QCOMPARE(fx->Messages.Shown.first().first, tMsgKind::Error);
+    QVERIFY(!Calculating->isVisible());
+}
+
+void tst_window_lists::moonListWithABadDateInTheOtherPanel()
+{
+    // The Moon list of a natal chart reads the other panel's date; an unreadable one is
+    // reported, and the list runs around today.
+    F<QLineEdit>(w->IFTwo, "date")->setText(QStringLiteral("not a date"));
+    auto *th = qobject_cast<TTransitThread *>(Start(one, 1, 0));
+    QVERIFY(th);
+    QCOMPARE(fx->Messages.Shown.size(), 1);
+    QCOMPARE(th->Request().FiYear, 2023);
+    F<QAbstractButton>(Calculating, "BarCancel")->click();
+    QVERIFY(WaitIdle(w));
+}
+
+void tst_window_lists::loadButtonLightsUp()
+{
+    QAbstractButton *load = F<QAbstractButton>(w->LFTwo, "ButtonLoadInto");
+    QCOMPARE(load->property("ImageIndex").toInt(), 18);
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QCoreApplication::sendEvent(load, &enter);
+    QCOMPARE(load->property("ImageIndex").toInt(), 19);
+    QCoreApplication::sendEvent(load, &leave);
+    QCOMPARE(load->property("ImageIndex").toInt(), 18);
+    QCOMPARE(F<QAbstractButton>(w->LFTwo, "ButtonHide")->property("ImageIndex").toInt(), 9);
 }
 
 void tst_window_lists::loadIntoTheOtherWheel_data()
