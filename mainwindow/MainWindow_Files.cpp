@@ -315,6 +315,10 @@ bool TMainWindow::LoadHoroscope(const QString &fileName)
     TSecondPanelFrame *sf = space == one ? SFOne : SFTwo;
     sf->ui->button_relocoff->setChecked(true);
     button_relocoffClick(sf->ui->button_relocoff);
+    // The refresh computes the tab shown; a chart loaded from another page (the folder
+    // search) is computed as well, so that its wheel and positions match the panel.
+    if (ActiveSpace() != space)
+        RecalcChart(space);
 
     if (space == one) {
         SetRelocListLabelOne();
