@@ -26,6 +26,8 @@ class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QThread;
+class QTableWidget;
+struct tTransitResult;
 class tLangData;
 class tQuestionService;
 class tInputCheckFilter;
@@ -360,6 +362,30 @@ public:
     // The Davison chart of the composite panel into chart One / Two.
     void comp_button_gen1Click();
     void comp_button_gen2Click();
+
+    // ------------------------------------------------------------------ transit lists and details
+    // Wires the list grids, the details panels, the progress window and the list search
+    // start (DoTransitLists); called once by FormCreate.
+    void ConnectListCommands();
+    // Prepares and starts the list search of a space with the working values of its
+    // calculation, or writes a refusal heading. Never starts a second search.
+    void StartTransitLists(tOneTwoCo space, const tCalcWork &work);
+    // The end of a search, on the user-interface thread: the lines and records of the
+    // worker go to the search's own space, the list is rendered and CalcBusy cleared.
+    // A result of a worker that is no longer TTh (stopped at shutdown) is dropped.
+    void TThOnTerminate(QThread *worker, const tTransitResult &result);
+    void StoreTransit(tOneTwoCo which, int dir, double pos, double when);
+    void RenderTransitLists(tOneTwoCo space);
+    // Cancel of the progress window: the search stops after its current library call and
+    // ends as a finished one, with the rows found until then.
+    void BarCancelClick();
+    void gTextCellClick(QTableWidget *grid, int column, int row);
+    void button_loadintoClick(QObject *sender);
+    void HideListDetailsOne();
+    void HideListDetailsTwo();
+    void HideListDetailsComp();
+    void ShowContext(TExtdPanelFrame *panel, const tHintLabelRecord &label);
+    int iyear = 0; // year of the date read last for a list search
 
 protected:
     void showEvent(QShowEvent *event) override;

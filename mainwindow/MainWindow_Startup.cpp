@@ -177,6 +177,7 @@ void TMainWindow::FormCreate()
     // The handlers must be in place before the settings select the first language.
     ConnectControls();
     ConnectCalcCommands();
+    ConnectListCommands();
     ConnectPanels();
     ConnectFileControls();
 
