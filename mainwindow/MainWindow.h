@@ -249,9 +249,6 @@ public:
     // The chart record of a chart's input and second panel and its lists, and back.
     tAAFChart ChartFromPanels(tOneTwoCo space) const;
     void ChartToPanels(tOneTwoCo space, const tAAFChart &chart);
-    // Empty a chart's relocations (relocation switched off, nothing recalculated) or events.
-    void ClearReloc(tOneTwoCo space);
-    void ClearEvent(tOneTwoCo space);
 
     // Relocations: store the edited one, load the chosen one, delete the chosen one.
     bool SaveReloc(tOneTwoCo space);

@@ -12,12 +12,15 @@
 #include "ui_SecondPanelFrame.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+
+#include <functional>
 
 // ---------------------------------------------------------------------------------------------
 // Dialog services
@@ -102,6 +105,29 @@ QStringList MemoLines(const QPlainTextEdit *memo)
         return {};
     return text.split(u'\n');
 }
+
+// Runs a function when the mouse enters (true) or leaves (false) a widget.
+class tHoverWatch : public QObject
+{
+public:
+    tHoverWatch(QWidget *widget, std::function<void(bool)> onHover) : QObject(widget), FOnHover(std::move(onHover))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Enter)
+            FOnHover(true);
+        else if (event->type() == QEvent::Leave)
+            FOnHover(false);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(bool)> FOnHover;
+};
 
 } // namespace
 
@@ -212,31 +238,6 @@ void TMainWindow::ChartToPanels(tOneTwoCo space, const tAAFChart &c)
     }
 }
 
-void TMainWindow::ClearReloc(tOneTwoCo space)
-{
-    TSecondPanelFrame *sf = space == one ? SFOne : SFTwo;
-    ChartSpace &cs = space == one ? One : Two;
-    const QSignalBlocker block(sf->ui->cb_reloc);
-    for (QLineEdit *e : {sf->ui->lon_reloc, sf->ui->lat_reloc, sf->ui->place_reloc, sf->ui->country_reloc})
-        e->clear();
-    sf->ui->cb_reloc->clear();
-    sf->ui->cb_reloc->setCurrentIndex(-1);
-    cs.CountryList.clear();
-    cs.LonList.clear();
-    cs.LatList.clear();
-    sf->ui->button_relocon->setChecked(false);
-    sf->ui->button_relocoff->setChecked(true);
-}
-
-void TMainWindow::ClearEvent(tOneTwoCo space)
-{
-    TSecondPanelFrame *sf = space == one ? SFOne : SFTwo;
-    const QSignalBlocker block(sf->ui->cb_event);
-    sf->ui->cb_event->clear();
-    sf->ui->cb_event->setCurrentIndex(-1);
-    (space == one ? One : Two).EventList.clear();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Loading
 
@@ -314,6 +315,10 @@ bool TMainWindow::LoadHoroscope(const QString &fileName)
     TSecondPanelFrame *sf = space == one ? SFOne : SFTwo;
     sf->ui->button_relocoff->setChecked(true);
     button_relocoffClick(sf->ui->button_relocoff);
+    // The refresh computes the tab shown; a chart loaded from another page (the folder
+    // search) is computed as well, so that its wheel and positions match the panel.
+    if (ActiveSpace() != space)
+        RecalcChart(space);
 
     if (space == one) {
         SetRelocListLabelOne();
@@ -454,6 +459,14 @@ void TMainWindow::ConnectFileControls()
         });
         connect(sf->ui->ButtonDelEvent, &QToolButton::clicked, this, [this, isOne] {
             isOne ? one_button_deleventClick() : two_button_deleventClick();
+        });
+        // The load-event button lights up under the mouse (glyph images 19/18 for chart One,
+        // 17/16 for chart Two).
+        QToolButton *loadEvent = sf->ui->ButtonLoadEvent;
+        const int glyph = isOne ? 18 : 16;
+        loadEvent->setProperty("ImageIndex", glyph);
+        new tHoverWatch(loadEvent, [loadEvent, glyph](bool inside) {
+            loadEvent->setProperty("ImageIndex", inside ? glyph + 1 : glyph);
         });
 
         // A click toggles the switch before its handler runs; while a search runs the handler

@@ -231,6 +231,10 @@ void tst_window_files::loadIntoActiveWheel()
     // From a page that is not a wheel, loading goes to chart Two.
     t.showTab("WheelComp");
     QVERIFY(t.w->LoadHoroscope(Fixture(QStringLiteral("chart.aaf"))));
+    // Computed for the loaded chart, though its wheel is not shown.
+    QCOMPARE(qRound(t.w->Two.ChartData.cdLon * 3600), 13 * 3600 + 24 * 60 + 5);
+    QCOMPARE(t.w->findChild<QTabWidget *>(QStringLiteral("MainPanel"))->currentWidget()->objectName(),
+             QStringLiteral("WheelComp"));
     QCOMPARE(t.in(two, "person")->text(), QStringLiteral("Miller, Anna"));
     QCOMPARE(t.in(one, "person")->text(), QStringLiteral("Now"));
     QVERIFY(!t.w->Two.Unsaved);
