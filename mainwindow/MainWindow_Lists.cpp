@@ -582,15 +582,6 @@ void TMainWindow::ShowContext(TExtdPanelFrame *panel, const tHintLabelRecord &la
 // ---------------------------------------------------------------------------------------------
 // Loading a row into the other wheel
 
-namespace {
-
-void SetListLabel(QLabel *label, const char *key, int count)
-{
-    label->setText(GetTrans(QLatin1String(key)) + QStringLiteral(" (") + QString::number(count) + u')');
-}
-
-} // namespace
-
 void TMainWindow::button_loadintoClick(QObject *sender)
 {
     if (CalcBusy)
@@ -684,7 +675,10 @@ void TMainWindow::button_loadintoClick(QObject *sender)
         intoSecond->ui->cb_event->setCurrentIndex(-1);
     }
     intoSpace.EventList.clear();
-    SetListLabel(intoSecond->ui->LabelEventList, "LabelEventList", 0);
+    if (intoTwo)
+        SetEventListLabelTwo();
+    else
+        SetEventListLabelOne();
     {
         const QSignalBlocker block(intoSecond->ui->cb_reloc);
         intoSecond->ui->cb_reloc->clear();
@@ -695,7 +689,10 @@ void TMainWindow::button_loadintoClick(QObject *sender)
     intoSpace.CountryList = fromSpace.CountryList;
     intoSpace.LonList = fromSpace.LonList;
     intoSpace.LatList = fromSpace.LatList;
-    SetListLabel(intoSecond->ui->LabelRelocList, "LabelRelocList", int(intoSpace.LonList.size()));
+    if (intoTwo)
+        SetRelocListLabelTwo();
+    else
+        SetRelocListLabelOne();
 
     if (intoTwo)
         two_Change();
