@@ -155,6 +155,9 @@ private:
     int FKind = 0;              // kind of the aspect being refined
     double FDeclMax = 0;
     double FLastAspectPos = -1; // longitude of the last aspect line (-1: none yet)
+    int FLastAspectKind = 0;    // and its kind, target and moment
+    int FLastAspectTarget = -1;
+    double FLastAspectWhen = 0;
     double FContactCoord = -1e300; // all-planets mode: sample of the last contacts
     int FContactsHere = 0;         // and how many were met there
     int FCurYear = 0;           // year of the last date text written
@@ -217,7 +220,8 @@ private:
 
     // Contacts.
     double TargetLon(int code);
-    double CuspLon(int code) const;
+    double CuspLon(int code);
+    double CompLon(int index);
     int AspectKind(double orb) const;
     int Relation(double tol) const;
     int FilteredKind() const;
@@ -231,7 +235,7 @@ private:
     bool WriteEvent(int kind, bool near);
     void WriteSpecialEvent(); // a station, ingress or bounds line met outside the main step
     void AspectEvent(int kind);
-    void AfterAspect(bool near, bool duplicate);
+    void AfterAspect(bool near, bool duplicate, double exactAt);
     void AdvanceCusp();
     void AdvancePlanet();
     int FirstValidFrom(int index, int dir) const;
@@ -290,14 +294,24 @@ void tSearch::Validate()
             if (i < 0 || i >= n)
                 Refuse(QStringLiteral("The composite chart has no entry %1.").arg(i));
         };
-        if (IsCusp(t))
+        // The composite list is read by selector position; the position must name the code.
+        auto names = [&](auto &table, int item, int code) {
+            const qsizetype pos = qsizetype(item) + 1;
+            if (pos < 1 || pos >= qsizetype(table.size()) || table[size_t(pos)] != code)
+                Refuse(QStringLiteral("Selector item %1 does not stand for body %2.").arg(item).arg(code));
+        };
+        if (IsCusp(t)) {
             need(19 + t - 101);
-        else if (t != TargetEphemerisOnly)
+        } else if (t != TargetEphemerisOnly) {
+            names(R.Tables.BirthPlanetCodes, R.FcBirthIndex, t);
             need(R.FcBirthIndex);
-        if (R.FiMidpoint == 101 || R.FiMidpoint == 110)
+        }
+        if (R.FiMidpoint == 101 || R.FiMidpoint == 110) {
             need(19 + R.FiMidpoint - 101);
-        else if (R.FiMidpoint >= 0)
+        } else if (R.FiMidpoint >= 0) {
+            names(R.Tables.MidpointPlanetCodes, R.FcMidpointIndex, R.FiMidpoint);
             need(R.FcMidpointIndex - 1);
+        }
     }
     if (FAllPlanets && FNatalCount == 0)
         Refuse(QStringLiteral("The chart has no valid bodies."));
@@ -532,11 +546,20 @@ void tSearch::RestoreScan(const tScanState &s)
 
 // ---- Contacts ----------------------------------------------------------------------
 
-double tSearch::CuspLon(int code) const
+double tSearch::CuspLon(int code)
 {
     if (R.FIsWhat == co)
-        return ReduceLon(R.FPlanetListComp[size_t(19 + code - 101)].PlanetPos);
+        return CompLon(19 + code - 101);
     return ReduceLon(R.Fhcusps[size_t(code - 100)]);
+}
+
+// An entry of the composite list (its index was checked with the request).
+double tSearch::CompLon(int index)
+{
+    const tPlanet &p = R.FPlanetListComp[size_t(index)];
+    if (!p.Valid || !std::isfinite(p.PlanetPos))
+        Fail(BodyName(p.PlanetNo) + QStringLiteral(": the composite chart has no position."));
+    return ReduceLon(p.PlanetPos);
 }
 
 double tSearch::TargetLon(int code)
@@ -546,7 +569,7 @@ double tSearch::TargetLon(int code)
     if (code == TargetEphemerisOnly)
         return 0;
     if (R.FIsWhat == co)
-        return ReduceLon(R.FPlanetListComp[size_t(R.FcBirthIndex)].PlanetPos);
+        return CompLon(R.FcBirthIndex);
     if (IsProgressedTarget(code))
         return GetProgrPos(code);
     if (R.FIsMundane) {
@@ -657,34 +680,93 @@ bool tSearch::RefineAspect()
     return rel != 0 && Relation(OrbExact) != 0;
 }
 
-// The same for a progressed target, whose position moves with the progressed moment.
+// The refinement for a progressed target. The target moves with the progressed moment and
+// may outrun the moving body (a progressed Moon outruns most transiting bodies), so the
+// moving body's sense of motion does not tell where the exact moment lies. The first change
+// of side after the sample before this one is found, forward in time, and closed in on by
+// halving; when the orb is left first, the aspect is near and the state stands at the
+// closest approach.
 bool tSearch::RefineProgr()
 {
-    double step = R.FTransitSpeed / 2;
-    int rel = Relation(OrbPolish);
-    int misses = 0, moves = 0;
-    while (rel != 0 && misses < MaxStations && moves < MaxRefineMoves && step >= MinStep) {
-        CheckStop();
-        ++moves;
-        const int ahead = (FDir != -1) ? (rel == -1 ? 1 : -1) : (rel == -1 ? -1 : 1);
-        MoveTransitSample(ahead * step);
-        CalculateTransit(true, false);
-        const bool station = FStation;
-        if (station)
-            ++misses;
-        const int remembered = rel;
-        if (AspectKind(OrbSample) == 0) {
-            ++misses;
-            rel = -rel;
-        } else {
-            rel = Relation(OrbPolish);
-            if (rel != remembered)
-                step /= 2;
+    const double S = R.FTransitSpeed;
+    const tKindAngles *k = AnglesOf(FKind);
+    if (!k)
+        return true;
+    // The aspect point nearest to the present difference target - moving.
+    double point = 0;
+    {
+        const double d = FTargetLon - FLon;
+        double best = 1e9;
+        for (double p : {k->Small, k->Large, -k->Small, -k->Large}) {
+            const double e = std::fabs(CircleDiff(d, p, 360));
+            if (e < best) {
+                best = e;
+                point = p;
+            }
         }
-        if (misses > 6 && station)
-            step /= 2;
     }
-    return rel != 0 && Relation(OrbExact) != 0;
+    auto error = [&] { return CircleDiff(FTargetLon - FLon, point, 360); };
+    auto computeAt = [&](double c) {
+        CheckStop();
+        SetCoord(c);
+        CalculateTransit(true, false);
+        return error();
+    };
+
+    const double c0 = Coord();
+    const double e0 = error();
+    if (std::fabs(e0) <= OrbPolish)
+        return false;
+    double lo = 0, hi = 0, eLo = 0;
+    bool bracket = false;
+    const double eBefore = computeAt(c0 - S);
+    if ((eBefore < 0) != (e0 < 0) && std::fabs(eBefore) < 90) {
+        lo = c0 - S;
+        hi = c0;
+        eLo = eBefore;
+        bracket = true;
+    } else {
+        double c = c0, e = e0, bestC = c0, best = std::fabs(e0);
+        for (int n = 0; n < 100000 && FSample < FEndJD; ++n) {
+            const double c1 = c + S / 2;
+            const double e1 = computeAt(c1);
+            if ((e1 < 0) != (e < 0)) {
+                lo = c;
+                hi = c1;
+                eLo = e;
+                bracket = true;
+                break;
+            }
+            if (std::fabs(e1) < best) {
+                best = std::fabs(e1);
+                bestC = c1;
+            }
+            if (std::fabs(e1) > OrbWide)
+                break;
+            c = c1;
+            e = e1;
+        }
+        if (!bracket) {
+            computeAt(bestC);
+            return std::fabs(error()) > OrbExact;
+        }
+    }
+    double e = 1e9;
+    for (int n = 0; n < 200 && std::fabs(hi - lo) > MinStep; ++n) {
+        const double mid = lo + (hi - lo) / 2;
+        e = computeAt(mid);
+        if (std::fabs(e) <= OrbPolish)
+            break;
+        if ((e < 0) == (eLo < 0)) {
+            lo = mid;
+            eLo = e;
+        } else {
+            hi = mid;
+        }
+    }
+    if (std::fabs(e) > OrbPolish)
+        e = computeAt(lo + (hi - lo) / 2);
+    return std::fabs(e) > OrbExact;
 }
 
 // ---- Output ------------------------------------------------------------------------
@@ -724,6 +806,7 @@ QString tSearch::PositionText(bool mayQuote) const
 bool tSearch::WriteEvent(int kind, bool near)
 {
     const bool eventOnly = kind == 0;
+    const int target = FTarget; // before a contact moves on to the next one
     const bool lunationPair = R.FiTransit == 1 && FTarget == 0 && R.FIsMundane;
     const bool lunation = lunationPair && kind > 2;
 
@@ -782,10 +865,17 @@ bool tSearch::WriteEvent(int kind, bool near)
     // place. (Event lines between the two are written once by their own test.)
     const bool duplicate = R.FIsMundane && !eventOnly && FLastAspectPos >= 0
                            && std::fabs(CircleDiff(FLastAspectPos, FLon, 360)) <= 0.01;
-    if (duplicate)
+    // An aspect met a second time (the scan resumed in its orb on this side of it).
+    const bool again = !eventOnly && !near && kind == FLastAspectKind && target == FLastAspectTarget
+                       && std::fabs(FSample - FLastAspectWhen) < 1e-3;
+    if (duplicate || again)
         return true;
-    if (!eventOnly)
+    if (!eventOnly) {
         FLastAspectPos = FLon;
+        FLastAspectKind = kind;
+        FLastAspectTarget = target;
+        FLastAspectWhen = FSample;
+    }
     QString prefix;
     if (eventOnly)
         prefix = QStringLiteral("CG");
@@ -850,12 +940,13 @@ void tSearch::AspectEvent(int kind)
     const tScanState scan = SaveScan();
     FKind = kind;
     const bool near = FTargetProgr ? RefineProgr() : RefineAspect();
+    const double exactAt = Coord();
     const bool duplicate = WriteEvent(kind, near);
     RestoreScan(scan);
-    AfterAspect(near, duplicate);
+    AfterAspect(near, duplicate, exactAt);
 }
 
-void tSearch::AfterAspect(bool near, bool duplicate)
+void tSearch::AfterAspect(bool near, bool duplicate, double exactAt)
 {
     const double S = R.FTransitSpeed;
     bool stationAfter = false;
@@ -883,7 +974,10 @@ void tSearch::AfterAspect(bool near, bool duplicate)
             MoveTransitSample(S);
             const bool first = FTargetProgr;
             CalculateTransit(first, true);
-            if (FStation && !near) {
+            // A turn after the exact moment ends the walk (the body may come back for
+            // another pass); one before it, met because the walk starts at the sample, is
+            // an event like any other.
+            if (FStation && !near && Coord() > exactAt) {
                 endedByStation = true;
                 break;
             }
@@ -1045,7 +1139,7 @@ void tSearch::Prepare()
             if (mp == 101 || mp == 110)
                 partner = R.FIsWhat == co ? CuspLon(mp) : ReduceLon(R.Fhcusps[mp == 101 ? 1 : 10]);
             else if (R.FIsWhat == co)
-                partner = ReduceLon(R.FPlanetListComp[size_t(R.FcMidpointIndex - 1)].PlanetPos);
+                partner = CompLon(R.FcMidpointIndex - 1);
             else
                 partner = LonAt(mp, R.Ftjdut);
             FTargetLon = Midpoint(partner, FTargetLon);

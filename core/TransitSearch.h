@@ -58,6 +58,7 @@ struct tTransitRequest
     std::vector<tPlanet> FPlanetList;
     // The composite list (cusp c at entry 19 + c - 101); needed only in the composite space.
     std::vector<tPlanet> FPlanetListComp;
+    // The selector tables as they stood (the composite list is read by selector position).
     tBodyTables Tables = BodyTablesSnapshot();
 
     int FiTransit = 0;          // moving body code (TransitPlanetCodes)

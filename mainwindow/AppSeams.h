@@ -9,12 +9,22 @@ class QWidget;
 
 enum class tAnswer { Yes, No, Cancel };
 
+// Chart files, relocations and events: the buttons of the other questions. OK answers Yes;
+// any way of closing the box without Yes or OK answers Cancel (Yes/No: No).
+enum class tQuestionButtons { YesNoCancel, YesNo, OkCancel };
+
 // Yes/No/Cancel questions (the unsaved-changes question). Plain text only.
 class tQuestionService
 {
 public:
     virtual ~tQuestionService() = default;
     virtual tAnswer Ask(const QString &text) = 0;
+    // A question with other buttons; a service that knows only Ask answers it with Ask.
+    virtual tAnswer AskWith(const QString &text, tQuestionButtons buttons)
+    {
+        (void)buttons;
+        return Ask(text);
+    }
 };
 
 // Asks with a modal QMessageBox.
@@ -23,6 +33,33 @@ class MessageBoxQuestions : public tQuestionService
 public:
     explicit MessageBoxQuestions(QWidget *parent = nullptr) : FParent(parent) {}
     tAnswer Ask(const QString &text) override;
+    tAnswer AskWith(const QString &text, tQuestionButtons buttons) override;
+
+private:
+    QWidget *FParent;
+};
+
+// Chart files: the open and save dialogs. A cancelled dialog gives an empty text. Filters are
+// in Qt's form ("Chart files (*.aaf *.qck)").
+class tFileDialogService
+{
+public:
+    virtual ~tFileDialogService() = default;
+    virtual QString OpenFileName(const QString &title, const QString &folder, const QString &filter) = 0;
+    // proposedName is a bare file name; defaultSuffix (without dot) is added by the dialog
+    // when the user types none.
+    virtual QString SaveFileName(const QString &title, const QString &folder, const QString &proposedName,
+                                 const QString &filter, const QString &defaultSuffix) = 0;
+};
+
+// QFileDialog, parented to the window.
+class QtFileDialogs : public tFileDialogService
+{
+public:
+    explicit QtFileDialogs(QWidget *parent = nullptr) : FParent(parent) {}
+    QString OpenFileName(const QString &title, const QString &folder, const QString &filter) override;
+    QString SaveFileName(const QString &title, const QString &folder, const QString &proposedName,
+                         const QString &filter, const QString &defaultSuffix) override;
 
 private:
     QWidget *FParent;
@@ -43,4 +80,6 @@ struct tAppSeams
     tQuestionService *Questions = nullptr;
     // The update check at the first display.
     bool RunUpdateCheck = true;
+    // Chart files: nullptr uses QFileDialog.
+    tFileDialogService *FileDialogs = nullptr;
 };

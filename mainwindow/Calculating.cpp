@@ -3,9 +3,12 @@
 
 TCalculating *Calculating = nullptr;
 
-TCalculating::TCalculating(QWidget *parent) : QDialog(parent), ui(new Ui::TCalculating)
+TCalculating::TCalculating(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), ui(new Ui::TCalculating)
 {
     ui->setupUi(this);
+    setModal(false);
+    connect(ui->BarCancel, &QPushButton::clicked, this, [this] { BarCancelClick(); });
 }
 
 TCalculating::~TCalculating()
@@ -13,4 +16,16 @@ TCalculating::~TCalculating()
     if (Calculating == this)
         Calculating = nullptr;
     delete ui;
+}
+
+void TCalculating::BarCancelClick()
+{
+    if (OnCancel)
+        OnCancel();
+    hide();
+}
+
+void TCalculating::reject()
+{
+    BarCancelClick();
 }

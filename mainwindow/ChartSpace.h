@@ -3,6 +3,7 @@
 
 #include "ChartTypes.h"
 #include "DrawContext.h"
+#include "TransitDetails.h"
 
 #include <QColor>
 #include <QFont>
@@ -115,6 +116,13 @@ public:
     // Chart calculation and refresh: the view of the wheel image, 0 the wheel, 1 the
     // aspect layer, 2 the dignity table.
     int View = 0;
+
+    // Transit lists and details: what the list's rows were computed with (taken when its
+    // search starts, since a later calculation rewrites ChartData), the number of searches
+    // made for this space, and the search whose row the details panel shows.
+    tListContext ListContext;
+    int ListSearches = 0;
+    int DetailSearch = -1;
 
     // The chart's controls, set when the window is built.
     QTableWidget *gText = nullptr;

@@ -26,6 +26,8 @@ class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QThread;
+class QTableWidget;
+struct tTransitResult;
 class tLangData;
 class tQuestionService;
 class tInputCheckFilter;
@@ -37,6 +39,7 @@ class TButtonsFrame;
 class TListDetailPanelFrame;
 class TMoveFrame;
 class TDirGroupFrame;
+struct tAAFChart;
 
 namespace Ui {
 class TMainWindow;
@@ -225,6 +228,64 @@ public:
 
     const tAppSeams &Seams() const { return FSeams; }
 
+    // ------------------------------------------------------------------ chart files, relocations and events
+    // The relocation lists (country, longitude text, latitude text) and the event lines of the
+    // charts, at the indexes of the items of cb_reloc and cb_event of SFOne/SFTwo.
+    QStringList &OneCountryList = One.CountryList, &OneLonList = One.LonList, &OneLatList = One.LatList;
+    QStringList &TwoCountryList = Two.CountryList, &TwoLonList = Two.LonList, &TwoLatList = Two.LatList;
+    std::vector<QStringList> &OneEventList = One.EventList, &TwoEventList = Two.EventList;
+
+    // The chart that loading and saving work on: One while WheelOne is shown, Two otherwise.
+    tOneTwoCo ActiveWheel() const;
+    // Load button of both bars: asks for a chart file and loads it into the active wheel.
+    void button_loadClick();
+    // Reads a chart file into the active wheel's chart (the folder search loads through it
+    // too). False when the chart was left unchanged.
+    bool LoadHoroscope(const QString &fileName);
+    // Save button: saves the active wheel's chart, or the chart given. Sets SaveResult and
+    // returns it.
+    bool button_saveClick();
+    bool button_saveClick(tOneTwoCo space);
+    // The chart record of a chart's input and second panel and its lists, and back.
+    tAAFChart ChartFromPanels(tOneTwoCo space) const;
+    void ChartToPanels(tOneTwoCo space, const tAAFChart &chart);
+
+    // Relocations: store the edited one, load the chosen one, delete the chosen one.
+    bool SaveReloc(tOneTwoCo space);
+    bool LoadReloc(tOneTwoCo space);
+    void DeleteReloc(tOneTwoCo space);
+    void one_button_saverelocClick();
+    void two_button_saverelocClick();
+    void one_button_loadrelocClick();
+    void two_button_loadrelocClick();
+    void one_button_delrelocClick();
+    void two_button_delrelocClick();
+    // Switch a chart's relocation on or off; the sender is that chart's button_relocon or
+    // button_relocoff (chart Two for any other sender).
+    void button_reloconClick(QObject *sender);
+    void button_relocoffClick(QObject *sender);
+    void SetRelocListLabelOne();
+    void SetRelocListLabelTwo();
+    void SetEventListLabelOne();
+    void SetEventListLabelTwo();
+
+    // Events: an event of one chart loads into the other wheel; a chart is stored as an
+    // event of the chart in the other wheel.
+    bool LoadEvent(tOneTwoCo owner, QStringList &lines);
+    bool SaveEvent(tOneTwoCo owner, const QString &name, const QStringList &lines);
+    void DeleteEvent(tOneTwoCo space);
+    void one_button_loadeventClick();
+    void two_button_loadeventClick();
+    void one_button_saveeventClick();
+    void two_button_saveeventClick();
+    void one_button_deleventClick();
+    void two_button_deleventClick();
+
+    // Recalculation after loading, saving and switching a relocation: all charts as the
+    // refresh does, or one chart whatever tab is shown.
+    void RefreshCharts();
+    void RecalcChart(tOneTwoCo space);
+
     // A warning made of the text of `key` (or `fallback` while the language has no such
     // key) and the details, as a paragraph of its own.
     void ShowProblem(const QString &key, const QString &fallback, const QString &details = {});
@@ -302,6 +363,30 @@ public:
     void comp_button_gen1Click();
     void comp_button_gen2Click();
 
+    // ------------------------------------------------------------------ transit lists and details
+    // Wires the list grids, the details panels, the progress window and the list search
+    // start (DoTransitLists); called once by FormCreate.
+    void ConnectListCommands();
+    // Prepares and starts the list search of a space with the working values of its
+    // calculation, or writes a refusal heading. Never starts a second search.
+    void StartTransitLists(tOneTwoCo space, const tCalcWork &work);
+    // The end of a search, on the user-interface thread: the lines and records of the
+    // worker go to the search's own space, the list is rendered and CalcBusy cleared.
+    // A result of a worker that is no longer TTh (stopped at shutdown) is dropped.
+    void TThOnTerminate(QThread *worker, const tTransitResult &result);
+    void StoreTransit(tOneTwoCo which, int dir, double pos, double when);
+    void RenderTransitLists(tOneTwoCo space);
+    // Cancel of the progress window: the search stops after its current library call and
+    // ends as a finished one, with the rows found until then.
+    void BarCancelClick();
+    void gTextCellClick(QTableWidget *grid, int column, int row);
+    void button_loadintoClick(QObject *sender);
+    void HideListDetailsOne();
+    void HideListDetailsTwo();
+    void HideListDetailsComp();
+    void ShowContext(TExtdPanelFrame *panel, const tHintLabelRecord &label);
+    int iyear = 0; // year of the date read last for a list search
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -324,6 +409,12 @@ private:
     void CloseEphemerisLibrary();
     QDateTime Now() const;
     tQuestionService *Questions();
+
+    // Chart files, relocations and events.
+    void ConnectFileControls();
+    tFileDialogService *FileDialogs();
+    std::unique_ptr<tFileDialogService> FOwnFileDialogs;
+    std::array<bool, 2> FRelocOnAtPress{}; // relocation state of One/Two when a switch was pressed
 
     // Panels, bars and body selection; synastry and composite commands
     void ConnectPanels();

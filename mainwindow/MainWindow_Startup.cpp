@@ -177,7 +177,9 @@ void TMainWindow::FormCreate()
     // The handlers must be in place before the settings select the first language.
     ConnectControls();
     ConnectCalcCommands();
+    ConnectListCommands();
     ConnectPanels();
+    ConnectFileControls();
 
     // 12. Languages, then the settings (which select and apply the first language), then
     // the ephemeris folder.
@@ -430,11 +432,12 @@ bool TMainWindow::AbortIfNotSaved(bool allWheels)
         }
         return true;
     };
-    QWidget *shown = ui->MainPanel->currentWidget();
-    if (allWheels || shown == ui->WheelOne)
+    // The chart a command replaces is the active wheel's: One while its tab is shown, Two on
+    // every other tab (the folder search loads into chart Two from its own page).
+    if (allWheels || ActiveWheel() == one)
         if (!ask(One, IFOne))
             return true;
-    if (allWheels || shown == ui->WheelTwo)
+    if (allWheels || ActiveWheel() == two)
         ask(Two, IFTwo);
     return stop;
 }

@@ -760,10 +760,13 @@ void TestTransitEvents::progressedTargets_data()
 {
     QTest::addColumn<int>("moving");
     QTest::addColumn<int>("target");
-    QTest::newRow("Saturn over the progressed Sun") << 6 << 200;
-    QTest::newRow("Jupiter over the progressed Mars") << 5 << 204;
-    QTest::newRow("progressed Moon over the progressed Sun") << 201 << 200;
-    QTest::newRow("Saturn over the progressed ascendant") << 6 << 220;
+    QTest::addColumn<int>("endYear");
+    QTest::newRow("Saturn over the progressed Sun") << 6 << 200 << 2015;
+    QTest::newRow("Jupiter over the progressed Mars") << 5 << 204 << 2003;
+    QTest::newRow("progressed Moon over the progressed Sun") << 201 << 200 << 2060;
+    QTest::newRow("Saturn over the progressed ascendant") << 6 << 220 << 2010;
+    QTest::newRow("Pluto over the progressed Moon") << 9 << 201 << 2025;
+    QTest::newRow("Saturn over the progressed Moon") << 6 << 201 << 2010;
 }
 
 // A progressed target moves with the progressed moment: each exact line has the moving body
@@ -772,7 +775,8 @@ void TestTransitEvents::progressedTargets()
 {
     QFETCH(int, moving);
     QFETCH(int, target);
-    const tTransitRequest req = MakeRequest(moving, target, BirthJD + 365, 1991, 2040);
+    QFETCH(int, endYear);
+    const tTransitRequest req = MakeRequest(moving, target, BirthJD + 365, 1991, endYear);
     const tTransitResult r = Search(req);
     QCOMPARE(r.Verdict, tSearchVerdict::Finished);
     auto movingAt = [&](double jd) {
@@ -798,6 +802,24 @@ void TestTransitEvents::progressedTargets()
         ++exact;
     }
     QVERIFY(exact >= 2);
+    // Every aspect of the span is an exact line, also where the target outruns the
+    // moving body.
+    const tSpan span = Span(req, r);
+    const QList<double> points = {0, 45, 60, 90, 120, 135, 150, 180, 210, 225, 240, 270, 300, 315};
+    const double step = (moving >= 200 ? ProgressionYear : 1) * req.FTransitSpeed / 2;
+    int crossings = 0;
+    for (double root : Crossings([&](double jd) { return Diff(movingAt(jd), targetAt(jd)); }, points, span.From,
+                                 span.To, step)) {
+        int idx = -1;
+        const double when = Nearest(r, root, [&](int i) { return r.Lines[i].startsWith(u"GB"); }, &idx);
+        QVERIFY2(std::fabs(when - root) < (moving >= 200 ? 0.05 : Minute),
+                 qPrintable(QStringLiteral("aspect at %1 not listed").arg(root, 0, 'f', 6)));
+        QVERIFY2(r.Transits[size_t(idx)].Dir != 0, qPrintable(Row(r, idx)));
+        ++crossings;
+    }
+    QCOMPARE(crossings, CountIn(r, span, [&](int i) {
+                 return r.Lines[i].startsWith(u"GB") && r.Transits[size_t(i)].Dir != 0;
+             }));
 }
 
 void TestTransitEvents::mundaneCycles_data()

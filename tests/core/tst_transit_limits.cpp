@@ -77,6 +77,7 @@ void TestTransitLimits::failingBodyEndsWithAMessage_data()
     QTest::newRow("Quaoar as target") << 6 << 60000 << 2000 << QStringLiteral("se50000");
     QTest::newRow("progressed Sedna") << 212 << TargetEphemerisOnly << 2000 << QStringLiteral("se90377");
     QTest::newRow("Chiron before its data") << 15 << 0 << -4000 << QString();
+    QTest::newRow("composite entry without position") << 6 << -2 << 2000 << QStringLiteral("composite");
 }
 
 void TestTransitLimits::failingBodyEndsWithAMessage()
@@ -85,7 +86,11 @@ void TestTransitLimits::failingBodyEndsWithAMessage()
     QFETCH(int, target);
     QFETCH(int, year);
     QFETCH(QString, detail);
-    tTransitRequest req = MakeRequest(moving, target, Jd(year), year, year + 5);
+    tTransitRequest req = MakeRequest(moving, target < 0 ? 0 : target, Jd(year), year, year + 5);
+    if (target == -2) {
+        req.FIsWhat = co;
+        req.FPlanetListComp.resize(31); // entries left invalid
+    }
     QElapsedTimer timer;
     timer.start();
     const tTransitResult r = Search(req);
@@ -158,6 +163,7 @@ void TestTransitLimits::badRequestsAreRefused_data()
     QTest::newRow("composite list too short") << 13 << bad;
     QTest::newRow("all planets without valid bodies") << 14 << bad;
     QTest::newRow("progressed target without position") << 15 << bad;
+    QTest::newRow("composite selector item of another body") << 16 << bad;
 }
 
 void TestTransitLimits::badRequestsAreRefused()
@@ -186,6 +192,7 @@ void TestTransitLimits::badRequestsAreRefused()
             p.Valid = false;
         break;
     case 15: req.FiBirthplanet = 210; break; // the target selector has no such entry
+    case 16: req.FIsWhat = co; req.FPlanetListComp.resize(31); req.FcBirthIndex = 1; break; // the Moon's
     }
     const tTransitResult r = Search(req);
     QCOMPARE(r.Verdict, tSearchVerdict::BadRequest);

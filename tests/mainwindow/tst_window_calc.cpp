@@ -155,11 +155,13 @@ private slots:
     void viewSwitchesShowTheirLayer();
     void compositeTabLeavesChartOneImage();
     void mundaneErrorAfterTheChart();
+    void progressionWithoutNatalChart();
     void progressionNeedsOneEventChart_data();
     void progressionNeedsOneEventChart();
     void selectorCorrectionsAreData();
     void placeholderPerson();
     void listButtonStartsTheSearch();
+    void sabianTextOnRequest();
     void refreshFollowsOuterRings_data();
     void refreshFollowsOuterRings();
     void nowDropsRelocationAndEvents();
@@ -368,6 +370,24 @@ void tst_window_calc::mundaneErrorAfterTheChart()
     QCOMPARE(F<QLabel>(w, "LabelListHeadOne")->text(), GetTrans(QStringLiteral("MSG_CAP_ERROR")));
 }
 
+void tst_window_calc::progressionWithoutNatalChart()
+{
+    // Chart One progressed while chart Two has no bodies: the chart is computed as a radix
+    // and "Err13" comes once it is complete.
+    w->Two.PlanetList.reset();
+    w->One.CalcWhat = 1;
+    tProbeMessages probe(w);
+    SetMessageService(&probe);
+    F<QAbstractButton>(w->CFOne, "cgAspects_1")->click();
+    SetMessageService(&fx->Messages);
+    QCOMPARE(probe.Shown.size(), 1);
+    QCOMPARE(probe.Shown[0].second, MultilineText(QStringLiteral("Err13"), 3));
+    QCOMPARE(probe.ListSizes[0], 31);
+    QVERIFY(probe.Images[0] == w->One.WheelSpace->Image());
+    QCOMPARE(w->One.CalcWhat, 0);
+    QVERIFY(!w->One.PlanetList->at(0)->Progressed);
+}
+
 void tst_window_calc::progressionNeedsOneEventChart_data()
 {
     QTest::addColumn<int>("kindOne");
@@ -532,6 +552,54 @@ void tst_window_calc::nowDropsRelocationAndEvents()
     QVERIFY(w->One.CountryList.isEmpty() && w->One.LonList.isEmpty() && w->One.LatList.isEmpty());
     QVERIFY(w->One.ChartData.cdLon > 13); // the default place again
     QVERIFY(!w->One.Unsaved);
+}
+
+void tst_window_calc::sabianTextOnRequest()
+{
+    // The Sabian entry of the birth selector: a button press shows the text once the chart
+    // is complete and puts the selector back on its first entry; no list search starts.
+    QStringList lines;
+    for (int d = 0; d < 360; ++d)
+        lines << QStringLiteral("Degree %1").arg(d + 1);
+    w->Languages.SabianList = lines;
+    w->Languages.SabiansEnabled = true;
+    int position = -1;
+    for (int i = 0; i < int(BirthPlanetCodes.size()); ++i)
+        if (BirthPlanetCodes[size_t(i)] == 181)
+            position = i;
+    QVERIFY(position > 0);
+    auto *birth = F<QListWidget>(w, "cBirthplanet");
+    while (birth->count() < position)
+        birth->addItem(QStringLiteral("Sabian Symbols"));
+    {
+        const QSignalBlocker block(birth);
+        birth->setCurrentRow(position - 1);
+    }
+    QList<QStringList> shown;
+    QList<int> listSizes;
+    w->RenderSabians = [&](const QStringList &text) {
+        shown.append(text);
+        listSizes.append(int(w->One.PlanetList->size()));
+    };
+    int searches = 0;
+    w->DoTransitLists = [&](tOneTwoCo, const tCalcWork &) { ++searches; };
+    SetChart(w->IFOne, QStringLiteral("Test"), StringFromTime(12, 0, 0), 0);
+
+    // A redraw without a control's request keeps the text to itself.
+    F<QAbstractButton>(w->CFOne, "cgAspects_0")->click();
+    QVERIFY(shown.isEmpty());
+    QCOMPARE(birth->currentRow(), position - 1);
+    QVERIFY(!w->TextSabians.isEmpty());
+
+    F<QAbstractButton>(w->BFOne, "ButtonRadix")->click();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(listSizes[0], 31);
+    QCOMPARE(shown[0], w->TextSabians);
+    const int sunDegree = int(w->One.PlanetList->at(0)->PlanetPos);
+    QVERIFY(shown[0].contains(lines[sunDegree]));
+    QCOMPARE(birth->currentRow(), 0);
+    QCOMPARE(F<QAbstractButton>(w, "eBirthplanet")->text(), birth->item(0)->text());
+    QCOMPARE(searches, 0);
 }
 
 void tst_window_calc::busyRefusesCommands_data()

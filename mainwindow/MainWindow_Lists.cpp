@@ -1,0 +1,703 @@
+// Transit lists: the start of a list search at the end of a chart calculation, its
+// progress window and Cancel, the hand-over of its lines and records on the user-interface
+// thread, the list grids, and the details panel of a clicked row with its load button.
+//
+// The search itself runs on a TTransitThread with a complete copy of everything it needs;
+// nothing here is touched by the worker. One search at a time: while CalcBusy is set every
+// command that changes a chart returns at once.
+
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "BodyCodes.h"
+#include "Calculating.h"
+#include "ChartInput.h"
+#include "DateTexts.h"
+#include "DegreeTexts.h"
+#include "Frames.h"
+#include "Glyphs.h"
+#include "InputChecks.h"
+#include "LangData.h"
+#include "ListRender.h"
+#include "Messages.h"
+#include "TransitDetails.h"
+#include "TransitThread.h"
+#include "ui_Calculating.h"
+#include "ui_ExtdPanelFrame.h"
+#include "ui_InputPanelFrame.h"
+#include "ui_ListDetailPanelFrame.h"
+#include "ui_SecondPanelFrame.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include <cmath>
+
+namespace {
+
+constexpr int TransitListCapacity = 250;
+constexpr int KindEventItem = 3; // "e" in the kind list of an input panel
+constexpr int LocalMeanTimeZone = 9900;
+
+// The list controls of one chart space.
+struct tListControls
+{
+    QLabel *Head = nullptr;
+    QLabel *Sub = nullptr;
+    QWidget *Details = nullptr;
+    TListDetailPanelFrame *Frame = nullptr;
+};
+
+tListControls ListControls(TMainWindow &w, tOneTwoCo space)
+{
+    auto *ui = w.ui;
+    switch (space) {
+    case one: return {ui->LabelListHeadOne, ui->LabelListSubOne, ui->ListDetailsOne, w.LFOne};
+    case two: return {ui->LabelListHeadTwo, ui->LabelListSubTwo, ui->ListDetailsTwo, w.LFTwo};
+    default: return {ui->LabelListHeadComp, ui->LabelListSubComp, ui->ListDetailsComp, w.LFComp};
+    }
+}
+
+// Hides the details panel of a space and forgets its row.
+void CloseDetails(TMainWindow &w, tOneTwoCo space)
+{
+    const tListControls c = ListControls(w, space);
+    c.Details->hide();
+    c.Frame->CurrRow = -1;
+    c.Frame->ui->CurrInfo->clear();
+    c.Frame->ui->CurrSabian->clear();
+    w.Space(space).DetailSearch = -1;
+}
+
+TCalculating *ProgressWindow(TMainWindow &w)
+{
+    if (!Calculating)
+        Calculating = new TCalculating(&w);
+    return Calculating;
+}
+
+tPanelTexts PanelTexts(const TInputPanelFrame *panel)
+{
+    tPanelTexts p;
+    p.Date = panel->ui->date->text();
+    p.Time = panel->ui->time->text();
+    p.Zone = panel->ui->tz->text();
+    p.Lon = panel->ui->lon->text();
+    p.Lat = panel->ui->lat->text();
+    return p;
+}
+
+// The cusps 1 to 12 of a calculated chart's list (entries 101 to 112).
+thouses CuspsOf(const tPlanetList &list)
+{
+    thouses c{};
+    for (const auto &p : list)
+        if (p && p->OrderNo >= 101 && p->OrderNo <= 112)
+            c[size_t(p->OrderNo - 100)] = p->PlanetPos;
+    return c;
+}
+
+// The list's title: moving body over target (and partner), or the cycle of mundane mode.
+QString ListTitle(int moving, int target, int partner, bool mundane)
+{
+    QString title = GetPlanetName(moving);
+    if (mundane) {
+        if (moving == 1 && target == 0)
+            return GetTrans(QStringLiteral("Lunation"));
+        return GetTrans(QStringLiteral("BtnCycle")) + u' ' + title + u'/' + GetPlanetName(target);
+    }
+    if (target == TargetEphemerisOnly)
+        return title;
+    if (moving == 0 && target == 0)
+        return GetTrans(QStringLiteral("Solar"));
+    title += u' ' + GetTrans(QStringLiteral("over")) + u' ' + GetPlanetName(target, true);
+    if (partner >= 0)
+        title += QStringLiteral(" / ") + GetPlanetName(partner);
+    return title;
+}
+
+QString HeadingKey(int moving, int target, bool mundane, bool slow)
+{
+    const bool allPlanets = target == TargetAllPlanets;
+    if (mundane)
+        return QStringLiteral("Planetary Cycle");
+    if (target == TargetEphemerisOnly)
+        return QStringLiteral("Head01");
+    if (PlanetIsProgr(moving))
+        return allPlanets ? QString::fromLatin1(slow ? "Head02" : "Head03") : QStringLiteral("Head04");
+    if (PlanetIsArc(moving))
+        return QStringLiteral("Head08");
+    if (allPlanets)
+        return QString::fromLatin1(slow ? "Head05" : "Head06");
+    if (target == TargetAllHouses)
+        return QStringLiteral("Head06");
+    return QStringLiteral("Head07");
+}
+
+// Zone of a zone text in hours, or 99 for local mean time; a text that cannot be read
+// counts as 0, as the calculation reads it.
+double ZoneHours(const QString &text)
+{
+    bool ok = false;
+    const int z = StrToTZ(text, &ok);
+    if (z == LocalMeanTimeZone)
+        return 99;
+    if (!ok)
+        return 0;
+    return z / 100 + (z % 100) / 60.0;
+}
+
+// Glyph images of the details panel's buttons (the window's image indexes): the load
+// button lights up while the pointer is over it.
+constexpr int ImageLoadInto = 18, ImageLoadIntoHover = 19, ImageHide = 9;
+
+class tLoadIntoHover : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Enter)
+            watched->setProperty("ImageIndex", ImageLoadIntoHover);
+        else if (event->type() == QEvent::Leave)
+            watched->setProperty("ImageIndex", ImageLoadInto);
+        return false;
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Wiring
+
+void TMainWindow::ConnectListCommands()
+{
+    DoTransitLists = [this](tOneTwoCo space, const tCalcWork &work) { StartTransitLists(space, work); };
+
+    for (ChartSpace *s : {&One, &Two, &Comp}) {
+        QTableWidget *grid = s->gText;
+        grid->setColumnCount(2);
+        grid->setRowCount(0);
+        grid->horizontalHeader()->hide();
+        grid->verticalHeader()->hide();
+        grid->horizontalHeader()->setStretchLastSection(true);
+        grid->setColumnWidth(0, 40);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setFocusPolicy(Qt::NoFocus);
+        grid->setFrameShape(QFrame::NoFrame);
+        connect(grid, &QTableWidget::cellClicked, this,
+                [this, grid](int row, int column) { gTextCellClick(grid, column, row); });
+    }
+
+    auto *hover = new tLoadIntoHover(this);
+    for (TListDetailPanelFrame *lf : {LFOne, LFTwo, LFComp}) {
+        lf->CurrRow = -1;
+        lf->ui->ButtonLoadInto->setProperty("ImageIndex", ImageLoadInto);
+        lf->ui->ButtonLoadInto->installEventFilter(hover);
+        lf->ui->ButtonHide->setProperty("ImageIndex", ImageHide);
+        // Language and Sabian texts are shown as they are, never as markup.
+        lf->ui->CurrInfo->setTextFormat(Qt::PlainText);
+        lf->ui->CurrInfo->setWordWrap(false);
+        lf->ui->CurrSabian->setTextFormat(Qt::PlainText);
+        QPushButton *load = lf->ui->ButtonLoadInto;
+        connect(load, &QPushButton::clicked, this, [this, load] { button_loadintoClick(load); });
+    }
+    connect(LFOne->ui->ButtonHide, &QPushButton::clicked, this, [this] { HideListDetailsOne(); });
+    connect(LFTwo->ui->ButtonHide, &QPushButton::clicked, this, [this] { HideListDetailsTwo(); });
+    connect(LFComp->ui->ButtonHide, &QPushButton::clicked, this, [this] { HideListDetailsComp(); });
+
+    // At shutdown the search is stopped and joined before anything it could reach is freed.
+    WorkerStopHooks.push_back([this] {
+        if (auto *th = qobject_cast<TTransitThread *>(TTh)) {
+            th->CancelAndWait();
+            TTh = nullptr;
+            delete th;
+        }
+        if (Calculating)
+            Calculating->hide();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Starting a search
+
+void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
+{
+    // Never two searches at a time; the commands that calculate refuse while busy anyway.
+    if (CalcBusy || TTh)
+        return;
+    ChartSpace &s = Space(space);
+    const tListControls controls = ListControls(*this, space);
+
+    // 1. The old list goes completely: lines, grid, records, and the details of its rows.
+    s.Text.clear();
+    s.gText->setRowCount(0);
+    s.TextPos = 0;
+    s.TransitList = std::make_unique<std::vector<tTransit>>();
+    s.TransitList->reserve(TransitListCapacity);
+    s.ListContext = tListContext{};
+    ++s.ListSearches;
+    CloseDetails(*this, space);
+
+    const int moving = work.TransitCode;
+    const int target = work.BirthCode;
+    const int partner = work.MidpointCode;
+    const bool mundane = MundaneTag == 1;
+
+    // 2. Start moment and first year. A Moon list of a natal chart runs around the moment
+    // of the other chart's panel, in that panel's zone and calendar.
+    double start = work.JD;
+    iyear = work.Panel.iyear;
+    int endYear = work.EndYear;
+    double zone = work.Panel.dTZ;
+    int gregflag = work.Panel.gregflag;
+    if (moving == 1 && !work.Event) {
+        const tOneTwoCo otherSpace = space == one ? two : one;
+        const TInputPanelFrame *panel = otherSpace == two ? IFTwo : IFOne;
+        const tInboxMoment m = PanelMoment(PanelTexts(panel));
+        if (!m.DateOk)
+            ShowCheckMessage(::CheckIfValidDate(panel->ui->date->text()));
+        Space(otherSpace).Unknown = m.Unknown;
+        start = m.JD - 365;
+        iyear = m.iyear - 1;
+        endYear = iyear + 3;
+        zone = m.dTZ;
+        gregflag = m.gregflag;
+    }
+
+    // 3. The year the rendered list opens at.
+    if (work.Event) {
+        sAnchorYear = QString::number(iyear);
+        if (moving != 1) {
+            start -= 1460;
+            iyear -= 4;
+        }
+    } else {
+        sAnchorYear = QString::number(moving == 1 ? iyear + 1 : CurrentClock()->Today().year());
+    }
+
+    // 4. Base moment of progressed axes.
+    const double natalDay = (moving == 1 && !work.Event) ? work.JD : start;
+
+    // 5 - 6.
+    const bool allHouses = target == TargetAllHouses;
+    const bool allPlanets = target == TargetAllPlanets;
+    const QString title = ListTitle(moving, target, partner, mundane);
+
+    // 7. Stop flag and progress window.
+    CalcStop = false;
+    TCalculating *progress = ProgressWindow(*this);
+    progress->setWindowTitle(GetTrans(QStringLiteral("Calculating")));
+    progress->ui->BarLabel->setText(title);
+    progress->ui->BarCancel->setText(GetTrans(QStringLiteral("gCancel")));
+    progress->ui->Bar->setRange(0, qBound(1, endYear - iyear, 100));
+    progress->ui->Bar->setValue(0);
+    progress->OnCancel = [this] { BarCancelClick(); };
+
+    // 8. Searches the composite or the solar arcs cannot make: a heading, no worker.
+    const bool targetProgr = PlanetIsProgr(target);
+    const bool movingProgr = PlanetIsProgr(moving);
+    const bool movingArc = PlanetIsArc(moving);
+    QString refusal;
+    if (space == co && (allHouses || allPlanets || targetProgr || movingProgr || movingArc))
+        refusal = QStringLiteral("NoComposites");
+    else if ((allPlanets || allHouses) && movingArc)
+        refusal = QStringLiteral("NoArcs");
+    if (!refusal.isEmpty()) {
+        controls.Head->setText(GetTrans(refusal));
+        controls.Sub->clear();
+        return;
+    }
+
+    // 9 - 10. The records were replaced at step 1; the search sorts its own copy of the
+    // natal list where its mode needs an order.
+    const tPlanetList *natal = One.PlanetList.get();
+    if (space == two)
+        natal = Two.PlanetList.get();
+    if (!natal || natal->empty() || (space == co && (!Comp.PlanetList || Comp.PlanetList->empty()))) {
+        controls.Head->setText(GetTrans(QStringLiteral("MSG_CAP_ERROR")));
+        controls.Sub->clear();
+        return;
+    }
+
+    // 11. Headings.
+    controls.Head->setText(GetTrans(HeadingKey(moving, target, mundane, work.SlowTransit)));
+    controls.Sub->setText(title);
+
+    // 13 (prepared before the busy mark). The request: a copy of everything the search reads.
+    tTransitRequest req;
+    req.FPlanetList = TransitNatalList(*natal);
+    if (space == co)
+        req.FPlanetListComp = CopyPlanetList(*Comp.PlanetList);
+    req.FiTransit = moving;
+    req.FiBirthplanet = target;
+    req.FiMidpoint = partner;
+    req.FiYear = iyear;
+    req.FEndYear = endYear;
+    req.FH12Transit = work.SlowTransit;
+    req.FTransitDay = start;
+    req.FNatalDay = natalDay;
+    req.FTransitSpeed = work.SampleStep;
+    req.FRefineSpeed = work.FineStep;
+    req.Ftjdut = work.JD;
+    req.FiFlag = work.iflag;
+    req.Fglon = work.Lon;
+    req.Fglat = work.Lat;
+    req.FiHouseSys = work.iHouseSys;
+    req.Farmc = work.ARMC;
+    req.Feps_true = work.Eps;
+    req.FIsMundane = mundane;
+    req.Fhcusps = CuspsOf(*natal);
+    req.FShortOutput = ShortOutput;
+    req.FIsWhat = space;
+    req.FcBirthIndex = qMax(0, ui->cBirthplanet->currentRow());
+    req.FcMidpointIndex = qMax(0, ui->cMidpointPlanet->currentRow());
+    req.FdTZ = zone;
+    req.Fgregflag = gregflag;
+    req.Texts = tTransitTexts::Current();
+    req.DateEnv = tDateTextEnv::Current();
+
+    // The details of the rows are computed with what the rows were made with.
+    s.ListContext.Valid = true;
+    s.ListContext.Moving = moving;
+    s.ListContext.TargetProgressed = targetProgr;
+    s.ListContext.iflag = work.iflag;
+    s.ListContext.dTZ = zone;
+    s.ListContext.Lon = work.Lon;
+    s.ListContext.gregflag = gregflag;
+
+    // 12. Progress window and busy mark.
+    progress->adjustSize();
+    progress->move(frameGeometry().center() - progress->rect().center());
+    progress->show();
+    progress->raise();
+    CalcBusy = true;
+
+    // 13. The worker.
+    auto *th = new TTransitThread(std::move(req), &CalcStop, this);
+    TTh = th;
+    connect(th, &TTransitThread::MoveBar, this, [this, th](int years) {
+        if (Calculating && TTh == th)
+            Calculating->ui->Bar->setValue(qMin(years, Calculating->ui->Bar->maximum()));
+    });
+    connect(th, &TTransitThread::SearchFinished, this,
+            [this, th](const tTransitResult &result) { TThOnTerminate(th, result); });
+    // The worker is freed by its end handler, never later: its destructor cancels through
+    // the shared stop flag, which would stop the next search.
+    th->start();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ending a search
+
+void TMainWindow::BarCancelClick()
+{
+    CalcStop = true;
+    if (auto *th = qobject_cast<TTransitThread *>(TTh))
+        th->Cancel();
+    if (Calculating)
+        Calculating->hide();
+}
+
+void TMainWindow::StoreTransit(tOneTwoCo which, int dir, double pos, double when)
+{
+    ChartSpace &s = Space(which);
+    if (!s.TransitList) {
+        s.TransitList = std::make_unique<std::vector<tTransit>>();
+        s.TransitList->reserve(TransitListCapacity);
+    }
+    s.TransitList->push_back(tTransit{pos, when, dir});
+}
+
+void TMainWindow::TThOnTerminate(QThread *worker, const tTransitResult &result)
+{
+    // The results of a worker that was stopped and dropped (shutdown) go nowhere.
+    if (!worker || worker != TTh)
+        return;
+    auto *th = qobject_cast<TTransitThread *>(worker);
+    if (!th)
+        return;
+    TTh = nullptr;
+    const tOneTwoCo space = th->Request().FIsWhat;
+    th->wait(); // it has emitted its last signal; only its return is left
+    delete th;
+    ChartSpace &s = Space(space);
+
+    // Line n and record n belong together: both lists grow by the same rows.
+    const qsizetype n = qMin(result.Lines.size(), qsizetype(result.Transits.size()));
+    for (qsizetype i = 0; i < n; ++i) {
+        const tTransit &t = result.Transits[size_t(i)];
+        s.Text.append(result.Lines.at(i));
+        StoreTransit(space, t.Dir, t.Pos, t.When);
+    }
+    RenderTransitLists(space);
+
+    // Failures are said once the list is shown; a stopped or empty search is just its list.
+    switch (result.Verdict) {
+    case tSearchVerdict::Failed:
+    case tSearchVerdict::BadRequest: {
+        if (result.MessageKey == QLatin1String("NoComposites") || result.MessageKey == QLatin1String("NoArcs")) {
+            const tListControls c = ListControls(*this, space);
+            c.Head->setText(GetTrans(result.MessageKey));
+            c.Sub->clear();
+            break;
+        }
+        QString text = result.Verdict == tSearchVerdict::Failed
+            ? TransOr(QLatin1String(SearchFailedKey), QStringLiteral("The search stopped: a position could not be computed."))
+            : TransOr(QLatin1String(SearchBadRequestKey), QStringLiteral("This list cannot be searched."));
+        if (!result.Detail.isEmpty())
+            text += QStringLiteral("\n\n") + result.Detail;
+        if (tMessageService *service = MessageService())
+            service->Show(tMsgKind::Error, text);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TMainWindow::RenderTransitLists(tOneTwoCo space)
+{
+    ChartSpace &s = Space(space);
+
+    // 1. The list opens five rows above the first line of the anchor year.
+    s.TextPos = 0;
+    if (!sAnchorYear.isEmpty())
+        for (qsizetype i = 0; i < s.Text.size(); ++i)
+            if (s.Text.at(i).contains(sAnchorYear)) {
+                s.TextPos = int(qMax<qsizetype>(0, i - 5));
+                break;
+            }
+
+    // 2.
+    if (Calculating) {
+        Calculating->ui->Bar->setValue(Calculating->ui->Bar->maximum());
+        Calculating->hide();
+    }
+    activateWindow();
+
+    // 3. The grid: the glyph part in the symbol font, the rest of a "B" line black in the
+    // list font.
+    const tGridContent content = RenderList(s.Text, s.TextPos);
+    QTableWidget *grid = s.gText;
+    grid->setUpdatesEnabled(false);
+    grid->clearContents();
+    grid->setColumnCount(2);
+    grid->setRowCount(int(content.Rows.size()));
+    QFont glyphFont = grid->font();
+    glyphFont.setFamilies(GlyphFamilies(tGlyphFont::Symbol));
+    QFont listFont = grid->font();
+    listFont.setFamilies(GlyphFamilies(tGlyphFont::List));
+    for (size_t i = 0; i < content.Rows.size(); ++i) {
+        const tGridRow &row = content.Rows[i];
+        auto *glyph = new QTableWidgetItem(GlyphText(row.Cell0, tGlyphFont::Symbol));
+        glyph->setData(Qt::UserRole, row.Cell0);
+        glyph->setFont(glyphFont);
+        auto *text = new QTableWidgetItem(row.Cell1);
+        if (row.Marked) {
+            text->setForeground(QColor::fromRgba(MarkedCellColor));
+            glyph->setForeground(QColor::fromRgba(MarkedCellColor));
+            text->setFont(listFont);
+        }
+        grid->setItem(int(i), 0, glyph);
+        grid->setItem(int(i), 1, text);
+    }
+    grid->setUpdatesEnabled(true);
+    if (content.ScrollRow > 0 && content.ScrollRow < grid->rowCount()) {
+        grid->doItemsLayout(); // the scroll range of the new rows, before scrolling
+        grid->scrollToItem(grid->item(content.ScrollRow, 0), QAbstractItemView::PositionAtTop);
+    } else {
+        grid->scrollToTop();
+    }
+
+    // 4.
+    CalcBusy = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Details of a row
+
+void TMainWindow::gTextCellClick(QTableWidget *grid, int column, int row)
+{
+    Q_UNUSED(column);
+    const tOneTwoCo space = grid == One.gText ? one : grid == Two.gText ? two : co;
+    // A list without events (the marker row alone) has nothing to show.
+    const QTableWidgetItem *first = grid->item(1, 1);
+    if (!first || first->text().isEmpty())
+        return;
+
+    ChartSpace &s = Space(space);
+    const tListControls c = ListControls(*this, space);
+    c.Details->show();
+    c.Details->raise();
+    c.Frame->CurrRow = row;
+    c.Frame->ui->CurrInfo->clear();
+    c.Frame->ui->CurrSabian->clear();
+    s.DetailSearch = s.ListSearches;
+
+    if (!s.TransitList || row < 0 || size_t(row) >= s.TransitList->size())
+        return;
+    const tTransit rec = (*s.TransitList)[size_t(row)];
+    if (!(rec.Pos >= 0) || !std::isfinite(rec.Pos))
+        return; // the marker row
+
+    const int degree = int(rec.Pos) % 360;
+    if (Languages.SabiansEnabled && degree < Languages.SabianList.size())
+        c.Frame->ui->CurrSabian->setText(Languages.SabianList.at(degree));
+
+    const tDetailTexts t = TransitDetailTexts(s.ListContext, rec);
+    if (!t.Info.isEmpty())
+        c.Frame->ui->CurrInfo->setText(t.Since.isEmpty() ? t.Info : t.Info + u'\n' + t.Since);
+}
+
+void TMainWindow::HideListDetailsOne()
+{
+    ui->ListDetailsOne->hide();
+}
+
+void TMainWindow::HideListDetailsTwo()
+{
+    ui->ListDetailsTwo->hide();
+}
+
+void TMainWindow::HideListDetailsComp()
+{
+    ui->ListDetailsComp->hide();
+}
+
+void TMainWindow::ShowContext(TExtdPanelFrame *panel, const tHintLabelRecord &label)
+{
+    if (!panel)
+        return;
+    panel->ui->CurrMidpointTree->setText(label.FTree);
+    panel->ui->CurrLink->setText(label.FLinkText);
+    panel->ui->CurrInfo->setText(label.FInfoText);
+    panel->ui->CurrSabian->setText(label.FSabianText);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading a row into the other wheel
+
+void TMainWindow::button_loadintoClick(QObject *sender)
+{
+    if (CalcBusy)
+        return;
+    tOneTwoCo space = ActiveSpace();
+    if (sender == LFOne->ui->ButtonLoadInto)
+        space = one;
+    else if (sender == LFTwo->ui->ButtonLoadInto)
+        space = two;
+    else if (sender == LFComp->ui->ButtonLoadInto)
+        space = co;
+    ChartSpace &s = Space(space);
+    const tListControls c = ListControls(*this, space);
+
+    // Only a row of the list on display: never one of a list that a later search replaced,
+    // and never the marker row, which has no moment.
+    const int row = c.Frame->CurrRow;
+    if (!s.TransitList || row < 0 || size_t(row) >= s.TransitList->size() || s.DetailSearch != s.ListSearches
+        || !s.ListContext.Valid)
+        return;
+    const tTransit rec = (*s.TransitList)[size_t(row)];
+    if (!(rec.When > 1) || !std::isfinite(rec.When))
+        return;
+
+    if (MundaneTag == 1)
+        button_mundaneClick();
+
+    // Rows of chart One go into wheel Two, the others into wheel One; the new chart takes
+    // the place and zone of the chart the list belongs to (the composite: chart Two's).
+    const bool intoTwo = space == one;
+    TInputPanelFrame *from = intoTwo ? IFOne : IFTwo;
+    TInputPanelFrame *into = intoTwo ? IFTwo : IFOne;
+    TSecondPanelFrame *fromSecond = intoTwo ? SFOne : SFTwo;
+    TSecondPanelFrame *intoSecond = intoTwo ? SFTwo : SFOne;
+    ChartSpace &fromSpace = intoTwo ? One : Two;
+    ChartSpace &intoSpace = intoTwo ? Two : One;
+
+    // The moment in the zone the new chart will have (local mean time: its longitude).
+    double lon = 0, lat = 0;
+    GetLatLon(from->ui->lon->text(), from->ui->lat->text(), lon, lat);
+    const double zone = ZoneHours(from->ui->tz->text());
+    const double local = rec.When + (zone == 99 ? lon / 360.0 : zone / 24.0);
+    // To the nearest second; the quarter second keeps the truncation below on that second.
+    const double rounded = std::round((local + 0.5) * 86400.0) / 86400.0 - 0.5 + 0.25 / 86400.0;
+    int y = 0, m = 0, d = 0;
+    double hour = 0;
+    const int greg = s.ListContext.gregflag;
+    if (!SweRevJul(rounded, greg, y, m, d, hour))
+        return;
+    const int h = qBound(0, int(hour), 23);
+    const double secs = (hour - h) * 3600.0;
+    const int mi = qBound(0, int(secs / 60.0), 59);
+    const int se = qBound(0, int(secs - mi * 60.0), 59);
+    const QString dateText = StringFromDate(y, m, d, false, greg == JulianCal, false, false);
+    const QString timeText = StringFromTime(h, mi, se);
+    if (dateText.isEmpty() || timeText.isEmpty())
+        return;
+
+    c.Details->hide();
+    ui->MainPanel->setCurrentWidget(intoTwo ? ui->WheelTwo : ui->WheelOne);
+    if (AbortIfNotSaved(false))
+        return;
+
+    auto *p = into->ui;
+    auto *f = from->ui;
+    p->person->setText(QStringLiteral("Tr ") + dateText);
+    p->date->setText(dateText);
+    p->time->setText(timeText);
+    p->tz->setText(f->tz->text());
+    p->place->setText(f->place->text());
+    p->lon->setText(f->lon->text());
+    p->lat->setText(f->lat->text());
+    p->tzname->setText(f->tzname->text());
+    p->country->setText(f->country->text());
+    p->via->clear();
+    p->Comment->clear();
+    {
+        const QSignalBlocker block(p->lb_kind);
+        p->lb_kind->setCurrentRow(KindEventItem);
+    }
+    SetDST(from->DSTState, p->button_dst);
+    into->SourceState = 0;
+    SetSource(p->button_source);
+    const int moving = s.ListContext.Moving;
+    intoSpace.CalcWhat = PlanetIsProgr(moving) ? cwProgressed : PlanetIsArc(moving) ? cwDirected : cwRadix;
+
+    // Events of the new chart go; the relocations of the list's chart come along, none chosen.
+    {
+        const QSignalBlocker block(intoSecond->ui->cb_event);
+        intoSecond->ui->cb_event->clear();
+        intoSecond->ui->cb_event->setCurrentIndex(-1);
+    }
+    intoSpace.EventList.clear();
+    if (intoTwo)
+        SetEventListLabelTwo();
+    else
+        SetEventListLabelOne();
+    {
+        const QSignalBlocker block(intoSecond->ui->cb_reloc);
+        intoSecond->ui->cb_reloc->clear();
+        for (int i = 0; i < fromSecond->ui->cb_reloc->count(); ++i)
+            intoSecond->ui->cb_reloc->addItem(fromSecond->ui->cb_reloc->itemText(i));
+        intoSecond->ui->cb_reloc->setCurrentIndex(-1);
+    }
+    intoSpace.CountryList = fromSpace.CountryList;
+    intoSpace.LonList = fromSpace.LonList;
+    intoSpace.LatList = fromSpace.LatList;
+    if (intoTwo)
+        SetRelocListLabelTwo();
+    else
+        SetRelocListLabelOne();
+
+    if (intoTwo)
+        two_Change();
+    else
+        one_Change();
+    RefreshAll(nullptr);
+    ShowContext(intoTwo ? CFTwo : CFOne, intoSpace.Layers.lPlanets[0][1]);
+}

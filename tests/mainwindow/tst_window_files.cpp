@@ -1,0 +1,641 @@
+// Loading and saving charts in the real window: panels, unsaved state, the guard, failures.
+
+#include "AAF.h"
+#include "Frames.h"
+#include "LangData.h"
+#include "helpers_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Answers the file dialogs from a script and records how they were opened.
+class tScriptedFiles : public tFileDialogService
+{
+public:
+    QString OpenFileName(const QString &, const QString &folder, const QString &filter) override
+    {
+        OpenFolders << folder;
+        Filters << filter;
+        if (OnOpen)
+            OnOpen();
+        return Opens.isEmpty() ? QString() : Opens.takeFirst();
+    }
+    QString SaveFileName(const QString &, const QString &folder, const QString &proposedName,
+                         const QString &filter, const QString &) override
+    {
+        SaveFolders << folder;
+        Proposed << proposedName;
+        Filters << filter;
+        if (OnSave)
+            OnSave();
+        return Saves.isEmpty() ? QString() : Saves.takeFirst();
+    }
+    QStringList Opens, Saves;       // answers; empty: cancelled
+    QStringList OpenFolders, SaveFolders, Proposed, Filters;
+    std::function<void()> OnOpen, OnSave;
+};
+
+QString Fixture(const QString &name)
+{
+    return QStringLiteral(KESTROM_TEST_DATA_DIR "/") + name;
+}
+
+// A shown window with scripted questions and file dialogs; recalculations are recorded.
+struct tFilesWindow
+{
+    tWindowFixture fx;
+    tScriptedFiles files;
+    TMainWindow *w = nullptr;
+
+    tFilesWindow()
+    {
+        tAppSeams seams = fx.Seams();
+        seams.FileDialogs = &files;
+        w = CreateAppWindows(seams);
+        w->show();
+        fx.Messages.Shown.clear();
+    }
+    ~tFilesWindow() { DestroyAppWindows(); }
+
+    // Controls of the input panel, the second panel and the button bar of a chart.
+    template <class T = QLineEdit> T *in(tOneTwoCo s, const char *name) const
+    {
+        return (s == one ? static_cast<QWidget *>(w->IFOne) : w->IFTwo)->findChild<T *>(QLatin1String(name));
+    }
+    template <class T = QLineEdit> T *sf(tOneTwoCo s, const char *name) const
+    {
+        return (s == one ? static_cast<QWidget *>(w->SFOne) : w->SFTwo)->findChild<T *>(QLatin1String(name));
+    }
+    QAbstractButton *bf(tOneTwoCo s, const char *name) const
+    {
+        return (s == one ? static_cast<QWidget *>(w->BFOne) : w->BFTwo)->findChild<QAbstractButton *>(QLatin1String(name));
+    }
+    void showTab(const char *tab)
+    {
+        w->findChild<QTabWidget *>(QStringLiteral("MainPanel"))->setCurrentWidget(w->findChild<QWidget *>(QLatin1String(tab)));
+    }
+
+    QStringList messages(tMsgKind kind) const
+    {
+        QStringList out;
+        for (const auto &m : fx.Messages.Shown)
+            if (m.first == kind)
+                out << m.second;
+        return out;
+    }
+    // The chart as its panels hold it, without the state that loading and saving reset on
+    // purpose (selections, relocation switch and edits).
+    tAAFChart content(tOneTwoCo s) const
+    {
+        tAAFChart c = w->ChartFromPanels(s);
+        c.RelocIndex = c.EventIndex = -1;
+        c.RelocOn = false;
+        c.RelocLon.clear();
+        c.RelocLat.clear();
+        c.RelocPlace.clear();
+        c.RelocCountry.clear();
+        return c;
+    }
+};
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class tst_window_files : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loadFillsPanelAndMarksSaved();
+    void loadIntoActiveWheel();
+    void saveAndLoadBack_data();
+    void saveAndLoadBack();
+    void failedLoadChangesNothing_data();
+    void failedLoadChangesNothing();
+    void placeRecordMissingIsRepaired();
+    void multipleAndQuickChartFilesRefused_data();
+    void multipleAndQuickChartFilesRefused();
+    void saveProposesCleanName_data();
+    void saveProposesCleanName();
+    void cancelledSaveWritesNothing();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
+    void refusedChartTextsAreNotWritten();
+    void saveSwitchesRelocationOffFirst();
+    void guardAsksOnEveryTab_data();
+    void guardAsksOnEveryTab();
+    void closeYesSavesTheChartNamed();
+    void loadAsksBeforeReplacing();
+    void busyRefusesLoadAndSave();
+};
+
+void tst_window_files::loadFillsPanelAndMarksSaved()
+{
+    tFilesWindow t;
+    // The chart had a relocation in force and unsaved changes.
+    t.in(one, "person")->setText(QStringLiteral("Someone else"));
+    t.sf(one, "lon_reloc")->setText(QStringLiteral("2°20 E"));
+    t.sf(one, "lat_reloc")->setText(QStringLiteral("48°52 N"));
+    t.sf<QPushButton>(one, "button_relocon")->setChecked(true);
+    t.w->RefreshAll(nullptr);
+    QCOMPARE(qRound(t.w->One.ChartData.cdLat * 60), 48 * 60 + 52); // computed for the relocation
+    QVERIFY(t.w->One.Unsaved);
+    t.w->One.CalcWhat = 2;
+    const int calcsBefore = t.w->CalcCount;
+
+    t.files.Opens = {Fixture(QStringLiteral("chart.aaf"))};
+    t.bf(one, "ButtonLoad")->click();
+
+    QCOMPARE(t.files.OpenFolders, QStringList{t.w->DataDir});
+    QVERIFY(t.files.Filters.value(0).contains(QStringLiteral("*.aaf")));
+    QVERIFY(t.messages(tMsgKind::Error).isEmpty());
+
+    QCOMPARE(t.in(one, "person")->text(), QStringLiteral("Miller, Anna"));
+    QCOMPARE(t.in(one, "date")->text(), QStringLiteral("12/03/1956"));
+    QCOMPARE(t.in(one, "time")->text(), QStringLiteral("09:05:07"));
+    QCOMPARE(t.in(one, "tz")->text(), QStringLiteral("+2"));
+    QCOMPARE(t.in(one, "tzname")->text(), QStringLiteral("CEST"));
+    QCOMPARE(t.w->IFOne->DSTState, 1);
+    QCOMPARE(t.w->IFOne->SourceState, 1);
+    QCOMPARE(t.in<QPushButton>(one, "button_dst")->text(), t.w->Languages.captions_DST.value(1));
+    QCOMPARE(t.in(one, "place")->text(), QStringLiteral("Berlin"));
+    QCOMPARE(t.in(one, "country")->text(), QStringLiteral("Germany"));
+    QCOMPARE(t.in(one, "lat")->text(), QStringLiteral("52°31 N"));
+    QCOMPARE(t.in(one, "lon")->text(), QStringLiteral("13°24'05 E"));
+    QCOMPARE(t.in<QListWidget>(one, "lb_kind")->currentRow(), 1);
+    QCOMPARE(t.in(one, "via")->text(), QStringLiteral("Birth register"));
+    QCOMPARE(t.in<QPlainTextEdit>(one, "Comment")->toPlainText(), QStringLiteral("First line\n\n  indented line\nlast"));
+
+    // Relocations sorted, with their data at the same index; events sorted.
+    QCOMPARE(t.sf<QComboBox>(one, "cb_reloc")->count(), 3);
+    QCOMPARE(t.sf<QComboBox>(one, "cb_reloc")->itemText(0), QStringLiteral("amsterdam"));
+    QCOMPARE(t.sf<QComboBox>(one, "cb_reloc")->itemText(1), QStringLiteral("London"));
+    QCOMPARE(t.sf<QComboBox>(one, "cb_reloc")->itemText(2), QStringLiteral("Paris"));
+    QCOMPARE(t.w->OneCountryList, (QStringList{"Netherlands", "England", "France"}));
+    QCOMPARE(t.w->OneLatList.value(2), QStringLiteral("48°52 N"));
+    QCOMPARE(t.w->OneLonList.value(1), QStringLiteral("0°07 W"));
+    QCOMPARE(t.sf<QComboBox>(one, "cb_event")->count(), 2);
+    QCOMPARE(t.sf<QComboBox>(one, "cb_event")->itemText(0), QStringLiteral("Birth of son"));
+    QCOMPARE(t.sf<QComboBox>(one, "cb_event")->itemText(1), QStringLiteral("Wedding"));
+    QCOMPARE(t.w->OneEventList.size(), size_t(2));
+    QVERIFY(t.w->OneEventList[1].value(0).startsWith(QStringLiteral("#SUB1_EV:Wedding")));
+    QCOMPARE(t.sf<QComboBox>(one, "cb_event")->currentIndex(), 0);
+    QCOMPARE(t.sf<QLabel>(one, "LabelRelocList")->text(), QStringLiteral("Relocations (3)"));
+    QCOMPARE(t.sf<QLabel>(one, "LabelEventList")->text(), QStringLiteral("Events (2)"));
+
+    // Relocation off, recalculated, saved, birth chart.
+    QVERIFY(t.sf<QPushButton>(one, "button_relocoff")->isChecked());
+    QVERIFY(!t.sf<QPushButton>(one, "button_relocon")->isChecked());
+    QVERIFY(t.sf(one, "lon_reloc")->text().isEmpty());
+    QVERIFY(t.w->CalcCount > calcsBefore);
+    QCOMPARE(qRound(t.w->One.ChartData.cdLat * 3600), 52 * 3600 + 31 * 60);
+    QCOMPARE(qRound(t.w->One.ChartData.cdLon * 3600), 13 * 3600 + 24 * 60 + 5);
+    QCOMPARE(t.w->One.CalcWhat, 0);
+    QVERIFY(!t.w->One.Unsaved);
+    QVERIFY(t.bf(one, "ButtonSave")->isHidden());
+    // Chart Two is not touched.
+    QCOMPARE(t.in(two, "person")->text(), QStringLiteral("Now"));
+}
+
+void tst_window_files::loadIntoActiveWheel()
+{
+    tFilesWindow t;
+    // From a page that is not a wheel, loading goes to chart Two.
+    t.showTab("WheelComp");
+    QVERIFY(t.w->LoadHoroscope(Fixture(QStringLiteral("chart.aaf"))));
+    // Computed for the loaded chart, though its wheel is not shown.
+    QCOMPARE(qRound(t.w->Two.ChartData.cdLon * 3600), 13 * 3600 + 24 * 60 + 5);
+    QCOMPARE(t.w->findChild<QTabWidget *>(QStringLiteral("MainPanel"))->currentWidget()->objectName(),
+             QStringLiteral("WheelComp"));
+    QCOMPARE(t.in(two, "person")->text(), QStringLiteral("Miller, Anna"));
+    QCOMPARE(t.in(one, "person")->text(), QStringLiteral("Now"));
+    QVERIFY(!t.w->Two.Unsaved);
+}
+
+void tst_window_files::saveAndLoadBack_data()
+{
+    QTest::addColumn<QString>("person");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<int>("dst");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QString>("comment");
+    QTest::newRow("full") << "Miller, Anna" << "09:05:07" << "+2" << 1 << 1 << 6 << "First\n\n  third, with comma";
+    QTest::newRow("half hour") << "Singh" << "23:59" << "+5:30" << 3 << 0 << 10 << "";
+    QTest::newRow("west, unknown time") << "Doe, John" << "" << "-5" << 0 << 3 << 0 << "one line";
+    QTest::newRow("local mean time") << "Old Chart" << "12:00" << "L" << 0 << 2 << 2 << "x\n";
+}
+
+void tst_window_files::saveAndLoadBack()
+{
+    QFETCH(QString, person);
+    QFETCH(QString, time);
+    QFETCH(QString, zone);
+    QFETCH(int, dst);
+    QFETCH(int, kind);
+    QFETCH(int, source);
+    QFETCH(QString, comment);
+
+    tFilesWindow t;
+    QTemporaryDir dir;
+    tAAFChart chart;
+    chart.Person = person;
+    chart.Kind = kind;
+    chart.Date = QStringLiteral("02/01/1990");
+    chart.Time = time;
+    chart.Zone = zone;
+    chart.ZoneName = zone == u"L" ? QString() : QStringLiteral("XZT");
+    chart.DST = dst;
+    chart.Source = source;
+    chart.Place = QStringLiteral("Zürich");
+    chart.Country = QStringLiteral("Switzerland");
+    chart.Lat = QStringLiteral("47°22 N");
+    chart.Lon = QStringLiteral("8°32'30 E");
+    chart.Via = QStringLiteral("Register");
+    chart.Comment = comment.isEmpty() ? QStringList() : comment.split(u'\n');
+    chart.Relocations = {{QStringLiteral("Bern"), QStringLiteral("Switzerland"), QStringLiteral("7°27 E"),
+                          QStringLiteral("46°57 N")},
+                         {QStringLiteral("Rome"), QString(), QStringLiteral("12°30 E"), QStringLiteral("41°54 N")}};
+    QStringList eventLines;
+    tAAFChart event = chart;
+    event.Person = QStringLiteral("Move");
+    QVERIFY(WriteAAF(eventLines, event, true).ok());
+    chart.Events = {{QStringLiteral("Move"), eventLines}};
+    t.w->ChartToPanels(one, chart);
+    t.w->SetSaveOne(true, 0);
+    const tAAFChart before = t.content(one);
+
+    const QString path = dir.filePath(QStringLiteral("round"));
+    t.files.Saves = {path};
+    t.bf(one, "ButtonSave")->click();
+    QVERIFY(t.w->SaveResult);
+    QVERIFY(!t.w->One.Unsaved);
+    QVERIFY(t.bf(one, "ButtonSave")->isHidden());
+    // The typed name gets its extension; the user is told.
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".aaf")));
+    QCOMPARE(t.messages(tMsgKind::Information), QStringList{QStringLiteral("round.aaf has been saved.")});
+    const QByteArray bytes = ReadAll(path + QStringLiteral(".aaf"));
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF#: Created by Kestrom 4.1\n"));
+
+    // Replace the chart, then load the file back.
+    t.w->one_button_nowClick();
+    QVERIFY(t.content(one) != before);
+    QVERIFY(t.w->LoadHoroscope(path + QStringLiteral(".aaf")));
+    const tAAFChart after = t.content(one);
+    QCOMPARE(after.Person, before.Person);
+    QCOMPARE(after.Kind, before.Kind);
+    QCOMPARE(after.Date, before.Date);
+    QCOMPARE(after.Time, before.Time);
+    QCOMPARE(after.Zone, before.Zone);
+    QCOMPARE(after.DST, before.DST);
+    QCOMPARE(after.Source, before.Source);
+    QCOMPARE(after.Comment, before.Comment);
+    QCOMPARE(after.Relocations, before.Relocations);
+    QCOMPARE(after.Events, before.Events);
+    QCOMPARE(after, before);
+    QVERIFY(!t.w->One.Unsaved);
+}
+
+void tst_window_files::failedLoadChangesNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("latitude out of range") << "broken.aaf" << "The file could not be read completely";
+    QTest::newRow("not a chart") << "notchart.aaf" << "The file could not be read completely";
+    QTest::newRow("relocation without coordinates")
+        << "badreloc.aaf" << "The file could not be read completely";
+    QTest::newRow("missing file") << "nosuchfile.aaf" << "File not found";
+}
+
+void tst_window_files::failedLoadChangesNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    tFilesWindow t;
+    // A chart with unsaved changes, relocations and an event.
+    t.w->LoadHoroscope(Fixture(QStringLiteral("chart.aaf")));
+    t.in(one, "person")->setText(QStringLiteral("Edited"));
+    QVERIFY(t.w->One.Unsaved);
+    t.w->One.CalcWhat = 0;
+    const tAAFChart before = t.w->ChartFromPanels(one);
+    const int calcsBefore = t.w->CalcCount;
+    t.fx.Messages.Shown.clear();
+
+    QVERIFY(!t.w->LoadHoroscope(Fixture(file)));
+    const QStringList errors = t.messages(tMsgKind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(message), qPrintable(errors.first()));
+    QCOMPARE(t.w->ChartFromPanels(one), before);
+    QVERIFY(t.w->One.Unsaved);
+    QVERIFY(!t.bf(one, "ButtonSave")->isHidden());
+    QCOMPARE(t.w->CalcCount, calcsBefore);
+}
+
+void tst_window_files::placeRecordMissingIsRepaired()
+{
+    tFilesWindow t;
+    const QByteArray original = ReadAll(Fixture(QStringLiteral("noplace.aaf")));
+    QVERIFY(t.w->LoadHoroscope(Fixture(QStringLiteral("noplace.aaf"))));
+    const QStringList errors = t.messages(tMsgKind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().contains(QStringLiteral("the place record is missing")));
+    QCOMPARE(t.in(one, "person")->text(), QStringLiteral("Placeless"));
+    QCOMPARE(t.in(one, "lat")->text(), QStringLiteral("0°00 N"));
+    QCOMPARE(t.in(one, "lon")->text(), QStringLiteral("0°00 E"));
+    QCOMPARE(t.in(one, "tz")->text(), QStringLiteral("0"));
+    QCOMPARE(t.w->IFOne->DSTState, 0);
+    QVERIFY(t.in(one, "time")->text().isEmpty());
+    QCOMPARE(t.in(one, "via")->text(), QStringLiteral("Old notes"));
+    QVERIFY(!t.w->One.Unsaved);
+    // The repair lives in memory only.
+    QCOMPARE(ReadAll(Fixture(QStringLiteral("noplace.aaf"))), original);
+}
+
+void tst_window_files::multipleAndQuickChartFilesRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("several charts") << "multi.aaf";
+    QTest::newRow("Quick*Chart") << "group.qck";
+}
+
+void tst_window_files::multipleAndQuickChartFilesRefused()
+{
+    QFETCH(QString, file);
+    tFilesWindow t;
+    const tAAFChart before = t.w->ChartFromPanels(one);
+    const int calcsBefore = t.w->CalcCount;
+    t.files.Opens = {Fixture(file)};
+    t.w->button_loadClick();
+    QCOMPARE(t.messages(tMsgKind::Information),
+             QStringList{GetTrans(QStringLiteral("Err21*1")) + u'\n' + GetTrans(QStringLiteral("Err21*2"))});
+    QCOMPARE(t.w->ChartFromPanels(one), before);
+    QCOMPARE(t.w->CalcCount, calcsBefore);
+}
+
+void tst_window_files::saveProposesCleanName_data()
+{
+    QTest::addColumn<QString>("person");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("plain") << "Miller, Anna" << "Miller, Anna.aaf";
+    QTest::newRow("moved chart") << "Miller *" << "Miller.aaf";
+    QTest::newRow("slashes of a date") << "Tr 12/03/2016" << "Tr 12032016.aaf";
+    QTest::newRow("leading dots") << "../..hidden" << "hidden.aaf";
+    QTest::newRow("control characters") << QString("A\tB\x01" "C") << "ABC.aaf";
+    QTest::newRow("nothing left") << " * " << "";
+}
+
+void tst_window_files::saveProposesCleanName()
+{
+    QFETCH(QString, person);
+    QFETCH(QString, proposed);
+    tFilesWindow t;
+    t.in(one, "person")->setText(person);
+    t.w->button_saveClick(one); // cancelled
+    QCOMPARE(t.files.Proposed, QStringList{proposed});
+    QCOMPARE(t.files.SaveFolders, QStringList{t.w->DataDir});
+    QVERIFY(t.files.Filters.value(0).endsWith(QStringLiteral("(*.aaf)")));
+}
+
+void tst_window_files::cancelledSaveWritesNothing()
+{
+    tFilesWindow t;
+    t.in(one, "person")->setText(QStringLiteral("Ada"));
+    t.w->SaveResult = true; // left from an earlier save
+    QVERIFY(!t.w->button_saveClick(one));
+    QVERIFY(!t.w->SaveResult);
+    QVERIFY(t.w->One.Unsaved);
+    QVERIFY(t.messages(tMsgKind::Information).isEmpty());
+    QVERIFY(QDir(t.w->DataDir).entryList({QStringLiteral("*.aaf")}).isEmpty());
+}
+
+void tst_window_files::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("read-only folder") << true;
+    QTest::newRow("file size limit") << false;
+}
+
+void tst_window_files::failedSaveKeepsOldFile()
+{
+    QFETCH(bool, readOnlyFolder);
+    if (readOnlyFolder && geteuid() == 0)
+        QSKIP("the superuser writes into read-only folders");
+    tFilesWindow t;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Ada.aaf"));
+    const QByteArray old("#A93:Old,*,m,1.1.1950,*,Here,*\n#B93:*,1n00,1e00,0e00,0\n");
+    WriteAll(path, old);
+    t.in(one, "person")->setText(QStringLiteral("Ada"));
+    t.in<QPlainTextEdit>(one, "Comment")->setPlainText(QString(400, u'x'));
+    t.files.Saves = {path};
+
+    bool saved = true;
+    if (readOnlyFolder) {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        saved = t.w->button_saveClick(one);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    } else {
+        // The disk fills up halfway through the new file.
+        struct rlimit oldLimit {};
+        getrlimit(RLIMIT_FSIZE, &oldLimit);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = oldLimit;
+        limit.rlim_cur = 200;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        saved = t.w->button_saveClick(one);
+        setrlimit(RLIMIT_FSIZE, &oldLimit);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+    QVERIFY(!saved);
+    QVERIFY(!t.w->SaveResult);
+    QCOMPARE(ReadAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Ada.aaf")});
+    const QStringList errors = t.messages(tMsgKind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().contains(path));
+    QVERIFY(t.messages(tMsgKind::Information).isEmpty());
+    QVERIFY(t.w->One.Unsaved);
+}
+
+void tst_window_files::refusedChartTextsAreNotWritten()
+{
+    tFilesWindow t;
+    QTemporaryDir dir;
+    t.in(one, "person")->setText(QStringLiteral("Ada #1"));
+    t.files.Saves = {dir.filePath(QStringLiteral("ada.aaf"))};
+    QVERIFY(!t.w->button_saveClick(one));
+    QCOMPARE(t.messages(tMsgKind::Error).size(), 1);
+    QVERIFY(t.messages(tMsgKind::Error).first().startsWith(GetTrans(QStringLiteral("# not allowed here."))));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("ada.aaf"))));
+    QVERIFY(t.w->One.Unsaved);
+}
+
+void tst_window_files::saveSwitchesRelocationOffFirst()
+{
+    tFilesWindow t;
+    QTemporaryDir dir;
+    t.showTab("WheelTwo");
+    t.in(two, "person")->setText(QStringLiteral("Grace"));
+    t.in(two, "lat")->setText(QStringLiteral("52°31 N"));
+    t.sf(two, "lon_reloc")->setText(QStringLiteral("2°20 E"));
+    t.sf(two, "lat_reloc")->setText(QStringLiteral("48°52 N"));
+    t.sf<QPushButton>(two, "button_relocon")->click();
+    QCOMPARE(qRound(t.w->Two.ChartData.cdLat * 60), 48 * 60 + 52);
+
+    bool offAtDialog = false;
+    double latAtDialog = 0;
+    t.files.OnSave = [&] {
+        offAtDialog = t.sf<QPushButton>(two, "button_relocoff")->isChecked();
+        latAtDialog = t.w->Two.ChartData.cdLat;
+    };
+    t.files.Saves = {dir.filePath(QStringLiteral("grace.aaf"))};
+    QVERIFY(t.w->button_saveClick());
+    // Off and recalculated for the birth place before the file was chosen and written.
+    QVERIFY(offAtDialog);
+    QCOMPARE(qRound(latAtDialog * 60), 52 * 60 + 31);
+    QVERIFY(!t.sf<QPushButton>(two, "button_relocon")->isChecked());
+    QVERIFY(!t.w->Two.Unsaved);
+    QVERIFY(ReadAll(dir.filePath(QStringLiteral("grace.aaf"))).contains("#B93:*,52n31,"));
+}
+
+void tst_window_files::guardAsksOnEveryTab_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<bool>("oneUnsaved");
+    QTest::addColumn<bool>("twoUnsaved");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QString>("about");
+    QTest::newRow("wheel One, One changed") << "WheelOne" << true << true << 1 << "Ada";
+    QTest::newRow("wheel One, only Two changed") << "WheelOne" << false << true << 0 << "";
+    QTest::newRow("wheel Two") << "WheelTwo" << true << true << 1 << "Grace";
+    QTest::newRow("composite page") << "WheelComp" << true << true << 1 << "Grace";
+    QTest::newRow("composite page, only One changed") << "WheelComp" << true << false << 0 << "";
+}
+
+void tst_window_files::guardAsksOnEveryTab()
+{
+    QFETCH(QString, tab);
+    QFETCH(bool, oneUnsaved);
+    QFETCH(bool, twoUnsaved);
+    QFETCH(int, asked);
+    QFETCH(QString, about);
+    tFilesWindow t;
+    t.in(one, "person")->setText(QStringLiteral("Ada"));
+    t.in(two, "person")->setText(QStringLiteral("Grace"));
+    t.w->SetSaveOne(oneUnsaved, 0);
+    t.w->SetSaveTwo(twoUnsaved, 0);
+    t.showTab(qPrintable(tab));
+    t.fx.Questions.Answers = {tAnswer::Cancel};
+    // The chart a command would replace is asked about; Cancel stops the command.
+    QCOMPARE(t.w->AbortIfNotSaved(false), asked == 1);
+    QCOMPARE(t.fx.Questions.Asked.size(), asked);
+    if (asked)
+        QVERIFY(t.fx.Questions.Asked.first().contains(u'"' + about + u'"'));
+    QCOMPARE(t.w->One.Unsaved, oneUnsaved);
+    QCOMPARE(t.w->Two.Unsaved, twoUnsaved);
+}
+
+void tst_window_files::closeYesSavesTheChartNamed()
+{
+    tFilesWindow t;
+    QTemporaryDir dir;
+    t.in(two, "person")->setText(QStringLiteral("Grace"));
+    t.in(two, "date")->setText(QStringLiteral("01/07/2000"));
+    t.in(two, "time")->setText(QStringLiteral("12:00"));
+    t.in(two, "tz")->setText(QStringLiteral("0"));
+    QVERIFY(t.w->Two.Unsaved && !t.w->One.Unsaved);
+    t.showTab("WheelOne");
+    t.fx.Questions.Answers = {tAnswer::Yes};
+    t.files.Saves = {dir.filePath(QStringLiteral("grace.aaf"))};
+    QVERIFY(t.w->close());
+    QCOMPARE(t.files.Proposed, QStringList{QStringLiteral("Grace.aaf")});
+    const QByteArray saved = ReadAll(dir.filePath(QStringLiteral("grace.aaf")));
+    QVERIFY(saved.contains("#A93:Grace,*,e,1.7.2000,12:00:00,"));
+    // The positions are those of the edited chart (Sun at 9°56' Cancer), though its tab
+    // was not shown.
+    QVERIFY2(saved.contains("\n#LPOS:So09cn56:"), saved.constData());
+
+    // A save cancelled at its dialog keeps the window open.
+    tFilesWindow u;
+    u.in(one, "person")->setText(QStringLiteral("Ada"));
+    u.fx.Questions.Answers = {tAnswer::Yes};
+    QVERIFY(!u.w->close());
+    QVERIFY(u.w->isVisible());
+    QVERIFY(u.w->One.Unsaved);
+    QCOMPARE(u.files.Proposed.size(), 1);
+}
+
+void tst_window_files::loadAsksBeforeReplacing()
+{
+    tFilesWindow t;
+    t.in(one, "person")->setText(QStringLiteral("Ada"));
+    t.files.Opens = {Fixture(QStringLiteral("chart.aaf"))};
+
+    t.fx.Questions.Answers = {tAnswer::Cancel};
+    t.bf(one, "ButtonLoad")->click();
+    QCOMPARE(t.fx.Questions.Asked.size(), 1);
+    QVERIFY(t.files.OpenFolders.isEmpty()); // no dialog opened
+    QCOMPARE(t.in(one, "person")->text(), QStringLiteral("Ada"));
+    QVERIFY(t.w->One.Unsaved);
+
+    t.fx.Questions.Answers = {tAnswer::No};
+    t.bf(one, "ButtonLoad")->click();
+    QCOMPARE(t.in(one, "person")->text(), QStringLiteral("Miller, Anna"));
+    QVERIFY(!t.w->One.Unsaved);
+}
+
+void tst_window_files::busyRefusesLoadAndSave()
+{
+    tFilesWindow t;
+    QTemporaryDir dir;
+    t.in(one, "person")->setText(QStringLiteral("Ada"));
+    t.files.Opens = {Fixture(QStringLiteral("chart.aaf"))};
+    t.files.Saves = {dir.filePath(QStringLiteral("ada.aaf"))};
+    const int calcsBefore = t.w->CalcCount;
+    t.w->CalcBusy = true;
+    t.w->SaveResult = true;
+    t.bf(one, "ButtonLoad")->click();
+    QVERIFY(!t.w->LoadHoroscope(Fixture(QStringLiteral("chart.aaf"))));
+    // A refused save never reads as a completed one (the close guard relies on it).
+    QVERIFY(!t.w->button_saveClick(one));
+    QVERIFY(!t.w->SaveResult);
+    QVERIFY(t.files.OpenFolders.isEmpty());
+    QVERIFY(t.files.SaveFolders.isEmpty());
+    QCOMPARE(t.in(one, "person")->text(), QStringLiteral("Ada"));
+    QVERIFY(t.w->One.Unsaved);
+    QCOMPARE(t.w->CalcCount, calcsBefore);
+    t.w->CalcBusy = false;
+}
+
+QTEST_MAIN(tst_window_files)
+#include "tst_window_files.moc"
