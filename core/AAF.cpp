@@ -2,10 +2,10 @@
 // Reader and writer live in AAFReader.cpp and AAFWriter.cpp.
 
 #include "AAF.h"
+#include "SafeWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QStringDecoder>
 
@@ -233,16 +233,8 @@ tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines)
         data += line.toUtf8();
         data += '\n';
     }
-    // Unbuffered: a buffered QSaveFile commits a file cut short by a failing
-    // flush (disk full, size limit) as if it were complete; written directly, a
-    // short write is seen here and the old file stays.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data) != data.size()
-        || !file.commit()) {
+    if (!SafeWriteFile(fileName, data, &r.ErrorText))
         r.Status = tAAFFileStatus::WriteFailed;
-        r.ErrorText = file.errorString();
-        file.cancelWriting();
-    }
     return r;
 }
 

@@ -1,8 +1,8 @@
 #include "IniFile.h"
+#include "SafeWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -172,30 +172,7 @@ QByteArray tIniFile::ToBytes() const
 
 bool tIniFile::Save(QString *errorText) const
 {
-    QSaveFile file(FFileName);
-    // No direct-write fallback: if the temporary file cannot be made beside the
-    // target, writing the target in place could leave it half written.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    const QByteArray data = ToBytes();
-    if (file.write(data) != data.size()) {
-        if (errorText)
-            *errorText = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    if (errorText)
-        errorText->clear();
-    return true;
+    return SafeWriteFile(FFileName, ToBytes(), errorText);
 }
 
 qsizetype tIniFile::FindKey(const QString &section, const QString &key) const

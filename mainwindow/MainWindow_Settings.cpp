@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "AAF.h"
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
 #include "Frames.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QLocale>
 #include <QSignalBlocker>
-#include <QStringDecoder>
 
 QString TransOr(const QString &key, const QString &fallback)
 {
@@ -29,24 +29,6 @@ void TMainWindow::ShowProblem(const QString &key, const QString &fallback, const
         text += QStringLiteral("\n\n") + details;
     if (MessageService())
         MessageService()->Show(tMsgKind::Warning, text);
-}
-
-// Undoes UTF-8 that was read as Latin-1: only a text of Latin-1 characters whose bytes are
-// valid UTF-8 with at least one multi-byte sequence is decoded; any other text stays.
-static QString UTF8extract(const QString &text)
-{
-    bool multiByte = false;
-    for (const QChar c : text) {
-        if (c.unicode() > 0xFF)
-            return text;
-        if (c.unicode() >= 0x80)
-            multiByte = true;
-    }
-    if (!multiByte)
-        return text;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder.decode(text.toLatin1());
-    return decoder.hasError() ? text : decoded;
 }
 
 void TMainWindow::SetFixedFolders()

@@ -8,6 +8,7 @@
 #include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "LangData.h"
+#include "helpers_core.h"
 
 #include <QtTest>
 
@@ -21,19 +22,11 @@ Q_DECLARE_METATYPE(tAAFReadStatus)
 Q_DECLARE_METATYPE(tAAFField)
 Q_DECLARE_METATYPE(tAAFRecord)
 
+using CoreTest::AAFTestEnv;
+using CoreTest::U;
+
 namespace {
 
-tDateTextEnv Env()
-{
-    tDateTextEnv env;
-    env.FS.ShortDateFormat = QStringLiteral("dd.MM.yyyy");
-    env.FS.LongTimeFormat = QStringLiteral("HH:mm:ss");
-    env.EraMarker = QStringLiteral(" BC");
-    env.Clock = std::make_shared<tFixedClock>(QDateTime(QDate(2024, 6, 15), QTime(10, 20, 30)));
-    return env;
-}
-
-QString U(const char *s) { return QString::fromUtf8(s); }
 QStringList Lines(const char *text) { return U(text).split(u'\n'); }
 
 // A chart with every field filled, as the panels would hold it.
@@ -164,7 +157,7 @@ tAAFChart Expected(tAAFChart c)
     return c;
 }
 
-tAAFReadResult Read(const QStringList &lines, tAAFChart &c) { return ReadAAF(lines, c, Env()); }
+tAAFReadResult Read(const QStringList &lines, tAAFChart &c) { return ReadAAF(lines, c, AAFTestEnv()); }
 
 tAAFChart ReadOk(const QStringList &lines)
 {
@@ -178,7 +171,7 @@ tAAFChart ReadOk(const QStringList &lines)
 QStringList Write(const tAAFChart &c, bool isEvent = false, const tPlanetList *bodies = nullptr, int hs = 0)
 {
     QStringList lines;
-    const tAAFWriteResult r = WriteAAF(lines, c, isEvent, bodies, hs, Env());
+    const tAAFWriteResult r = WriteAAF(lines, c, isEvent, bodies, hs, AAFTestEnv());
     if (!r.ok())
         qWarning() << "write refused:" << r.MessageKey << AAFFieldName(r.Field);
     return lines;
@@ -775,7 +768,7 @@ void TestAAF::writerRefuses()
     QFETCH(tAAFField, field);
     QFETCH(int, index);
     QStringList lines{U("kept")};
-    const tAAFWriteResult r = WriteAAF(lines, chart, false, nullptr, 0, Env());
+    const tAAFWriteResult r = WriteAAF(lines, chart, false, nullptr, 0, AAFTestEnv());
     QVERIFY(!r.ok());
     QCOMPARE(r.MessageKey, key);
     QCOMPARE(r.Field, field);
@@ -835,7 +828,7 @@ void TestAAF::golden()
     QFETCH(int, houseSystem);
     const tPlanetList list = Bodies(std::max(bodies, 0));
     QStringList lines{AAFCreatedLine};
-    QVERIFY(WriteAAF(lines, chart, false, bodies < 0 ? nullptr : &list, houseSystem, Env()).ok());
+    QVERIFY(WriteAAF(lines, chart, false, bodies < 0 ? nullptr : &list, houseSystem, AAFTestEnv()).ok());
     QTemporaryDir dir;
     const QString file = dir.filePath(name);
     QVERIFY(SaveAAFLines(file, lines).ok());
@@ -1075,8 +1068,8 @@ void TestAAF::severalChartsInOneFile()
     second.Comment = {U("second comment")};
     second.Via = U("second via");
     QStringList lines{AAFExportedLine};
-    QVERIFY(WriteAAF(lines, first, false, nullptr, 0, Env()).ok());
-    QVERIFY(WriteAAF(lines, second, false, nullptr, 0, Env()).ok());
+    QVERIFY(WriteAAF(lines, first, false, nullptr, 0, AAFTestEnv()).ok());
+    QVERIFY(WriteAAF(lines, second, false, nullptr, 0, AAFTestEnv()).ok());
     tAAFChart read = Stale();
     QVERIFY(Read(lines, read).ok());
     tAAFChart expected = Expected(first);
@@ -1399,10 +1392,10 @@ void TestAAF::isMultiple()
     tAAFChart c = FullChart();
     c.Events = {EventOf(FullChart()), EventOf(FullChart())};
     QStringList one{AAFCreatedLine};
-    QVERIFY(WriteAAF(one, c, false, nullptr, 0, Env()).ok());
+    QVERIFY(WriteAAF(one, c, false, nullptr, 0, AAFTestEnv()).ok());
     QVERIFY(!AAFIsMultiple(file("one.aaf", one)));
     QStringList two = one;
-    QVERIFY(WriteAAF(two, FullChart(), false, nullptr, 0, Env()).ok());
+    QVERIFY(WriteAAF(two, FullChart(), false, nullptr, 0, AAFTestEnv()).ok());
     QVERIFY(AAFIsMultiple(file("two.aaf", two)));
     QVERIFY(AAFIsMultiple(file("adjacent.aaf", {U("#A93#A93")})));
     QVERIFY(!AAFIsMultiple(file("once.aaf", {U("#A93:x"), U("A93 #A9 3")})));
@@ -1418,7 +1411,7 @@ void TestAAF::sizeCap()
         QFile f(big);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QStringList lines{AAFCreatedLine};
-        QVERIFY(WriteAAF(lines, FullChart(), false, nullptr, 0, Env()).ok());
+        QVERIFY(WriteAAF(lines, FullChart(), false, nullptr, 0, AAFTestEnv()).ok());
         f.write(lines.join(u'\n').toUtf8() + '\n');
         QVERIFY(f.resize(100LL * 1024 * 1024)); // sparse: 100 MB without writing them
     }

@@ -10,6 +10,7 @@
 #include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "LangData.h"
+#include "helpers_core.h"
 
 #include <QtTest>
 
@@ -17,22 +18,14 @@
 #include <memory>
 #include <random>
 
+using CoreTest::AAFTestEnv;
+using CoreTest::U;
+
 namespace {
 
 constexpr quint32 kSeed = 0x41414621; // fixed: failures must repeat
 constexpr qint64 kBudgetMs = 700;     // per random test; enough rounds even under the sanitizers
 
-QString U(const char *s) { return QString::fromUtf8(s); }
-
-tDateTextEnv Env()
-{
-    tDateTextEnv env;
-    env.FS.ShortDateFormat = QStringLiteral("dd.MM.yyyy");
-    env.FS.LongTimeFormat = QStringLiteral("HH:mm:ss");
-    env.EraMarker = QStringLiteral(" BC");
-    env.Clock = std::make_shared<tFixedClock>(QDateTime(QDate(2024, 6, 15), QTime(10, 20, 30)));
-    return env;
-}
 
 QString Escaped(const QString &text)
 {
@@ -79,7 +72,7 @@ QStringList SampleFile()
     e.Lon = U("13°24 E");
     e.Comment = {U("event")};
     QStringList eventLines;
-    WriteAAF(eventLines, e, true, nullptr, 0, Env());
+    WriteAAF(eventLines, e, true, nullptr, 0, AAFTestEnv());
 
     tAAFChart c;
     c.Person = U("Müller, Anna");
@@ -101,14 +94,14 @@ QStringList SampleFile()
     c.Events = {{U("Event, One"), eventLines}};
     const tPlanetList bodies = Bodies();
     QStringList lines{AAFCreatedLine};
-    WriteAAF(lines, c, false, &bodies, 5, Env());
+    WriteAAF(lines, c, false, &bodies, 5, AAFTestEnv());
     return lines;
 }
 
 // Reads and checks the verdict; the record is reused across reads on purpose.
 void ReadChecked(const QStringList &lines, tAAFChart &chart)
 {
-    const tAAFReadResult r = ReadAAF(lines, chart, Env());
+    const tAAFReadResult r = ReadAAF(lines, chart, AAFTestEnv());
     const int code = r.code();
     if (code < 0 || code > 3)
         QFAIL(qPrintable(U("verdict out of range for: ") + Escaped(lines.join(u'\n'))));
@@ -226,7 +219,7 @@ public:
         const bool julianPeriod = year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
         if (!g && !j && julianPeriod)
             j = true; // the reader marks such dates Julian
-        return StringFromDate(year, month, day, g, j, false, false, Env());
+        return StringFromDate(year, month, day, g, j, false, false, AAFTestEnv());
     }
 
     QString Coordinate(bool isLongitude)
@@ -247,7 +240,7 @@ public:
         c.Person = Chance(30) && !name.isEmpty() && !first.isEmpty() ? name + QStringLiteral(", ") + first : name;
         c.Kind = Pick(5);
         c.Date = Date();
-        c.Time = Chance(15) ? QString() : StringFromTime(Pick(24), Pick(60), Chance(50) ? 0 : Pick(60), Env());
+        c.Time = Chance(15) ? QString() : StringFromTime(Pick(24), Pick(60), Chance(50) ? 0 : Pick(60), AAFTestEnv());
         c.DST = Pick(4);
         if (Chance(10)) {
             c.Zone = QStringLiteral("L");
@@ -277,7 +270,7 @@ public:
                 tAAFChart e = Chart(false);
                 tAAFEvent ev;
                 ev.Name = e.Person;
-                if (WriteAAF(ev.Lines, e, true, nullptr, 0, Env()).ok())
+                if (WriteAAF(ev.Lines, e, true, nullptr, 0, AAFTestEnv()).ok())
                     c.Events.append(ev);
             }
         }
@@ -328,7 +321,7 @@ void TestAAFFuzz::initTestCase()
     QVERIFY2(lang.LoadLangFile(QStringLiteral(KESTROM_SHARE_DIR "/res.lng"), &error), qPrintable(error));
     SetAppLanguage(&lang);
     tAAFChart c;
-    QVERIFY(ReadAAF(SampleFile(), c, Env()).ok());
+    QVERIFY(ReadAAF(SampleFile(), c, AAFTestEnv()).ok());
     QCOMPARE(c.Events.size(), 1);
     QCOMPARE(c.Relocations.size(), 2);
 }
@@ -344,7 +337,7 @@ void TestAAFFuzz::truncatedFiles()
         ReadChecked(lines, c);
         if (QTest::currentTestFailed())
             return;
-        ok += ReadAAF(lines, c, Env()).ok();
+        ok += ReadAAF(lines, c, AAFTestEnv()).ok();
     }
     QVERIFY(ok > 0); // the full text reads (and every prefix that still holds the zone)
 }
@@ -450,7 +443,7 @@ void TestAAFFuzz::randomMutations()
         ReadChecked(lines, c);
         if (QTest::currentTestFailed())
             return;
-        read += ReadAAF(lines, c, Env()).ok();
+        read += ReadAAF(lines, c, AAFTestEnv()).ok();
         ++rounds;
     }
     qInfo("%d mutated files, %d of them still read as charts", rounds, read);
@@ -467,11 +460,11 @@ void TestAAFFuzz::randomChartsRoundTrip()
     while (rounds < 5000 && (rounds < 300 || t.elapsed() < kBudgetMs)) {
         const tAAFChart chart = random.Chart(true);
         QStringList lines;
-        const tAAFWriteResult w = WriteAAF(lines, chart, false, rounds % 2 ? &bodies : nullptr, rounds % 6, Env());
+        const tAAFWriteResult w = WriteAAF(lines, chart, false, rounds % 2 ? &bodies : nullptr, rounds % 6, AAFTestEnv());
         QVERIFY2(w.ok(), qPrintable(w.MessageKey + u' ' + AAFFieldName(w.Field)));
         tAAFChart read;
         read.Kind = random.Pick(5);
-        const tAAFReadResult r = ReadAAF(lines, read, Env());
+        const tAAFReadResult r = ReadAAF(lines, read, AAFTestEnv());
         const QString shown = Escaped(lines.join(u'\n'));
         QVERIFY2(r.ok(), qPrintable(AAFFieldName(r.Field) + u' ' + r.Text + U("\n") + shown));
         tAAFChart expected = Expected(chart);
@@ -505,7 +498,7 @@ void TestAAFFuzz::hostileWriterInput()
         default: c.Relocations = {{random.HostileText(10), random.HostileText(10), random.HostileText(8), QString()}};
         }
         QStringList lines;
-        const tAAFWriteResult w = WriteAAF(lines, c, false, nullptr, 0, Env());
+        const tAAFWriteResult w = WriteAAF(lines, c, false, nullptr, 0, AAFTestEnv());
         if (!w.ok()) {
             QVERIFY(lines.isEmpty());
             QVERIFY(!w.MessageKey.isEmpty());
@@ -519,7 +512,7 @@ void TestAAFFuzz::hostileWriterInput()
             }
             QVERIFY2(marks == tagLines, qPrintable(Escaped(lines.join(u'\n'))));
             tAAFChart read;
-            const tAAFReadResult r = ReadAAF(lines, read, Env());
+            const tAAFReadResult r = ReadAAF(lines, read, AAFTestEnv());
             QVERIFY2(r.ok(), qPrintable(Escaped(lines.join(u'\n'))));
             QCOMPARE(read.Relocations.size(), c.Relocations.size());
         }
@@ -540,7 +533,7 @@ void TestAAFFuzz::longInput()
     QElapsedTimer t;
     t.start();
     tAAFChart c;
-    const tAAFReadResult r = ReadAAF(lines, c, Env());
+    const tAAFReadResult r = ReadAAF(lines, c, AAFTestEnv());
     QVERIFY(r.ok());
     QCOMPARE(c.Relocations.size(), 10000);
     QCOMPARE(c.Relocations.first().Place, U("Place 0"));

@@ -12,27 +12,20 @@
 #include "Ephemeris.h"
 #include "FormatSettings.h"
 #include "LangData.h"
+#include "helpers_core.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
 #include <cmath>
 
+using CoreTest::AngleDiff;
+using CoreTest::RunSwetest;
+
 namespace {
 
 const QString SystemDir = QStringLiteral(KESTROM_SWE_EPHEDIR);
-
-double AngleDiff(double a, double b)
-{
-    double d = std::fmod(a - b, 360.0);
-    if (d > 180)
-        d -= 360;
-    if (d < -180)
-        d += 360;
-    return std::fabs(d);
-}
 
 // Julian day of a calendar date (day with fraction), computed without the library.
 double MeeusJD(int y, int m, double d, bool gregorian)
@@ -82,35 +75,6 @@ tCalcRequest Request(tOneTwoCo space, const tPanelTexts &one, const tPanelTexts 
 }
 
 const tPlanet &At(const tCalcResult &r, int i) { return *(*r.List)[size_t(i)]; }
-
-// Runs swetest for one moment (UT) and returns its comma-separated rows.
-QList<QStringList> RunSwetest(double jd, const QStringList &extra)
-{
-    const QString exe = QStandardPaths::findExecutable(QStringLiteral("swetest"));
-    if (exe.isEmpty())
-        return {};
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("SE_EPHE_PATH"));
-    p.setProcessEnvironment(env);
-    QStringList args{QStringLiteral("-bj%1").arg(jd, 0, 'f', 9), QStringLiteral("-ut"),
-                     QStringLiteral("-eswe"), QStringLiteral("-edir") + SystemDir,
-                     QStringLiteral("-g,"), QStringLiteral("-head")};
-    args += extra;
-    p.start(exe, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    QList<QStringList> rows;
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
-        if (!line.contains(u','))
-            continue;
-        QStringList fields = line.split(u',');
-        for (QString &f : fields)
-            f = f.trimmed();
-        rows.append(fields);
-    }
-    return rows;
-}
 
 bool DataFileMissing(const char *name)
 {
@@ -337,7 +301,7 @@ void TestChartCalc::bodiesMatchSwetest()
     // Sun..Pluto, Ceres, Chiron, Pholus, true node, mean Lilith.
     const QString letters = QStringLiteral("0123456789FDEtA");
     const QList<int> codes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 15, 16, 11, 12};
-    QStringList extra{QStringLiteral("-p") + letters, QStringLiteral("-fPlbsd")};
+    QStringList extra{QStringLiteral("-p") + letters, QStringLiteral("-fPlbsd"), QStringLiteral("-head")};
     if (sidereal)
         extra << QStringLiteral("-sid0");
     const QList<QStringList> rows = RunSwetest(2451545.0, extra);
@@ -435,7 +399,7 @@ void TestChartCalc::housesMatchSwetest()
     req.HouseSys = hsys;
     const tCalcResult r = CalcChart(req);
     const QList<QStringList> rows = RunSwetest(
-        2451545.0, {QStringLiteral("-p0"), QStringLiteral("-fPl"),
+        2451545.0, {QStringLiteral("-p0"), QStringLiteral("-fPl"), QStringLiteral("-head"),
                     QStringLiteral("-house13.4,52.5,%1").arg(QChar::fromLatin1(HouseSystemChars[hsys]))});
     int found = 0;
     for (const QStringList &row : rows) {

@@ -12,22 +12,15 @@
 #include "Ephemeris.h"
 #include "FormatSettings.h"
 #include "LangData.h"
+#include "helpers_core.h"
 
 #include <QtTest>
 
 #include <cmath>
 
-namespace {
+using CoreTest::AngleDiff;
 
-double AngleDiff(double a, double b)
-{
-    double d = std::fmod(a - b, 360.0);
-    if (d > 180)
-        d -= 360;
-    if (d < -180)
-        d += 360;
-    return std::fabs(d);
-}
+namespace {
 
 // A list with the layout of a calculated chart: bodies 0-18, cusps 101-112 at 19-30.
 // Positions start at base and step by 30 for the cusps, by 17 for the bodies.

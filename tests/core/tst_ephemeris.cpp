@@ -4,12 +4,11 @@
 
 #include "Ephemeris.h"
 #include "SweLock.h"
+#include "helpers_core.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,22 +17,16 @@
 #include <cmath>
 #include <thread>
 
+using CoreTest::AngleDiff;
+using CoreTest::RunSwetest;
+using CoreTest::SwetestPath;
+
 namespace {
 
 const QString SystemDir = QStringLiteral(KESTROM_SWE_EPHEDIR);
 constexpr double ArcSec = 1.0 / 3600.0;
 // swetest prints 0.0001"; two roundings and the library's own arithmetic stay well below.
 constexpr double Tol = 0.001 * ArcSec;
-
-double AngleDiff(double a, double b)
-{
-    double d = std::fmod(a - b, 360.0);
-    if (d > 180)
-        d -= 360;
-    if (d < -180)
-        d += 360;
-    return std::fabs(d);
-}
 
 // "-23° 1'56.7492" -> degrees.
 double ParseDms(const QString &text)
@@ -46,39 +39,6 @@ double ParseDms(const QString &text)
     const double v = m.captured(2).toDouble() + m.captured(3).toDouble() / 60.0
                      + m.captured(4).toDouble() / 3600.0;
     return m.captured(1).isEmpty() ? v : -v;
-}
-
-QString Swetest()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("swetest"));
-}
-
-// Runs swetest for one moment (UT) with comma-separated columns; returns its lines,
-// each split into trimmed fields.
-QList<QStringList> RunSwetest(double jd, const QStringList &extra)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("SE_EPHE_PATH"));
-    p.setProcessEnvironment(env);
-    QStringList args{QStringLiteral("-bj%1").arg(jd, 0, 'f', 9), QStringLiteral("-ut"),
-                     QStringLiteral("-eswe"), QStringLiteral("-edir") + SystemDir,
-                     QStringLiteral("-g,")};
-    args += extra;
-    p.start(Swetest(), args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    QList<QStringList> rows;
-    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
-    for (const QString &line : lines) {
-        if (!line.contains(u','))
-            continue;
-        QStringList fields = line.split(u',');
-        for (QString &f : fields)
-            f = f.trimmed();
-        rows.append(fields);
-    }
-    return rows;
 }
 
 QStringList FindRow(const QList<QStringList> &rows, const QString &name)
@@ -157,7 +117,7 @@ private slots:
 
 void TestEphemeris::initTestCase()
 {
-    QVERIFY2(!Swetest().isEmpty(), "swetest is needed for the reference values");
+    QVERIFY2(!SwetestPath().isEmpty(), "swetest is needed for the reference values");
     QVERIFY(SetEphemerisPath(QString()));
 }
 

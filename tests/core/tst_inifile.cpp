@@ -1,25 +1,19 @@
 #include "IniFile.h"
+#include "helpers_core.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
+using CoreTest::ReadFile;
+using CoreTest::WriteFile;
+
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 // A file as users and older versions leave it: BOM, CR LF, comments, blanks around
 // names, an unknown section, a Latin-1 line, repeated keys, no final line end.
@@ -170,10 +164,10 @@ void TestIniFile::statusOfFiles()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     struct Case { QString name; tIniStatus status; };
-    QVERIFY(writeFile(dir.filePath("ok.ini"), "[S]\nK=v\n"));
-    QVERIFY(writeFile(dir.filePath("empty.ini"), ""));
-    QVERIFY(writeFile(dir.filePath("garbled.ini"), QByteArray(100, '\x01')));
-    QVERIFY(writeFile(dir.filePath("large.ini"), "[S]\n" + QByteArray(tIniFile::MaxFileSize, 'x')));
+    QVERIFY(WriteFile(dir.filePath("ok.ini"), "[S]\nK=v\n"));
+    QVERIFY(WriteFile(dir.filePath("empty.ini"), ""));
+    QVERIFY(WriteFile(dir.filePath("garbled.ini"), QByteArray(100, '\x01')));
+    QVERIFY(WriteFile(dir.filePath("large.ini"), "[S]\n" + QByteArray(tIniFile::MaxFileSize, 'x')));
     QVERIFY(QDir(dir.path()).mkdir("folder.ini"));
     QVERIFY(QFile::link(dir.filePath("nowhere"), dir.filePath("dangling.ini")));
     const Case cases[] = {
@@ -199,7 +193,7 @@ void TestIniFile::statusOfFiles()
     // A file the process may not read (root may read anything).
     if (geteuid() != 0) {
         const QString path = dir.filePath("secret.ini");
-        QVERIFY(writeFile(path, "[S]\nK=v\n"));
+        QVERIFY(WriteFile(path, "[S]\nK=v\n"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         tIniFile ini(path);
         QString why;
@@ -212,7 +206,7 @@ void TestIniFile::untouchedFileIsWrittenBackByteForByte()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("messy.ini");
-    QVERIFY(writeFile(path, kMessy));
+    QVERIFY(WriteFile(path, kMessy));
     tIniFile ini(path);
     QCOMPARE(ini.Load(), tIniStatus::Ok);
     QCOMPARE(ini.ReadString("default location", "lon deg"), QStringLiteral(" 13"));
@@ -223,7 +217,7 @@ void TestIniFile::untouchedFileIsWrittenBackByteForByte()
 
     QCOMPARE(ini.ToBytes(), kMessy);
     QVERIFY(ini.Save());
-    QCOMPARE(readFile(path), kMessy);
+    QCOMPARE(ReadFile(path), kMessy);
 }
 
 void TestIniFile::writeChangesOnlyItsLine()
@@ -326,7 +320,7 @@ void TestIniFile::failedSaveKeepsOldFile()
     // The temporary file beside the target cannot be made: its name (target +
     // ".XXXXXX") is longer than a file name may be. This fails for root too.
     const QString longName = dir.filePath(QString(250, u'k'));
-    QVERIFY(writeFile(longName, old));
+    QVERIFY(WriteFile(longName, old));
     {
         tIniFile ini(longName);
         QCOMPARE(ini.Load(), tIniStatus::Ok);
@@ -334,7 +328,7 @@ void TestIniFile::failedSaveKeepsOldFile()
         QString why;
         QVERIFY(!ini.Save(&why));
         QVERIFY(!why.isEmpty());
-        QCOMPARE(readFile(longName), old);
+        QCOMPARE(ReadFile(longName), old);
     }
 
     // The folder is gone.
@@ -351,7 +345,7 @@ void TestIniFile::failedSaveKeepsOldFile()
         const QString sub = dir.filePath("ro");
         QVERIFY(QDir(dir.path()).mkdir("ro"));
         const QString path = sub + "/kestrom.ini";
-        QVERIFY(writeFile(path, old));
+        QVERIFY(WriteFile(path, old));
         QVERIFY(QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         tIniFile ini(path);
         QCOMPARE(ini.Load(), tIniStatus::Ok);
@@ -359,8 +353,33 @@ void TestIniFile::failedSaveKeepsOldFile()
         QString why;
         QVERIFY(!ini.Save(&why));
         QVERIFY(!why.isEmpty());
-        QCOMPARE(readFile(path), old);
+        QCOMPARE(ReadFile(path), old);
         QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // The disk fills up half way (here: a file size limit). The write is small
+    // enough to sit in a buffer until the commit, so this catches a commit that
+    // takes a file cut short for a complete one.
+    {
+        const QString path = dir.filePath("full.ini");
+        QVERIFY(WriteFile(path, old));
+        tIniFile ini(path);
+        QCOMPARE(ini.Load(), tIniStatus::Ok);
+        ini.WriteString("S", "K", QString(200, u'n'));
+        struct rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 64;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString why;
+        const bool savedOk = ini.Save(&why);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, oldHandler);
+        QVERIFY(!savedOk);
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(ReadFile(path), old);
+        QVERIFY(!QDir(dir.path()).entryList(QDir::Files).join(u' ').contains("full.ini."));
     }
 }
 

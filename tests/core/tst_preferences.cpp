@@ -1,23 +1,15 @@
 #include "Preferences.h"
+#include "helpers_core.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using CoreTest::ReadFile;
+using CoreTest::WriteFile;
+
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 const QString kShipped = QStringLiteral(KESTROM_SOURCE_DIR "/data/settings/kestrom.ini");
 
@@ -140,7 +132,7 @@ void TestPreferences::unusableFileGivesDefaults()
     if (content == "<dir>")
         QVERIFY(QDir(dir.path()).mkdir("kestrom.ini"));
     else if (content != "<none>")
-        QVERIFY(writeFile(path, content));
+        QVERIFY(WriteFile(path, content));
 
     tPreferences p = someValues();
     const tPrefsLoad r = LoadPreferences(path, p);
@@ -315,7 +307,7 @@ void TestPreferences::saveKeepsActionsAndAllElse()
                             "Colour=#ff0000, bold\r\n"
                             "[Zodiac]\r\n"
                             "Mode=0\r\n";
-    QVERIFY(writeFile(path, head + kActions + tail));
+    QVERIFY(WriteFile(path, head + kActions + tail));
 
     tPreferences p;
     QVERIFY(LoadPreferences(path, p).Status == tIniStatus::Ok);
@@ -325,7 +317,7 @@ void TestPreferences::saveKeepsActionsAndAllElse()
     QString why;
     QVERIFY2(SavePreferences(path, p, &why), qPrintable(why));
 
-    const QByteArray after = readFile(path);
+    const QByteArray after = ReadFile(path);
     QVERIFY2(after.contains(kActions), after.constData());
     QVERIFY(after.startsWith("; my settings\r\n[Default Location]\r\nLon Deg=7\r\nLon Min=24\r\n"
                              "Place=K\xC3\xB6ln [Actions] Action0=overwritten\r\nRemark=kept\r\nLon Sec=00\r\n"));
@@ -355,9 +347,9 @@ void TestPreferences::saveRoundTrip()
     QVERIFY(r.Ok());
     QCOMPARE(loaded, saved);
     // Saving again what was loaded changes no byte.
-    const QByteArray once = readFile(path);
+    const QByteArray once = ReadFile(path);
     QVERIFY(SavePreferences(path, loaded));
-    QCOMPARE(readFile(path), once);
+    QCOMPARE(ReadFile(path), once);
     QVERIFY(once.contains("Action5=)]6, -, 40, 10, 0, 0, 0\n"));
 }
 
@@ -368,9 +360,9 @@ void TestPreferences::saveToMissingFile()
         const QString path = dir.filePath("kestrom.ini");
         QFile::remove(path);
         if (content != "<none>")
-            QVERIFY(writeFile(path, content));
+            QVERIFY(WriteFile(path, content));
         QVERIFY(SavePreferences(path, someValues()));
-        const QByteArray written = readFile(path);
+        const QByteArray written = ReadFile(path);
         QVERIFY(written.startsWith("[Default Location]\nLon Deg=8\n"));
         tPreferences p;
         QVERIFY(LoadPreferences(path, p).Ok());
@@ -383,11 +375,11 @@ void TestPreferences::saveRefusesFileItCannotRead()
     QTemporaryDir dir;
     const QString path = dir.filePath("kestrom.ini");
     const QByteArray huge = "[Actions]\nAction0=x\n" + QByteArray(tIniFile::MaxFileSize, ';');
-    QVERIFY(writeFile(path, huge));
+    QVERIFY(WriteFile(path, huge));
     QString why;
     QVERIFY(!SavePreferences(path, someValues(), &why));
     QVERIFY(!why.isEmpty());
-    QCOMPARE(readFile(path), huge);
+    QCOMPARE(ReadFile(path), huge);
 
     const QString folder = dir.filePath("folder.ini");
     QVERIFY(QDir(dir.path()).mkdir("folder.ini"));
@@ -404,7 +396,7 @@ void TestPreferences::saveFailureKeepsOldFile()
     QString why;
     QVERIFY(!SavePreferences(path, someValues(), &why));
     QVERIFY(!why.isEmpty());
-    QCOMPARE(readFile(path), readFile(kShipped));
+    QCOMPARE(ReadFile(path), ReadFile(kShipped));
 
     QVERIFY(!SavePreferences(dir.filePath("gone/kestrom.ini"), someValues(), &why));
     QVERIFY(!why.isEmpty());
@@ -440,20 +432,20 @@ void TestPreferences::storeLocaleLanguage()
     const QString path = dir.filePath("kestrom.ini");
     QVERIFY(QFile::copy(kShipped, path));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray shipped = readFile(path);
+    const QByteArray shipped = ReadFile(path);
     const QStringList installed = {"_en", "_de", "_br"};
 
     QString why;
     QCOMPARE(StoreLocaleLanguage(path, installed, "fr_FR", &why), QString());
     QCOMPARE(StoreLocaleLanguage(path, installed, "C", &why), QString());
     QCOMPARE(StoreLocaleLanguage(path, {"_en", "_de"}, "pt_BR", &why), QString());
-    QCOMPARE(readFile(path), shipped);
+    QCOMPARE(ReadFile(path), shipped);
 
     QCOMPARE(StoreLocaleLanguage(path, installed, "pt_PT", &why), QStringLiteral("_br"));
     QVERIFY(why.isEmpty());
     QByteArray expected = shipped;
     expected.replace("LanguageCode=_en\n", "LanguageCode=_br\n");
-    QCOMPARE(readFile(path), expected);
+    QCOMPARE(ReadFile(path), expected);
 
     QCOMPARE(StoreLocaleLanguage(dir.filePath("gone/kestrom.ini"), installed, "de_DE", &why), QString());
     QVERIFY(!why.isEmpty());
