@@ -25,6 +25,12 @@ tTranslateHooks TMainWindow::TranslateHooks()
             LoadActions();
     };
     hooks.RefreshStateButtons = [this] { RefreshStateButtons(); };
+    hooks.RefreshListLabels = [this] {
+        SetRelocListLabelOne();
+        SetRelocListLabelTwo();
+        SetEventListLabelOne();
+        SetEventListLabelTwo();
+    };
     hooks.EnumAtlasCountries = [this] {
         if (EnumAtlasCountries)
             EnumAtlasCountries();

@@ -455,6 +455,11 @@ void TMainWindow::TThOnTerminate(QThread *worker, const tTransitResult &result)
             service->Show(tMsgKind::Error, text);
         break;
     }
+    case tSearchVerdict::NothingFound:
+        // The list holds its marker row alone: say so under the heading.
+        ListControls(*this, space).Sub->setText(
+            TransOr(QLatin1String(SearchNothingFoundKey), QStringLiteral("Nothing was found in the years searched.")));
+        break;
     default:
         break;
     }

@@ -537,7 +537,13 @@ void TestAAFFuzz::longInput()
     QVERIFY(r.ok());
     QCOMPARE(c.Relocations.size(), 10000);
     QCOMPARE(c.Relocations.first().Place, U("Place 0"));
-    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    // Quadratic work would take minutes; the sanitizers slow everything tenfold.
+#if defined(__SANITIZE_ADDRESS__)
+    const qint64 limitMs = 20000;
+#else
+    const qint64 limitMs = 2000;
+#endif
+    QVERIFY2(t.elapsed() < limitMs, qPrintable(QString::number(t.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestAAFFuzz)

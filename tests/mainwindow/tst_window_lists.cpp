@@ -214,6 +214,7 @@ private slots:
     void markerRowAndEmptyList();
     void staleRowsAreNeverShown();
     void failedSearchIsReported();
+    void emptySearchSaysSo();
     void moonListWithABadDateInTheOtherPanel();
     void loadButtonLightsUp();
     void loadIntoTheOtherWheel_data();
@@ -601,6 +602,25 @@ void tst_window_lists::failedSearchIsReported()
     QCOMPARE(fx->Messages.Shown.size(), 1);
     QCOMPARE(fx->Messages.Shown.first().first, tMsgKind::Error);
     QVERIFY(!Calculating->isVisible());
+}
+
+void tst_window_lists::emptySearchSaysSo()
+{
+    // A search that reached its end with the marker row alone ends quietly and says so
+    // under the list heading.
+    tTransitRequest request;
+    request.FIsWhat = one;
+    auto *th = new TTransitThread(request, nullptr, w);
+    w->TTh = th;
+    tTransitResult result;
+    result.Lines = QStringList{QStringLiteral("AB")};
+    result.Transits = {tTransit{-1, 0, 0}};
+    result.Verdict = tSearchVerdict::NothingFound;
+    w->TThOnTerminate(th, result);
+    QCOMPARE(w->TTh, nullptr);
+    QCOMPARE(w->One.Text, QStringList{QStringLiteral("AB")});
+    QCOMPARE(F<QLabel>(w, "LabelListSubOne")->text(), GetTrans(QStringLiteral("SearchNothingFound")));
+    QVERIFY(fx->Messages.Shown.isEmpty());
 }
 
 void tst_window_lists::moonListWithABadDateInTheOtherPanel()
