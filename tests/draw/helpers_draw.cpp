@@ -57,6 +57,14 @@ void SetUpScreen(tDrawContext &dc, tLayerSet &layers)
     dc.ClearStacking();
 }
 
+void SetUpPrint(tDrawContext &dc, tLayerSet &layers)
+{
+    layers.CreatePrint();
+    dc.PointAt(layers);
+    dc.Measurer = &FixedMeasurer();
+    dc.InitMeasures(true);
+}
+
 int FindText(const tTextLayoutList &list, const QString &text, int from)
 {
     for (int i = from; i < int(list.size()); ++i)

@@ -37,6 +37,8 @@ tPlanetList MakeChartList(double start, double asc, double mc);
 // A context on screen measures, pointed at `layers` (created for the screen) and measuring
 // with the fixed measurer.
 void SetUpScreen(tDrawContext &dc, tLayerSet &layers);
+// The same on print measures, with `layers` created for the printer.
+void SetUpPrint(tDrawContext &dc, tLayerSet &layers);
 
 // The index of the first layout with this text, -1 if none.
 int FindText(const tTextLayoutList &list, const QString &text, int from = 0);

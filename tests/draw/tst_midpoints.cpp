@@ -113,10 +113,7 @@ void TestMidpoints::printDrawsNoTexts()
 {
     tDrawContext dc;
     tLayerSet layers;
-    layers.CreatePrint();
-    dc.PointAt(layers);
-    dc.Measurer = &FixedMeasurer();
-    dc.InitMeasures(true);
+    SetUpPrint(dc, layers);
     tRecordingCanvas rec;
     dc.SetCanvas(lyWheel, &rec);
     WriteMidpointLines(dc, Chosen(0), true);

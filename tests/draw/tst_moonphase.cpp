@@ -153,10 +153,7 @@ void TestMoonPhase::printPlacement()
 {
     tDrawContext dc;
     tLayerSet layers;
-    layers.CreatePrint();
-    dc.PointAt(layers);
-    dc.Measurer = &FixedMeasurer();
-    dc.InitMeasures(true);
+    SetUpPrint(dc, layers);
     tPlanetList list = MoonList(16); // first quarter
     dc.PlanetList = &list;
     WriteMoonPhase(dc, true);

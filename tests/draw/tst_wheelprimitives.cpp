@@ -575,10 +575,7 @@ void TestWheelPrimitives::printRulerFactors()
 {
     tDrawContext dc;
     tLayerSet layers;
-    layers.CreatePrint();
-    dc.PointAt(layers);
-    dc.Measurer = &FixedMeasurer();
-    dc.InitMeasures(true);
+    SetUpPrint(dc, layers);
     tRecordingCanvas aspect;
     dc.SetCanvas(lyAspect, &aspect);
     WriteAspect(dc, 8, "Q", 22.5, clBlack, true, false, true);
