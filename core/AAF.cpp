@@ -2,6 +2,7 @@
 // Reader and writer live in AAFReader.cpp and AAFWriter.cpp.
 
 #include "AAF.h"
+#include "LangData.h"
 #include "SafeWrite.h"
 
 #include <QFile>
@@ -148,25 +149,6 @@ QString ClearForSave(const QString &name)
 
 namespace {
 
-QStringList SplitLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\n' && c != u'\r')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
-}
-
 QString DecodeBytes(const QByteArray &bytes)
 {
     if (const auto enc = QStringConverter::encodingForData(bytes)) {
@@ -183,7 +165,7 @@ QString DecodeBytes(const QByteArray &bytes)
 
 } // namespace
 
-QStringList AAFLinesFromBytes(const QByteArray &bytes) { return SplitLines(DecodeBytes(bytes)); }
+QStringList AAFLinesFromBytes(const QByteArray &bytes) { return tLangData::SplitLines(DecodeBytes(bytes)); }
 
 tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines)
 {

@@ -73,13 +73,17 @@ double Midpoint(double a, double b)
     return ReduceLon(m);
 }
 
-int CompareH12(const tPlanet &first, const tPlanet &second)
+int CompareNear(double x, double y)
 {
-    const double x = first.H12, y = second.H12;
     const double eps = std::max(std::min(std::fabs(x), std::fabs(y)) * 1e-12, 1e-12);
     if (std::fabs(x - y) <= eps)
         return 0;
     return x < y ? -1 : 1;
+}
+
+int CompareH12(const tPlanet &first, const tPlanet &second)
+{
+    return CompareNear(first.H12, second.H12);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "BodyCodes.h"
 
+#include "AngleMath.h"
 #include "LangData.h"
 #include "SweLock.h"
 
@@ -511,11 +512,7 @@ bool PlanetIsActive(int a, int b, bool noAxes, bool minorsOn, const tShowMinors 
 
 int ComparePlanets(const tPlanet &a, const tPlanet &b)
 {
-    const double x = a.PlanetPos, y = b.PlanetPos;
-    const double eps = std::max(std::min(std::fabs(x), std::fabs(y)) * 1e-12, 1e-12);
-    if (std::fabs(x - y) <= eps)
-        return 0;
-    return x < y ? -1 : 1;
+    return CompareNear(a.PlanetPos, b.PlanetPos);
 }
 
 int CompareOrder(const tPlanet &a, const tPlanet &b)
