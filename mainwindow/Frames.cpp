@@ -52,6 +52,13 @@ TCompPanelFrame::~TCompPanelFrame()
 TButtonsFrame::TButtonsFrame(QWidget *parent) : QWidget(parent), ui(new Ui::TButtonsFrame)
 {
     ui->setupUi(this);
+    // The save button comes and goes with unsaved changes; its place stays, so that the
+    // buttons after it never move under the mouse.
+    for (QWidget *w : {static_cast<QWidget *>(ui->ButtonSave), static_cast<QWidget *>(ui->LabelSave)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
 }
 
 TButtonsFrame::~TButtonsFrame()

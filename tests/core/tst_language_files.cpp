@@ -159,6 +159,9 @@ QMap<QString, AskedKey> keysAskedBySources()
     // Message keys are often handed through helpers (a check routine gets "Err08" and
     // looks it up later); literals of the message-key families count wherever they stand.
     static const QRegularExpression messageKey(QString::fromUtf8("\"((?:Err[A-Z0-9][A-Za-z0-9]*|aMsg[A-Za-z0-9]+|Head\\d\\d|MSG_[A-Z_]+)(?:\\*\\d+)?)\""));
+    // Named key constants: kFooKey = "Key"; or FooKey[] = "Key"; (QStringLiteral too).
+    static const QRegularExpression keyConstant(QString::fromUtf8(
+        "\\w*Key\\s*(?:\\[\\s*\\])?\\s*=\\s*(?:QStringLiteral\\s*\\(\\s*|QLatin1String\\s*\\(\\s*|u)?\"((?:[^\"\\\\]|\\\\.)+)\"\\s*\\)?\\s*;"));
     QMap<QString, AskedKey> found;
     const QString root = QStringLiteral(KESTROM_SOURCE_DIR);
     for (const char *sub : {"core", "mainwindow", "atlas"}) {
@@ -177,6 +180,11 @@ QMap<QString, AskedKey> keysAskedBySources()
             for (auto m = lookup.globalMatch(src); m.hasNext();) {
                 const auto mm = m.next();
                 const QString key = unescapeCpp(mm.hasCaptured(1) ? mm.captured(1) : mm.captured(2));
+                if (!found.contains(key) || found[key].loose)
+                    found.insert(key, {rel, false});
+            }
+            for (auto m = keyConstant.globalMatch(src); m.hasNext();) {
+                const QString key = unescapeCpp(m.next().captured(1));
                 if (!found.contains(key) || found[key].loose)
                     found.insert(key, {rel, false});
             }

@@ -29,6 +29,7 @@ private slots:
     void closeSavesOnYes_data();
     void closeSavesOnYes();
     void closeStopsRunningSearchFirst();
+    void saveButtonKeepsItsPlace();
 };
 
 void tst_startup::showsFixedWindow()
@@ -255,6 +256,27 @@ void tst_startup::closeStopsRunningSearchFirst()
     QCOMPARE(w->TTh, nullptr);
     QVERIFY(!w->CalcBusy);
     delete worker;
+}
+
+void tst_startup::saveButtonKeepsItsPlace()
+{
+    // The save button appears with unsaved changes; the buttons after it stay where the
+    // user aims.
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto *now = w->findChild<QWidget *>(QStringLiteral("BFOne"))->findChild<QWidget *>(QStringLiteral("ButtonNow"));
+    auto *save = w->findChild<QWidget *>(QStringLiteral("BFOne"))->findChild<QWidget *>(QStringLiteral("ButtonSave"));
+    QVERIFY(now && save);
+    w->SetSaveOne(false, 0);
+    QApplication::processEvents();
+    QVERIFY(!save->isVisible());
+    const QPoint before = now->mapTo(w, QPoint());
+    w->SetSaveOne(true, 0);
+    QApplication::processEvents();
+    QVERIFY(save->isVisible());
+    QCOMPARE(now->mapTo(w, QPoint()), before);
 }
 
 QTEST_MAIN(tst_startup)
