@@ -171,6 +171,7 @@ public:
     // Commands.
     void RefreshAll(QObject *sender);
     void RefreshSyn();
+    void ChartTypeClick(tOneTwoCo space, QObject *sender);
     void OneCalcClick(QObject *sender);
     void TwoCalcClick(QObject *sender);
     void CompCalcClick(QObject *sender);

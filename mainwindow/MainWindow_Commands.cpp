@@ -161,24 +161,27 @@ void TMainWindow::RefreshSyn()
 // ---------------------------------------------------------------------------------------------
 // Chart-type, composite and list buttons
 
-void TMainWindow::OneCalcClick(QObject *sender)
+void TMainWindow::ChartTypeClick(tOneTwoCo space, QObject *sender)
 {
     if (CalcBusy)
         return;
     if (HideHint)
         HideHint();
+    ChartSpace &own = space == two ? Two : One;
+    ChartSpace &other = space == two ? One : Two;
     const int kind = KindOf(sender);
     if (kind == 0) {
-        One.CalcWhat = 0;
+        own.CalcWhat = 0;
     } else {
         // A progression or direction needs one natal chart and one event chart; the
         // event chart is the one computed for its own moment from the other.
-        const bool oneEvent = IsEvent(IFOne), twoEvent = IsEvent(IFTwo);
-        if (!oneEvent && twoEvent) {
-            ui->MainPanel->setCurrentWidget(ui->WheelTwo);
-            Two.CalcWhat = kind;
-        } else if (oneEvent && !twoEvent) {
-            One.CalcWhat = kind;
+        const bool ownEvent = IsEvent(space == two ? IFTwo : IFOne);
+        const bool otherEvent = IsEvent(space == two ? IFOne : IFTwo);
+        if (!ownEvent && otherEvent) {
+            ui->MainPanel->setCurrentWidget(space == two ? ui->WheelOne : ui->WheelTwo);
+            other.CalcWhat = kind;
+        } else if (ownEvent && !otherEvent) {
+            own.CalcWhat = kind;
         } else {
             MultilineMessage(QStringLiteral("Err13"), 3);
         }
@@ -186,27 +189,14 @@ void TMainWindow::OneCalcClick(QObject *sender)
     RefreshAll(sender);
 }
 
+void TMainWindow::OneCalcClick(QObject *sender)
+{
+    ChartTypeClick(one, sender);
+}
+
 void TMainWindow::TwoCalcClick(QObject *sender)
 {
-    if (CalcBusy)
-        return;
-    if (HideHint)
-        HideHint();
-    const int kind = KindOf(sender);
-    if (kind == 0) {
-        Two.CalcWhat = 0;
-    } else {
-        const bool oneEvent = IsEvent(IFOne), twoEvent = IsEvent(IFTwo);
-        if (!twoEvent && oneEvent) {
-            ui->MainPanel->setCurrentWidget(ui->WheelOne);
-            One.CalcWhat = kind;
-        } else if (twoEvent && !oneEvent) {
-            Two.CalcWhat = kind;
-        } else {
-            MultilineMessage(QStringLiteral("Err13"), 3);
-        }
-    }
-    RefreshAll(sender);
+    ChartTypeClick(two, sender);
 }
 
 void TMainWindow::CompCalcClick(QObject *sender)
