@@ -3,15 +3,19 @@
 // question services, a fixed clock and a window built with them.
 
 #include "AppSeams.h"
+#include "Frames.h"
 #include "MainWindow.h"
 #include "Messages.h"
 
+#include <QAbstractButton>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class tRecordingMessages : public tMessageService
@@ -61,3 +65,40 @@ private:
     QByteArray FOldHome;
     bool FCreated = false;
 };
+
+// Answers the file dialogs from a script and records how they were opened.
+class tScriptedFiles : public tFileDialogService
+{
+public:
+    QString OpenFileName(const QString &, const QString &folder, const QString &filter) override;
+    QString SaveFileName(const QString &, const QString &folder, const QString &proposedName,
+                         const QString &filter, const QString &) override;
+    QStringList Opens, Saves;       // answers; empty: cancelled
+    QStringList OpenFolders, SaveFolders, Proposed, Filters;
+    std::function<void()> OnOpen, OnSave;
+};
+
+// A shown window with scripted questions and file dialogs, and the controls of a chart's
+// input panel, second panel and button bar by name.
+struct tPanelsWindow
+{
+    tWindowFixture fx;
+    tScriptedFiles files;
+    TMainWindow *w = nullptr;
+
+    tPanelsWindow();
+    ~tPanelsWindow();
+
+    template <class T = QLineEdit> T *in(tOneTwoCo s, const char *name) const
+    {
+        return (s == one ? static_cast<QWidget *>(w->IFOne) : w->IFTwo)->findChild<T *>(QLatin1String(name));
+    }
+    template <class T = QLineEdit> T *sf(tOneTwoCo s, const char *name) const
+    {
+        return (s == one ? static_cast<QWidget *>(w->SFOne) : w->SFTwo)->findChild<T *>(QLatin1String(name));
+    }
+    QAbstractButton *bf(tOneTwoCo s, const char *name) const;
+    void showTab(const char *tab);
+    QString tab() const;
+};
+

@@ -25,73 +25,14 @@
 
 namespace {
 
-// Answers the file dialogs from a script and records how they were opened.
-class tScriptedFiles : public tFileDialogService
-{
-public:
-    QString OpenFileName(const QString &, const QString &folder, const QString &filter) override
-    {
-        OpenFolders << folder;
-        Filters << filter;
-        if (OnOpen)
-            OnOpen();
-        return Opens.isEmpty() ? QString() : Opens.takeFirst();
-    }
-    QString SaveFileName(const QString &, const QString &folder, const QString &proposedName,
-                         const QString &filter, const QString &) override
-    {
-        SaveFolders << folder;
-        Proposed << proposedName;
-        Filters << filter;
-        if (OnSave)
-            OnSave();
-        return Saves.isEmpty() ? QString() : Saves.takeFirst();
-    }
-    QStringList Opens, Saves;       // answers; empty: cancelled
-    QStringList OpenFolders, SaveFolders, Proposed, Filters;
-    std::function<void()> OnOpen, OnSave;
-};
-
 QString Fixture(const QString &name)
 {
     return QStringLiteral(KESTROM_TEST_DATA_DIR "/") + name;
 }
 
 // A shown window with scripted questions and file dialogs; recalculations are recorded.
-struct tFilesWindow
+struct tFilesWindow : tPanelsWindow
 {
-    tWindowFixture fx;
-    tScriptedFiles files;
-    TMainWindow *w = nullptr;
-
-    tFilesWindow()
-    {
-        tAppSeams seams = fx.Seams();
-        seams.FileDialogs = &files;
-        w = CreateAppWindows(seams);
-        w->show();
-        fx.Messages.Shown.clear();
-    }
-    ~tFilesWindow() { DestroyAppWindows(); }
-
-    // Controls of the input panel, the second panel and the button bar of a chart.
-    template <class T = QLineEdit> T *in(tOneTwoCo s, const char *name) const
-    {
-        return (s == one ? static_cast<QWidget *>(w->IFOne) : w->IFTwo)->findChild<T *>(QLatin1String(name));
-    }
-    template <class T = QLineEdit> T *sf(tOneTwoCo s, const char *name) const
-    {
-        return (s == one ? static_cast<QWidget *>(w->SFOne) : w->SFTwo)->findChild<T *>(QLatin1String(name));
-    }
-    QAbstractButton *bf(tOneTwoCo s, const char *name) const
-    {
-        return (s == one ? static_cast<QWidget *>(w->BFOne) : w->BFTwo)->findChild<QAbstractButton *>(QLatin1String(name));
-    }
-    void showTab(const char *tab)
-    {
-        w->findChild<QTabWidget *>(QStringLiteral("MainPanel"))->setCurrentWidget(w->findChild<QWidget *>(QLatin1String(tab)));
-    }
-
     QStringList messages(tMsgKind kind) const
     {
         QStringList out;

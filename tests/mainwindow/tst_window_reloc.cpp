@@ -18,58 +18,14 @@
 
 namespace {
 
-class tScriptedFiles : public tFileDialogService
+
+struct tRelocWindow : tPanelsWindow
 {
-public:
-    QString OpenFileName(const QString &, const QString &, const QString &) override
-    {
-        return Opens.isEmpty() ? QString() : Opens.takeFirst();
-    }
-    QString SaveFileName(const QString &, const QString &, const QString &, const QString &, const QString &) override
-    {
-        return Saves.isEmpty() ? QString() : Saves.takeFirst();
-    }
-    QStringList Opens, Saves;
-};
-
-struct tRelocWindow
-{
-    tWindowFixture fx;
-    tScriptedFiles files;
-    TMainWindow *w = nullptr;
-
-    tRelocWindow()
-    {
-        tAppSeams seams = fx.Seams();
-        seams.FileDialogs = &files;
-        w = CreateAppWindows(seams);
-        w->show();
-        fx.Messages.Shown.clear();
-    }
-    ~tRelocWindow() { DestroyAppWindows(); }
-
-    template <class T = QLineEdit> T *in(tOneTwoCo s, const char *name) const
-    {
-        return (s == one ? static_cast<QWidget *>(w->IFOne) : w->IFTwo)->findChild<T *>(QLatin1String(name));
-    }
-    template <class T = QLineEdit> T *sf(tOneTwoCo s, const char *name) const
-    {
-        return (s == one ? static_cast<QWidget *>(w->SFOne) : w->SFTwo)->findChild<T *>(QLatin1String(name));
-    }
     QComboBox *relocs(tOneTwoCo s) const { return sf<QComboBox>(s, "cb_reloc"); }
     QComboBox *events(tOneTwoCo s) const { return sf<QComboBox>(s, "cb_event"); }
     QAbstractButton *button(tOneTwoCo s, const char *name) const { return sf<QAbstractButton>(s, name); }
     bool relocOn(tOneTwoCo s) const { return button(s, "button_relocon")->isChecked(); }
     ChartSpace &space(tOneTwoCo s) const { return s == one ? w->One : w->Two; }
-    void showTab(const char *tab)
-    {
-        w->findChild<QTabWidget *>(QStringLiteral("MainPanel"))->setCurrentWidget(w->findChild<QWidget *>(QLatin1String(tab)));
-    }
-    QString tab() const
-    {
-        return w->findChild<QTabWidget *>(QStringLiteral("MainPanel"))->currentWidget()->objectName();
-    }
-
     // Types a relocation into the edits and presses the store button.
     void storeReloc(tOneTwoCo s, const QString &place, const QString &country, const QString &lon, const QString &lat)
     {
