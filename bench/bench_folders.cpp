@@ -22,21 +22,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 
 namespace {
 
 constexpr int kCharts = 10000;
 
-QString Position(std::mt19937 &rng)
+QString PositionOf(double lon)
 {
     static const char *const signs[12] = {"ar", "ta", "ge", "cn", "le", "vi", "li", "sc", "sg", "cp", "aq", "pi"};
+    const int s = int(lon * 3600) % (360 * 3600);
     return QStringLiteral("%1%2%3:%4")
-        .arg(int(rng() % 30), 2, 10, QLatin1Char('0'))
-        .arg(QLatin1String(signs[rng() % 12]))
-        .arg(int(rng() % 60), 2, 10, QLatin1Char('0'))
-        .arg(int(rng() % 60), 2, 10, QLatin1Char('0'));
+        .arg(s / 3600 % 30, 2, 10, QLatin1Char('0'))
+        .arg(QLatin1String(signs[s / 3600 / 30]))
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
+
+QString Position(std::mt19937 &rng) { return PositionOf((rng() % 1296000) / 3600.0); }
 
 // A saved chart as the program writes it: 19 bodies four to a line, the axes, houses.
 QByteArray ChartText(int n, std::mt19937 &rng)
@@ -67,10 +71,13 @@ QByteArray ChartText(int n, std::mt19937 &rng)
         }
     }
     lines << line;
-    lines << QStringLiteral("#LPOS:Ac") + Position(rng) + QStringLiteral(",Mc") + Position(rng);
+    // Houses of uneven width around a random ascendant.
+    const double asc = (rng() % 3600) / 10.0;
+    const auto cusp = [asc](double offset) { return PositionOf(std::fmod(asc + offset, 360.0)); };
+    lines << QStringLiteral("#LPOS:Ac") + cusp(0) + QStringLiteral(",Mc") + cusp(265);
     lines << QStringLiteral("#HPOS:PL,");
-    lines << QStringLiteral("*,") + Position(rng) + u',' + Position(rng) + u',';
-    lines << QStringLiteral("*,") + Position(rng) + u',' + Position(rng);
+    lines << QStringLiteral("*,") + cusp(28) + u',' + cusp(58) + u',';
+    lines << QStringLiteral("*,") + cusp(295) + u',' + cusp(328);
     return "\xEF\xBB\xBF" + lines.join(u'\n').toUtf8() + '\n';
 }
 

@@ -3,6 +3,7 @@
 #include "AAF.h"
 #include "ChartGroups.h"
 #include "QCK.h"
+#include "SafeWrite.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +17,7 @@ void WriteImported(tImportReport &report, QSet<QString> &seen, const QString &na
 {
     const QString file = ImportedChartName(name, QStringLiteral("Chart %1").arg(number)) + QStringLiteral(".aaf");
     const QString path = report.TargetDir + file;
-    const tAAFFileResult saved = SaveAAFLines(path, lines);
+    const tAAFFileResult saved = SaveAAFLines(path, lines, false);
     if (!saved.ok()) {
         report.Problems.append({line, name, QStringLiteral("qckWriteFailed"), saved.ErrorText});
         return;
@@ -53,6 +54,7 @@ tImportReport ImportCharts(const QString &fileName)
     if (fileName.endsWith(QStringLiteral(".aaf"))) {
         for (const tChartBlock &block : SplitChartBlocks(lines))
             WriteImported(report, seen, block.Name, ++number, block.Lines, -1);
+        SyncFileSystemOf(report.TargetDir);
         return report;
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -66,6 +68,8 @@ tImportReport ImportCharts(const QString &fileName)
         }
         WriteImported(report, seen, name, ++number, chart, int(i + 1));
     }
+    // The charts are written without a wait each; one wait for all of them.
+    SyncFileSystemOf(report.TargetDir);
     return report;
 }
 
