@@ -180,6 +180,33 @@ void AppendRows(QTableWidget *grid, const QList<tScanRow> &rows, bool withPositi
     }
 }
 
+// The walk of a tool over its frame's root: its group when the root names one, else the
+// folder tree; rootInUse becomes the root with a trailing "/".
+void SetScanRoot(TMainWindow &w, tScanRequest &request, TDirGroupFrame *frame, const QStringList &group,
+                 QString &rootInUse)
+{
+    const QString text = frame->ui->SearchDir->text();
+    rootInUse = WithSlash(text);
+    request.Group = w.IsGroupRoot(text);
+    request.Root = rootInUse;
+    request.Entries = group;
+    request.DataDir = w.DataDir;
+}
+
+// A search that fills a result grid, sorted by its first column at the end.
+void StartGridSearch(TMainWindow &w, tScanRequest &request, TDirGroupFrame *frame, const QStringList &group,
+                     QString &rootInUse, QTableWidget *grid, bool withPosition)
+{
+    if (w.FScan)
+        return;
+    SetScanRoot(w, request, frame, group, rootInUse);
+    grid->setSortingEnabled(false);
+    grid->setRowCount(0);
+    StartFolderScan(
+        w, request, [grid, withPosition](const QList<tScanRow> &rows) { AppendRows(grid, rows, withPosition); },
+        [grid](const tScanOutcome &) { grid->sortItems(0, Qt::AscendingOrder); });
+}
+
 } // namespace
 
 bool StartFolderScan(TMainWindow &w, const tScanRequest &request, std::function<void(const QList<tScanRow> &)> onRows,
@@ -275,15 +302,13 @@ void TMainWindow::button_searchClick(QObject *sender)
         request.Kind = tScanKind::Analysis;
         rAnalyzeSpace.clear();
         ui->AnalyzeSpace->update();
-        DefSearchDir = WithSlash(DFAnalyze->ui->SearchDir->text());
+        SetScanRoot(*this, request, DFAnalyze, GroupAnalyze, DefSearchDir);
         if (!NewAnalysis || ui->list_analyze->currentIndex() < 0) {
             ShowProperties();
             return;
         }
-        request.Group = IsGroupRoot(DFAnalyze->ui->SearchDir->text());
-        request.Root = DefSearchDir;
-        request.Entries = GroupAnalyze;
-        request.DataDir = DataDir;
+        if (FScan)
+            return;
         StartFolderScan(*this, request, {}, [this](const tScanOutcome &o) {
             AnalyzeResult = o.Counts;
             // Counts of a cancelled walk are shown but counted again next time.
@@ -304,39 +329,15 @@ void TMainWindow::button_searchClick(QObject *sender)
     request.Kind = tScanKind::Placements;
     request.BodyCode = GetPlanetAAF(SearchBodies[size_t(body)]).toLower();
     request.Criterion = SearchCriterion(criterion);
-    DefSearchDir = WithSlash(DFSearchFor->ui->SearchDir->text());
-    request.Group = IsGroupRoot(DFSearchFor->ui->SearchDir->text());
-    request.Root = DefSearchDir;
-    request.Entries = GroupSearchFor;
-    request.DataDir = DataDir;
-    QTableWidget *grid = ui->gSearchForResults;
-    if (FScan)
-        return;
-    grid->setSortingEnabled(false);
-    grid->setRowCount(0);
-    StartFolderScan(
-        *this, request, [grid](const QList<tScanRow> &rows) { AppendRows(grid, rows, true); },
-        [grid](const tScanOutcome &) { grid->sortItems(0, Qt::AscendingOrder); });
+    StartGridSearch(*this, request, DFSearchFor, GroupSearchFor, DefSearchDir, ui->gSearchForResults, true);
 }
 
 void TMainWindow::IncSearchEditClick()
 {
-    if (FScan)
-        return;
     tScanRequest request;
     request.Kind = tScanKind::Names;
     request.Pattern = ui->IncSearchEdit->text().toLower();
-    DefIncSearchDir = WithSlash(DFIncSearch->ui->SearchDir->text());
-    request.Group = IsGroupRoot(DFIncSearch->ui->SearchDir->text());
-    request.Root = DefIncSearchDir;
-    request.Entries = GroupIncSearch;
-    request.DataDir = DataDir;
-    QTableWidget *grid = ui->gIncSearchResults;
-    grid->setSortingEnabled(false);
-    grid->setRowCount(0);
-    StartFolderScan(
-        *this, request, [grid](const QList<tScanRow> &rows) { AppendRows(grid, rows, false); },
-        [grid](const tScanOutcome &) { grid->sortItems(0, Qt::AscendingOrder); });
+    StartGridSearch(*this, request, DFIncSearch, GroupIncSearch, DefIncSearchDir, ui->gIncSearchResults, false);
 }
 
 namespace {

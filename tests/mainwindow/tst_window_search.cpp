@@ -66,14 +66,7 @@ struct tSearchWindow : tPanelsWindow
         }
         return out;
     }
-    QStringList messages(tMsgKind kind) const
-    {
-        QStringList out;
-        for (const auto &m : fx.Messages.Shown)
-            if (m.first == kind)
-                out << m.second;
-        return out;
-    }
+    QStringList messages(tMsgKind kind) const { return fx.Messages.Of(kind); }
     QStringList analysisTexts() const
     {
         QStringList out;
