@@ -86,6 +86,7 @@ private slots:
     void nameSearch();
     void groupSearch();
     void analysisDrawnAndWeighted();
+    void cancelledWalk();
     void openFolderOnlyForFolders();
     void groupDialogBrowseAndFiles();
     void groupDialogExportImport();
@@ -220,6 +221,41 @@ void TestWindowSearch::analysisDrawnAndWeighted()
     s.button("button_analyze")->click();
     s.wait();
     QVERIFY(s.analysisTexts().contains(U(" (n=0)")));
+}
+
+void TestWindowSearch::cancelledWalk()
+{
+    // Enough charts that the walk is still running when the cancel button is pressed.
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    QFile source(Chart("leo.aaf"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray chart = source.readAll();
+    for (int i = 0; i < 3000; ++i) {
+        QFile f(root + QStringLiteral("c%1.aaf").arg(i));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(chart);
+    }
+    tSearchWindow s;
+    s.root(s.w->DFAnalyze)->setText(root);
+    s.combo("list_analyze")->setCurrentIndex(1);
+    s.planets()->item(0)->setSelected(true);
+    s.button("button_analyze")->click();
+    QVERIFY(s.w->FolderScanRunning());
+    QVERIFY(!s.c<QProgressBar>("SearchProgress")->isHidden());
+    QVERIFY(!s.button("button_searchcancel")->isHidden());
+    s.button("button_searchcancel")->click();
+    s.wait();
+    QVERIFY(s.c<QProgressBar>("SearchProgress")->isHidden());
+    QVERIFY(s.button("button_searchcancel")->isHidden());
+    // What was counted is shown, but the next run counts again.
+    QVERIFY(s.w->AnalyzeResult.Files < 3000);
+    QVERIFY(s.w->NewAnalysis);
+    s.button("button_analyze")->click();
+    s.wait();
+    QCOMPARE(s.w->AnalyzeResult.Files, 3000);
+    QVERIFY(!s.w->NewAnalysis);
+    QVERIFY(s.analysisTexts().contains(QStringLiteral(" (n=3000)")));
 }
 
 void TestWindowSearch::openFolderOnlyForFolders()
