@@ -1,6 +1,8 @@
 #include "AboutForm.h"
 #include "ui_AboutForm.h"
 
+#include "LangData.h"
+
 TAboutForm *AboutForm = nullptr;
 
 TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent), ui(new Ui::TAboutForm)
@@ -13,4 +15,10 @@ TAboutForm::~TAboutForm()
     if (AboutForm == this)
         AboutForm = nullptr;
     delete ui;
+}
+
+void TAboutForm::showEvent(QShowEvent *event)
+{
+    setWindowTitle(GetTrans(QStringLiteral("About")));
+    QDialog::showEvent(event);
 }

@@ -388,6 +388,16 @@ public:
     void ShowContext(TExtdPanelFrame *panel, const tHintLabelRecord &label);
     int iyear = 0; // year of the date read last for a list search
 
+    // ------------------------------------------------------------------ panels kept current, readable screens
+    // Empties a chart's relocations and events (after "now" and a Davison chart), switches
+    // its relocation off and shows the emptied counts in the captions.
+    void ClearRelocAndEvents(tOneTwoCo space);
+    // The planet label whose texts the extended panel of a space shows after a calculation:
+    // the selected body's, else the first body's.
+    const tHintLabelRecord &ContextLabel(const ChartSpace &space) const;
+    // Shows glyph image `image` (and remembers it) on a glyph button.
+    static void SetGlyphImage(QAbstractButton *button, int image);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

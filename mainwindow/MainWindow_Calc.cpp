@@ -310,6 +310,15 @@ static void ApplyPlanetLabels(TMainWindow &w, ChartSpace &s)
         }
 }
 
+const tHintLabelRecord &TMainWindow::ContextLabel(const ChartSpace &s) const
+{
+    // SelPlanet is the tag of the clicked label: ring * 100 + label number.
+    const int ring = s.SelPlanet / 100, n = s.SelPlanet % 100;
+    if (s.SelPlanet > 0 && ring <= 1 && n >= 1 && n <= 22 && s.Layers.lPlanets[size_t(ring)][size_t(n)].Visible)
+        return s.Layers.lPlanets[size_t(ring)][size_t(n)];
+    return s.Layers.lPlanets[0][1];
+}
+
 // ---------------------------------------------------------------------------------------------
 // The calculation
 
@@ -434,6 +443,8 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
         ApplyPlanetLabels(*this, cur);
         ShowLayers(cur);
         SetPlanetLabelsVisible(cur, cur.View == 0, cur.HasSyn != 0);
+        // The extended panel shows the new chart, not the one before.
+        ShowContext(space == one ? CFOne : CFTwo, ContextLabel(cur));
     }
     if (!noComposite && r.CompositeRan && Comp.PlanetList) {
         ResetLabels(Comp);
@@ -457,13 +468,14 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
         ApplyPlanetLabels(*this, Comp);
         ShowLayers(Comp);
         SetPlanetLabelsVisible(Comp, Comp.View == 0, false);
+        ShowContext(CFComp, ContextLabel(Comp));
     }
     PointAt(cur);
 
     // The error keys mark the list as aborted at once; their dialogs come below.
-    if (!r.AbortKeys.isEmpty() && space != co) {
-        QLabel *head = space == one ? ui->LabelListHeadOne : ui->LabelListHeadTwo;
-        QLabel *sub = space == one ? ui->LabelListSubOne : ui->LabelListSubTwo;
+    if (!r.AbortKeys.isEmpty()) {
+        QLabel *head = space == one ? ui->LabelListHeadOne : space == two ? ui->LabelListHeadTwo : ui->LabelListHeadComp;
+        QLabel *sub = space == one ? ui->LabelListSubOne : space == two ? ui->LabelListSubTwo : ui->LabelListSubComp;
         head->setText(GetTrans(QStringLiteral("MSG_CAP_ERROR")));
         sub->clear();
     }

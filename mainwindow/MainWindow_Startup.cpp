@@ -251,7 +251,7 @@ void TMainWindow::SetSelectorRow(bool shown)
         ui->LabelMidpointCombo->hide();
         ui->eMidpointPlanet->hide();
     }
-    ui->Toggle600->setText(shown ? QStringLiteral("▲") : QStringLiteral("▼"));
+    SetGlyphImage(ui->Toggle600, shown ? 10 : 11);
 }
 
 void TMainWindow::Toggle600Click()

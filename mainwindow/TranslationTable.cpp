@@ -194,6 +194,10 @@ const tTransRow kTable[] = {
     {"rgRulership", "rgRulership", K::Caption},
     {"rgRulership.Items", "rgRulership", K::RadioItems},
     {"gbShortcuts", "gbShortcuts", K::Caption},
+
+    // Details panels of the lists (LFOne, LFTwo, LFComp)
+    {"ButtonLoadInto", "ButtonLoadInto", K::Caption},
+    {"ButtonHide", "ButtonHide", K::Caption},
 };
 } // namespace
 
