@@ -198,6 +198,9 @@ const tTransRow kTable[] = {
     // Details panels of the lists (LFOne, LFTwo, LFComp)
     {"ButtonLoadInto", "ButtonLoadInto", K::Caption},
     {"ButtonHide", "ButtonHide", K::Caption},
+    // The load and save buttons of the button panels say what their captions say.
+    {"LabelLoad", "ButtonLoad", K::Hint},
+    {"LabelSave", "ButtonSave", K::Hint},
 };
 } // namespace
 

@@ -208,6 +208,11 @@ void tst_window_readable::oneLanguageOnScreen()
     }
     QCOMPARE(F<QPushButton>(w->LFOne, QStringLiteral("ButtonHide"))->text(),
              language == u"_en" ? QStringLiteral("Close") : QString::fromUtf8("Schließen"));
+    // The hints of the load and save buttons.
+    for (TButtonsFrame *bf : {w->BFOne, w->BFTwo}) {
+        QCOMPARE(F<QAbstractButton>(bf, QStringLiteral("ButtonLoad"))->toolTip(), GetTrans(QStringLiteral("LabelLoad")));
+        QCOMPARE(F<QAbstractButton>(bf, QStringLiteral("ButtonSave"))->toolTip(), GetTrans(QStringLiteral("LabelSave")));
+    }
 
     // The About window's title.
     QVERIFY(AboutForm);
