@@ -7,6 +7,7 @@
 
 #include "AboutForm.h"
 #include "DateTexts.h"
+#include "Glyphs.h"
 #include "LangData.h"
 #include "PrintPage.h"
 #include "SabiansForm.h"
@@ -25,16 +26,10 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-namespace {
+#include <algorithm>
+#include <cmath>
 
-template <class T>
-T *F(QObject *root, const char *name)
-{
-    T *c = root->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
+namespace {
 
 const tTextLayout *Find(const tTextLayoutList &list, const QString &text)
 {
@@ -121,6 +116,7 @@ private slots:
     void printsToPdf();
     void pageOnAnImage();
     void julianBcDate();
+    void ascendantOfThePrintedChart();
     void copyPutsImageOnClipboard();
     void secondRunRefused();
     void cancelledDialogPrintsNothing();
@@ -149,7 +145,7 @@ void tst_window_print::printsToPdf()
     const QString file = PdfName("ada.pdf");
     PrintTo(file);
     P->fx.Messages.Shown.clear();
-    F<QAbstractButton>(w->CFOne, "PrintButton")->click();
+    ControlOf<QAbstractButton>(w->CFOne, "PrintButton")->click();
     QCOMPARE(P->fx.Messages.Shown.size(), 0);
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -168,7 +164,7 @@ void tst_window_print::printsToPdf()
 void tst_window_print::pageOnAnImage()
 {
     CalculateAda();
-    F<QAbstractButton>(w->CFOne, "cgAspects_2")->click(); // trines
+    ControlOf<QAbstractButton>(w->CFOne, "cgAspects_2")->click(); // trines
     tChartPage page;
     tPageHeader header;
     w->ComposeChartPage(one, page, header, true);
@@ -230,6 +226,49 @@ void tst_window_print::julianBcDate()
     QVERIFY(Find(page.rHeader, QStringLiteral("13:00 LMT Rome")));
 }
 
+// The bodies of a printed chart sit relative to its own ascendant, whichever space was
+// calculated last.
+void tst_window_print::ascendantOfThePrintedChart()
+{
+    CalculateAda();
+    // The glyphs written on the wheel piece of a composed page, with their places.
+    const auto glyphs = [this](tOneTwoCo space) {
+        tChartPage page;
+        tPageHeader header;
+        w->ComposeChartPage(space, page, header, false);
+        QList<QPair<QString, QRectF>> placed;
+        for (const tTextLayout &t : page.Layers.rWheel)
+            if (t.Family == SymbolFontFamily)
+                placed.append({t.Text, QRectF(t.TopLeft, QSizeF(t.Width, t.Height))});
+        return placed;
+    };
+    const auto pageOne = glyphs(one);
+    QVERIFY(pageOne.size() >= 20);
+    // The Sun's glyph stands at the Sun's distance from chart One's ascendant (screen angle
+    // 0 at the left of the centre (885, 878), growing counter-clockwise).
+    double sun = -1, asc = -1;
+    for (const auto &p : *w->One.PlanetList)
+        if (p && p->PlanetNo == 0)
+            sun = p->PlanetPos;
+        else if (p && p->PlanetNo == 101)
+            asc = p->PlanetPos;
+    QVERIFY(sun >= 0 && asc >= 0);
+    const auto q = std::find_if(pageOne.begin(), pageOne.end(),
+                                [](const auto &g) { return g.first == QStringLiteral("Q"); });
+    QVERIFY(q != pageOne.end());
+    const QPointF c = q->second.center() - QPointF(10 + 875, 3 + 875);
+    const double drawn = std::fmod(std::atan2(c.y(), -c.x()) * 180 / M_PI + 360, 360);
+    const double expected = std::fmod(sun - asc + 360, 360);
+    QVERIFY2(qAbs(std::remainder(drawn - expected, 360.0)) < 2,
+             qPrintable(QStringLiteral("%1 / %2").arg(drawn).arg(expected)));
+
+    P->showTab("WheelComp");
+    ControlOf<QAbstractButton>(w, "BFComp_ButtonRadix")->click();
+    QVERIFY(w->Comp.PlanetList);
+    QCOMPARE(glyphs(one), pageOne);
+    QVERIFY(glyphs(co) != pageOne);
+}
+
 void tst_window_print::copyPutsImageOnClipboard()
 {
     CalculateAda();
@@ -237,7 +276,7 @@ void tst_window_print::copyPutsImageOnClipboard()
     w->RunPrintDialog = [&dialogRun](QPrinter &) { return dialogRun = true; };
     QApplication::clipboard()->clear();
     P->fx.Messages.Shown.clear();
-    F<QAbstractButton>(w, "CopyWheelOne")->click();
+    ControlOf<QAbstractButton>(w, "CopyWheelOne")->click();
     QVERIFY(!dialogRun);
     const QImage image = QApplication::clipboard()->image();
     QCOMPARE(image.size(), QSize(2245, 1916));
@@ -257,14 +296,14 @@ void tst_window_print::secondRunRefused()
     w->RunPrintDialog = [this, file, &inner](QPrinter &printer) {
         // A click on the copy button while the print dialog is open.
         inner = true;
-        F<QAbstractButton>(w, "CopyWheelOne")->click();
+        ControlOf<QAbstractButton>(w, "CopyWheelOne")->click();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         return true;
     };
     QApplication::clipboard()->clear();
     P->fx.Messages.Shown.clear();
-    F<QAbstractButton>(w->CFOne, "PrintButton")->click();
+    ControlOf<QAbstractButton>(w->CFOne, "PrintButton")->click();
     QVERIFY(inner);
     QCOMPARE(P->fx.Messages.Shown.size(), 1);
     QCOMPARE(P->fx.Messages.Shown.first().second, GetTrans(QStringLiteral("Already printing")));
@@ -272,7 +311,7 @@ void tst_window_print::secondRunRefused()
     QVERIFY(QFile::exists(file)); // the first run goes on
     // Once done, the next run is accepted.
     P->fx.Messages.Shown.clear();
-    F<QAbstractButton>(w, "CopyWheelOne")->click();
+    ControlOf<QAbstractButton>(w, "CopyWheelOne")->click();
     QCOMPARE(QApplication::clipboard()->image().size(), QSize(2245, 1916));
 }
 
@@ -281,7 +320,7 @@ void tst_window_print::cancelledDialogPrintsNothing()
     CalculateAda();
     w->RunPrintDialog = [](QPrinter &) { return false; };
     P->fx.Messages.Shown.clear();
-    F<QAbstractButton>(w->CFOne, "PrintButton")->click();
+    ControlOf<QAbstractButton>(w->CFOne, "PrintButton")->click();
     QCOMPARE(P->fx.Messages.Shown.size(), 0);
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
@@ -301,21 +340,21 @@ void tst_window_print::sabiansCopied()
     SabiansForm->SetLines(lines);
     QApplication::clipboard()->setText(QStringLiteral("something else"));
     P->fx.Messages.Shown.clear();
-    F<QAbstractButton>(SabiansForm, "CopyWheelOne")->click();
+    ControlOf<QAbstractButton>(SabiansForm, "CopyWheelOne")->click();
     QCOMPARE(QApplication::clipboard()->text(), lines.join(u'\n'));
     QCOMPARE(P->fx.Messages.Shown.size(), 1);
     QCOMPARE(P->fx.Messages.Shown.first().second, GetTrans(QStringLiteral("SabiansCopied")));
     // Shown modally by the calculation's hook; OK ends it.
-    QTimer::singleShot(0, SabiansForm, [] { F<QAbstractButton>(SabiansForm, "button_close")->click(); });
+    QTimer::singleShot(0, SabiansForm, [] { ControlOf<QAbstractButton>(SabiansForm, "button_close")->click(); });
     w->RenderSabians(lines);
     QCOMPARE(SabiansForm->windowTitle(), GetTrans(QStringLiteral("Sabian Symbols")));
-    QCOMPARE(F<QPlainTextEdit>(SabiansForm, "tfSabians")->toPlainText(), lines.join(u'\n'));
+    QCOMPARE(ControlOf<QPlainTextEdit>(SabiansForm, "tfSabians")->toPlainText(), lines.join(u'\n'));
 }
 
 void tst_window_print::tutorialPerLanguage()
 {
     QVERIFY(TutorialForm);
-    F<QAbstractButton>(w, "Tutorial")->click();
+    ControlOf<QAbstractButton>(w, "Tutorial")->click();
     QVERIFY(TutorialForm->isVisible());
     QTextBrowser *browser = TutorialForm->Browser;
     QVERIFY(browser);
@@ -327,9 +366,9 @@ void tst_window_print::tutorialPerLanguage()
     TutorialForm->hide();
     QVERIFY(!TutorialForm->Browser);
 
-    auto *cb = F<QComboBox>(w, "cbLanguages");
+    auto *cb = ControlOf<QComboBox>(w, "cbLanguages");
     cb->setCurrentIndex(w->Languages.LanList.indexOf(QStringLiteral("_de")));
-    F<QAbstractButton>(w, "Tutorial")->click();
+    ControlOf<QAbstractButton>(w, "Tutorial")->click();
     QCOMPARE(TutorialForm->Browser->source().fileName(), QStringLiteral("tutorial_de.html"));
     const QString german = TutorialForm->Browser->toPlainText();
     QVERIFY(german.contains(QStringLiteral("Horoskop")));
@@ -366,8 +405,8 @@ void tst_window_print::aboutWindow()
 {
     QVERIFY(AboutForm);
     AboutForm->show();
-    QCOMPARE(F<QLabel>(AboutForm, "tBuild")->text(), QStringLiteral("<b>Kestrom 4.1</b> | Build 101 [1]"));
-    const QString notes = F<QLabel>(AboutForm, "tNotes")->text();
+    QCOMPARE(ControlOf<QLabel>(AboutForm, "tBuild")->text(), QStringLiteral("<b>Kestrom 4.1</b> | Build 101 [1]"));
+    const QString notes = ControlOf<QLabel>(AboutForm, "tNotes")->text();
     for (const char *key : {"Copy1", "Copy2", "SrcPlaces", "SrcZoneBounds", "SrcZoneHistory", "SrcMap"})
         QVERIFY2(notes.contains(GetTrans(QLatin1String(key)).toHtmlEscaped()), key);
     QVERIFY(notes.contains(QStringLiteral("GeoNames")));
