@@ -255,7 +255,8 @@ struct tSpaceDraw
 
 // Wheel frame, midpoint star or Moon phase, aspects, own bodies, outer ring, midpoint
 // marker and dignity rows of one space into the layers the context points at. The
-// composite (and every printed page) writes its marker before the outer ring.
+// composite draws no Moon phase; it (and every printed page) writes its marker before the
+// outer ring. A printed page has no dignity table.
 static void DrawSpace(tDrawContext &dc, const tSpaceDraw &d)
 {
     const bool composite = d.Which == 2;
