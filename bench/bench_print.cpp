@@ -2,12 +2,13 @@
 // is confirmed: the chart drawn again at print scale, header, legends and footer written,
 // the five pieces painted on an A4 page at 600 dpi and the file written. "Compose" is the
 // drawing part alone (no printer), "Copy" the clipboard image.
-//   QT_QPA_PLATFORM=offscreen build-bench/bin/bench_print --benchmark_repetitions=5 \
-//       --benchmark_report_aggregates_only=true
+//   QT_QPA_PLATFORM=offscreen build-bench/bin/bench_print --benchmark_repetitions=5
+//       (add --benchmark_report_aggregates_only=true for the summary alone)
 
 #include "Frames.h"
 #include "MainWindow.h"
 #include "PrintPage.h"
+#include "bench_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,25 +21,11 @@
 
 namespace {
 
-struct tBenchWindow
+struct tPrintBench : tBenchWindow
 {
-    QTemporaryDir Home;
-    TMainWindow *W = nullptr;
-
-    tBenchWindow()
+    tPrintBench()
     {
-        tAppSeams s;
-        s.ShareDir = QStringLiteral(KESTROM_SHARE_DIR);
-        s.HomeDir = Home.path();
-        s.ScreenHeight = 800;
-        s.RunUpdateCheck = false;
-        W = CreateAppWindows(s);
-        W->show();
-        QApplication::processEvents();
-        // Aspect lines on, so that the page carries them and the legend.
-        for (const char *name : {"cgAspects_0", "cgAspects_1", "cgAspects_2", "cgAspects_3"})
-            if (auto *box = W->CFOne->findChild<QAbstractButton *>(QLatin1String(name)))
-                box->setChecked(true);
+        TickAllAspects(W);
         W->CalcAll(0, true, false, 0);
         const QString file = Home.filePath(QStringLiteral("page.pdf"));
         W->RunPrintDialog = [file](QPrinter &printer) {
@@ -48,15 +35,14 @@ struct tBenchWindow
             return true;
         };
     }
-    ~tBenchWindow() { DestroyAppWindows(); }
 };
 
-std::unique_ptr<tBenchWindow> TheBench;
+std::unique_ptr<tPrintBench> TheBench;
 
-tBenchWindow &Bench()
+tPrintBench &Bench()
 {
     if (!TheBench)
-        TheBench = std::make_unique<tBenchWindow>();
+        TheBench = std::make_unique<tPrintBench>();
     return *TheBench;
 }
 
@@ -94,13 +80,5 @@ BENCHMARK(BM_CopyImage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The window goes before the application object.
-    TheBench.reset();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] { TheBench.reset(); });
 }
