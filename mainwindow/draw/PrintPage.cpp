@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -249,9 +250,11 @@ tPageFit FitChartPage(const QSizeF &page)
     if (!(w > 0) || !(h > 0))
         return fit;
     const double across = w / ChartPageSize.width(), down = h / ChartPageSize.height();
-    const double whole = std::floor(std::min(across, down));
-    // A page smaller than the frame gets a fractional scale, never an empty page.
-    fit.Scale = whole >= 1 ? whole : std::min(across, down);
+    // A whole number from the width; where the frame would then not fit (a page narrower
+    // than the frame, or one that is too short for it) the largest scale that fits, so the
+    // page is never empty and never cut off.
+    const double whole = std::floor(across);
+    fit.Scale = whole >= 1 && whole <= down ? whole : std::min(across, down);
     fit.Offset = QPointF((w - ChartPageSize.width() * fit.Scale) / 2,
                          (h - ChartPageSize.height() * fit.Scale) * 0.428);
     return fit;

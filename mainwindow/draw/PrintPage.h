@@ -121,9 +121,10 @@ void WritePageFooter(tTextLayoutList &rFooter, const QDate &today,
 // ---------------------------------------------------------------------------------
 // Placement
 
-// How the page frame sits on a device page: a whole-number scale where the frame fits at
-// least once (width and height), a fractional one on a smaller page; centred across, and
-// 0.428 of the free height above. Scale 0 for a page with no area.
+// How the page frame sits on a device page: the whole-number scale of the page width
+// (2 for A4 and Letter at 600 dpi), or the largest fractional one where the frame would not
+// fit at that; centred across, and 0.428 of the free height above. Scale 0 for a page with
+// no area.
 struct tPageFit
 {
     double Scale = 0;

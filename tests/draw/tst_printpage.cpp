@@ -356,8 +356,12 @@ void TestPrintPage::fit_data()
     QTest::newRow("A4") << QSizeF(4960, 7016) << 2.0 << QPointF(280, (7016 - 6340) * 0.428);
     QTest::newRow("Letter") << QSizeF(5100, 6600) << 2.0 << QPointF(350, (6600 - 6340) * 0.428);
     QTest::newRow("frame size") << QSizeF(2200, 3170) << 1.0 << QPointF(0, 0);
+    // Letter inside margins of a quarter inch: scale 2 would cut the footer off.
+    QTest::newRow("Letter within margins") << QSizeF(4800, 6300) << 6300.0 / 3170
+                                           << QPointF((4800 - 2200 * 6300.0 / 3170) / 2, 0);
     // A landscape page: the height decides, the frame is not cut off.
-    QTest::newRow("A4 landscape") << QSizeF(7016, 4960) << 1.0 << QPointF(2408, (4960 - 3170) * 0.428);
+    QTest::newRow("A4 landscape") << QSizeF(7016, 4960) << 4960.0 / 3170
+                                  << QPointF((7016 - 2200 * 4960.0 / 3170) / 2, 0);
     // Narrower than the frame: a fractional scale, never an empty page.
     QTest::newRow("narrow") << QSizeF(1100, 1700) << 0.5 << QPointF(0, (1700 - 1585) * 0.428);
     QTest::newRow("no area") << QSizeF(0, 7016) << 0.0 << QPointF(0, 0);
@@ -369,11 +373,15 @@ void TestPrintPage::fit()
     QFETCH(double, scale);
     QFETCH(QPointF, offset);
     const tPageFit f = FitChartPage(page);
-    QCOMPARE(f.Scale, scale);
+    QVERIFY(qAbs(f.Scale - scale) < 1e-12);
     QCOMPARE(f.Fits(), scale > 0);
     if (f.Fits()) {
-        QVERIFY(qAbs(f.Offset.x() - offset.x()) < 1e-9);
-        QVERIFY(qAbs(f.Offset.y() - offset.y()) < 1e-9);
+        QVERIFY(qAbs(f.Offset.x() - offset.x()) < 1e-6);
+        QVERIFY(qAbs(f.Offset.y() - offset.y()) < 1e-6);
+        // The frame lies on the page.
+        QVERIFY(f.Offset.x() >= -1e-6 && f.Offset.y() >= -1e-6);
+        QVERIFY(f.Offset.x() + 2200 * f.Scale <= page.width() + 1e-6);
+        QVERIFY(f.Offset.y() + 3170 * f.Scale <= page.height() + 1e-6);
     }
 }
 

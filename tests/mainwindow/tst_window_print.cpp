@@ -144,6 +144,16 @@ void tst_window_print::printsToPdf()
     CalculateAda();
     const QString file = PdfName("ada.pdf");
     PrintTo(file);
+    // A4 at 600 dpi as the printer grants it (inside its margins) gives scale 2.
+    QSizeF device;
+    int resolution = 0;
+    const auto dialog = w->RunPrintDialog;
+    w->RunPrintDialog = [dialog, &device, &resolution](QPrinter &printer) {
+        const bool ok = dialog(printer);
+        device = QSizeF(printer.width(), printer.height());
+        resolution = printer.resolution();
+        return ok;
+    };
     P->fx.Messages.Shown.clear();
     ControlOf<QAbstractButton>(w->CFOne, "PrintButton")->click();
     QCOMPARE(P->fx.Messages.Shown.size(), 0);
@@ -159,6 +169,8 @@ void tst_window_print::printsToPdf()
     QVERIFY(pdf.contains("/Height 1757"));
     QVERIFY(pdf.contains(Utf16Be(QStringLiteral("Kestrom - Ada"))));
     QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(resolution, 600);
+    QCOMPARE(FitChartPage(device).Scale, 2.0);
 }
 
 void tst_window_print::pageOnAnImage()
