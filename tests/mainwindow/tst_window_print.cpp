@@ -384,6 +384,7 @@ void tst_window_print::tutorialPerLanguage()
     QCOMPARE(TutorialForm->Browser->source().fileName(), QStringLiteral("tutorial_de.html"));
     const QString german = TutorialForm->Browser->toPlainText();
     QVERIFY(german.contains(QStringLiteral("Horoskop")));
+    QVERIFY(german.contains(QStringLiteral("Würdentabelle"))); // read as UTF-8
     QVERIFY(german.size() > 3000);
     TutorialForm->hide();
 }
