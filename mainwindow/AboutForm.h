@@ -1,4 +1,7 @@
 #pragma once
+// The about window: product and build line, the program's notes and the sources of the
+// data it ships.
+
 #include <QDialog>
 
 namespace Ui {
@@ -12,8 +15,12 @@ public:
     ~TAboutForm() override;
     Ui::TAboutForm *ui;
 
+    // The build line as rich text.
+    static QString BuildLine();
+    // The notes (escaped language texts, one paragraph each).
+    static QString NotesHtml();
+
 protected:
-    // The caption follows the language chosen since the last showing.
     void showEvent(QShowEvent *event) override;
 };
 
