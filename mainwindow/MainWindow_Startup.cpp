@@ -180,6 +180,10 @@ void TMainWindow::FormCreate()
     ConnectListCommands();
     ConnectPanels();
     ConnectFileControls();
+    ConnectMoveBars();
+    ConnectShortcuts();
+    ConnectDrag();
+    ConnectHints();
 
     // 12. Languages, then the settings (which select and apply the first language), then
     // the ephemeris folder.
