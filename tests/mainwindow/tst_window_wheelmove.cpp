@@ -12,6 +12,7 @@
 #include "Ephemeris.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -112,6 +113,7 @@ private slots:
     void julianChartKeepsItsCalendar();
     void dropOnMidheavenLabelUsesTheMidheaven();
     void failedSearchChangesNothing();
+    void clickSelectsOnlyWithoutTheMoveBar();
 };
 
 void tst_window_wheelmove::stepsChangeTextsAndCalculateOnce_data()
@@ -281,6 +283,38 @@ void tst_window_wheelmove::failedSearchChangesNothing()
     QCOMPARE(t.w->CalcCount, calcs);
     QCOMPARE(t.in(one, "person")->text(), QStringLiteral("Test"));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void tst_window_wheelmove::clickSelectsOnlyWithoutTheMoveBar()
+{
+    tPanelsWindow t;
+    SetChart(t, one, 2024, 2, 1, StringFromTime(12, 0, 0));
+    auto *info = t.w->CFOne->findChild<QLabel *>(QStringLiteral("CurrInfo"));
+    tHintLabel *mars = t.w->One.lPlanets[0][5];
+    tHintLabel *venus = t.w->One.lPlanets[0][4];
+    QVERIFY(mars->isVisible() && venus->isVisible());
+
+    QTest::mouseClick(mars, Qt::LeftButton);
+    QCOMPARE(t.w->One.SelPlanet, 5);
+    QVERIFY(!info->text().isEmpty());
+    QCOMPARE(info->text(), t.w->One.Layers.lPlanets[0][5].FInfoText);
+
+    // With the move bar open a click neither selects nor calculates.
+    t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
+    const int calcs = t.w->CalcCount;
+    QTest::mouseClick(venus, Qt::LeftButton);
+    QCOMPARE(t.w->One.SelPlanet, 5);
+    QCOMPARE(t.w->CalcCount, calcs);
+
+    // Closed again, clicks select; the south node stands for the true node, and a second
+    // click on the selected body clears the selection.
+    t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
+    QTest::mouseClick(venus, Qt::LeftButton);
+    QCOMPARE(t.w->One.SelPlanet, 4);
+    QTest::mouseClick(t.w->One.lPlanets[0][19], Qt::LeftButton);
+    QCOMPARE(t.w->One.SelPlanet, 18);
+    QTest::mouseClick(t.w->One.lPlanets[0][19], Qt::LeftButton);
+    QCOMPARE(t.w->One.SelPlanet, 0);
 }
 
 QTEST_MAIN(tst_window_wheelmove)
