@@ -70,11 +70,12 @@ void SetChart(tPanelsWindow &t, tOneTwoCo s, int y, int m, int d, const QString 
     t.bf(s, "ButtonRadix")->click();
 }
 
-// Sends the drop of label `tag` of chart One's wheel onto `target` at `pos`.
-void Drop(QWidget *target, int tag, QPointF pos)
+// Sends the drop of label `tag` of wheel `from` onto `target` at `pos`.
+void Drop(QWidget *target, int tag, QPointF pos, tOneTwoCo from = one)
 {
     QMimeData data;
-    data.setData(QStringLiteral("application/x-kestrom-body-label"), "0 " + QByteArray::number(tag));
+    data.setData(QStringLiteral("application/x-kestrom-body-label"),
+                 QByteArray::number(int(from)) + ' ' + QByteArray::number(tag));
     QDragEnterEvent enter(pos.toPoint(), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &enter);
     QVERIFY(enter.isAccepted());
@@ -83,10 +84,11 @@ void Drop(QWidget *target, int tag, QPointF pos)
     QVERIFY(drop.isAccepted());
 }
 
-// The point of chart One's wheel image at which the wheel shows `longitude`.
-QPointF WheelPointOf(TMainWindow *w, double longitude)
+// The point of a wheel image (chart One's unless told) at which the wheel shows `longitude`.
+QPointF WheelPointOf(TMainWindow *w, double longitude, tOneTwoCo wheel = one)
 {
-    const double rotation = w->One.ChartData.cdTimeUnknown ? 0 : (*w->One.PlanetList)[19]->PlanetPos;
+    const ChartSpace &s = w->Space(wheel);
+    const double rotation = s.ChartData.cdTimeUnknown ? 0 : (*s.PlanetList)[19]->PlanetPos;
     const tMeasures m = ScreenMeasures();
     const double a = (rotation + 180 - longitude) * M_PI / 180;
     return {MarginX + m.RadiusOuter + 150 * std::cos(a), MarginY + m.RadiusOuter + 150 * std::sin(a)};
@@ -114,6 +116,8 @@ private slots:
     void dropOnMidheavenLabelUsesTheMidheaven();
     void failedSearchChangesNothing();
     void clickSelectsOnlyWithoutTheMoveBar();
+    void ascendantThatNeverRisesThereIsReported();
+    void outerRingOfWheelTwoMovesChartOne();
 };
 
 void tst_window_wheelmove::stepsChangeTextsAndCalculateOnce_data()
@@ -315,6 +319,54 @@ void tst_window_wheelmove::clickSelectsOnlyWithoutTheMoveBar()
     QCOMPARE(t.w->One.SelPlanet, 18);
     QTest::mouseClick(t.w->One.lPlanets[0][19], Qt::LeftButton);
     QCOMPARE(t.w->One.SelPlanet, 0);
+}
+
+void tst_window_wheelmove::ascendantThatNeverRisesThereIsReported()
+{
+    tPanelsWindow t;
+    t.in(one, "lat")->setText(QStringLiteral("80°00 N"));
+    t.in(one, "person")->setText(QStringLiteral("Test"));
+    t.in(one, "date")->setText(StringFromDate(2024, 1, 1, false, false, false, false));
+    t.in(one, "time")->setText(StringFromTime(12, 0, 0));
+    t.in(one, "tz")->setText(QStringLiteral("0"));
+    t.in(one, "lon")->setText(QStringLiteral("13°24 E"));
+    t.bf(one, "ButtonRadix")->click();
+    // At 80 degrees north the ascendant jumps over 50 degrees of Taurus every day (the
+    // library's own ascendant, sampled every 15 seconds over two days, never stands there).
+    for (int i = 0; i < 2 * 5760; ++i) {
+        const double jd = t.w->One.ChartData.cdJD + i / 5760.0;
+        double cusps[13] = {}, ascmc[10] = {};
+        swe_houses_ex(jd, 0, 80, 13.4, 'P', cusps, ascmc);
+        QVERIFY(Diff(ascmc[0], 50) > 0.5);
+    }
+    t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
+    const QString date = t.in(one, "date")->text(), time = t.in(one, "time")->text();
+    const int calcs = t.w->CalcCount;
+    t.fx.Messages.Shown.clear();
+    Drop(t.w->One.WheelSpace, 21, WheelPointOf(t.w, 50));
+    QCOMPARE(t.fx.Messages.Shown.size(), 1);
+    QVERIFY(t.fx.Messages.Shown.first().second.contains(QStringLiteral("does not reach")));
+    QCOMPARE(t.in(one, "date")->text(), date);
+    QCOMPARE(t.in(one, "time")->text(), time);
+    QCOMPARE(t.w->CalcCount, calcs);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void tst_window_wheelmove::outerRingOfWheelTwoMovesChartOne()
+{
+    tPanelsWindow t;
+    SetChart(t, one, 2024, 2, 1, StringFromTime(12, 0, 0));
+    t.showTab("WheelTwo");
+    SetChart(t, two, 2000, 6, 1, StringFromTime(6, 0, 0));
+    t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsTwo"))->click();
+    const QString dateTwo = t.in(two, "date")->text(), timeTwo = t.in(two, "time")->text();
+    const double moon = (*t.w->One.PlanetList)[1]->PlanetPos;
+    const double target = ReduceLon(std::floor(moon) + 20);
+    Drop(t.w->Two.WheelSpace, 102, WheelPointOf(t.w, target, two), two);
+    QCOMPARE(t.in(two, "date")->text(), dateTwo);
+    QCOMPARE(t.in(two, "time")->text(), timeTwo);
+    QCOMPARE(t.in(one, "person")->text(), QStringLiteral("Test *"));
+    QVERIFY(Diff(LibBody(PanelJD(t, one), 1), target) < 0.6 / 60);
 }
 
 QTEST_MAIN(tst_window_wheelmove)
