@@ -2,7 +2,9 @@
 // and places of the bubble, and that it never becomes a window of its own.
 
 #include "HintService.h"
+#include "helpers_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
 #include <QToolTip>
@@ -46,6 +48,7 @@ private slots:
     void placement();
     void hideHintStopsThePendingHint();
     void enterAndLeaveEventsDriveIt();
+    void frameButtonLightsUpAndHints();
 };
 
 void tst_hints::showThenHideAfterTheShowingTime()
@@ -160,6 +163,30 @@ void tst_hints::enterAndLeaveEventsDriveIt()
     QPushButton plain(&f.form);
     QCoreApplication::sendEvent(&plain, &enter);
     QVERIFY(!hints.Timer().isActive());
+}
+
+void tst_hints::frameButtonLightsUpAndHints()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    auto *radix = w->BFOne->findChild<QAbstractButton *>(QStringLiteral("ButtonRadix"));
+    QVERIFY(!radix->toolTip().isEmpty()); // its hint text, from the language
+    QCOMPARE(radix->property("ImageIndex").toInt(), 6);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(radix, &enter);
+    QCOMPARE(radix->property("ImageIndex").toInt(), 7);
+    QCOMPARE(w->Hints->Callout()->parentWidget(), w);
+    QCOMPARE(w->Hints->Callout()->Label->text(), radix->toolTip());
+    w->Hints->HintTimer();
+    QVERIFY(w->Hints->Callout()->isVisible());
+    // A calculation command hides it.
+    radix->click();
+    QVERIFY(w->Hints->Callout()->isHidden());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(radix, &leave);
+    QCOMPARE(radix->property("ImageIndex").toInt(), 6);
+    QVERIFY(!w->Hints->Timer().isActive());
 }
 
 QTEST_MAIN(tst_hints)
