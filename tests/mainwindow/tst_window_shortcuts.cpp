@@ -50,6 +50,7 @@ private slots:
     void editedShortcutSurvivesRestart();
     void recordBeyondTheSelectorsDoesNothing();
     void chartShortcutSetsSelectorsAndMode();
+    void emptyNameBecomesNumberAndNoAnswerKeepsRecord();
 };
 
 void tst_window_shortcuts::defaultsFollowTheLanguage()
@@ -190,6 +191,33 @@ void tst_window_shortcuts::chartShortcutSetsSelectorsAndMode()
     QCOMPARE(w->CalcCount, busyCalcs);
     QCOMPARE(w->findChild<QListWidget *>(QStringLiteral("cBirthplanet"))->currentRow(), 4);
     w->CalcBusy = false;
+}
+
+void tst_window_shortcuts::emptyNameBecomesNumberAndNoAnswerKeepsRecord()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    const tActionList before = w->ActionList;
+    // Shortcut 3 with its caption cleared: saved as "#3". Shortcut 4 edited, then "No".
+    fx.Questions.Answers = {tAnswer::Yes, tAnswer::No};
+    QTimer::singleShot(0, [&] {
+        TShortcutsForm *f = ShortcutsForm;
+        auto *name = f->findChild<QLineEdit *>(QStringLiteral("sd_name"));
+        f->findChild<QAbstractButton *>(QStringLiteral("sd_choosebutton_2"))->click();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        f->findChild<QAbstractButton *>(QStringLiteral("sd_choosebutton_3"))->click();
+        f->findChild<QAbstractButton *>(QStringLiteral("sd_shortbox"))->click();
+        f->reject(); // closing the window asks as OK does
+    });
+    w->button_editshortcutsClick();
+    QCOMPARE(fx.Questions.Asked.size(), 2);
+    QCOMPARE(Btn(w, 2)->text(), QStringLiteral("#3"));
+    QCOMPARE(w->ActionList[3], before[3]);
+    tIniFile ini(w->Folders.SettingsFile());
+    QCOMPARE(ini.Load(), tIniStatus::Ok);
+    QCOMPARE(ini.ReadString(QStringLiteral("Actions"), QStringLiteral("Action2")), QStringLiteral("#3,-,0,2,0,2,0"));
 }
 
 QTEST_MAIN(tst_window_shortcuts)

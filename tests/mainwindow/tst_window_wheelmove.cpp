@@ -109,6 +109,7 @@ private slots:
     void stepsChangeTextsAndCalculateOnce_data();
     void stepsChangeTextsAndCalculateOnce();
     void stepRefusedDuringSearch();
+    void heldButtonRepeatsOneCalculationPerStep();
     void moonDroppedOnTheWheel();
     void sunDroppedKeepsTheHouses();
     void timeUnknownChartMovesOnlyTheBody();
@@ -180,6 +181,27 @@ void tst_window_wheelmove::stepRefusedDuringSearch()
     t.w->CalcBusy = false;
     QCOMPARE(t.in(one, "date")->text(), date);
     QCOMPARE(t.w->CalcCount, calcs);
+}
+
+void tst_window_wheelmove::heldButtonRepeatsOneCalculationPerStep()
+{
+    tPanelsWindow t;
+    SetChart(t, one, 2024, 1, 1, StringFromTime(10, 0, 0));
+    t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
+    const double start = t.w->One.ChartData.cdJD;
+    const int calcs = t.w->CalcCount;
+    QToolButton *more = MoveButton(t.w, "ButtonMoveDayMore");
+    QTest::mousePress(more, Qt::LeftButton);
+    QTest::qWait(1200);
+    QTest::mouseRelease(more, Qt::LeftButton);
+    const int steps = t.w->CalcCount - calcs;
+    QVERIFY2(steps >= 3, qPrintable(QString::number(steps)));
+    // Every calculation was one step of a day, and the chart is the last one's.
+    QCOMPARE(qRound(PanelJD(t) - start), steps);
+    QVERIFY(std::abs(t.w->One.ChartData.cdJD - PanelJD(t)) < 1e-6);
+    // Nothing further once the button is up.
+    QTest::qWait(400);
+    QCOMPARE(t.w->CalcCount - calcs, steps);
 }
 
 void tst_window_wheelmove::moonDroppedOnTheWheel()
