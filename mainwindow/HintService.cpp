@@ -74,8 +74,11 @@ void tHintService::SetAHint(QWidget *control, const QString &text)
 
 void tHintService::HintEnter(QWidget *control)
 {
-    if (!control || !FCallout)
+    if (!control)
         return;
+    // The window that held the bubble may have been closed and freed with it.
+    if (!FCallout)
+        FCallout = new tHintCallout;
     QWidget *form = control->window();
     tHintCallout &c = *FCallout;
     c.hide();

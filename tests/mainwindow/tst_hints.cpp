@@ -163,6 +163,18 @@ void tst_hints::enterAndLeaveEventsDriveIt()
     QPushButton plain(&f.form);
     QCoreApplication::sendEvent(&plain, &enter);
     QVERIFY(!hints.Timer().isActive());
+
+    // A window freed while it holds the bubble takes the bubble with it; the next hint
+    // gets a new one.
+    {
+        tForm other(10, 10, QStringLiteral("Other"));
+        hints.HintEnter(other.button);
+        QCOMPARE(hints.Callout()->parentWidget(), &other.form);
+    }
+    QCOMPARE(hints.Callout(), nullptr);
+    hints.HintEnter(f.button);
+    QVERIFY(hints.Callout());
+    QCOMPARE(hints.Callout()->parentWidget(), &f.form);
 }
 
 void tst_hints::frameButtonLightsUpAndHints()
