@@ -82,7 +82,7 @@ tDragResult KeepAscendant(double jd, double rotation, double lat, double lon, in
 // positions 19 to 21 count one lower, the midheaven (22) is entry 29.
 int DragListEntry(int position);
 
-// The search data of a dragged body: kind, step and span (Part of the drop handler).
+// The search data of a dragged body: its step and the span searched, from the kind set in req.
 // entry: DragListEntry of the label; code: the chart-body code (the true node for the
 // south node); bodyLon: its longitude in the chart.
 void SetDragStep(tDragRequest &req, int entry, double bodyLon);
