@@ -11,8 +11,7 @@
 
 namespace {
 
-// The glyph image of a frame button: `hover` under the mouse, `normal` otherwise. The
-// image is the button's "ImageIndex", as for the other glyph buttons.
+// The glyph image of a frame button: `hover` under the mouse, `normal` otherwise.
 struct tGlyphPair
 {
     const char *Button;
@@ -32,7 +31,7 @@ public:
     tGlyphHover(QAbstractButton *button, int hover, int normal)
         : QObject(button), FHover(hover), FNormal(normal)
     {
-        button->setProperty("ImageIndex", normal);
+        TMainWindow::SetGlyphImage(button, normal);
         button->installEventFilter(this);
     }
 
@@ -40,9 +39,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Enter)
-            watched->setProperty("ImageIndex", FHover);
+            TMainWindow::SetGlyphImage(static_cast<QAbstractButton *>(watched), FHover);
         else if (event->type() == QEvent::Leave)
-            watched->setProperty("ImageIndex", FNormal);
+            TMainWindow::SetGlyphImage(static_cast<QAbstractButton *>(watched), FNormal);
         return false;
     }
 
