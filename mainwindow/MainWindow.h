@@ -7,7 +7,9 @@
 #include "ChartSpace.h"
 #include "ChartStatistics.h"
 #include "FormatSettings.h"
+#include "MomentStep.h"
 #include "Preferences.h"
+#include "Shortcuts.h"
 #include "Translation.h"
 
 #include <QByteArray>
@@ -45,6 +47,7 @@ class TButtonsFrame;
 class TListDetailPanelFrame;
 class TMoveFrame;
 class TDirGroupFrame;
+class tHintService;
 struct tAAFChart;
 
 namespace Ui {
@@ -422,6 +425,42 @@ public:
     std::function<bool(const QUrl &)> OpenFolderUrl;
     tFolderScanRun *FScan = nullptr; // the walk in progress, if any (owned; ended by StopWorkers)
 
+    // ------------------------------------------------------------------ moving in time, shortcuts, dragging, hints
+    // Move bars: one step of a unit on chart One's or Two's date or time, then RefreshAll.
+    void MoveStep(tOneTwoCo space, tMoveUnit unit, bool forward);
+    void MoveMonthLessOneClick() { MoveStep(one, tMoveUnit::Month, false); }
+    void MoveMonthMoreOneClick() { MoveStep(one, tMoveUnit::Month, true); }
+    void MoveDayLessOneClick() { MoveStep(one, tMoveUnit::Day, false); }
+    void MoveDayMoreOneClick() { MoveStep(one, tMoveUnit::Day, true); }
+    void MoveHourLessOneClick() { MoveStep(one, tMoveUnit::Hour, false); }
+    void MoveHourMoreOneClick() { MoveStep(one, tMoveUnit::Hour, true); }
+    void MoveMinuteLessOneClick() { MoveStep(one, tMoveUnit::Minute, false); }
+    void MoveMinuteMoreOneClick() { MoveStep(one, tMoveUnit::Minute, true); }
+    void MoveMonthLessTwoClick() { MoveStep(two, tMoveUnit::Month, false); }
+    void MoveMonthMoreTwoClick() { MoveStep(two, tMoveUnit::Month, true); }
+    void MoveDayLessTwoClick() { MoveStep(two, tMoveUnit::Day, false); }
+    void MoveDayMoreTwoClick() { MoveStep(two, tMoveUnit::Day, true); }
+    void MoveHourLessTwoClick() { MoveStep(two, tMoveUnit::Hour, false); }
+    void MoveHourMoreTwoClick() { MoveStep(two, tMoveUnit::Hour, true); }
+    void MoveMinuteLessTwoClick() { MoveStep(two, tMoveUnit::Minute, false); }
+    void MoveMinuteMoreTwoClick() { MoveStep(two, tMoveUnit::Minute, true); }
+
+    // Shortcuts: the eight records behind btn0..btn7.
+    tActionList ActionList;
+    void LoadActionList();
+    void TranslateShortcuts();
+    void btnClick(int tag);
+    void PerformAction(int b, int t, int m, int a, bool sb);
+    void button_editshortcutsClick();
+
+    // Dragging bodies on the wheel (labels of a wheel whose move bar is open).
+    void PlanetClickLabel(tHintLabel *label);
+    // The drop of the label `tag` of wheel `from` on `target` (a wheel image or a label) at
+    // `pos` in target's coordinates.
+    void WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, QPointF pos);
+
+    // Pop-up hints of the controls (the hint unit).
+    tHintService *Hints = nullptr; // owned by the window
     // ------------------------------------------------------------------ panels kept current, readable screens
     // Empties a chart's relocations and events (after "now" and a Davison chart), switches
     // its relocation off and shows the emptied counts in the captions.
@@ -479,6 +518,12 @@ private:
     void ConnectPanels();
     void ConnectSelectors();
     void ConnectSynastry();
+
+    // Moving in time, shortcuts, dragging, hints
+    void ConnectMoveBars();
+    void ConnectShortcuts();
+    void ConnectDrag();
+    void ConnectHints();
 
     tAppSeams FSeams;
     std::unique_ptr<tQuestionService> FOwnQuestions;

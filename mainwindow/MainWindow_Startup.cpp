@@ -181,6 +181,10 @@ void TMainWindow::FormCreate()
     ConnectPanels();
     ConnectFileControls();
     ConnectSearchCommands();
+    ConnectMoveBars();
+    ConnectShortcuts();
+    ConnectDrag();
+    ConnectHints();
     ConnectPrintCommands();
 
     // 12. Languages, then the settings (which select and apply the first language), then
