@@ -258,31 +258,47 @@ QStringList zoneLines(const std::vector<tLocalStretch> &local, tRuleFileStats &s
     return lines;
 }
 
-// Notes for the years whose offset had seconds that the file cannot hold.
+// Notes for the years whose standard offset had seconds that the file cannot hold, one
+// per such offset.
 QStringList roundingMessages(const std::vector<tZoneStretch> &history, tRuleFileStats &stats)
 {
-    QStringList lines;
+    struct tYears
+    {
+        int From, To;
+    };
+    std::map<int, tYears> years; // standard offset in seconds -> years
+    std::vector<int> order;
     for (size_t i = 0; i < history.size(); ++i) {
         const tZoneStretch &s = history[i];
-        if (s.LocalMeanTime || s.Offset % 60 == 0)
+        if (s.LocalMeanTime || s.Standard % 60 == 0)
             continue;
-        ++stats.RoundedOffsets;
         const int from = QDateTime::fromSecsSinceEpoch(s.UtcStart, Qt::UTC).date().year();
         const int to = i + 1 < history.size()
                            ? QDateTime::fromSecsSinceEpoch(history[i + 1].UtcStart, Qt::UTC).date().year()
                            : -1;
-        const int a = std::abs(s.Offset);
+        const auto it = years.find(s.Standard);
+        if (it == years.end()) {
+            years[s.Standard] = {from, to};
+            order.push_back(s.Standard);
+        } else {
+            it->second.To = to;
+        }
+    }
+    QStringList lines;
+    for (int offset : order) {
+        ++stats.RoundedOffsets;
+        const int a = std::abs(offset);
         const QString exact = QStringLiteral("%1%2:%3:%4")
-                                  .arg(s.Offset < 0 ? u'-' : u'+')
+                                  .arg(QChar(offset < 0 ? u'-' : u'+'))
                                   .arg(a / 3600)
                                   .arg(a / 60 % 60, 2, 10, QLatin1Char('0'))
                                   .arg(a % 60, 2, 10, QLatin1Char('0'));
-        const QString rounded = zoneText(roundedMinutes(s.Offset));
-        const QString line = QStringLiteral("%1,%2|The offset %3 of these years is given as %4.|"
-                                            "Die Zonenzeit %3 dieser Jahre ist als %4 angegeben.")
-                                 .arg(from).arg(to).arg(exact, rounded);
-        if (!lines.contains(line))
-            lines << line;
+        const QString rounded = zoneText(roundedMinutes(offset));
+        lines << QStringLiteral("%1,%2|The offset %3 of these years is given as %4.|"
+                                "Die Zonenzeit %3 dieser Jahre ist als %4 angegeben.")
+                     .arg(years[offset].From)
+                     .arg(years[offset].To)
+                     .arg(exact, rounded);
     }
     return lines;
 }

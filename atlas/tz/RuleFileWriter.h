@@ -14,7 +14,7 @@ struct tRuleFileStats
 {
     int ZonePeriods = 0;
     int RuleLines = 0;
-    // Offsets with seconds (mean times of capitals such as Amsterdam's +0:19:32),
+    // Standard offsets with seconds (mean times of capitals such as Amsterdam's +0:19:32),
     // written rounded to the minute.
     int RoundedOffsets = 0;
     // Changes of standard offset whose skipped or repeated span holds no whole hour, so

@@ -10,7 +10,7 @@
 namespace {
 
 tTZResult determine(const QByteArray &zone, const QString &date, const QString &time, const QString &lan,
-                    QStringList *asked = nullptr, bool answer = false)
+                    QStringList *asked = nullptr, bool answer = false, QStringList *informed = nullptr)
 {
     QStringList lines;
     QString error;
@@ -24,6 +24,10 @@ tTZResult determine(const QByteArray &zone, const QString &date, const QString &
         if (asked)
             *asked << text;
         return answer;
+    };
+    services.Inform = [&](const QString &text) {
+        if (informed)
+            *informed << text;
     };
     if (!DetermineTimeZone(lines, date, time, lan, services, result, &error))
         qWarning() << error;
@@ -113,6 +117,18 @@ private slots:
         QCOMPARE(determine("Europe/Berlin", "25.10.2020", "03:00", "", &asked, true).TZ, QStringLiteral("+1"));
         QCOMPARE(determine("Europe/Berlin", "25.10.2020", "01:59", "", &asked, false).TZ, QStringLiteral("+2"));
         QVERIFY(asked.isEmpty());
+    }
+
+    void secondsOfAnOffsetAreExplained()
+    {
+        // Amsterdam Mean Time was +0:19:32; the file holds whole minutes and says so.
+        QStringList informed;
+        const tTZResult r = determine("Europe/Amsterdam", "15.01.1930", "12:00", "", nullptr, false, &informed);
+        QCOMPARE(r.TZ, QStringLiteral("+0:20"));
+        QCOMPARE(informed, QStringList{QStringLiteral("The offset +0:19:32 of these years is given as +0:20.")});
+        informed.clear();
+        QCOMPARE(determine("Europe/Amsterdam", "15.01.1950", "12:00", "_de", nullptr, false, &informed).TZ, QStringLiteral("+1"));
+        QVERIFY(informed.isEmpty());
     }
 
     void writtenFileIsTheLines()
