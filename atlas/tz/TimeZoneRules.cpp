@@ -17,37 +17,6 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// The entered moment and its year; false for a date or time the calendar rejects.
-bool enteredMoment(const QString &dateText, const QString &timeText, tLocalTime &dt, int &year,
-                   QString *error)
-{
-    int month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    bool greg = false, jul = false;
-    if (!DateFromString(dateText, year, month, day, greg, jul)) {
-        setError(error, QStringLiteral("date \"%1\" cannot be read").arg(dateText));
-        return false;
-    }
-    if (!TimeFromString(timeText, hour, minute, second)) {
-        setError(error, QStringLiteral("time \"%1\" cannot be read").arg(timeText));
-        return false;
-    }
-    if (year < 1) {
-        LocalTimeOf(1, 1, 1, 12, 0, 0, dt);
-        return true;
-    }
-    if (jul) {
-        // Julian calendar: through the Julian day, at the whole hour.
-        const double jd = SweJulDay(year, month, day, hour, JulianCal);
-        dt = tLocalTime(std::llround((jd - 2415018.5) * double(SecondsPerDay)));
-        return true;
-    }
-    if (!LocalTimeOf(year, month, day, hour, minute, second, dt)) {
-        setError(error, QStringLiteral("date \"%1\" does not exist").arg(dateText));
-        return false;
-    }
-    return true;
-}
-
 // One hour, two hours or half an hour: is the moment inside daylight-saving time?
 bool inDST(bool south, const tChangeDate &start, const tChangeDate &end, tLocalTime dt)
 {
@@ -89,14 +58,50 @@ int AddMinutesToZone(int zone, int minutes)
     return total / 60 * 100 + total % 60;
 }
 
+bool TZMomentFromTexts(const QString &dateText, const QString &timeText, tTZMoment &moment, QString *error)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    bool greg = false, jul = false;
+    if (!DateFromString(dateText, year, month, day, greg, jul)) {
+        setError(error, QStringLiteral("date \"%1\" cannot be read").arg(dateText));
+        return false;
+    }
+    if (!TimeFromString(timeText, hour, minute, second)) {
+        setError(error, QStringLiteral("time \"%1\" cannot be read").arg(timeText));
+        return false;
+    }
+    moment.Year = year;
+    if (year < 1) {
+        LocalTimeOf(1, 1, 1, 12, 0, 0, moment.DT);
+        return true;
+    }
+    if (jul) {
+        // Julian calendar: through the Julian day, at the whole hour.
+        const double jd = SweJulDay(year, month, day, hour, JulianCal);
+        moment.DT = tLocalTime(std::llround((jd - 2415018.5) * double(SecondsPerDay)));
+        return true;
+    }
+    if (!LocalTimeOf(year, month, day, hour, minute, second, moment.DT)) {
+        setError(error, QStringLiteral("date \"%1\" does not exist").arg(dateText));
+        return false;
+    }
+    return true;
+}
+
 bool DetermineTimeZone(const tTZRuleFile &file, const QString &dateText, const QString &timeText,
                        const QString &lanSuffix, const tTZServices &services, tTZResult &out,
                        QString *error)
 {
-    tLocalTime dt = 0;
-    int year = 0;
-    if (!enteredMoment(dateText, timeText, dt, year, error))
-        return false;
+    tTZMoment moment;
+    return TZMomentFromTexts(dateText, timeText, moment, error)
+           && DetermineTimeZone(file, moment, lanSuffix, services, out, error);
+}
+
+bool DetermineTimeZone(const tTZRuleFile &file, const tTZMoment &moment, const QString &lanSuffix,
+                       const tTZServices &services, tTZResult &out, QString *error)
+{
+    const tLocalTime dt = moment.DT;
+    const int year = moment.Year;
     out.Desc = file.Desc;
 
     const auto ruleError = [&services] {
@@ -150,8 +155,11 @@ bool DetermineTimeZone(const QStringList &ruleLines, const QString &dateText,
                        const QString &timeText, const QString &lanSuffix,
                        const tTZServices &services, tTZResult &out, QString *error)
 {
+    tTZMoment moment;
+    if (!TZMomentFromTexts(dateText, timeText, moment, error))
+        return false;
     tTZRuleFile file;
     const bool read = ReadRuleFile(ruleLines, lanSuffix, file, error);
     out.Desc = file.Desc; // the description is read before anything can fail
-    return read && DetermineTimeZone(file, dateText, timeText, lanSuffix, services, out, error);
+    return read && DetermineTimeZone(file, moment, lanSuffix, services, out, error);
 }

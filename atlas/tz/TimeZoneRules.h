@@ -38,6 +38,22 @@ bool DetermineTimeZone(const tTZRuleFile &file, const QString &dateText, const Q
                        const QString &lanSuffix, const tTZServices &services, tTZResult &out,
                        QString *error);
 
+// The entered moment as the determination uses it: the local date and time, and the year
+// that selects the rules.
+struct tTZMoment
+{
+    tLocalTime DT = 0;
+    int Year = 0;
+};
+
+// The moment of the panels' date and time texts (a Julian-calendar date through the Julian
+// day at the whole hour, a year below 1 as noon of 1 January of year 1); false with a
+// reason for a date or time that cannot be read.
+bool TZMomentFromTexts(const QString &dateText, const QString &timeText, tTZMoment &moment, QString *error);
+
+bool DetermineTimeZone(const tTZRuleFile &file, const tTZMoment &moment, const QString &lanSuffix,
+                       const tTZServices &services, tTZResult &out, QString *error);
+
 // The index of the zone period in force at the moment, or -1 before the first one.
 int GetCurrTZ(const tTZRuleFile &file, tLocalTime moment);
 

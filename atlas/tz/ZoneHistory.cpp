@@ -2,9 +2,22 @@
 
 #include <QTimeZone>
 
+#include <limits>
+
 namespace {
 
 bool isKeptDaylight(int seconds) { return seconds == 0 || seconds == 1800 || seconds == 3600 || seconds == 7200; }
+
+// Qt gives no standard offset (the lowest int) where tzdata does not tell it; the whole
+// offset counts as standard then.
+void setOffsets(tZoneStretch &s, const QTimeZone::OffsetData &d)
+{
+    s.Offset = d.offsetFromUtc;
+    const bool known = d.standardTimeOffset != std::numeric_limits<int>::min()
+                       && d.daylightTimeOffset != std::numeric_limits<int>::min();
+    s.Standard = known ? d.standardTimeOffset : d.offsetFromUtc;
+    s.Daylight = known ? d.daylightTimeOffset : 0;
+}
 
 bool isLocalMeanTime(const QString &abbreviation)
 {
@@ -24,12 +37,15 @@ bool ReadZoneHistory(const QByteArray &ianaId, std::vector<tZoneStretch> &out, Q
     }
     const QDateTime from(QDate(1800, 1, 1), QTime(0, 0), Qt::UTC);
     const QDateTime to(QDate(2101, 1, 1), QTime(0, 0), Qt::UTC);
-    const QTimeZone::OffsetData first = zone.offsetData(from);
+    // Qt's own fixed-offset zones ("UTC+05:45") give no offset data, only the single values.
+    QTimeZone::OffsetData first;
+    first.offsetFromUtc = zone.offsetFromUtc(from);
+    first.standardTimeOffset = zone.standardTimeOffset(from);
+    first.daylightTimeOffset = zone.daylightTimeOffset(from);
+    first.abbreviation = zone.abbreviation(from);
     tZoneStretch s;
     s.UtcStart = from.toSecsSinceEpoch();
-    s.Offset = first.offsetFromUtc;
-    s.Standard = first.standardTimeOffset;
-    s.Daylight = first.daylightTimeOffset;
+    setOffsets(s, first);
     s.Abbreviation = first.abbreviation;
     s.LocalMeanTime = isLocalMeanTime(first.abbreviation);
     out.push_back(s);
@@ -45,16 +61,13 @@ bool ReadZoneHistory(const QByteArray &ianaId, std::vector<tZoneStretch> &out, Q
             break;
         at = t.atUtc;
         const tZoneStretch &last = out.back();
-        const bool lmt = last.LocalMeanTime && isLocalMeanTime(t.abbreviation);
-        if (t.offsetFromUtc == last.Offset && t.standardTimeOffset == last.Standard
-            && t.daylightTimeOffset == last.Daylight && lmt == last.LocalMeanTime)
-            continue; // a change of name only
         s.UtcStart = t.atUtc.toSecsSinceEpoch();
-        s.Offset = t.offsetFromUtc;
-        s.Standard = t.standardTimeOffset;
-        s.Daylight = t.daylightTimeOffset;
+        setOffsets(s, t);
         s.Abbreviation = t.abbreviation;
-        s.LocalMeanTime = lmt;
+        s.LocalMeanTime = last.LocalMeanTime && isLocalMeanTime(t.abbreviation);
+        if (s.Offset == last.Offset && s.Standard == last.Standard && s.Daylight == last.Daylight
+            && s.LocalMeanTime == last.LocalMeanTime)
+            continue; // a change of name only
         out.push_back(s);
     }
     return true;

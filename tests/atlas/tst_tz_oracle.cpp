@@ -4,11 +4,12 @@
 // Moments in a skipped or repeated span are left out; so are, where such a span holds no
 // whole hour, the minutes up to the whole hours around it, because zone periods start on
 // whole hours. Offsets are compared in whole minutes (the file's resolution).
+// Reading the panels' date and time texts is left to the rule tests, so that this one
+// stays quick also under the sanitizers.
 
 #include <QtTest>
 
 #include "DegreeTexts.h"
-#include "FormatSettings.h"
 #include "tz/RuleFileWriter.h"
 #include "tz/TimeZoneRules.h"
 
@@ -32,20 +33,30 @@ struct tWindow
 
 bool isLmt(const QString &abbreviation) { return abbreviation == QLatin1String("LMT") || abbreviation == QLatin1String("-00"); }
 
+bool inWindow(const std::vector<tWindow> &windows, qint64 local)
+{
+    // Sorted by start; a window may reach past the next one's start only rarely, so look back a few.
+    auto it = std::upper_bound(windows.begin(), windows.end(), local, [](qint64 v, const tWindow &w) { return v < w.From; });
+    for (int i = 0; i < 4 && it != windows.begin(); ++i)
+        if ((--it)->To > local)
+            return true;
+    return false;
+}
+
 // The offsets in force within two days of the local time.
-QList<int> candidateOffsets(const QTimeZone &zone, const QTimeZone::OffsetDataList &transitions, qint64 local)
+QList<int> candidateOffsets(const QTimeZone &zone, const QTimeZone::OffsetDataList &transitions,
+                            const std::vector<qint64> &transitionUtc, qint64 local)
 {
     QList<int> out;
     for (qint64 t : {local - 2 * Day, local + 2 * Day}) {
-        const int o = zone.offsetData(QDateTime::fromSecsSinceEpoch(t, Qt::UTC)).offsetFromUtc;
+        const int o = zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(t, Qt::UTC));
         if (!out.contains(o))
             out << o;
     }
-    const auto near = std::lower_bound(transitions.begin(), transitions.end(), local - 2 * Day,
-                                       [](const QTimeZone::OffsetData &d, qint64 v) { return d.atUtc.toSecsSinceEpoch() < v; });
-    for (auto it = near; it != transitions.end() && it->atUtc.toSecsSinceEpoch() < local + 2 * Day; ++it)
-        if (!out.contains(it->offsetFromUtc))
-            out << it->offsetFromUtc;
+    for (auto i = size_t(std::lower_bound(transitionUtc.begin(), transitionUtc.end(), local - 2 * Day) - transitionUtc.begin());
+         i < transitionUtc.size() && transitionUtc[i] < local + 2 * Day; ++i)
+        if (!out.contains(transitions[qsizetype(i)].offsetFromUtc))
+            out << transitions[qsizetype(i)].offsetFromUtc;
     return out;
 }
 
@@ -55,8 +66,6 @@ class TestTZOracle : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { SetCurrentFS(tFormatSettings()); }
-
     void everyZoneAgreesWithQTimeZone()
     {
         const QList<QByteArray> ids = QTimeZone::availableTimeZoneIds();
@@ -87,8 +96,8 @@ private slots:
             const auto transitions = zone.transitions(utcFrom, QDateTime(QDate(2038, 1, 2), QTime(0, 0), Qt::UTC));
             std::vector<tWindow> windows;
             std::vector<qint64> samples;
-            int before = zone.offsetData(utcFrom).offsetFromUtc;
-            bool lmtOver = !isLmt(zone.offsetData(utcFrom).abbreviation);
+            int before = zone.offsetFromUtc(utcFrom);
+            bool lmtOver = !isLmt(zone.abbreviation(utcFrom));
             qint64 lmtEnd = lmtOver ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
             for (const auto &t : transitions) {
                 const qint64 utc = t.atUtc.toSecsSinceEpoch();
@@ -108,33 +117,41 @@ private slots:
             for (int i = 0; i < perZone; ++i)
                 samples.push_back(from + qint64(random.bounded(quint64(to - from))));
 
+            std::sort(windows.begin(), windows.end(), [](const tWindow &a, const tWindow &b) { return a.From < b.From; });
+            std::vector<qint64> transitionUtc;
+            for (const auto &t : transitions)
+                transitionUtc.push_back(t.atUtc.toSecsSinceEpoch());
+
             for (qint64 local : samples) {
-                if (std::any_of(windows.begin(), windows.end(), [&](const tWindow &w) { return w.From <= local && local < w.To; })) {
+                if (inWindow(windows, local)) {
                     ++skipped;
                     continue;
-                }
-                const QDate date = dateOf(local);
-                const QTime time = timeOf(local);
-                const QString dateText = QStringLiteral("%1.%2.%3").arg(date.day(), 2, 10, QLatin1Char('0')).arg(date.month(), 2, 10, QLatin1Char('0')).arg(date.year());
-                const QString timeText = time.toString(QStringLiteral("HH:mm:ss"));
-                tTZServices services;
-                services.AskYesNo = [&](const QString &) { ++questions; return false; };
-                tTZResult result;
-                if (!DetermineTimeZone(file, dateText, timeText, QString(), services, result, &error)) {
-                    QFAIL(qPrintable(id + " " + dateText + " " + timeText + ": " + error));
                 }
                 // The offset o with which the local time is a real one: the UTC moment
                 // local - o has offset o. (QDateTime's own local-time lookup is left aside:
                 // Qt 6.4 takes some times after a change of a few minutes for skipped ones.)
                 int offset = 0, found = 0;
-                for (int o : candidateOffsets(zone, transitions, local)) {
-                    if (zone.offsetData(QDateTime::fromSecsSinceEpoch(local - o, Qt::UTC)).offsetFromUtc == o)
+                for (int o : candidateOffsets(zone, transitions, transitionUtc, local)) {
+                    if (zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(local - o, Qt::UTC)) == o)
                         offset = o, ++found;
                 }
                 if (found != 1) {
                     ++skipped;
                     continue;
                 }
+                QVERIFY2(std::abs(offset) <= 15 * 3600, qPrintable(id + ": offset " + QString::number(offset)));
+                // The moment as the panels' texts give it (their reading is the date
+                // texts' own business and tested there and in the rule tests).
+                const QDate date = dateOf(local);
+                const QTime time = timeOf(local);
+                tTZMoment moment;
+                moment.Year = date.year();
+                QVERIFY(LocalTimeOf(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), moment.DT));
+                tTZServices services;
+                services.AskYesNo = [&](const QString &) { ++questions; return false; };
+                tTZResult result;
+                QVERIFY2(DetermineTimeZone(file, moment, QString(), services, result, &error),
+                         qPrintable(id + " " + date.toString(Qt::ISODate) + ": " + error));
                 const bool expectLmt = local < lmtEnd;
                 const int expected = int(std::lround(offset / 60.0));
                 bool ok = false;
@@ -147,7 +164,8 @@ private slots:
                 ++compared;
                 if (!same && ++failureCount <= 30)
                     failures << QStringLiteral("%1 %2 %3: got %4 (DST %5), expected %6")
-                                    .arg(QString::fromLatin1(id), dateText, timeText, result.TZ, result.DST,
+                                    .arg(QString::fromLatin1(id), date.toString(Qt::ISODate), time.toString(Qt::ISODate),
+                                         result.TZ, result.DST,
                                          expectLmt ? QStringLiteral("L") : QString::number(expected) + QStringLiteral(" min"));
             }
         }
