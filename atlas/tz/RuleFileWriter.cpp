@@ -142,11 +142,20 @@ private:
 
     // A year holds one start and one end per kind: one span inside the year, or one from
     // the year's start and one to its end. Other spans become zone periods of their own.
+    // So does a span whose end does not turn the clock back by exactly the hour (half
+    // hour) that the reader asks about: the end of summer time together with a change of
+    // zone would otherwise bring a question about an hour that is not repeated.
     bool foldInexpressibleSpans()
     {
         for (int k = 0; k < KindCount; ++k) {
             std::vector<bool> fold(m_spans[k].size(), false);
             bool any = false;
+            const int asked = k == DstH ? 1800 : 3600;
+            for (size_t s = 0; s < m_spans[k].size(); ++s) {
+                const size_t next = m_spans[k][s].LastStretch + 1;
+                if (next < m_local.size() && m_offset[next - 1] - m_offset[next] != asked)
+                    fold[s] = any = true;
+            }
             for (int year = FirstYear; year <= LastYear; ++year) {
                 tLocalTime ys = 0, ye = 0;
                 LocalTimeOf(year, 1, 1, 0, 0, 0, ys);
@@ -227,16 +236,20 @@ QStringList zoneLines(const std::vector<tLocalStretch> &local, tRuleFileStats &s
     while (i < local.size() && local[i].Lmt)
         ++i;
     while (i < local.size()) {
-        size_t j = i + 1;
-        while (j < local.size() && local[j].StdMinutes == local[i].StdMinutes && !local[j].Lmt)
-            ++j;
-        // Named after the period's standard time where it has one.
+        // Named after the period's standard time where it has one; a new name of the
+        // standard time (summer time written as a period, then standard time of the
+        // same offset) starts a new period.
         QString name = local[i].Abbreviation;
-        for (size_t k = i; k < j; ++k)
-            if (local[k].DstMinutes == 0) {
-                name = local[k].Abbreviation;
+        bool named = local[i].DstMinutes == 0;
+        size_t j = i + 1;
+        for (; j < local.size() && local[j].StdMinutes == local[i].StdMinutes && !local[j].Lmt; ++j) {
+            if (local[j].DstMinutes != 0)
+                continue;
+            if (named && local[j].Abbreviation != name)
                 break;
-            }
+            name = local[j].Abbreviation;
+            named = true;
+        }
         name.remove(u',');
         int year = 1, month = 1, day = 1, hour = 0;
         if (local[i].Start != Never) {

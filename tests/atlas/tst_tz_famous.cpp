@@ -77,7 +77,12 @@ private slots:
         QTest::newRow("Indianapolis 2006, DST") << QByteArray("America/Indiana/Indianapolis") << "15.07.2006" << "12:00" << "" << "-4" << "1" << "EST";
         QTest::newRow("Knox 2000, Eastern without DST") << QByteArray("America/Indiana/Knox") << "15.07.2000" << "12:00" << "" << "-5" << "0" << "EST";
         QTest::newRow("Knox 2010, Central with DST") << QByteArray("America/Indiana/Knox") << "15.07.2010" << "12:00" << "" << "-5" << "1" << "CST";
-        QTest::newRow("Vincennes 2007, Central") << QByteArray("America/Indiana/Vincennes") << "15.07.2007" << "12:00" << "" << "-5" << "1" << "CST";
+        // Summer time ended on 4 November 2007 together with the change to Eastern time,
+        // so the clock did not go back: that summer is a zone period of its own (no
+        // question about a repeated hour that was not repeated).
+        QTest::newRow("Vincennes 2007, Central summer") << QByteArray("America/Indiana/Vincennes") << "15.07.2007" << "12:00" << "" << "-5" << "0" << "CDT";
+        QTest::newRow("Vincennes 2007, change to Eastern") << QByteArray("America/Indiana/Vincennes") << "04.11.2007" << "02:30" << "" << "-5" << "0" << "EST";
+        QTest::newRow("Vincennes 2008, Eastern winter") << QByteArray("America/Indiana/Vincennes") << "15.01.2008" << "12:00" << "" << "-5" << "0" << "EST";
         QTest::newRow("Vincennes 2010, Eastern") << QByteArray("America/Indiana/Vincennes") << "15.07.2010" << "12:00" << "" << "-4" << "1" << "EST";
         QTest::newRow("Phoenix 2020 summer, no DST") << QByteArray("America/Phoenix") << "15.07.2020" << "12:00" << "" << "-7" << "0" << "MST";
         QTest::newRow("Phoenix 1967 summer, DST") << QByteArray("America/Phoenix") << "15.07.1967" << "12:00" << "" << "-6" << "1" << "MST";
@@ -85,7 +90,8 @@ private slots:
         QTest::newRow("Sao Paulo 2015 July") << QByteArray("America/Sao_Paulo") << "15.07.2015" << "12:00" << "" << "-3" << "0" << "UTC-03";
         QTest::newRow("Sydney January") << QByteArray("Australia/Sydney") << "15.01.2020" << "12:00" << "" << "+11" << "1" << "AEST";
         QTest::newRow("Sydney July") << QByteArray("Australia/Sydney") << "15.07.2020" << "12:00" << "" << "+10" << "0" << "AEST";
-        QTest::newRow("Dublin 1916, -0:25 plus summer time") << QByteArray("Europe/Dublin") << "15.07.1916" << "12:00" << "" << "+0:35" << "1" << "DMT";
+        QTest::newRow("Dublin 1916 summer, -0:25 plus one hour") << QByteArray("Europe/Dublin") << "15.07.1916" << "12:00" << "" << "+0:35" << "0" << "IST";
+        QTest::newRow("Dublin 1916 spring, -0:25") << QByteArray("Europe/Dublin") << "15.03.1916" << "12:00" << "" << "-0:25" << "0" << "DMT";
         QTest::newRow("Dublin 2020 summer") << QByteArray("Europe/Dublin") << "15.07.2020" << "12:00" << "" << "+1" << "1" << "GMT";
         QTest::newRow("Dublin 2020 winter") << QByteArray("Europe/Dublin") << "15.01.2020" << "12:00" << "" << "+0" << "0" << "GMT";
     }

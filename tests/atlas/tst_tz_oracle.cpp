@@ -74,7 +74,7 @@ private slots:
         const qint64 to = fieldsOf(QDate(2038, 1, 1), QTime(0, 0));
         const int perZone = int(200000 / ids.size()) + 1;
         QRandomGenerator random(12);
-        qint64 compared = 0, skipped = 0, questions = 0;
+        qint64 compared = 0, skipped = 0, questions = 0, repeatedChecked = 0, questionsInRepeated = 0;
         QStringList failures;
         int failureCount = 0;
         tRuleFileStats total;
@@ -95,6 +95,13 @@ private slots:
             const QDateTime utcFrom(QDate(1899, 1, 1), QTime(0, 0), Qt::UTC);
             const auto transitions = zone.transitions(utcFrom, QDateTime(QDate(2038, 1, 2), QTime(0, 0), Qt::UTC));
             std::vector<tWindow> windows;
+            struct tRepeated
+            {
+                qint64 Local;
+                int First, Second; // offsets of the first and the second time through
+                bool FirstIsLmt;   // the first time through is local mean time ("L")
+            };
+            std::vector<tRepeated> repeated;
             std::vector<qint64> samples;
             int before = zone.offsetFromUtc(utcFrom);
             bool lmtOver = !isLmt(zone.abbreviation(utcFrom));
@@ -112,6 +119,11 @@ private slots:
                 for (qint64 s : {lo - 1, lo - 1800, hi, hi + 1799})
                     if (s >= from && s < to)
                         samples.push_back(s);
+                // Three quarters into the repeated span, so that a question window that is
+                // too short shows.
+                const qint64 inside = utc + t.offsetFromUtc + qint64(before - t.offsetFromUtc) * 3 / 4;
+                if (t.offsetFromUtc < before && inside >= from && inside < to)
+                    repeated.push_back({inside, before, t.offsetFromUtc, !lmtOver || lmtEnd == lo});
                 before = t.offsetFromUtc;
             }
             for (int i = 0; i < perZone; ++i)
@@ -149,6 +161,7 @@ private slots:
                 QVERIFY(LocalTimeOf(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), moment.DT));
                 tTZServices services;
                 services.AskYesNo = [&](const QString &) { ++questions; return false; };
+                const qint64 questionsBefore = questions;
                 tTZResult result;
                 QVERIFY2(DetermineTimeZone(file, moment, QString(), services, result, &error),
                          qPrintable(id + " " + date.toString(Qt::ISODate) + ": " + error));
@@ -160,7 +173,9 @@ private slots:
                     const int value = StrToTZ(result.TZ, &ok);
                     got = value / 100 * 60 + value % 100;
                 }
-                const bool same = expectLmt ? result.TZ == QLatin1String("L") : (ok && got == expected);
+                // A question here would be about an hour that is not repeated.
+                const bool same = (expectLmt ? result.TZ == QLatin1String("L") : (ok && got == expected))
+                                  && questions == questionsBefore;
                 ++compared;
                 if (!same && ++failureCount <= 30)
                     failures << QStringLiteral("%1 %2 %3: got %4 (DST %5), expected %6")
@@ -168,8 +183,48 @@ private slots:
                                          result.TZ, result.DST,
                                          expectLmt ? QStringLiteral("L") : QString::number(expected) + QStringLiteral(" min"));
             }
+            // In the repeated hour after the end of summer time the question decides:
+            // Yes is the first time through, No the second. Without a question (only where
+            // a change of zone turned the clock back) either may come.
+            for (const tRepeated &r : repeated) {
+                const QDate date = dateOf(r.Local);
+                const QTime time = timeOf(r.Local);
+                tTZMoment moment;
+                moment.Year = date.year();
+                QVERIFY(LocalTimeOf(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), moment.DT));
+                // The file's daylight-saving state just before and just after the repeated
+                // span: where it ends summer time there, its end rule must ask.
+                tTZMoment justBefore = moment, justAfter = moment;
+                justBefore.DT -= qint64(r.First - r.Second) * 3 / 4 + 1;
+                justAfter.DT += qint64(r.First - r.Second) / 4 + 1;
+                tTZResult beforeResult, afterResult;
+                QVERIFY(DetermineTimeZone(file, justBefore, QString(), tTZServices(), beforeResult, &error));
+                QVERIFY(DetermineTimeZone(file, justAfter, QString(), tTZServices(), afterResult, &error));
+                const bool summerEnds = beforeResult.DST != QLatin1String("0") && afterResult.DST != beforeResult.DST;
+                int got[2] = {0, 0};
+                int asked = 0;
+                for (int answer = 0; answer < 2; ++answer) {
+                    tTZServices services;
+                    services.AskYesNo = [&](const QString &) { ++asked; return answer == 0; };
+                    tTZResult result;
+                    QVERIFY(DetermineTimeZone(file, moment, QString(), services, result, &error));
+                    const int value = StrToTZ(result.TZ);
+                    got[answer] = value == LMTZone ? LMTZone : value / 100 * 60 + value % 100;
+                }
+                const int first = r.FirstIsLmt ? LMTZone : int(std::lround(r.First / 60.0));
+                const int second = int(std::lround(r.Second / 60.0));
+                const bool same = asked ? got[0] == first && got[1] == second
+                                        : !summerEnds && got[0] == got[1] && (got[0] == first || got[0] == second);
+                ++repeatedChecked;
+                questionsInRepeated += asked ? 1 : 0;
+                if (!same && ++failureCount <= 30)
+                    failures << QStringLiteral("%1 %2 %3 (repeated): got %4 min after Yes, %5 min after No, %6 questions; offsets %7 then %8 min")
+                                    .arg(QString::fromLatin1(id), date.toString(Qt::ISODate), time.toString(Qt::ISODate))
+                                    .arg(got[0]).arg(got[1]).arg(asked).arg(first).arg(second);
+            }
         }
-        qInfo("%d zones, %lld moments compared, %lld left out in skipped or repeated spans, %lld questions answered No",
+        qInfo("%lld moments in repeated spans checked, %lld of them with the question", repeatedChecked, questionsInRepeated);
+        qInfo("%d zones, %lld moments compared, %lld left out in skipped or repeated spans, %lld questions outside them",
               int(ids.size()), compared, skipped, questions);
         qInfo("format limits: %d offsets rounded to the minute, %d zone changes off the whole hour, "
               "%d daylight-saving spans written as zone periods",
