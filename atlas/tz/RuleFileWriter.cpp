@@ -153,8 +153,10 @@ private:
             const int asked = k == DstH ? 1800 : 3600;
             for (size_t s = 0; s < m_spans[k].size(); ++s) {
                 const size_t next = m_spans[k][s].LastStretch + 1;
-                if (next < m_local.size() && m_offset[next - 1] - m_offset[next] != asked)
+                if (next < m_local.size() && m_offset[next - 1] - m_offset[next] != asked) {
                     fold[s] = any = true;
+                    ++m_stats.EndsWithoutRepeatedHour;
+                }
             }
             for (int year = FirstYear; year <= LastYear; ++year) {
                 tLocalTime ys = 0, ye = 0;
@@ -182,8 +184,10 @@ private:
                     if (!isEdge(s) && clipped(s) > longestLength)
                         longest = s, longestLength = clipped(s);
                 for (size_t s : in)
-                    if (edges >= longestLength ? !isEdge(s) : s != longest)
+                    if (!fold[s] && (edges >= longestLength ? !isEdge(s) : s != longest)) {
                         fold[s] = any = true;
+                        ++m_stats.SecondSummers;
+                    }
             }
             if (!any)
                 continue;
@@ -327,7 +331,7 @@ bool RuleFileLines(const QByteArray &ianaId, QStringList &lines, QString *error,
     if (!ReadZoneHistory(ianaId, history, error))
         return false;
     std::vector<tZoneStretch> normalized = history;
-    NormalizeZoneHistory(normalized);
+    st.OddDaylightAmounts = NormalizeZoneHistory(normalized);
 
     tZoneBuilder builder(normalized, st);
     builder.build();

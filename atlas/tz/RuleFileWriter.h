@@ -20,10 +20,15 @@ struct tRuleFileStats
     // Changes of standard offset whose skipped or repeated span holds no whole hour, so
     // that the period starts up to an hour away from the true change.
     int OffHourZoneChanges = 0;
-    // Daylight-saving spans that a year's one start and one end cannot hold (a second
-    // summer in the same year, an amount other than 30, 60 or 120 minutes), written as
-    // zone periods of their own.
+    // Daylight-saving spans written as zone periods of their own: a second summer in the
+    // same year (a year holds one start and one end), or an end that does not turn the
+    // clock back by the hour (half hour) the reader asks about.
     int DaylightSpansAsPeriods = 0;
+    int SecondSummers = 0;
+    int EndsWithoutRepeatedHour = 0;
+    // Stretches of daylight saving by an amount other than 30, 60 or 120 minutes (or a
+    // negative one that cannot be turned around), written into the zone offset.
+    int OddDaylightAmounts = 0;
 };
 
 // Writes the rule file of one IANA zone (history from QTimeZone / Debian tzdata) so that

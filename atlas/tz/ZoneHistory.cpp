@@ -73,8 +73,9 @@ bool ReadZoneHistory(const QByteArray &ianaId, std::vector<tZoneStretch> &out, Q
     return true;
 }
 
-void NormalizeZoneHistory(std::vector<tZoneStretch> &stretches)
+int NormalizeZoneHistory(std::vector<tZoneStretch> &stretches)
 {
+    int odd = 0;
     const size_t n = stretches.size();
     // Negative amounts: the neighbours with the same standard offset and no
     // daylight saving become summer time over the lower offset.
@@ -94,8 +95,10 @@ void NormalizeZoneHistory(std::vector<tZoneStretch> &stretches)
     }
     for (tZoneStretch &s : stretches) {
         if (s.LocalMeanTime || s.Standard + s.Daylight != s.Offset || !isKeptDaylight(s.Daylight)) {
+            odd += s.LocalMeanTime || s.Daylight == 0 ? 0 : 1;
             s.Standard = s.Offset;
             s.Daylight = 0;
         }
     }
+    return odd;
 }

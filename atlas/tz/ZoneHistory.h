@@ -26,4 +26,5 @@ bool ReadZoneHistory(const QByteArray &ianaId, std::vector<tZoneStretch> &out, Q
 // Makes every daylight-saving amount 0, 30, 60 or 120 minutes: a negative amount
 // ("winter time" of Europe/Dublin and Africa/Casablanca) is turned around so that the
 // lower offset is standard, and any other amount becomes part of the standard offset.
-void NormalizeZoneHistory(std::vector<tZoneStretch> &stretches);
+// Returns how many stretches had such another amount.
+int NormalizeZoneHistory(std::vector<tZoneStretch> &stretches);

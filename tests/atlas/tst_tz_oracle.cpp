@@ -78,6 +78,7 @@ private slots:
         QStringList failures;
         int failureCount = 0;
         tRuleFileStats total;
+        int zonesWithLimits = 0;
 
         for (const QByteArray &id : ids) {
             QStringList lines;
@@ -87,6 +88,11 @@ private slots:
             total.RoundedOffsets += stats.RoundedOffsets;
             total.OffHourZoneChanges += stats.OffHourZoneChanges;
             total.DaylightSpansAsPeriods += stats.DaylightSpansAsPeriods;
+            total.SecondSummers += stats.SecondSummers;
+            total.EndsWithoutRepeatedHour += stats.EndsWithoutRepeatedHour;
+            total.OddDaylightAmounts += stats.OddDaylightAmounts;
+            zonesWithLimits += stats.RoundedOffsets || stats.OffHourZoneChanges || stats.DaylightSpansAsPeriods
+                               || stats.OddDaylightAmounts;
             tTZRuleFile file;
             QVERIFY2(ReadRuleFile(lines, QString(), file, &error), qPrintable(id + ": " + error));
 
@@ -226,9 +232,11 @@ private slots:
         qInfo("%lld moments in repeated spans checked, %lld of them with the question", repeatedChecked, questionsInRepeated);
         qInfo("%d zones, %lld moments compared, %lld left out in skipped or repeated spans, %lld questions outside them",
               int(ids.size()), compared, skipped, questions);
-        qInfo("format limits: %d offsets rounded to the minute, %d zone changes off the whole hour, "
-              "%d daylight-saving spans written as zone periods",
-              total.RoundedOffsets, total.OffHourZoneChanges, total.DaylightSpansAsPeriods);
+        qInfo("format limits in %d zones: %d standard offsets rounded to the minute, %d zone changes off the whole hour, "
+              "%d daylight-saving spans written as zone periods (%d second summers in a year, %d ends without a "
+              "repeated hour), %d stretches with an amount other than 30, 60 or 120 minutes",
+              zonesWithLimits, total.RoundedOffsets, total.OffHourZoneChanges, total.DaylightSpansAsPeriods,
+              total.SecondSummers, total.EndsWithoutRepeatedHour, total.OddDaylightAmounts);
         QVERIFY(compared >= 200000);
         QVERIFY2(failureCount == 0, qPrintable(QString::number(failureCount) + " differences:\n" + failures.join(u'\n')));
     }
