@@ -66,12 +66,12 @@ for (const [cc, list] of regionNames) {
   list.forEach(([code], i) => regionNumber.set(cc + '.' + code, i + 1));
 }
 
-const aliases = new Map(); // "CC|name|admin1" -> second name
+const aliases = new Map(); // "CC|GeoNames name" -> local name
 if (aliasFile) {
   for (const line of fs.readFileSync(aliasFile, 'utf8').split('\n')) {
     if (!line.trim() || line.startsWith('#')) continue;
-    const [cc, name, adm, second] = line.split('\t');
-    aliases.set(cc + '|' + name + '|' + adm, second.trim());
+    const [cc, name, local] = line.split('\t');
+    aliases.set(cc + '|' + name, cleanName(local));
   }
 }
 
@@ -87,7 +87,7 @@ for (const c of cities) {
   if (!byCountry.has(c.country)) byCountry.set(c.country, []);
   const place = { name, admin1: c.admin1, lat: c.lat.trim(), lng: c.lng.trim(), zone };
   byCountry.get(c.country).push(place);
-  const second = aliases.get(c.country + '|' + c.name + '|' + c.admin1);
+  const second = aliases.get(c.country + '|' + c.name);
   if (second) byCountry.get(c.country).push({ ...place, name: second });
 }
 
