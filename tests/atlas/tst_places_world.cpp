@@ -94,7 +94,7 @@ private slots:
                                        StringFromTime(12, 0, 0), QString(), tTZServices{}, out, &error),
                      qPrintable(error));
             const int z = StrToTZ(out.TZ);
-            const int minutes = z / 100 * 60 + z % 100 + (out.DST == "0:30" ? 30 : out.DST.toInt() * 60);
+            const int minutes = z / 100 * 60 + z % 100; // daylight saving included
             QCOMPARE(minutes, QDateTime(date, QTime(12, 0), QTimeZone(zone.toLatin1())).offsetFromUtc() / 60);
         }
     }

@@ -72,12 +72,19 @@ void WriteHostile(const QString &path)
     QSqlDatabase::removeDatabase(QStringLiteral("hostile"));
 }
 
-// The UTC offset in minutes that the zone and daylight-saving texts of the dialog give.
-int OffsetMinutes(const QString &tz, const QString &dst)
+// The UTC offset in minutes of a zone text (the zone field holds daylight saving included).
+int OffsetMinutes(const QString &tz)
 {
     const int z = StrToTZ(tz);
-    const int zoneMinutes = z / 100 * 60 + z % 100;
-    return zoneMinutes + (dst == QLatin1String("0:30") ? 30 : dst.toInt() * 60);
+    return z / 100 * 60 + z % 100;
+}
+
+// The daylight-saving state that the IANA database gives: "0", "1", "2" or "0:30".
+QString IanaDst(const char *zone, const QDate &date, const QTime &time)
+{
+    const QDateTime local(date, time, QTimeZone(zone));
+    const int minutes = (local.offsetFromUtc() - QTimeZone(zone).standardTimeOffset(local)) / 60;
+    return minutes == 30 ? QStringLiteral("0:30") : QString::number(minutes / 60);
 }
 
 int IanaOffsetMinutes(const char *zone, const QDate &date, const QTime &time)
@@ -225,7 +232,8 @@ private slots:
             QCOMPARE(t.a->atlas_lat->text(), StringFromLatLon(false, QChar(0x00B0), false, 48.13743));
             tz = t.a->atlas_tz->text();
             dst = t.a->atlas_dst->text();
-            QCOMPARE(OffsetMinutes(tz, dst), IanaOffsetMinutes("Europe/Berlin", date, time));
+            QCOMPARE(OffsetMinutes(tz), IanaOffsetMinutes("Europe/Berlin", date, time));
+            QCOMPARE(dst, IanaDst("Europe/Berlin", date, time));
             QVERIFY(t.a->button_accept->isEnabled());
             t.a->button_accept->click();
         });
@@ -272,8 +280,8 @@ private slots:
             QCOMPARE(t.listed(), lines);
             t.selectRow(row);
             QCOMPARE(t.a->atlas_place->text(), place);
-            QCOMPARE(OffsetMinutes(t.a->atlas_tz->text(), t.a->atlas_dst->text()),
-                     IanaOffsetMinutes(zone.toLatin1().constData(), date, QTime(12, 0)));
+            QCOMPARE(OffsetMinutes(t.a->atlas_tz->text()), IanaOffsetMinutes(zone.toLatin1().constData(), date, QTime(12, 0)));
+            QCOMPARE(t.a->atlas_dst->text(), IanaDst(zone.toLatin1().constData(), date, QTime(12, 0)));
             QVERIFY(t.a->button_accept->isEnabled());
         });
         QVERIFY(t.messages().isEmpty());
