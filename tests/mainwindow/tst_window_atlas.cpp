@@ -423,6 +423,20 @@ private slots:
         t.w->CalcBusy = false;
     }
 
+    // The start reads the countries of the user's atlas folder.
+    void startListsTheInstalledCountries()
+    {
+        tWindowFixture fx;
+        const QString atlas = fx.UserBase() + "Atlas";
+        QVERIFY(QDir().mkpath(atlas));
+        WritePlaces(atlas + "/places_at.db3", {"Wien,9*europe_vienna,16.37208,48.20849"});
+        WritePlaces(atlas + "/places_ch.db3", {"Bern,1*europe_zurich,7.44744,46.94809"});
+        WriteText(atlas + "/countries.idx", QString::fromUtf8("|AT|Austria~Österreich<\n"));
+        TMainWindow *w = fx.Create();
+        QCOMPARE(w->CountryListLong, (QStringList{"Austria", "CH"}));
+        QCOMPARE(w->CountryListShort, (QStringList{"AT", "CH"}));
+    }
+
     // The lists follow the language: German names in German order, codes beside them.
     void countryListsFollowTheLanguage()
     {
