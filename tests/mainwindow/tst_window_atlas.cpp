@@ -60,7 +60,7 @@ void WriteHostile(const QString &path)
         QVERIFY(q.exec(QStringLiteral("CREATE TABLE placesdata (fullname, searchname)")));
         QVERIFY(q.prepare(QStringLiteral("INSERT INTO placesdata VALUES (?, ?)")));
         const QStringList rows{QString(3'000'000, 'H') + ",1*europe_berlin,13,52", "Bad,1*europe_berlin,abc,52",
-                               "Evil,1*../../outside,13.4,52.5", "Missing,1*nosuchzone,13.4,52.5",
+                               "Evil,1*../../../outside,13.4,52.5", "Missing,1*nosuchzone,13.4,52.5",
                                "Good,1*europe_berlin,13.4,52.5"};
         for (const QString &r : rows) {
             q.bindValue(0, r);
@@ -136,9 +136,11 @@ struct tAtlasWindow : tPanelsWindow
         WriteRules(atlas + "/tz_us_mo.idx", "America/Chicago");
         WriteRules(atlas + "/tz_us_in_america_indiana_knox.idx", "America/Indiana/Knox");
         WriteRules(atlas + "/tz_us_az.idx", "America/Phoenix");
-        // A valid rule file where the unchecked key "../../outside" would lead.
-        QDir().mkpath(atlas + "/tz_");
-        WriteRules(QFileInfo(atlas).dir().filePath("outside.idx"), "Europe/Berlin");
+        // A valid rule file outside the atlas folder, where the unchecked key "../../../outside"
+        // would lead ("tz_../../../outside.idx", through a folder "tz_.." that an archive
+        // could have made).
+        QDir().mkpath(atlas + "/tz_..");
+        WriteRules(QDir::cleanPath(atlas + "/../outside.idx"), "Europe/Berlin");
         w->EnumAtlasCountriesNow();
         fx.Messages.Shown.clear();
     }
@@ -353,7 +355,7 @@ private slots:
             QVERIFY(t.a->atlas_lon->text().isEmpty());
 
             t.selectRow(1);
-            QCOMPARE(t.messages().last(), GetTrans("aMsgTZ") + " ../../OUTSIDE " + GetTrans("aNotFound"));
+            QCOMPARE(t.messages().last(), GetTrans("aMsgTZ") + " ../../../OUTSIDE " + GetTrans("aNotFound"));
             QVERIFY(!t.a->button_accept->isEnabled());
             QVERIFY(t.a->atlas_tz->text().isEmpty());
         });
