@@ -194,6 +194,22 @@ public:
     // Wires the buttons and boxes of these commands; called once by FormCreate.
     void ConnectCalcCommands();
 
+    // ------------------------------------------------------------------ atlas commands
+    // The index of the upper-cased code in CountryListShort (the last one), -1 when none.
+    int CountryIndex(const QString &code) const;
+    // Rebuilds CountryListShort and CountryListLong from the place databases in AtlasDir;
+    // the EnumAtlasCountries hook calls it.
+    void EnumAtlasCountriesNow();
+    // The atlas button of an input panel, a relocation panel, the settings page or the map
+    // window: opens the atlas dialog for it and copies the accepted place back. Refused while
+    // a search runs.
+    void button_atlasClick(QObject *sender);
+    // The download window (shown when the panel's country has no atlas); true when the user
+    // picked an installed country there, which sets the atlas dialog's CountryTag.
+    std::function<bool()> ShowAtlasDownload;
+    // The map window's go command, run after a place was accepted for the map.
+    std::function<void()> MapGoClick;
+
     // ------------------------------------------------------------------ shutdown
     // Stops and joins the worker threads; called before anything is freed.
     void StopWorkers();
@@ -510,6 +526,7 @@ private:
 
     // Chart files, relocations and events.
     void ConnectFileControls();
+    void ConnectAtlasCommands();
     tFileDialogService *FileDialogs();
     std::unique_ptr<tFileDialogService> FOwnFileDialogs;
     std::array<bool, 2> FRelocOnAtPress{}; // relocation state of One/Two when a switch was pressed

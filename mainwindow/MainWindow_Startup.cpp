@@ -180,6 +180,7 @@ void TMainWindow::FormCreate()
     ConnectListCommands();
     ConnectPanels();
     ConnectFileControls();
+    ConnectAtlasCommands();
     ConnectSearchCommands();
     ConnectMoveBars();
     ConnectShortcuts();
