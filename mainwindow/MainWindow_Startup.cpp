@@ -181,6 +181,7 @@ void TMainWindow::FormCreate()
     ConnectPanels();
     ConnectFileControls();
     ConnectAtlasCommands();
+    ConnectNetworkCommands();
 
     // 12. Languages, then the settings (which select and apply the first language), then
     // the ephemeris folder.
