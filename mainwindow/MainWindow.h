@@ -207,6 +207,11 @@ public:
     // The download window (shown when the panel's country has no atlas); true when the user
     // picked an installed country there, which sets the atlas dialog's CountryTag.
     std::function<bool()> ShowAtlasDownload;
+
+    // Network: the atlas download window and the update check
+    void ConnectNetworkCommands();
+    bool ShowLoadAtlas();                    // modal; true when an installed country was picked
+    class tUpdateCheck *FUpdateCheck = nullptr;
     // The map window's go command, run after a place was accepted for the map.
     std::function<void()> MapGoClick;
 
@@ -527,6 +532,7 @@ private:
     // Chart files, relocations and events.
     void ConnectFileControls();
     void ConnectAtlasCommands();
+
     tFileDialogService *FileDialogs();
     std::unique_ptr<tFileDialogService> FOwnFileDialogs;
     std::array<bool, 2> FRelocOnAtPress{}; // relocation state of One/Two when a switch was pressed

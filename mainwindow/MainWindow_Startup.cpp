@@ -187,6 +187,7 @@ void TMainWindow::FormCreate()
     ConnectDrag();
     ConnectHints();
     ConnectPrintCommands();
+    ConnectNetworkCommands();
 
     // 12. Languages, then the settings (which select and apply the first language), then
     // the ephemeris folder.
