@@ -18,6 +18,9 @@ bool WriteZipArchive(const QString &zipPath, const QList<tZipEntry> &entries, QS
     bool ok = true;
     for (const tZipEntry &e : entries) {
         zip_fileinfo info{};
+        // A fixed date: the same input gives the same archive.
+        info.tmz_date.tm_year = 2000;
+        info.tmz_date.tm_mday = 1;
         info.external_fa = uLong(e.Options.UnixMode) << 16;
         const bool crypt = !e.Options.Password.isEmpty();
         const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(e.Data.constData()), uInt(e.Data.size()));

@@ -8,7 +8,7 @@
 // interrupted run never leaves half an atlas behind.
 
 #include "RuleKey.h"
-#include "ZipWriter.h"
+#include "download/ZipWriter.h"
 #include "places/PlaceDatabaseWriter.h"
 #include "tz/RuleFileWriter.h"
 
@@ -195,8 +195,19 @@ int main(int argc, char **argv)
         keys.sort();
         for (const QString &key : keys)
             files << a.filePath(RuleFileName(key));
+        QList<tZipEntry> entries;
         QString e;
-        if (!WriteZip(QDir(download).filePath(c.Code + QStringLiteral(".zip")), files, &e)) {
+        for (const QString &path : files) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) {
+                e = path + QStringLiteral(": cannot be read");
+                break;
+            }
+            entries.append({QFileInfo(path).fileName().toUtf8(), f.readAll()});
+        }
+        if (e.isEmpty())
+            WriteZipArchive(QDir(download).filePath(c.Code + QStringLiteral(".zip")), entries, &e);
+        if (!e.isEmpty()) {
             QMutexLocker l(&lock);
             failures << e;
         }
