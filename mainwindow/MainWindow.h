@@ -388,6 +388,13 @@ public:
     void ShowContext(TExtdPanelFrame *panel, const tHintLabelRecord &label);
     int iyear = 0; // year of the date read last for a list search
 
+    // ------------------------------------------------------------------ world map
+    // Shows the map window modally (the map buttons of both charts); refused during a
+    // transit search.
+    void ShowGeoClick(QObject *sender);
+    // Wires the map buttons; called once by FormCreate.
+    void ConnectMapCommands();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -180,6 +180,7 @@ void TMainWindow::FormCreate()
     ConnectListCommands();
     ConnectPanels();
     ConnectFileControls();
+    ConnectMapCommands();
 
     // 12. Languages, then the settings (which select and apply the first language), then
     // the ephemeris folder.
