@@ -48,31 +48,42 @@ private:
 };
 
 // One latitude of a curve: the longitude where the point passes from house k + 1 into
-// house k as the place moves east. Every scan longitude is tried once around the whole
-// turn, so that a crossing just west of -180 is found like any other; the walk back
-// never goes further than the previous scan longitude, so a point that never reaches the
-// next house (circumpolar at high latitudes) gives no crossing instead of a hang.
+// house k as the place moves east. Every scan longitude of the whole turn counts, so that
+// a crossing just west of -180 is found like any other. The walk back never goes further
+// than the previous scan longitude, so a point that never reaches the next house
+// (circumpolar at high latitudes) gives no crossing instead of a hang.
+//
+// The house position only falls as the place moves east, so the scan first looks at every
+// fourth longitude and tries the ones between only where the house changed there: the
+// same first longitude in house k as trying all of them, at a third of the cost.
 std::optional<double> Crossing(const tHouseProbe &probe, int k, double lat)
 {
     const int next = (k + 1) % 12;
     auto inK = [&](int h) { return h == k; };
     auto inNext = [&](int h) { return h != 0 && h % 12 == next; };
+    auto scanLon = [](int i) { return -180.0 + ((i % ScanCount + ScanCount) % ScanCount) * ScanStep; };
 
-    std::array<int, ScanCount> houses{};
-    for (int i = 0; i < ScanCount; ++i)
-        houses[size_t(i)] = probe.House(-180.0 + i * ScanStep, lat);
-
-    for (int i = 0; i < ScanCount; ++i) {
-        const int prev = houses[size_t((i + ScanCount - 1) % ScanCount)];
-        if (!inK(houses[size_t(i)]) || inK(prev))
-            continue;
-        const double start = -180.0 + i * ScanStep;
-        for (int j = 1; j <= BackSteps; ++j) {
-            const double lon = start - j * BackStep;
-            if (inNext(probe.House(lon, lat)))
-                return lon;
+    constexpr int Coarse = 4;
+    int prev = probe.House(scanLon(-Coarse), lat);
+    for (int c = 0; c < ScanCount; c += Coarse) {
+        const int h = probe.House(scanLon(c), lat);
+        if (h != prev || h == 0) {
+            int before = prev;
+            for (int i = c - Coarse + 1; i <= c; ++i) {
+                const int here = i == c ? h : probe.House(scanLon(i), lat);
+                if (inK(here) && !inK(before)) {
+                    const double start = scanLon(i);
+                    for (int j = 1; j <= BackSteps; ++j) {
+                        const double lon = start - j * BackStep;
+                        if (inNext(probe.House(lon, lat)))
+                            return lon;
+                    }
+                    return std::nullopt;
+                }
+                before = here;
+            }
         }
-        return std::nullopt;
+        prev = h;
     }
     return std::nullopt;
 }

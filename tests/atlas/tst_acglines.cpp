@@ -67,6 +67,17 @@ tAcgRequest Request(double lon, double lat, int axis, double eps, double gst, in
     return r;
 }
 
+// Columns of a line request: the point, the axis, obliquity, sidereal time, house system.
+void AddRequestColumns()
+{
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<int>("axis");
+    QTest::addColumn<double>("eps");
+    QTest::addColumn<double>("gst");
+    QTest::addColumn<int>("hsys");
+}
+
 // Every consecutive pair of points is joined by the page: never across the whole map.
 void CheckNoJump(const tAcgLine &line)
 {
@@ -87,12 +98,7 @@ private slots:
     // Midheaven and imum-coeli lines: one meridian of ten points at RA - 15 GST.
     void meridian_data()
     {
-        QTest::addColumn<double>("lon");
-        QTest::addColumn<double>("lat");
-        QTest::addColumn<int>("axis");
-        QTest::addColumn<double>("eps");
-        QTest::addColumn<double>("gst");
-        QTest::addColumn<int>("hsys");
+        AddRequestColumns();
         QTest::newRow("cusp 10, Placidus") << 45.0 << 0.0 << 9 << 23.44 << 0.0 << 0;
         QTest::newRow("midheaven, equal houses") << 45.0 << 3.0 << 15 << 23.44 << 0.0 << 5;
         QTest::newRow("midheaven with latitude") << 200.0 << 3.5 << 15 << 23.0 << 7.3 << 0;
@@ -128,12 +134,7 @@ private slots:
     // the list; where the point never rises or sets there is no point.
     void horizon_data()
     {
-        QTest::addColumn<double>("lon");
-        QTest::addColumn<double>("lat");
-        QTest::addColumn<int>("axis");
-        QTest::addColumn<double>("eps");
-        QTest::addColumn<double>("gst");
-        QTest::addColumn<int>("hsys");
+        AddRequestColumns();
         QTest::addColumn<int>("points");
         QTest::newRow("Sun-like point, cusp 1") << 10.0 << 0.0 << 0 << 23.44 << 3.0 << 0 << 10;
         QTest::newRow("ascendant with latitude, Placidus") << 160.0 << 4.0 << 12 << 23.44 << 11.5 << 0 << 10;

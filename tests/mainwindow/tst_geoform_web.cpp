@@ -152,14 +152,35 @@ private slots:
         QVERIFY(GeoForm->GeoTimer()->isActive());
         SaveShot(QStringLiteral("map_place.png"));
 
-        // Once the web engine runs, opening the map again costs only the page.
+        // Once the web engine runs, opening the map again costs only the page. With the
+        // relocation on, the map shows the relocated place.
         GeoForm->hide();
         QVERIFY(!GeoForm->Browser());
+        t->sf(one, "lon_reloc")->setText(QString::fromUtf8("2°21 E"));
+        t->sf(one, "lat_reloc")->setText(QString::fromUtf8("48°51 N"));
+        t->sf<QAbstractButton>(one, "button_relocon")->setChecked(true);
         clock.restart();
         GeoForm->show();
         QVERIFY(waitReady(ready, 1));
         qInfo("map window shown again until the page reported ready: %lld ms", clock.elapsed());
+        QVERIFY(GeoForm->CurrSrc().contains(QStringLiteral("kestromMap([2.350, 48.850], 12)")));
+        GeoForm->hide();
+        t->sf<QAbstractButton>(one, "button_relocoff")->setChecked(true);
+
+        // A place written before showing (a solar eclipse's) is shown at zoom 2; "Go!" then
+        // goes back to zoom 12.
+        GeoForm->SetPlaceTexts(QString::fromUtf8("104°08 W"), QString::fromUtf8("25°17 N"));
+        GeoForm->show();
+        QVERIFY(waitReady(ready, 2));
+        QVERIFY(GeoForm->CurrSrc().contains(QStringLiteral("kestromMap([-104.130, 25.283], 2)")));
+        Geo<QPushButton>("button_goto")->click();
+        QVERIFY(waitReady(ready, 3));
+        QVERIFY(GeoForm->CurrSrc().contains(QStringLiteral("kestromMap([-104.130, 25.283], 12)")));
+        GeoForm->hide();
+        GeoForm->show();
+        QVERIFY(waitReady(ready, 4));
         QVERIFY(GeoForm->CurrSrc().contains(QStringLiteral("kestromMap([13.400, 52.517], 12)")));
+        QVERIFY2(recorder.Remote.isEmpty(), qPrintable(recorder.Remote.join(u'\n')));
     }
 
     // A line has one point for each latitude with a crossing; clearing removes it.
