@@ -13,6 +13,7 @@
 #include "DateTexts.h"
 #include "Frames.h"
 #include "MainWindow.h"
+#include "bench_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,30 +28,16 @@
 
 namespace {
 
-struct tBenchWindow
+struct tCalcBench : tBenchWindow
 {
-    QTemporaryDir Home;
-    TMainWindow *W = nullptr;
     std::vector<QString> Dates;
 
-    tBenchWindow()
+    tCalcBench()
     {
-        tAppSeams s;
-        s.ShareDir = QStringLiteral(KESTROM_SHARE_DIR);
-        s.HomeDir = Home.path();
-        s.ScreenHeight = 800;
-        s.RunUpdateCheck = false;
-        W = CreateAppWindows(s);
-        W->show();
-        QApplication::processEvents();
         for (int i = 0; i < 256; ++i)
             Dates.push_back(StringFromDate(1950 + i % 70, 1 + i % 12, 1 + i % 28, false, false, false, false));
-        // Aspect lines on, so that the aspect search and its lines are part of the cost.
-        for (const char *name : {"cgAspects_0", "cgAspects_1", "cgAspects_2", "cgAspects_3"})
-            if (auto *box = W->CFOne->findChild<QAbstractButton *>(QLatin1String(name)))
-                box->setChecked(true);
+        TickAllAspects(W);
     }
-    ~tBenchWindow() { DestroyAppWindows(); }
 
     void Run(benchmark::State &state, int tab, bool noComposite)
     {
@@ -66,12 +53,12 @@ struct tBenchWindow
     }
 };
 
-std::unique_ptr<tBenchWindow> TheBench;
+std::unique_ptr<tCalcBench> TheBench;
 
-tBenchWindow &Bench()
+tCalcBench &Bench()
 {
     if (!TheBench)
-        TheBench = std::make_unique<tBenchWindow>();
+        TheBench = std::make_unique<tCalcBench>();
     return *TheBench;
 }
 
@@ -97,13 +84,5 @@ BENCHMARK(BM_CalcAllComp)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The window goes before the application object.
-    TheBench.reset();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] { TheBench.reset(); });
 }

@@ -188,13 +188,13 @@ tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines)
     // take more than the cap.
     if (file.size() > AAFMaxFileSize) {
         r.Status = tAAFFileStatus::TooLarge;
-        r.MessageKey = QStringLiteral("Err05");
+        r.MessageKey = QStringLiteral("ErrFileTooLarge");
         return r;
     }
     const QByteArray bytes = file.read(AAFMaxFileSize + 1);
     if (bytes.size() > AAFMaxFileSize) {
         r.Status = tAAFFileStatus::TooLarge;
-        r.MessageKey = QStringLiteral("Err05");
+        r.MessageKey = QStringLiteral("ErrFileTooLarge");
         return r;
     }
     if (file.error() != QFileDevice::NoError) {

@@ -227,7 +227,7 @@ enum class tAAFFileStatus { Ok, NotFound, TooLarge, ReadFailed, WriteFailed };
 struct tAAFFileResult
 {
     tAAFFileStatus Status = tAAFFileStatus::Ok;
-    QString MessageKey; // "File not found" / "Err05"; empty for a write failure
+    QString MessageKey; // "File not found" / "ErrFileTooLarge" (its %1: the cap in MB) / "Err05"; empty for a write failure
     QString ErrorText;  // the platform's text, when it has one
     bool ok() const { return Status == tAAFFileStatus::Ok; }
 };

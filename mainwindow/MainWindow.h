@@ -26,6 +26,9 @@ class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QThread;
+class QPrinter;
+struct tChartPage;
+struct tPageHeader;
 class QTableWidget;
 struct tTransitResult;
 class tLangData;
@@ -388,6 +391,30 @@ public:
     void ShowContext(TExtdPanelFrame *panel, const tHintLabelRecord &label);
     int iyear = 0; // year of the date read last for a list search
 
+    // ------------------------------------------------------------------ panels kept current, readable screens
+    // Empties a chart's relocations and events (after "now" and a Davison chart), switches
+    // its relocation off and shows the emptied counts in the captions.
+    void ClearRelocAndEvents(tOneTwoCo space);
+    // The planet label whose texts the extended panel of a space shows after a calculation:
+    // the selected body's, else the first body's.
+    const tHintLabelRecord &ContextLabel(const ChartSpace &space) const;
+    // Shows glyph image `image` (and remembers it) on a glyph button.
+    static void SetGlyphImage(QAbstractButton *button, int image);
+    // ------------------------------------------------------------------ printing, copying, tutorial
+    // Print button of CFOne/CFTwo/CFComp and the copy buttons CopyWheelOne/Two/Comp: composes
+    // the chart page of the active tab and prints it, or puts its image on the clipboard.
+    void PrintButtonClick(QObject *sender);
+    // Draws a space into print layers with the window's settings (the screen's routines).
+    void DrawSpaceForPrint(tDrawContext &dc, tOneTwoCo space, tLayerSet &layers);
+    // The whole page of a space: its pieces drawn, the wheel's legends, the header and, for
+    // the printer, the footer.
+    void ComposeChartPage(tOneTwoCo space, tChartPage &page, tPageHeader &header, bool withFooter);
+    // The print dialog: True when the user confirmed it. Tests replace it.
+    std::function<bool(QPrinter &)> RunPrintDialog;
+    // Shows the tutorial window (the main window's Tutorial button).
+    void TutorialClick();
+    void ConnectPrintCommands();
+
     // ------------------------------------------------------------------ world map
     // Shows the map window modally (the map buttons of both charts); refused during a
     // transit search.
@@ -436,6 +463,9 @@ private:
     bool FDestroyed = false;
     bool FEphDirReported = false; // the folder report named the ephemeris folder
     int FLanguageIndex = -1;  // the selection of cbLanguages in force
+
+    // Printing: a run is in progress (the print dialog and message boxes run event loops).
+    bool FPrinting = false;
 };
 
 extern TMainWindow *MainWindow;

@@ -180,6 +180,7 @@ void TMainWindow::FormCreate()
     ConnectListCommands();
     ConnectPanels();
     ConnectFileControls();
+    ConnectPrintCommands();
     ConnectMapCommands();
 
     // 12. Languages, then the settings (which select and apply the first language), then
@@ -252,7 +253,7 @@ void TMainWindow::SetSelectorRow(bool shown)
         ui->LabelMidpointCombo->hide();
         ui->eMidpointPlanet->hide();
     }
-    ui->Toggle600->setText(shown ? QStringLiteral("▲") : QStringLiteral("▼"));
+    SetGlyphImage(ui->Toggle600, shown ? 10 : 11);
 }
 
 void TMainWindow::Toggle600Click()
@@ -510,6 +511,10 @@ TMainWindow *CreateAppWindows(const tAppSeams &seams)
     TutorialForm = new TTutorialForm(MainWindow);
     ShortcutsForm = new TShortcutsForm(MainWindow);
     SabiansForm = new TSabiansForm(MainWindow);
+    MainWindow->RenderSabians = [](const QStringList &lines) {
+        if (SabiansForm)
+            SabiansForm->RenderSabians(lines);
+    };
     RelocDialog = new TRelocDialog(MainWindow);
     AboutForm = new TAboutForm(MainWindow);
     LoadAtlasForm = new TLoadAtlasForm(MainWindow);

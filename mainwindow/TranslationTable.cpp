@@ -194,6 +194,13 @@ const tTransRow kTable[] = {
     {"rgRulership", "rgRulership", K::Caption},
     {"rgRulership.Items", "rgRulership", K::RadioItems},
     {"gbShortcuts", "gbShortcuts", K::Caption},
+
+    // Details panels of the lists (LFOne, LFTwo, LFComp)
+    {"ButtonLoadInto", "ButtonLoadInto", K::Caption},
+    {"ButtonHide", "ButtonHide", K::Caption},
+    // The load and save buttons of the button panels say what their captions say.
+    {"LabelLoad", "ButtonLoad", K::Hint},
+    {"LabelSave", "ButtonSave", K::Hint},
 };
 } // namespace
 

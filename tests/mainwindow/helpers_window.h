@@ -38,6 +38,16 @@ public:
     QStringList Asked;
 };
 
+// A control by its object name below root; the test stops when there is none.
+template <class T>
+T *ControlOf(QObject *root, const char *name)
+{
+    T *c = root->findChild<T *>(QLatin1String(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
 // The moment every window test lives in (the fixture's clock: UTC+1, no daylight saving).
 QDateTime FixedNow();
 
