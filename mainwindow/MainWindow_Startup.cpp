@@ -180,6 +180,7 @@ void TMainWindow::FormCreate()
     ConnectListCommands();
     ConnectPanels();
     ConnectFileControls();
+    ConnectSearchCommands();
     ConnectPrintCommands();
     ConnectMapCommands();
 
