@@ -506,6 +506,13 @@ public:
     void TutorialClick();
     void ConnectPrintCommands();
 
+    // ------------------------------------------------------------------ world map
+    // Shows the map window modally (the map buttons of both charts); refused during a
+    // transit search.
+    void ShowGeoClick(QObject *sender);
+    // Wires the map buttons; called once by FormCreate.
+    void ConnectMapCommands();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -188,6 +188,7 @@ void TMainWindow::FormCreate()
     ConnectHints();
     ConnectPrintCommands();
     ConnectNetworkCommands();
+    ConnectMapCommands();
 
     // 12. Languages, then the settings (which select and apply the first language), then
     // the ephemeris folder.
