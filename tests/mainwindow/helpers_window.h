@@ -57,6 +57,7 @@ public:
     void Destroy();
 
     QString LocaleName = QStringLiteral("en_GB");
+    QString ShareDir = QStringLiteral(KESTROM_SHARE_DIR); // the shipped data folder
     tRecordingMessages Messages;
     tScriptedQuestions Questions;
 

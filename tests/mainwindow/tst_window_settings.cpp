@@ -73,7 +73,7 @@ private slots:
     void badFolderSettings();
     void firstRunTakesSystemLanguage_data();
     void firstRunTakesSystemLanguage();
-    void unknownLanguageSelectsNothing();
+    void unknownLanguageFallsBackToEnglish();
     void saveWritesControlsAndKeepsActions();
     void restoreReadsSavedValues();
     void weightSum();
@@ -224,8 +224,9 @@ void tst_window_settings::firstRunTakesSystemLanguage()
     QCOMPARE(w->Languages.LanList.value(Child<QComboBox>(w, "cbLanguages")->currentIndex()), suffix);
 }
 
-void tst_window_settings::unknownLanguageSelectsNothing()
+void tst_window_settings::unknownLanguageFallsBackToEnglish()
 {
+    // A language code without a language file: English is chosen, and the user is told once.
     tWindowFixture fx;
     QByteArray ini = ReadAll(QStringLiteral(KESTROM_SHARE_DIR "/settings/kestrom.ini"));
     QVERIFY(ini.contains("LanguageCode=_en"));
@@ -233,15 +234,11 @@ void tst_window_settings::unknownLanguageSelectsNothing()
     WriteAll(fx.UserBase() + QStringLiteral("Settings/kestrom.ini"), ini);
     TMainWindow *w = fx.Create();
     w->show();
-    QCOMPARE(Child<QComboBox>(w, "cbLanguages")->currentIndex(), -1);
-    QVERIFY(w->Languages.InitLanguage);
-    // The built-in captions stay.
-    QCOMPARE(Child<QAbstractButton>(w, "SavePreferences")->text(), QStringLiteral("Speichern"));
-    // The first pick is then the start-up selection: no settings reload, no message.
-    fx.Messages.Shown.clear();
-    Child<QComboBox>(w, "cbLanguages")->setCurrentIndex(w->Languages.LanList.indexOf(QStringLiteral("_de")));
+    QCOMPARE(Child<QComboBox>(w, "cbLanguages")->currentIndex(), w->Languages.LanList.indexOf(QStringLiteral("_en")));
     QVERIFY(!w->Languages.InitLanguage);
-    QVERIFY(fx.Messages.Shown.isEmpty());
+    QCOMPARE(Child<QAbstractButton>(w, "SavePreferences")->text(), QStringLiteral("Save"));
+    QCOMPARE(fx.Messages.Shown.size(), 1);
+    QVERIFY(fx.Messages.Shown.first().second.contains(QStringLiteral("_xx")));
 }
 
 void tst_window_settings::saveWritesControlsAndKeepsActions()
