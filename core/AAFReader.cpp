@@ -759,6 +759,7 @@ void tReader::Run(const QStringList &linesIn)
             Record = tAAFRecord::Comment;
             QStringList comment = s.Comment();
             // Kept beside the category and source lines read before it.
+            C.Comment.reserve(C.Comment.size() + comment.size());
             for (const QString &line : std::as_const(comment))
                 C.Comment.append(UTF8extract(line));
         } else if (tag == u"VIA") {

@@ -16,6 +16,8 @@ QStringList tLangData::SplitLines(const QString &text)
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
+    // A chart file may hold a million lines: grow the list once.
+    lines.reserve(text.count(u'\n') + text.count(u'\r') + 1);
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (c == u'\r' || c == u'\n') {

@@ -74,6 +74,7 @@ private slots:
     void firstRunTakesSystemLanguage_data();
     void firstRunTakesSystemLanguage();
     void unknownLanguageFallsBackToEnglish();
+    void saveKeepsAnUnreadableSettingsFile();
     void saveWritesControlsAndKeepsActions();
     void restoreReadsSavedValues();
     void weightSum();
@@ -265,6 +266,30 @@ void tst_window_settings::saveWritesControlsAndKeepsActions()
                              "Lat NS=1", "House System=5", "8=6", "BlackAndWhite=1", "Sedna=1",
                              "Action3=)]1, -, 0, 1, 0, 2, 0\r\n"})
         QVERIFY2(saved.contains(line), line);
+}
+
+// A settings file in UTF-16: reported at start; "Save preferences" keeps it beside the new
+// file and says where.
+void tst_window_settings::saveKeepsAnUnreadableSettingsFile()
+{
+    tWindowFixture fx;
+    const QString iniPath = fx.UserBase() + QStringLiteral("Settings/kestrom.ini");
+    const QString text = QString::fromUtf8(ReadAll(QStringLiteral(KESTROM_SHARE_DIR "/settings/kestrom.ini")))
+                         + QStringLiteral("[Actions]\r\nAction0=)]1, -, 0, 1, 0, 2, 0\r\n");
+    const QByteArray utf16 = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QVERIFY(QDir().mkpath(fx.UserBase() + QStringLiteral("Settings")));
+    WriteAll(iniPath, utf16);
+    TMainWindow *w = fx.Create();
+    w->show();
+    fx.Messages.Shown.clear();
+    Child<QAbstractButton>(w, "SavePreferences")->click();
+    QCOMPARE(fx.Messages.Shown.size(), 1);
+    const QString said = fx.Messages.Shown.first().second;
+    QVERIFY2(said.startsWith(GetTrans(QStringLiteral("PrefsSaved"))), qPrintable(said));
+    QVERIFY2(said.contains(GetTrans(QStringLiteral("PrefsBackup"))), qPrintable(said));
+    QVERIFY(said.endsWith(iniPath + QStringLiteral(".unreadable")));
+    QCOMPARE(ReadAll(iniPath + QStringLiteral(".unreadable")), utf16);
+    QVERIFY(ReadAll(iniPath).startsWith("[Default Location]"));
 }
 
 void tst_window_settings::restoreReadsSavedValues()
