@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "DegreeTexts.h"
 #include "Frames.h"
 #include "GroupDialog.h"
 #include "LangData.h"
@@ -54,8 +55,13 @@ void TMainWindow::RefreshStateButtons()
 void TMainWindow::cbLanguagesClick()
 {
     // The handler loads the file first; on failure it puts the previous selection back.
+    const QString oldEast = DirLetters(DirEast), oldWest = DirLetters(DirWest);
     const tLanguageChange result
         = ::cbLanguagesClick(this, ui->cbLanguages, Languages, CurrDir, HelpDir, TranslateHooks());
+    // The relocations' longitudes follow the new letters like those in the panels.
+    for (ChartSpace *s : {&One, &Two})
+        for (QString &lon : s->LonList)
+            lon = RelabelLongitude(lon, oldEast, oldWest);
     if (result == tLanguageChange::AppliedAtStart || result == tLanguageChange::Applied)
         FLanguageIndex = ui->cbLanguages->currentIndex();
     // The translation shows the selector row's widgets by mode; the row itself may be closed.

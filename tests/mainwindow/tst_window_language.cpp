@@ -162,8 +162,10 @@ void tst_window_language::coordinatesSurviveALanguageChange()
     };
     calculateAndCheck();
 
+    w->One.LonList = QStringList{QStringLiteral("7°27 E"), QStringLiteral("3°42 W")};
     cb->setCurrentIndex(de);
     QCOMPARE(lon->text(), QStringLiteral("9°59 O"));
+    QCOMPARE(w->One.LonList, QStringList({QStringLiteral("7°27 O"), QStringLiteral("3°42 W")}));
     QCOMPARE(reloc->text(), QStringLiteral("2°21 W"));
     calculateAndCheck();
 
