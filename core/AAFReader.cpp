@@ -510,8 +510,10 @@ bool tReader::Zone(tScanner &s, int &zone)
     if (!ToUInt(hoursText, hours) || (!minutesText.isEmpty() && !ToUInt(minutesText, minutes))
         || (!secondsText.isEmpty() && !ToUInt(secondsText, seconds)) || minutes >= 60 || seconds >= 60)
         return Fail(tAAFReadStatus::BadField, tAAFField::Zone, original);
+    if (hours > 18)
+        return Fail(tAAFReadStatus::BadField, tAAFField::Zone, original);
     const int total = hours * 60 + minutes + (seconds >= 30 ? 1 : 0);
-    if (hours > 18 || total > 18 * 60)
+    if (total > 18 * 60)
         return Fail(tAAFReadStatus::BadField, tAAFField::Zone, original);
     zone = letter.compare(u"w", Qt::CaseInsensitive) == 0 ? -total : total;
     return true;

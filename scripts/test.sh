@@ -11,7 +11,9 @@ KESTROM_BUILD_DIR=$build bash "$here/scripts/build.sh"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 asan=${KESTROM_ASAN_BUILD_DIR:-$here/build-asan}
-cmake -S "$here" -B "$asan" -G Ninja -DKESTROM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+# -O1 keeps the sanitized tests quick; line tables (-g1) are all the reports need.
+cmake -S "$here" -B "$asan" -G Ninja -DKESTROM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
 cmake --build "$asan" -j "$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$here/scripts/lsan.supp:print_suppressions=0 \

@@ -400,7 +400,8 @@ void TestPreferences::saveKeepsAnUnreadableFileBeside_data()
     QByteArray utf16("\xFF\xFE");
     utf16 += QByteArray(reinterpret_cast<const char *>(actions.utf16()), actions.size() * 2);
     QTest::newRow("UTF-16") << utf16;
-    QTest::newRow("binary") << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\x03\0>\0", 16);
+    static const char elf[] = "\x7F" "ELF\x02\x01\x01\0\0\0\x03\0>\0";
+    QTest::newRow("binary") << QByteArray(elf, sizeof elf - 1);
     QTest::newRow("no section lines") << QByteArray("Action0=)]1, -, 0, 1, 0, 2, 0\nLon Deg=8\n");
 }
 

@@ -203,7 +203,8 @@ void tst_window_language::unusableLanguageFallsBack()
         if (!name.startsWith(u'-')) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\xff\xfe\0", 15));
+            static const char binary[] = "\x7F" "ELF\x02\x01\x01\0\0\0\xff\xfe\0";
+            f.write(binary, sizeof binary - 1);
         }
     }
     tWindowFixture fx;
