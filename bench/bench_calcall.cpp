@@ -13,6 +13,7 @@
 #include "DateTexts.h"
 #include "Frames.h"
 #include "MainWindow.h"
+#include "bench_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,30 +28,16 @@
 
 namespace {
 
-struct tBenchWindow
+struct tCalcBench : tBenchWindow
 {
-    QTemporaryDir Home;
-    TMainWindow *W = nullptr;
     std::vector<QString> Dates;
 
-    tBenchWindow()
+    tCalcBench()
     {
-        tAppSeams s;
-        s.ShareDir = QStringLiteral(KESTROM_SHARE_DIR);
-        s.HomeDir = Home.path();
-        s.ScreenHeight = 800;
-        s.RunUpdateCheck = false;
-        W = CreateAppWindows(s);
-        W->show();
-        QApplication::processEvents();
         for (int i = 0; i < 256; ++i)
             Dates.push_back(StringFromDate(1950 + i % 70, 1 + i % 12, 1 + i % 28, false, false, false, false));
-        // Aspect lines on, so that the aspect search and its lines are part of the cost.
-        for (const char *name : {"cgAspects_0", "cgAspects_1", "cgAspects_2", "cgAspects_3"})
-            if (auto *box = W->CFOne->findChild<QAbstractButton *>(QLatin1String(name)))
-                box->setChecked(true);
+        TickAllAspects(W);
     }
-    ~tBenchWindow() { DestroyAppWindows(); }
 
     void Run(benchmark::State &state, int tab, bool noComposite)
     {
@@ -66,12 +53,12 @@ struct tBenchWindow
     }
 };
 
-std::unique_ptr<tBenchWindow> TheBench;
+std::unique_ptr<tCalcBench> TheBench;
 
-tBenchWindow &Bench()
+tCalcBench &Bench()
 {
     if (!TheBench)
-        TheBench = std::make_unique<tBenchWindow>();
+        TheBench = std::make_unique<tCalcBench>();
     return *TheBench;
 }
 
@@ -93,17 +80,36 @@ void BM_CalcAllComp(benchmark::State &state)
 }
 BENCHMARK(BM_CalcAllComp)->Unit(benchmark::kMillisecond);
 
+// A press of chart One's chart button, and a step of its move bar (a day on), which
+// recomputes and redraws in the same way.
+void BM_ChartButton(benchmark::State &state)
+{
+    tCalcBench &b = Bench();
+    b.W->findChild<QTabWidget *>(QStringLiteral("MainPanel"))->setCurrentIndex(0);
+    auto *date = b.W->IFOne->findChild<QLineEdit *>(QStringLiteral("date"));
+    auto *radix = b.W->BFOne->findChild<QAbstractButton *>(QStringLiteral("ButtonRadix"));
+    size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        date->setText(b.Dates[i++ % b.Dates.size()]);
+        state.ResumeTiming();
+        b.W->OneCalcClick(radix);
+    }
+}
+BENCHMARK(BM_ChartButton)->Unit(benchmark::kMillisecond);
+
+void BM_MoveStepDay(benchmark::State &state)
+{
+    tCalcBench &b = Bench();
+    b.W->findChild<QTabWidget *>(QStringLiteral("MainPanel"))->setCurrentIndex(0);
+    for (auto _ : state)
+        b.W->MoveStep(one, tMoveUnit::Day, true);
+}
+BENCHMARK(BM_MoveStepDay)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The window goes before the application object.
-    TheBench.reset();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] { TheBench.reset(); });
 }

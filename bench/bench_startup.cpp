@@ -4,26 +4,11 @@
 //   cmake -S . -B build-bench -G Ninja -DKESTROM_BUILD_BENCH=ON && cmake --build build-bench -j4
 //   QT_QPA_PLATFORM=offscreen build-bench/bin/bench_startup
 
-#include "MainWindow.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-static tAppSeams Seams(const QString &home)
-{
-    tAppSeams s;
-    s.ShareDir = QStringLiteral(KESTROM_SHARE_DIR);
-    s.HomeDir = home;
-    s.ScreenHeight = 800;
-    s.RunUpdateCheck = false;
-    return s;
-}
+#include "bench_window.h"
 
 static void StartAndShow(const QString &home)
 {
-    TMainWindow *w = CreateAppWindows(Seams(home));
+    TMainWindow *w = CreateAppWindows(BenchSeams(home));
     w->show();
     QApplication::processEvents();
     benchmark::DoNotOptimize(w->FirstShowDone());
@@ -59,11 +44,5 @@ BENCHMARK(BM_StartupLaterRun)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

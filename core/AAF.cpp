@@ -188,13 +188,13 @@ tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines)
     // take more than the cap.
     if (file.size() > AAFMaxFileSize) {
         r.Status = tAAFFileStatus::TooLarge;
-        r.MessageKey = QStringLiteral("Err05");
+        r.MessageKey = QStringLiteral("ErrFileTooLarge");
         return r;
     }
     const QByteArray bytes = file.read(AAFMaxFileSize + 1);
     if (bytes.size() > AAFMaxFileSize) {
         r.Status = tAAFFileStatus::TooLarge;
-        r.MessageKey = QStringLiteral("Err05");
+        r.MessageKey = QStringLiteral("ErrFileTooLarge");
         return r;
     }
     if (file.error() != QFileDevice::NoError) {
@@ -207,7 +207,7 @@ tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines)
     return r;
 }
 
-tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines)
+tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines, bool syncNow)
 {
     tAAFFileResult r;
     QByteArray data("\xEF\xBB\xBF");
@@ -215,7 +215,9 @@ tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines)
         data += line.toUtf8();
         data += '\n';
     }
-    if (!SafeWriteFile(fileName, data, &r.ErrorText))
+    const bool written = syncNow ? SafeWriteFile(fileName, data, &r.ErrorText)
+                                 : SafeWriteFileUnsynced(fileName, data, &r.ErrorText);
+    if (!written)
         r.Status = tAAFFileStatus::WriteFailed;
     return r;
 }

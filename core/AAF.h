@@ -227,7 +227,7 @@ enum class tAAFFileStatus { Ok, NotFound, TooLarge, ReadFailed, WriteFailed };
 struct tAAFFileResult
 {
     tAAFFileStatus Status = tAAFFileStatus::Ok;
-    QString MessageKey; // "File not found" / "Err05"; empty for a write failure
+    QString MessageKey; // "File not found" / "ErrFileTooLarge" (its %1: the cap in MB) / "Err05"; empty for a write failure
     QString ErrorText;  // the platform's text, when it has one
     bool ok() const { return Status == tAAFFileStatus::Ok; }
 };
@@ -240,8 +240,9 @@ tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines);
 QStringList AAFLinesFromBytes(const QByteArray &bytes);
 
 // Writes lines as UTF-8 with byte-order mark, each ended by a line feed, through a
-// temporary file that replaces the target only when complete.
-tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines);
+// temporary file that replaces the target only when complete. syncNow false leaves the
+// wait for the disk to one SyncFileSystemOf after a run of files (SafeWrite.h).
+tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines, bool syncNow = true);
 
 // AAFCreatedLine, the chart's records (not as event), then SaveAAFLines.
 tAAFWriteResult SaveAAF(const QString &fileName, const tAAFChart &chart, const tPlanetList *bodies,

@@ -159,7 +159,22 @@ QString tFormatSettings::NormalizeShortDateFormat(const QString &format)
             out.append(t);
         }
     }
-    const QString result = trimFormat(JoinFormat(out));
+    // Numbers apart only by blanks ("d MM yyyy", where the month was a name) read as one
+    // number in lists: such a gap becomes a dot.
+    QList<tFormatToken> separated;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        separated.append(out.at(i));
+        if (!out.at(i).IsField())
+            continue;
+        qsizetype j = i + 1;
+        while (j < out.size() && isBlankLiteral(out.at(j)))
+            ++j;
+        if (j > i + 1 && j < out.size() && out.at(j).IsField()) {
+            separated.append({QChar(), 0, QStringLiteral("."), false});
+            i = j - 1;
+        }
+    }
+    const QString result = trimFormat(JoinFormat(separated));
     return isUsableDateFormat(result) ? result : QStringLiteral("dd.MM.yyyy");
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+// The about window: product and build line, the program's notes and the sources of the
+// data it ships.
+
 #include <QDialog>
 
 namespace Ui {
@@ -11,6 +14,14 @@ public:
     explicit TAboutForm(QWidget *parent = nullptr);
     ~TAboutForm() override;
     Ui::TAboutForm *ui;
+
+    // The build line as rich text.
+    static QString BuildLine();
+    // The notes (escaped language texts, one paragraph each).
+    static QString NotesHtml();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 extern TAboutForm *AboutForm;

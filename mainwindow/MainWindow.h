@@ -5,8 +5,11 @@
 #include "AppSeams.h"
 #include "ChartCalc.h"
 #include "ChartSpace.h"
+#include "ChartStatistics.h"
 #include "FormatSettings.h"
+#include "MomentStep.h"
 #include "Preferences.h"
+#include "Shortcuts.h"
 #include "Translation.h"
 
 #include <QByteArray>
@@ -27,7 +30,12 @@ class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QThread;
+class QPrinter;
+struct tChartPage;
+struct tPageHeader;
 class QTableWidget;
+class QUrl;
+struct tFolderScanRun;
 struct tTransitResult;
 class tLangData;
 class tQuestionService;
@@ -40,6 +48,7 @@ class TButtonsFrame;
 class TListDetailPanelFrame;
 class TMoveFrame;
 class TDirGroupFrame;
+class tHintService;
 struct tAAFChart;
 struct tCheckResult;
 
@@ -390,6 +399,94 @@ public:
     void ShowContext(TExtdPanelFrame *panel, const tHintLabelRecord &label);
     int iyear = 0; // year of the date read last for a list search
 
+    // ------------------------------------------------------------------ chart folders: search and analysis
+    // The name search, the placement search and the analysis of the search tab, over a folder
+    // tree or a chart group. A walk runs on a worker thread; rows and counts come back by
+    // queued calls, SearchProgress shows how far it is and button_searchcancel stops it. Files
+    // that cannot be read are counted and reported once when the walk ends.
+    void ConnectSearchCommands();
+    // The placement search for button_searchfor and its two lists, the analysis otherwise.
+    void button_searchClick(QObject *sender);
+    void IncSearchEditClick();
+    void gSearchForResultsCellClick(int column, int row);
+    void gIncSearchResultsCellClick(int column, int row);
+    // The folder, group and open-folder buttons of the three folder frames.
+    void SelDirClick(QObject *sender);
+    void SelGroupsClick(QObject *sender);
+    void StartExplorerButtonClick(QObject *sender);
+    void DFAnalyzeSearchDirChange();
+    void SearchCancelClick();
+    // Sums the chosen bodies of AnalyzeResult (weighted by the current PlanetWeights when
+    // asked) and draws the chosen display on AnalyzeSpace.
+    void ShowProperties();
+    bool FolderScanRunning() const;
+    // Whether a frame's root text designates its tool's group rather than a folder.
+    bool IsGroupRoot(const QString &text) const;
+    tAnalyzeResult AnalyzeResult;
+    // Shows a folder in the file manager (QDesktopServices unless a test replaces it).
+    std::function<bool(const QUrl &)> OpenFolderUrl;
+    tFolderScanRun *FScan = nullptr; // the walk in progress, if any (owned; ended by StopWorkers)
+
+    // ------------------------------------------------------------------ moving in time, shortcuts, dragging, hints
+    // Move bars: one step of a unit on chart One's or Two's date or time, then RefreshAll.
+    void MoveStep(tOneTwoCo space, tMoveUnit unit, bool forward);
+    void MoveMonthLessOneClick() { MoveStep(one, tMoveUnit::Month, false); }
+    void MoveMonthMoreOneClick() { MoveStep(one, tMoveUnit::Month, true); }
+    void MoveDayLessOneClick() { MoveStep(one, tMoveUnit::Day, false); }
+    void MoveDayMoreOneClick() { MoveStep(one, tMoveUnit::Day, true); }
+    void MoveHourLessOneClick() { MoveStep(one, tMoveUnit::Hour, false); }
+    void MoveHourMoreOneClick() { MoveStep(one, tMoveUnit::Hour, true); }
+    void MoveMinuteLessOneClick() { MoveStep(one, tMoveUnit::Minute, false); }
+    void MoveMinuteMoreOneClick() { MoveStep(one, tMoveUnit::Minute, true); }
+    void MoveMonthLessTwoClick() { MoveStep(two, tMoveUnit::Month, false); }
+    void MoveMonthMoreTwoClick() { MoveStep(two, tMoveUnit::Month, true); }
+    void MoveDayLessTwoClick() { MoveStep(two, tMoveUnit::Day, false); }
+    void MoveDayMoreTwoClick() { MoveStep(two, tMoveUnit::Day, true); }
+    void MoveHourLessTwoClick() { MoveStep(two, tMoveUnit::Hour, false); }
+    void MoveHourMoreTwoClick() { MoveStep(two, tMoveUnit::Hour, true); }
+    void MoveMinuteLessTwoClick() { MoveStep(two, tMoveUnit::Minute, false); }
+    void MoveMinuteMoreTwoClick() { MoveStep(two, tMoveUnit::Minute, true); }
+
+    // Shortcuts: the eight records behind btn0..btn7.
+    tActionList ActionList;
+    void LoadActionList();
+    void TranslateShortcuts();
+    void btnClick(int tag);
+    void PerformAction(int b, int t, int m, int a, bool sb);
+    void button_editshortcutsClick();
+
+    // Dragging bodies on the wheel (labels of a wheel whose move bar is open).
+    void PlanetClickLabel(tHintLabel *label);
+    // The drop of the label `tag` of wheel `from` on `target` (a wheel image or a label) at
+    // `pos` in target's coordinates.
+    void WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, QPointF pos);
+
+    // Pop-up hints of the controls (the hint unit).
+    tHintService *Hints = nullptr; // owned by the window
+    // ------------------------------------------------------------------ panels kept current, readable screens
+    // Empties a chart's relocations and events (after "now" and a Davison chart), switches
+    // its relocation off and shows the emptied counts in the captions.
+    void ClearRelocAndEvents(tOneTwoCo space);
+    // The planet label whose texts the extended panel of a space shows after a calculation:
+    // the selected body's, else the first body's.
+    const tHintLabelRecord &ContextLabel(const ChartSpace &space) const;
+    // Shows glyph image `image` (and remembers it) on a glyph button.
+    static void SetGlyphImage(QAbstractButton *button, int image);
+    // ------------------------------------------------------------------ printing, copying, tutorial
+    // Print button of CFOne/CFTwo/CFComp and the copy buttons CopyWheelOne/Two/Comp: composes
+    // the chart page of the active tab and prints it, or puts its image on the clipboard.
+    void PrintButtonClick(QObject *sender);
+    // Draws a space into print layers with the window's settings (the screen's routines).
+    void DrawSpaceForPrint(tDrawContext &dc, tOneTwoCo space, tLayerSet &layers);
+    // The whole page of a space: its pieces drawn, the wheel's legends, the header and, for
+    // the printer, the footer.
+    void ComposeChartPage(tOneTwoCo space, tChartPage &page, tPageHeader &header, bool withFooter);
+    // The print dialog: True when the user confirmed it. Tests replace it.
+    std::function<bool(QPrinter &)> RunPrintDialog;
+    // Shows the tutorial window (the main window's Tutorial button).
+    void TutorialClick();
+    void ConnectPrintCommands();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -424,6 +521,12 @@ private:
     void ConnectSelectors();
     void ConnectSynastry();
 
+    // Moving in time, shortcuts, dragging, hints
+    void ConnectMoveBars();
+    void ConnectShortcuts();
+    void ConnectDrag();
+    void ConnectHints();
+
     tAppSeams FSeams;
     std::unique_ptr<tQuestionService> FOwnQuestions;
     tInputCheckFilter *FCheckFilter = nullptr;
@@ -450,6 +553,8 @@ private:
     // Input that cannot be read: the calculation refuses it
     void RefuseUnreadableInput(tOneTwoCo panel, const QString &field,
                                const std::vector<tCheckResult> &earlier);
+    // Printing: a run is in progress (the print dialog and message boxes run event loops).
+    bool FPrinting = false;
 };
 
 extern TMainWindow *MainWindow;

@@ -121,7 +121,7 @@ int OrbOf(const QLineEdit *edit, int fallback)
 // the second ring entries 0 to 28: the bodies, the ascendant, the cusps and the midheaven
 // of a sorted list.
 void WriteBodies(tDrawContext &dc, const tPlanetList &list, int ring, bool aspectsShown,
-                 bool timeUnknown, QRgb plain)
+                 bool timeUnknown, QRgb plain, bool print)
 {
     const size_t n = ring == 0 ? list.size() : qMin(list.size(), size_t(29));
     for (size_t i = 0; i < n; ++i) {
@@ -133,7 +133,7 @@ void WriteBodies(tDrawContext &dc, const tPlanetList &list, int ring, bool aspec
         WritePlanet(dc, p.PlanetNo, RoundHalfEven(lon - dc.WheelOffset), &list, lon,
                     p.PlanetDecl, mc ? -1 : p.Speed, mc ? -1 : p.RelSpeed, ring, p.Valid,
                     timeUnknown, p.Retrograde, p.OutOfBounds, BodyColor(p, plain),
-                    aspectsShown, false);
+                    aspectsShown, print);
     }
 }
 
@@ -249,26 +249,31 @@ struct tSpaceDraw
     bool Midpoint = false;               // a midpoint body is chosen
     tMidpointSel Midpoints;
     thouses Cusps{};
+    bool Print = false;                  // print measures; no dignity rows
 };
 
 } // namespace
 
 // Wheel frame, midpoint star or Moon phase, aspects, own bodies, outer ring, midpoint
 // marker and dignity rows of one space into the layers the context points at. The
-// composite draws no Moon phase and writes its marker before the outer ring.
+// composite draws no Moon phase; it (and every printed page) writes its marker before the
+// outer ring. A printed page has no dignity table.
 static void DrawSpace(tDrawContext &dc, const tSpaceDraw &d)
 {
     const bool composite = d.Which == 2;
+    const bool print = d.Print;
     dc.PlanetList = d.List;
     dc.hcusps = d.Cusps;
-    WriteWheel(dc, d.Which, d.Second, RingColor(d.Second), d.HasSecond, d.TimeUnknown,
-               d.SecondUnknown, false, true);
-    dc.WheelOffset = d.TimeUnknown ? 0.0 : d.Cusps[1];
+    // Printing passes black as the ring colour (it only colours the screen's titles).
+    WriteWheel(dc, d.Which, d.Second, print ? clBlack : RingColor(d.Second), d.HasSecond,
+               d.TimeUnknown, d.SecondUnknown, print, true);
+    // In print the wheel took the cusps from the printed list itself.
+    dc.WheelOffset = d.TimeUnknown ? 0.0 : dc.hcusps[1];
 
     if (d.Midpoint)
-        WriteMidpointLines(dc, d.Midpoints, false);
+        WriteMidpointLines(dc, d.Midpoints, print);
     else if (!composite)
-        WriteMoonPhase(dc, false);
+        WriteMoonPhase(dc, print);
 
     const tPlanetSet &selSet = dc.Space.SelPlanetSet;
     const int selPlanet = dc.Space.SelPlanet;
@@ -280,15 +285,17 @@ static void DrawSpace(tDrawContext &dc, const tSpaceDraw &d)
         WriteAllAspects(dc, *d.List, selPlanet, selSet, dc.WheelOffset, d.TimeUnknown, false);
 
     const bool aspectsShown = CheckDrawAspects(dc.Space);
-    WriteBodies(dc, *d.List, 0, aspectsShown, d.TimeUnknown, clBlack);
-    if (composite && d.Midpoint)
-        WriteMidpointGlyph(dc, d.Midpoints, aspectsShown, false);
+    WriteBodies(dc, *d.List, 0, aspectsShown, d.TimeUnknown, clBlack, print);
+    const bool markerFirst = composite || print;
+    if (markerFirst && d.Midpoint)
+        WriteMidpointGlyph(dc, d.Midpoints, aspectsShown, print);
     if (synastry)
-        WriteBodies(dc, *d.Second, 1, aspectsShown, d.SecondUnknown, clRed);
-    if (!composite && d.Midpoint)
+        WriteBodies(dc, *d.Second, 1, aspectsShown, d.SecondUnknown, clRed, print);
+    if (!markerFirst && d.Midpoint)
         WriteMidpointGlyph(dc, d.Midpoints, aspectsShown, false);
 
-    WriteDignityRows(dc, *d.List, d.Night, d.TimeUnknown);
+    if (!print)
+        WriteDignityRows(dc, *d.List, d.Night, d.TimeUnknown);
 }
 
 // Copies the hover labels the drawing placed into the space's label widgets: hint text,
@@ -309,6 +316,15 @@ static void ApplyPlanetLabels(TMainWindow &w, ChartSpace &s)
             label->FHintText = rec.FHintText;
             label->setGeometry(QRect(origin + rec.Pos.toPoint(), rec.Size.toSize()));
         }
+}
+
+const tHintLabelRecord &TMainWindow::ContextLabel(const ChartSpace &s) const
+{
+    // SelPlanet is the tag of the clicked label: ring * 100 + label number.
+    const int ring = s.SelPlanet / 100, n = s.SelPlanet % 100;
+    if (s.SelPlanet > 0 && ring <= 1 && n >= 1 && n <= 22 && s.Layers.lPlanets[size_t(ring)][size_t(n)].Visible)
+        return s.Layers.lPlanets[size_t(ring)][size_t(n)];
+    return s.Layers.lPlanets[0][1];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -468,6 +484,8 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
         ApplyPlanetLabels(*this, cur);
         ShowLayers(cur);
         SetPlanetLabelsVisible(cur, cur.View == 0, cur.HasSyn != 0);
+        // The extended panel shows the new chart, not the one before.
+        ShowContext(space == one ? CFOne : CFTwo, ContextLabel(cur));
     }
     if (!noComposite && r.CompositeRan && Comp.PlanetList) {
         ResetLabels(Comp);
@@ -491,13 +509,14 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
         ApplyPlanetLabels(*this, Comp);
         ShowLayers(Comp);
         SetPlanetLabelsVisible(Comp, Comp.View == 0, false);
+        ShowContext(CFComp, ContextLabel(Comp));
     }
     PointAt(cur);
 
     // The error keys mark the list as aborted at once; their dialogs come below.
-    if (!r.AbortKeys.isEmpty() && space != co) {
-        QLabel *head = space == one ? ui->LabelListHeadOne : ui->LabelListHeadTwo;
-        QLabel *sub = space == one ? ui->LabelListSubOne : ui->LabelListSubTwo;
+    if (!r.AbortKeys.isEmpty()) {
+        QLabel *head = space == one ? ui->LabelListHeadOne : space == two ? ui->LabelListHeadTwo : ui->LabelListHeadComp;
+        QLabel *sub = space == one ? ui->LabelListSubOne : space == two ? ui->LabelListSubTwo : ui->LabelListSubComp;
         head->setText(GetTrans(QStringLiteral("MSG_CAP_ERROR")));
         sub->clear();
     }
@@ -561,4 +580,47 @@ void TMainWindow::SetPlanetLabelsVisible(ChartSpace &s, bool show, bool showRing
             const bool ringShown = ring == 0 ? show : show && showRing;
             label->setVisible(ringShown && !label->FHintText.isEmpty());
         }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing: a space drawn again with the same routines, at print scale, into a page's layers
+
+void TMainWindow::DrawSpaceForPrint(tDrawContext &dc, tOneTwoCo space, tLayerSet &layers)
+{
+    ChartSpace &s = Space(space);
+    if (!s.PlanetList)
+        return;
+    FillDrawSettings(*this, dc, Comp.HasSyn);
+    dc.InitMeasures(true);
+    dc.PointAt(layers);
+    QWidget *ruler = space == one   ? static_cast<QWidget *>(ui->RulerSwitchOne_1)
+                     : space == two ? static_cast<QWidget *>(ui->RulerSwitchTwo_1)
+                                    : static_cast<QWidget *>(ui->RulerSwitchComp_1);
+    dc.Space = SpaceInputsOf(s, ruler);
+
+    tSpaceDraw d;
+    d.Print = true;
+    d.Which = space == one ? 0 : space == two ? 1 : 2;
+    d.List = s.PlanetList.get();
+    if (space == co) {
+        d.HasSecond = Comp.HasSyn > 0;
+        d.Second = Comp.HasSyn == 1 ? One.PlanetList.get()
+                   : Comp.HasSyn > 1 ? Two.PlanetList.get()
+                                     : nullptr;
+        // The ring's own flag, as on the screen.
+        d.SecondUnknown = Comp.HasSyn == 1 ? One.Unknown : Two.Unknown;
+    } else {
+        ChartSpace &other = space == one ? Two : One;
+        d.HasSecond = s.HasSyn != 0;
+        d.Second = other.PlanetList.get();
+        d.SecondUnknown = other.Unknown;
+    }
+    d.TimeUnknown = s.Unknown;
+    d.Midpoint = !s.Midpoints.mpString.isEmpty();
+    d.Midpoints = s.Midpoints;
+    // The printed list's own cusps (the wheel takes them from the list again).
+    for (const auto &p : *d.List)
+        if (p && p->PlanetNo > 100 && p->PlanetNo <= 112)
+            d.Cusps[size_t(p->PlanetNo - 100)] = p->PlanetPos;
+    DrawSpace(dc, d);
 }

@@ -32,28 +32,6 @@ int KindOf(const QObject *sender)
     return sender ? qBound(0, sender->property("tag").toInt(), 3) : 0;
 }
 
-// A chart filled with "now" keeps no relocation and no event of the chart it replaces:
-// fields, lists and their parallel data are emptied and the relocation switched off.
-void ClearRelocAndEvents(ChartSpace &s, TSecondPanelFrame *sf)
-{
-    auto *u = sf->ui;
-    for (QLineEdit *e : {u->place_reloc, u->country_reloc, u->lon_reloc, u->lat_reloc}) {
-        const QSignalBlocker block(e);
-        e->clear();
-    }
-    for (QComboBox *c : {u->cb_reloc, u->cb_event}) {
-        const QSignalBlocker block(c);
-        c->clear();
-    }
-    s.CountryList.clear();
-    s.LonList.clear();
-    s.LatList.clear();
-    s.EventList.clear();
-    const QSignalBlocker on(u->button_relocon), off(u->button_relocoff);
-    u->button_relocoff->setChecked(true);
-    u->button_relocon->setChecked(false);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -119,13 +97,11 @@ void TMainWindow::ConnectCalcCommands()
     // After "now" has filled a panel: the chart's relocations and events go, its input
     // bar opens alone, and every chart is computed again.
     CalculateCharts = [this](tOneTwoCo space) {
-        if (space == two) {
-            ClearRelocAndEvents(Two, SFTwo);
+        ClearRelocAndEvents(space == two ? two : one);
+        if (space == two)
             OnlyInputBarTwo(false);
-        } else {
-            ClearRelocAndEvents(One, SFOne);
+        else
             OnlyInputBarOne(false);
-        }
         RefreshAll(nullptr);
     };
     ShowPlanetLabels = [this](ChartSpace &space, bool show, bool showRing) {

@@ -278,6 +278,9 @@ bool TMainWindow::LoadHoroscope(const QString &fileName)
     if (!file.ok()) {
         if (file.Status == tAAFFileStatus::NotFound) {
             ErrorDialog(GetTrans(QStringLiteral("File not found")));
+        } else if (file.Status == tAAFFileStatus::TooLarge) {
+            ErrorDialog(GetTrans(file.MessageKey).arg(AAFMaxFileSize / (1024 * 1024)) + QStringLiteral("\n\n")
+                        + fileName);
         } else {
             QString text = GetTrans(QStringLiteral("Err05")) + QStringLiteral("\n\n") + fileName;
             if (!file.ErrorText.isEmpty())
@@ -288,15 +291,17 @@ bool TMainWindow::LoadHoroscope(const QString &fileName)
     }
 
     // A chart record without its place record: read it with a zero place and zone (the file
-    // itself stays as it is).
+    // itself stays as it is). The note comes only with a chart that could be read: a file
+    // that fails gets the one message that it failed.
     const QString whole = lines.join(u'\n');
+    bool placeRecordAdded = false;
     if (whole.contains(QLatin1String("A93")) && !whole.contains(QLatin1String("B93"))) {
         for (qsizetype i = 0; i < lines.size(); ++i)
             if (lines.at(i).contains(QLatin1String("A93"))) {
                 lines.insert(i + 1, QStringLiteral("B93:*,0n00,0e00,0e,0"));
+                placeRecordAdded = true;
                 break;
             }
-        ErrorDialog(GetTrans(QStringLiteral("Err04")) + u' ' + GetTrans(QStringLiteral("Err04c")));
     }
 
     // Read into a copy: a file that cannot be read leaves the chart as it was, unsaved
@@ -308,6 +313,8 @@ bool TMainWindow::LoadHoroscope(const QString &fileName)
                     + QStringLiteral(" (") + ReadErrorDetails(read) + u')');
         return false;
     }
+    if (placeRecordAdded)
+        ErrorDialog(GetTrans(QStringLiteral("Err04")) + u' ' + GetTrans(QStringLiteral("Err04c")));
     for (const QString &message : read.Messages)
         ErrorDialog(message);
     if (read.CompositeLockReleased) {
@@ -473,9 +480,9 @@ void TMainWindow::ConnectFileControls()
         // 17/16 for chart Two).
         QToolButton *loadEvent = sf->ui->ButtonLoadEvent;
         const int glyph = isOne ? 18 : 16;
-        loadEvent->setProperty("ImageIndex", glyph);
+        SetGlyphImage(loadEvent, glyph);
         new tHoverWatch(loadEvent, [loadEvent, glyph](bool inside) {
-            loadEvent->setProperty("ImageIndex", inside ? glyph + 1 : glyph);
+            SetGlyphImage(loadEvent, inside ? glyph + 1 : glyph);
         });
 
         // A click toggles the switch before its handler runs; while a search runs the handler

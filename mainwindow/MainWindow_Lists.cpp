@@ -162,9 +162,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Enter)
-            watched->setProperty("ImageIndex", ImageLoadIntoHover);
+            TMainWindow::SetGlyphImage(static_cast<QAbstractButton *>(watched), ImageLoadIntoHover);
         else if (event->type() == QEvent::Leave)
-            watched->setProperty("ImageIndex", ImageLoadInto);
+            TMainWindow::SetGlyphImage(static_cast<QAbstractButton *>(watched), ImageLoadInto);
         return false;
     }
 };
@@ -196,9 +196,9 @@ void TMainWindow::ConnectListCommands()
     auto *hover = new tLoadIntoHover(this);
     for (TListDetailPanelFrame *lf : {LFOne, LFTwo, LFComp}) {
         lf->CurrRow = -1;
-        lf->ui->ButtonLoadInto->setProperty("ImageIndex", ImageLoadInto);
+        SetGlyphImage(lf->ui->ButtonLoadInto, ImageLoadInto);
         lf->ui->ButtonLoadInto->installEventFilter(hover);
-        lf->ui->ButtonHide->setProperty("ImageIndex", ImageHide);
+        SetGlyphImage(lf->ui->ButtonHide, ImageHide);
         // Language and Sabian texts are shown as they are, never as markup.
         lf->ui->CurrInfo->setTextFormat(Qt::PlainText);
         lf->ui->CurrInfo->setWordWrap(false);
@@ -485,8 +485,8 @@ void TMainWindow::RenderTransitLists(tOneTwoCo space)
     }
     activateWindow();
 
-    // 3. The grid: the glyph part in the symbol font, the rest of a "B" line black in the
-    // list font.
+    // 3. The grid: the glyph part in the symbol font, the rest of every line in the list
+    // font (one monospaced font, so that the columns of the rows line up); "B" lines black.
     const tGridContent content = RenderList(s.Text, s.TextPos);
     QTableWidget *grid = s.gText;
     grid->setUpdatesEnabled(false);
@@ -503,10 +503,10 @@ void TMainWindow::RenderTransitLists(tOneTwoCo space)
         glyph->setData(Qt::UserRole, row.Cell0);
         glyph->setFont(glyphFont);
         auto *text = new QTableWidgetItem(row.Cell1);
+        text->setFont(listFont);
         if (row.Marked) {
             text->setForeground(QColor::fromRgba(MarkedCellColor));
             glyph->setForeground(QColor::fromRgba(MarkedCellColor));
-            text->setFont(listFont);
         }
         grid->setItem(int(i), 0, glyph);
         grid->setItem(int(i), 1, text);

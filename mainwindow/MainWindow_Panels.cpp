@@ -6,6 +6,7 @@
 
 #include "AboutForm.h"
 #include "Frames.h"
+#include "GlyphImages.h"
 #include "LangData.h"
 #include "ui_CompPanelFrame.h"
 #include "ui_ExtdPanelFrame.h"
@@ -16,6 +17,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QToolButton>
 
 #include <algorithm>
 #include <functional>
@@ -74,13 +76,6 @@ void SetCheckedQuietly(QAbstractButton *button, bool checked)
     button->setChecked(checked);
 }
 
-// The image of a glyph button, as an index into the program's glyph images; the lock
-// shows its state as a symbol too.
-void SetGlyphImage(QAbstractButton *button, int image)
-{
-    button->setProperty("ImageIndex", image);
-}
-
 constexpr int kImageRadix = 6, kImageRadixHover = 7;
 constexpr int kImageList = 14, kImageListHover = 15;
 constexpr int kImageUnlocked = 12, kImageLocked = 13;
@@ -127,6 +122,20 @@ void SetInputBar(const tInputBar &b, bool open)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Glyph buttons
+
+void TMainWindow::SetGlyphImage(QAbstractButton *button, int image)
+{
+    button->setProperty("ImageIndex", image);
+    // A tool button shows the image instead of its design text, a push button (smaller)
+    // beside its caption.
+    const int side = qobject_cast<QToolButton *>(button) ? 20 : 16;
+    const QImage glyph = GlyphImage(image, side, button->devicePixelRatioF());
+    button->setIcon(glyph.isNull() ? QIcon() : QIcon(QPixmap::fromImage(glyph)));
+    button->setIconSize(QSize(side, side));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Wiring

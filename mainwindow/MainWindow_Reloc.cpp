@@ -91,6 +91,40 @@ void TMainWindow::SetEventListLabelTwo()
     SetEventListLabel(SFTwo);
 }
 
+// A chart that is replaced by "now" or a Davison chart keeps no relocation and no event of
+// the chart it replaces: fields, lists and their parallel data are emptied, the relocation
+// is switched off, and the captions count what is left.
+void TMainWindow::ClearRelocAndEvents(tOneTwoCo space)
+{
+    ChartSpace &s = space == two ? Two : One;
+    auto *u = (space == two ? SFTwo : SFOne)->ui;
+    for (QLineEdit *e : {u->place_reloc, u->country_reloc, u->lon_reloc, u->lat_reloc}) {
+        const QSignalBlocker block(e);
+        e->clear();
+    }
+    for (QComboBox *c : {u->cb_reloc, u->cb_event}) {
+        const QSignalBlocker block(c);
+        c->clear();
+        c->setCurrentIndex(-1);
+    }
+    s.CountryList.clear();
+    s.LonList.clear();
+    s.LatList.clear();
+    s.EventList.clear();
+    {
+        const QSignalBlocker on(u->button_relocon), off(u->button_relocoff);
+        u->button_relocoff->setChecked(true);
+        u->button_relocon->setChecked(false);
+    }
+    if (space == two) {
+        SetRelocListLabelTwo();
+        SetEventListLabelTwo();
+    } else {
+        SetRelocListLabelOne();
+        SetEventListLabelOne();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Relocations
 

@@ -28,8 +28,54 @@ std::array<tSelector, 3> Selectors(Ui::TMainWindow *ui)
              {ui->eMidpointPlanet, ui->cMidpointPlanet}}};
 }
 
+// Every entry readable in its cell: fourteen cells a row, an entry wrapped onto at most two
+// lines, no word cut, in the largest font (down to 6 points) for which the longest entry of
+// the list fits. Each item is exactly one cell, so its highlight stays in its column.
+void FitEntries(QListWidget *list)
+{
+    constexpr int kColumns = 14, kPad = 4, kMinPoints = 6;
+    const int frame = list->frameWidth();
+    // The view wraps before a cell that would touch its right edge: one pixel to spare.
+    const int cellW = (list->width() - 2 * frame - 1) / kColumns;
+    if (cellW <= 2 * kPad || list->count() == 0)
+        return;
+    QFont font = list->font();
+    font.setPointSizeF(qMax<qreal>(QFont().pointSizeF(), kMinPoints));
+    const auto fits = [&](const QFont &f) {
+        const QFontMetrics fm(f);
+        const int textW = cellW - 2 * kPad;
+        for (int i = 0; i < list->count(); ++i) {
+            const QString text = list->item(i)->text();
+            for (const QString &word : text.split(u' ', Qt::SkipEmptyParts))
+                if (fm.horizontalAdvance(word) > textW)
+                    return false;
+            const QRect r = fm.boundingRect(QRect(0, 0, textW, 1000), Qt::TextWordWrap | Qt::AlignHCenter, text);
+            if (r.height() > 2 * fm.lineSpacing())
+                return false;
+        }
+        return true;
+    };
+    while (font.pointSizeF() > kMinPoints && !fits(font))
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    const int cellH = 2 * QFontMetrics(font).lineSpacing() + 2 * kPad;
+    list->setFont(font);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setGridSize(QSize(cellW, cellH));
+    for (int i = 0; i < list->count(); ++i) {
+        list->item(i)->setSizeHint(QSize(cellW, cellH));
+        list->item(i)->setTextAlignment(Qt::AlignCenter);
+    }
+    const int rows = (list->count() + kColumns - 1) / kColumns;
+    list->resize(list->width(), rows * cellH + 2 * frame);
+}
+
 void SetOpen(const tSelector &s, bool open)
 {
+    if (open)
+        FitEntries(s.List);
     {
         const QSignalBlocker block(s.Expander);
         s.Expander->setChecked(open);

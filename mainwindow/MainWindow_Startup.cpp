@@ -180,6 +180,12 @@ void TMainWindow::FormCreate()
     ConnectListCommands();
     ConnectPanels();
     ConnectFileControls();
+    ConnectSearchCommands();
+    ConnectMoveBars();
+    ConnectShortcuts();
+    ConnectDrag();
+    ConnectHints();
+    ConnectPrintCommands();
 
     // 12. Languages, then the settings (which select and apply the first language), then
     // the ephemeris folder.
@@ -251,7 +257,7 @@ void TMainWindow::SetSelectorRow(bool shown)
         ui->LabelMidpointCombo->hide();
         ui->eMidpointPlanet->hide();
     }
-    ui->Toggle600->setText(shown ? QStringLiteral("▲") : QStringLiteral("▼"));
+    SetGlyphImage(ui->Toggle600, shown ? 10 : 11);
 }
 
 void TMainWindow::Toggle600Click()
@@ -509,6 +515,10 @@ TMainWindow *CreateAppWindows(const tAppSeams &seams)
     TutorialForm = new TTutorialForm(MainWindow);
     ShortcutsForm = new TShortcutsForm(MainWindow);
     SabiansForm = new TSabiansForm(MainWindow);
+    MainWindow->RenderSabians = [](const QStringList &lines) {
+        if (SabiansForm)
+            SabiansForm->RenderSabians(lines);
+    };
     RelocDialog = new TRelocDialog(MainWindow);
     AboutForm = new TAboutForm(MainWindow);
     LoadAtlasForm = new TLoadAtlasForm(MainWindow);

@@ -126,30 +126,6 @@ void TMainWindow::SynButtonCompTwoClick()
 // ---------------------------------------------------------------------------------------------
 // Davison chart
 
-// Empties the chart's events and relocations; the relocation is switched off.
-static void ClearEventsAndRelocations(ChartSpace &space, TSecondPanelFrame *sf)
-{
-    {
-        const QSignalBlocker block(sf->ui->cb_event);
-        sf->ui->cb_event->clear();
-        sf->ui->cb_event->setCurrentIndex(-1);
-    }
-    space.EventList.clear();
-
-    for (QLineEdit *e : {sf->ui->lon_reloc, sf->ui->lat_reloc, sf->ui->place_reloc, sf->ui->country_reloc})
-        e->clear();
-    {
-        const QSignalBlocker block(sf->ui->cb_reloc);
-        sf->ui->cb_reloc->clear();
-        sf->ui->cb_reloc->setCurrentIndex(-1);
-    }
-    space.CountryList.clear();
-    space.LonList.clear();
-    space.LatList.clear();
-    SetCheckedQuietly(sf->ui->button_relocon, false);
-    SetCheckedQuietly(sf->ui->button_relocoff, true);
-}
-
 static void GenerateDavison(TMainWindow &w, tOneTwoCo target)
 {
     if (w.CalcBusy)
@@ -192,7 +168,7 @@ static void GenerateDavison(TMainWindow &w, tOneTwoCo target)
     w.SetSource(p->button_source);
     space.CalcWhat = 0;
 
-    ClearEventsAndRelocations(space, target == one ? w.SFOne : w.SFTwo);
+    w.ClearRelocAndEvents(target);
 
     if (target == one)
         w.one_Change();

@@ -4,6 +4,7 @@
 #include "LangData.h"
 #include "LanguageIndex.h"
 #include "Messages.h"
+#include "QtTranslations.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -498,6 +499,8 @@ void TranslateWithCare(QWidget *root, tLanguageState &state, const QString &help
     QWidget *hsys = findControl(root, QStringLiteral("def_combo_hsys"));
     const int houseSystem = hsys ? CurrentItem(hsys) : -1;
 
+    // Qt's own dialogs speak the language too, from the first message on.
+    FollowLanguageWithQt(state.LanSuffix);
     Translate(root, state, hooks);
     if (hooks.LoadActions)
         hooks.LoadActions();

@@ -113,6 +113,7 @@ const tTransRow kTable[] = {
     {"list_analyze.Items", "list_analyze", K::Items},
     {"list_analyze_weighed.Items", "list_analyze_weighed", K::Items},
     {"button_analyze", "button_analyze", K::Caption},
+    {"button_searchcancel", "button_searchcancel", K::Caption},
     {"HelpOnComposites", "HelpOnComposites", K::Caption},
     {"HelpOnDavison", "HelpOnDavison", K::Caption},
 
@@ -194,6 +195,13 @@ const tTransRow kTable[] = {
     {"rgRulership", "rgRulership", K::Caption},
     {"rgRulership.Items", "rgRulership", K::RadioItems},
     {"gbShortcuts", "gbShortcuts", K::Caption},
+
+    // Details panels of the lists (LFOne, LFTwo, LFComp)
+    {"ButtonLoadInto", "ButtonLoadInto", K::Caption},
+    {"ButtonHide", "ButtonHide", K::Caption},
+    // The load and save buttons of the button panels say what their captions say.
+    {"LabelLoad", "ButtonLoad", K::Hint},
+    {"LabelSave", "ButtonSave", K::Hint},
 };
 } // namespace
 

@@ -10,6 +10,7 @@ PACKAGES=(
   libswe-dev swe-basic-data swetest
   libminizip-dev zlib1g-dev libsqlite3-dev
   fonts-dejavu-core fonts-noto-core
+  qt6-translations-l10n
   xvfb xauth
   libbenchmark-dev
 )

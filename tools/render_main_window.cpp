@@ -1,10 +1,12 @@
 // Renders the main window as it looks after start-up into a PNG, so that a person can look
-// at it without a display:  render_main_window out.png [tab-index] [screen-height]
+// at it without a display:  render_main_window out.png [tab-index] [screen-height] [selector]
+// where selector (birth, transit or midpoint) is a body selector shown open.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise. The user's folders
 // are those of $HOME, as for the program itself.
 
 #include "MainWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
@@ -17,7 +19,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: render_main_window out.png [tab-index] [screen-height]\n";
+        QTextStream(stderr) << "usage: render_main_window out.png [tab-index] [screen-height] [birth|transit|midpoint]\n";
         return 2;
     }
     tAppSeams seams;
@@ -30,6 +32,13 @@ int main(int argc, char *argv[])
     if (args.size() > 2)
         if (auto *tabs = w->findChild<QTabWidget *>(QStringLiteral("MainPanel")))
             tabs->setCurrentIndex(args.at(2).toInt());
+    if (args.size() > 4) {
+        const QString expander = args.at(4) == u"birth" ? QStringLiteral("eBirthplanet")
+                                 : args.at(4) == u"transit" ? QStringLiteral("eTransitPlanet")
+                                                            : QStringLiteral("eMidpointPlanet");
+        if (auto *e = w->findChild<QAbstractButton *>(expander))
+            e->click();
+    }
     QApplication::processEvents();
     const bool ok = w->grab().save(args.at(1));
     DestroyAppWindows();

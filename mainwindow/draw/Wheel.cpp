@@ -4,6 +4,7 @@
 #include "LangData.h"
 #include "WheelPrimitives.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -94,11 +95,91 @@ tPosAndColor GetPosAndColor(const tWheelRun &w, const tPlanet &p, bool second, b
     return r;
 }
 
+// ---- fitting texts into their columns
+
+double TextWidth(const tDrawContext &dc, const QString &text, const tFontChoice &fc)
+{
+    return dc.Measurer->Measure(text, fc.f, fc.s > 0 ? fc.s : DefaultTextSize, fc.st).width();
+}
+
+// The smallest size a text of the view is reduced to before it is cut.
+constexpr double kMinTextScale = 0.7;
+
+// Cuts a text until it, with a closing ".", is no wider than maxWidth.
+QString CutToWidth(const tDrawContext &dc, QString text, const tFontChoice &fc, double maxWidth)
+{
+    if (TextWidth(dc, text, fc) <= maxWidth)
+        return text;
+    while (text.size() > 1 && TextWidth(dc, text + u'.', fc) > maxWidth)
+        text.chop(1);
+    return text + u'.';
+}
+
+// Writes a text no wider than maxWidth: its size is reduced (to no less than 70 % of it) until
+// it fits, and a text still too wide then is cut and ends in ".". A text never runs into the
+// column after it.
+void WriteFitted(tDrawContext &dc, const QString &text, tFontChoice fc, double x, double y, double maxWidth)
+{
+    const double full = fc.s > 0 ? fc.s : DefaultTextSize;
+    const double step = full / 22; // half a point on screen
+    fc.s = full;
+    while (fc.s - step >= kMinTextScale * full && TextWidth(dc, text, fc) > maxWidth)
+        fc.s -= step;
+    dc.TextOut(dc.rText(), CutToWidth(dc, text, fc, maxWidth), fc, x, y);
+}
+
+// The right edge of the position column: the text layer's width less the column gap.
+double PositionColumnEnd(const tDrawContext &dc)
+{
+    const double layer = dc.Layers && !dc.Layers->bmText.isNull() ? dc.Layers->bmText.width()
+                                                                  : dc.TextCol1 + dc.TextColSpace;
+    return layer - dc.TextColR;
+}
+
 // Writes a text whose right edge ends TextColR before the position column.
 void WriteRightAligned(tWheelRun &w, const QString &text, const tFontChoice &fc, double y)
 {
     tTextLayout &t = w.dc.TextOut(w.dc.rText(), text, fc, 50, 50);
     t.TopLeft = QPointF(w.dc.TextCol2 - t.Width - w.dc.TextColR, y);
+}
+
+// A row of the first column: the name, and the markers (retrograde, moon phase) written
+// right-aligned before the position column. Name and markers shrink together until they
+// fit side by side with a gap; a name that does not fit even then is cut.
+void WriteNameColumn(tWheelRun &w, const QString &name, const QStringList &markers, tFontChoice markerFc, double y)
+{
+    tDrawContext &dc = w.dc;
+    tFontChoice nameFc = TextFont(w, w.base);
+    const double full = nameFc.s > 0 ? nameFc.s : DefaultTextSize;
+    const double markerFull = markerFc.s > 0 ? markerFc.s : DefaultTextSize;
+    const double room = dc.TextCol2 - dc.TextColR - dc.TextCol1;
+    // The widest marker with the gap before it.
+    const auto markerWidth = [&] {
+        double m = 0;
+        for (const QString &marker : markers)
+            m = std::max(m, TextWidth(dc, marker, markerFc));
+        return m > 0 ? m + 2 * dc.TextColR : 0.0;
+    };
+    const auto scaleTo = [&](double k) {
+        nameFc.s = full * k;
+        markerFc.s = markerFull * k;
+        return TextWidth(dc, name, nameFc) + markerWidth();
+    };
+    const double step = 1.0 / 22;
+    double k = 1;
+    while (k - step >= kMinTextScale && scaleTo(k) > room)
+        k -= step;
+    scaleTo(k);
+    dc.TextOut(dc.rText(), CutToWidth(dc, name, nameFc, room - markerWidth()), nameFc, dc.TextCol1, y);
+    for (const QString &marker : markers)
+        WriteRightAligned(w, marker, markerFc, y);
+}
+
+// A position of the second column.
+void WritePosition(tWheelRun &w, const QString &text, const tFontChoice &fc, double y)
+{
+    tDrawContext &dc = w.dc;
+    WriteFitted(dc, text, fc, dc.TextCol2, y, PositionColumnEnd(dc) - dc.TextCol2);
 }
 
 void DoWrite(tWheelRun &w, const tPlanetList *list, bool second, double y0, int i)
@@ -109,15 +190,16 @@ void DoWrite(tWheelRun &w, const tPlanetList *list, bool second, double y0, int 
     tDrawContext &dc = w.dc;
     const double y = y0 + i * dc.TextRowSpace;
     const QString name = i == 17 ? GetTrans(QStringLiteral("Tr. Node")) : GetPlanetName(p->PlanetNo);
-    dc.TextOut(dc.rText(), name, TextFont(w, w.base), dc.TextCol1, y);
 
     const tPosAndColor pc = GetPosAndColor(w, *p, second, false);
     const tFontChoice fc = TextFont(w, pc.Color, pc.OutOfBounds);
+    QStringList markers;
     if (p->Retrograde)
-        WriteRightAligned(w, QStringLiteral("R"), fc, y);
+        markers << QStringLiteral("R");
     if (p->MoonPhase != -1)
-        WriteRightAligned(w, StringPlanetPhase(p->MoonPhase).trimmed(), fc, y);
-    dc.TextOut(dc.rText(), p->Valid ? pc.Text : QStringLiteral("./."), fc, dc.TextCol2, y);
+        markers << StringPlanetPhase(p->MoonPhase).trimmed();
+    WriteNameColumn(w, name, markers, fc, y);
+    WritePosition(w, p->Valid ? pc.Text : QStringLiteral("./."), fc, y);
 
     if (!w.hasSecond && p->Valid && i >= 0 && i < 19)
         AddWeight(w.sums, p->PlanetPos, dc.PlanetWeights[size_t(i)]);
@@ -135,7 +217,7 @@ void DoWriteACMC(tWheelRun &w, const tPlanetList *list, bool second, double y0)
     const double ax = dc.TextCol1 + a.Width;
     if (const tPlanet *asc = Entry(list, 19)) {
         const tPosAndColor pc = GetPosAndColor(w, *asc, second, true);
-        dc.TextOut(dc.rText(), pc.Text, TextFont(w, pc.Color, pc.OutOfBounds), ax, y);
+        WriteFitted(dc, pc.Text, TextFont(w, pc.Color, pc.OutOfBounds), ax, y, dc.TextCol2 - dc.TextColR - ax);
     }
     const tTextLayout &m = dc.TextOut(dc.rText(), QStringLiteral("M"), TextFont(w, w.base), dc.TextCol2, y);
     const double mx = dc.TextCol2 + m.Width;
@@ -143,7 +225,7 @@ void DoWriteACMC(tWheelRun &w, const tPlanetList *list, bool second, double y0)
     // ascendant, in a complete (sorted) list it is cusp 10.
     if (const tPlanet *mc = FindCode(list, 110)) {
         const tPosAndColor pc = GetPosAndColor(w, *mc, second, true);
-        dc.TextOut(dc.rText(), pc.Text, TextFont(w, pc.Color, pc.OutOfBounds), mx, y);
+        WriteFitted(dc, pc.Text, TextFont(w, pc.Color, pc.OutOfBounds), mx, y, PositionColumnEnd(dc) - mx);
     }
 }
 
@@ -178,8 +260,8 @@ void WriteHousePos(tWheelRun &w)
         const tRow &r = rows[i - 1];
         const double y = dc.TextRow2 + i * dc.TextRowSpace;
         const double cusp = ReduceLon(dc.hcusps[size_t(r.cusp)]);
-        dc.TextOut(dc.rText(), r.label, TextFont(w, w.base), dc.TextCol1, y);
-        dc.TextOut(dc.rText(), ZodiacName(false, false, false, cusp), TextFont(w, color), dc.TextCol2, y);
+        WriteNameColumn(w, r.label, {}, TextFont(w, w.base), y);
+        WritePosition(w, ZodiacName(false, false, false, cusp), TextFont(w, color), y);
         if (r.weight >= 0)
             AddWeight(w.sums, cusp, dc.PlanetWeights[size_t(r.weight)]);
     }

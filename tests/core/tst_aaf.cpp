@@ -1437,7 +1437,7 @@ void TestAAF::sizeCap()
     QStringList lines{U("old")};
     const tAAFFileResult r = LoadAAFLines(big, lines);
     QCOMPARE(r.Status, tAAFFileStatus::TooLarge);
-    QCOMPARE(r.MessageKey, U("Err05"));
+    QCOMPARE(r.MessageKey, U("ErrFileTooLarge"));
     QVERIFY(lines.isEmpty());
     QVERIFY(!AAFIsMultiple(big)); // looks at the start only
     QVERIFY(t.elapsed() < 2000);

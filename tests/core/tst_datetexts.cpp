@@ -79,9 +79,9 @@ void TestDateTexts::stringFromDate_data()
                                     << "Mo. 07.03.2016";
     QTest::newRow("year 1") << "de_DE" << bc << 1 << 1 << 1 << false << false << false << false << "01.01.0001";
     QTest::newRow("year 9999") << "C" << bc << 9999 << 12 << 31 << false << false << false << false
-                               << "31 12 9999";
+                               << "31.12.9999";
     QTest::newRow("display year 9999 BC") << "C" << bc << -9998 << 1 << 1 << false << false << false << false
-                                          << "1 01 9999 BC";
+                                          << "1.01.9999 BC";
     QTest::newRow("29 Feb 44 BC (display year 44)") << "de_DE" << bc << -43 << 2 << 29 << false << false << false
                                                      << false << "29.02.0044 BC";
     // Failures: empty text instead of an exception.

@@ -28,8 +28,10 @@ void TestFormatSettings::normalizeShortDate_data()
     QTest::newRow("long weekday with comma") << "dddd, dd.MM.yy" << "dd.MM.yyyy";
     QTest::newRow("month abbreviation") << "dd-MMM-yyyy" << "dd-MM-yyyy";
     QTest::newRow("already numeric") << "dd.MM.yyyy" << "dd.MM.yyyy";
-    QTest::newRow("C locale") << "d MMM yyyy" << "d MM yyyy";
-    QTest::newRow("month name") << "dddd, d MMMM yyyy" << "d MM yyyy";
+    // A month name leaves numbers apart only by blanks: they get a dot between them.
+    QTest::newRow("C locale") << "d MMM yyyy" << "d.MM.yyyy";
+    QTest::newRow("month name") << "dddd, d MMMM yyyy" << "d.MM.yyyy";
+    QTest::newRow("numbers apart by blanks") << "dd  MM yyyy" << "dd.MM.yyyy";
     QTest::newRow("year first") << "yy/M/d" << "yyyy/M/d";
     QTest::newRow("trailing dots") << "yyyy. MM. dd." << "yyyy. MM. dd.";
     QTest::newRow("quoted word dropped") << "d.MM.yy 'г'." << "d.MM.yyyy.";
@@ -83,7 +85,7 @@ void TestFormatSettings::fromLocale_data()
     QTest::newRow("de_DE") << "de_DE" << "dd.MM.yyyy" << "HH:mm:ss" << "AM";
     QTest::newRow("en_GB") << "en_GB" << "dd/MM/yyyy" << "HH:mm:ss" << "am";
     QTest::newRow("fr_FR") << "fr_FR" << "dd/MM/yyyy" << "HH:mm:ss" << "AM";
-    QTest::newRow("C") << "C" << "d MM yyyy" << "HH:mm:ss" << "AM";
+    QTest::newRow("C") << "C" << "d.MM.yyyy" << "HH:mm:ss" << "AM";
 }
 
 void TestFormatSettings::fromLocale()

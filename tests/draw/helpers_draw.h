@@ -4,16 +4,24 @@
 
 #include "Drawing.h"
 
+#include <algorithm>
 #include <initializer_list>
 
-// Every character 10 wide, every text 20 high, whatever the font.
+// Every character 10 wide (at size 11 and more), every text 20 high, whatever the font.
+// Smaller sizes are proportionally narrower, as a text fitted into a column is made smaller.
+// A narrower measurer (about the width of the real text font) lets long texts of the text
+// view fit whole.
 class tFixedMeasurer final : public tTextMeasurer
 {
 public:
-    QSizeF Measure(const QString &text, const QString &, double, tFontStyles) const override
+    explicit tFixedMeasurer(double perChar = 10) : FPerChar(perChar) {}
+    QSizeF Measure(const QString &text, const QString &, double size, tFontStyles) const override
     {
-        return QSizeF(10.0 * text.size(), 20.0);
+        return QSizeF(FPerChar * text.size() * std::min(1.0, size / 11.0), 20.0);
     }
+
+private:
+    double FPerChar;
 };
 const tFixedMeasurer &FixedMeasurer();
 

@@ -110,6 +110,7 @@ private slots:
     void labelsAreHiddenOnScreenOnly();
 
     void textViewRows();
+    void textViewFitsLongTexts();
     void textViewSumsAndBars();
     void blackAndWhitePrintBars();
     void textViewWithSecondList();
@@ -376,6 +377,8 @@ void TestWheel::labelsAreHiddenOnScreenOnly()
 void TestWheel::textViewRows()
 {
     tFixture f;
+    const tFixedMeasurer narrow(6); // every text fits its column whole
+    f.dc.Measurer = &narrow;
     tPlanet &moon = *f.list[1];
     moon.Retrograde = true;
     moon.OutOfBounds = true;
@@ -392,11 +395,11 @@ void TestWheel::textViewRows()
     QCOMPARE(t[0].Color, clGrey);
     QCOMPARE(t[0].Size, 11.0);
     QCOMPARE(t[1].Text, QString("Bals"));
-    QCOMPARE(t[1].TopLeft, QPointF(72 - 40 - 2, 3));
+    QCOMPARE(t[1].TopLeft, QPointF(72 - 24 - 2, 3));
     QCOMPARE(t[2].Text, QString("1 ar 00"));
     QCOMPARE(t[2].TopLeft, QPointF(72, 3));
     const int r = FindText(t, "R");
-    QCOMPARE(t[size_t(r)].TopLeft, QPointF(72 - 10 - 2, 15));
+    QCOMPARE(t[size_t(r)].TopLeft, QPointF(72 - 6 - 2, 15));
     QCOMPARE(t[size_t(r)].Style, tFontStyles(fsBold));
     QCOMPARE(t[size_t(r + 1)].Text, QString("12 ta 30"));
     QCOMPARE(t[size_t(r + 1)].Style, tFontStyles(fsBold));
@@ -414,6 +417,48 @@ void TestWheel::textViewRows()
     QCOMPARE(t[size_t(mc + 1)].Text, QString("10 ar 00"));
     const int h12 = FindText(t, GetTrans("12. House"));
     QCOMPARE(t[size_t(h12 + 1)].Text, QString("13 ge 00")); // cusp 12: 100 + 330 + 3 - 360
+}
+
+void TestWheel::textViewFitsLongTexts()
+{
+    // Wide characters (10 pixels each) do not fit: the name column ends 2 pixels before the
+    // position column at 72, the position column 2 pixels before the layer's edge at 124.
+    tFixture f;
+    SetPlanetPhaseShort({"-", "NM", "Bals"});
+    f.list[0]->MoonPhase = 1;  // "Sun" and the mark "Bals"
+    f.list[7]->Retrograde = true;
+    f.Draw();
+    SetPlanetPhaseShort({});
+    const tTextLayoutList &t = f.layers.rText;
+
+    // Name and mark (70 pixels, and a gap of 4, in 56) are made smaller together, by half
+    // points, until they fit side by side: 6 steps, 16/22 of their size.
+    const double k = 16.0 / 22;
+    QCOMPARE(t[0].Text, GetTrans("Sun"));
+    QCOMPARE(t[0].Size, 11.0 * k);
+    QCOMPARE(t[1].Text, QString("Bals"));
+    QCOMPARE(t[1].Size, 11.0 * k);
+    QCOMPARE(t[1].TopLeft, QPointF(72 - 40 * k - 2, 3));
+    QVERIFY(t[0].TopLeft.x() + t[0].Width + 4 <= t[1].TopLeft.x());
+
+    // A text too long even at 70 % of its size is cut and ends in "."; none runs over.
+    const QString label = GetTrans("1. House");
+    QVERIFY(label.size() * 10 * 0.7 > 56);
+    int cut = -1;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].TopLeft.x() == 14 && t[i].Text.size() > 1 && label.startsWith(t[i].Text.chopped(1)))
+            cut = int(i);
+    QVERIFY(cut >= 0);
+    QVERIFY(t[size_t(cut)].Text.endsWith(u'.'));
+    for (const tTextLayout &l : t) {
+        if (l.TopLeft.y() > 419 - 183 && l.TopLeft.y() < 419)
+            continue; // the element and quality rows have columns of their own
+        const double right = l.TopLeft.x() + l.Width;
+        QVERIFY2(right <= (l.TopLeft.x() < 72 ? 70 : 122) + 1e-9, qPrintable(l.Text));
+        QVERIFY2(l.Size >= 0.7 * 11 - 1e-9, qPrintable(l.Text));
+        if (l.Text.endsWith(u'.') && l.Text != QStringLiteral("./."))
+            QVERIFY2(l.Size < 0.7 * 11 + 0.5, qPrintable(l.Text)); // cut only at the smallest size
+    }
 }
 
 void TestWheel::textViewSumsAndBars()
@@ -482,6 +527,8 @@ void TestWheel::blackAndWhitePrintBars()
 void TestWheel::textViewWithSecondList()
 {
     tFixture f;
+    const tFixedMeasurer narrow(6); // the compact positions fit their columns whole
+    f.dc.Measurer = &narrow;
     tPlanetList second = MakeChartList(50, 200, 110);
     second[3]->Progressed = true;
     f.dc.PlanetWeights.fill(1);
@@ -507,7 +554,7 @@ void TestWheel::textViewWithSecondList()
     const int a1 = FindText(t, "A");
     QCOMPARE(t[size_t(a1)].TopLeft, QPointF(14, 3 + 4 + 19 * 12));
     QCOMPARE(t[size_t(a1 + 1)].Text, QString("10cn00"));
-    QCOMPARE(t[size_t(a1 + 1)].TopLeft, QPointF(24, 3 + 4 + 19 * 12));
+    QCOMPARE(t[size_t(a1 + 1)].TopLeft, QPointF(14 + 6, 3 + 4 + 19 * 12));
     QCOMPARE(t[size_t(a1 + 2)].Text, QString("M"));
     QCOMPARE(t[size_t(a1 + 2)].TopLeft, QPointF(72, 3 + 4 + 19 * 12));
     QCOMPARE(t[size_t(a1 + 3)].Text, QString("10ar00"));
@@ -530,6 +577,8 @@ void TestWheel::midheavenRowFindsTheMidheavenByCode()
     // A complete list (as printing draws it): cusps 101..112 follow the bodies, so entry
     // 20 is cusp 2. The "M" row must still show the midheaven.
     tFixture f;
+    const tFixedMeasurer narrow(6); // the compact position fits its column whole
+    f.dc.Measurer = &narrow;
     tPlanetList full = MakeChartList(1, 100, 10);
     full.pop_back(); // the separate midheaven entry
     for (int n = 2; n <= 12; ++n) {

@@ -3,7 +3,9 @@
 
 #include "helpers_draw.h"
 
+#include "BodyCodes.h"
 #include "ChartCalc.h"
+#include "CommaText.h"
 #include "Ephemeris.h"
 #include "FormatSettings.h"
 #include "LangData.h"
@@ -20,6 +22,8 @@ class TestWheelCalculated : public QObject
 private slots:
     void initTestCase();
     void textViewShowsTheCalculatedPositions();
+    void textViewFitsItsColumns_data();
+    void textViewFitsItsColumns();
     void midheavenRowOfACompleteList();
     void axesFollowTheCusps();
     void bodyGlyphsAndHints();
@@ -52,6 +56,7 @@ void TestWheelCalculated::textViewShowsTheCalculatedPositions()
     tLayerSet layers;
     tDrawContext dc;
     SetUpScreen(dc, layers);
+    dc.Measurer = &FontMeasurer(); // the screen's fonts: every text fits whole
     dc.PlanetList = FChart.List.get();
     dc.hcusps = FChart.hcusps;
     dc.MCString = GetTrans("MCString");
@@ -75,6 +80,86 @@ void TestWheelCalculated::textViewShowsTheCalculatedPositions()
     QCOMPARE(t[size_t(mc + 1)].Text, ZodiacName(false, false, false, FChart.hcusps[10]));
 }
 
+void TestWheelCalculated::textViewFitsItsColumns_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("ring");
+    QTest::newRow("English") << "res.lng" << false;
+    QTest::newRow("German") << "res_de.lng" << false;
+    QTest::newRow("English, two rings") << "res.lng" << true;
+    QTest::newRow("German, two rings") << "res_de.lng" << true;
+}
+
+void TestWheelCalculated::textViewFitsItsColumns()
+{
+    // Drawn with the fonts the screen uses: no name runs into the marker or the position
+    // column, no position past the layer's edge, nothing smaller than 70 % of the text size.
+    QFETCH(QString, file);
+    QFETCH(bool, ring);
+    tLangData lang;
+    QVERIFY(lang.LoadLangFile(QStringLiteral(KESTROM_SHARE_DIR "/") + file));
+    SetAppLanguage(&lang);
+    SetPlanetPhaseShort(CommaTextSplit(GetTrans("PlanetPhaseShort")));
+    SetAxisNames(GetTrans("ICString"), GetTrans("MCString"));
+    tLayerSet layers;
+    tDrawContext dc;
+    SetUpScreen(dc, layers);
+    dc.Measurer = &FontMeasurer();
+    dc.PlanetList = FChart.List.get();
+    dc.hcusps = FChart.hcusps;
+    dc.MCString = GetTrans("MCString");
+    // The Moon's phase mark and a retrograde mark are on the rows.
+    tPlanet &moon = *(*FChart.List)[1];
+    const int phase = moon.MoonPhase;
+    moon.MoonPhase = 6;
+    (*FChart.List)[9]->Retrograde = true;
+    WriteWheel(dc, 0, ring ? FChart.List.get() : nullptr, clRed, ring, false, false, false, true);
+    moon.MoonPhase = phase;
+    (*FChart.List)[9]->Retrograde = false;
+    SetPlanetPhaseShort({});
+    const QString sun = GetTrans("Sun"), neptune = GetPlanetName(8);
+    SetAppLanguage(&FLang);
+    SetAxisNames(GetTrans("ICString"), GetTrans("MCString"));
+
+    const tTextLayoutList &t = layers.rText;
+    const double nameEnd = dc.TextCol2 - dc.TextColR;
+    const double layerEnd = TextLayerSize.width() - dc.TextColR;
+    // The rows of two columns (bodies, houses, axes): those with a text at the position
+    // column. The element and quality rows have columns of their own.
+    QSet<double> rows;
+    for (const tTextLayout &a : t)
+        if (a.TopLeft.x() == dc.TextCol2)
+            rows.insert(a.TopLeft.y());
+    int names = 0, marks = 0;
+    for (const tTextLayout &a : t) {
+        if (!rows.contains(a.TopLeft.y()))
+            continue;
+        const QString what = a.Text + QStringLiteral(" at ") + QString::number(a.TopLeft.x());
+        QVERIFY2(a.Size >= 0.7 * dc.TextFontSize - 1e-9, qPrintable(what));
+        const double right = a.TopLeft.x() + a.Width;
+        if (a.TopLeft.x() < dc.TextCol2) {
+            QVERIFY2(right <= nameEnd + 1e-6, qPrintable(what));
+        } else {
+            QVERIFY2(right <= layerEnd + 1e-6, qPrintable(what));
+        }
+        // A name ends a gap before the marker of its row (right-aligned before the positions).
+        if (a.TopLeft.x() == dc.TextCol1 && !a.Text.isEmpty()) {
+            ++names;
+            for (const tTextLayout &b : t)
+                if (&b != &a && b.TopLeft.y() == a.TopLeft.y() && !b.Text.isEmpty()
+                    && std::abs(b.TopLeft.x() + b.Width - nameEnd) < 1e-6) {
+                    ++marks;
+                    QVERIFY2(right + dc.TextColR <= b.TopLeft.x() + 1e-6, qPrintable(what + u'/' + b.Text));
+                }
+        }
+    }
+    QVERIFY(names >= 19);
+    QVERIFY(marks >= 2);
+    // The names that fit are written whole.
+    QVERIFY(FindText(t, sun) >= 0);
+    QVERIFY(FindText(t, neptune) >= 0); // with its retrograde mark
+}
+
 void TestWheelCalculated::midheavenRowOfACompleteList()
 {
     // The calculated list is complete (cusps at 19..30): as the second ring of a wheel its
@@ -82,6 +167,7 @@ void TestWheelCalculated::midheavenRowOfACompleteList()
     tLayerSet layers;
     tDrawContext dc;
     SetUpScreen(dc, layers);
+    dc.Measurer = &FontMeasurer(); // the screen's fonts: the position fits whole
     tPlanetList own = MakeChartList(5, 100, 10);
     dc.PlanetList = &own;
     dc.hcusps[1] = 100;

@@ -22,6 +22,15 @@ class tRecordingMessages : public tMessageService
 {
 public:
     void Show(tMsgKind kind, const QString &text) override { Shown.append({kind, text}); }
+    // The texts shown in messages of one kind, in order.
+    QStringList Of(tMsgKind kind) const
+    {
+        QStringList out;
+        for (const auto &m : Shown)
+            if (m.first == kind)
+                out << m.second;
+        return out;
+    }
     QList<QPair<tMsgKind, QString>> Shown;
 };
 
@@ -37,6 +46,16 @@ public:
     tAnswer Default = tAnswer::No;
     QStringList Asked;
 };
+
+// A control by its object name below root; the test stops when there is none.
+template <class T>
+T *ControlOf(QObject *root, const char *name)
+{
+    T *c = root->findChild<T *>(QLatin1String(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
 
 // The moment every window test lives in (the fixture's clock: UTC+1, no daylight saving).
 QDateTime FixedNow();

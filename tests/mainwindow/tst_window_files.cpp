@@ -83,6 +83,7 @@ private slots:
     void saveAndLoadBack();
     void failedLoadChangesNothing_data();
     void failedLoadChangesNothing();
+    void oversizedFileSaysSo();
     void placeRecordMissingIsRepaired();
     void multipleAndQuickChartFilesRefused_data();
     void multipleAndQuickChartFilesRefused();
@@ -279,6 +280,8 @@ void tst_window_files::failedLoadChangesNothing_data()
     QTest::newRow("relocation without coordinates")
         << "badreloc.aaf" << "The file could not be read completely";
     QTest::newRow("missing file") << "nosuchfile.aaf" << "File not found";
+    // The place record added for a chart record without one must not bring a second note.
+    QTest::newRow("record followed by garbage") << "garbage.aaf" << "The file could not be read completely";
 }
 
 void tst_window_files::failedLoadChangesNothing()
@@ -303,6 +306,27 @@ void tst_window_files::failedLoadChangesNothing()
     QVERIFY(t.w->One.Unsaved);
     QVERIFY(!t.bf(one, "ButtonSave")->isHidden());
     QCOMPARE(t.w->CalcCount, calcsBefore);
+}
+
+void tst_window_files::oversizedFileSaysSo()
+{
+    tFilesWindow t;
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.aaf"));
+    {
+        QFile f(big);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ReadAll(Fixture(QStringLiteral("chart.aaf"))));
+        QVERIFY(f.resize(AAFMaxFileSize + 1)); // sparse
+    }
+    const tAAFChart before = t.w->ChartFromPanels(one);
+    QVERIFY(!t.w->LoadHoroscope(big));
+    const QStringList errors = t.messages(tMsgKind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QStringLiteral("The file is larger than 4 MB")), qPrintable(errors.first()));
+    QVERIFY(!errors.first().contains(QStringLiteral("could not be read completely")));
+    QVERIFY(errors.first().contains(big));
+    QCOMPARE(t.w->ChartFromPanels(one), before);
 }
 
 void tst_window_files::placeRecordMissingIsRepaired()

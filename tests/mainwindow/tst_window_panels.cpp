@@ -6,6 +6,7 @@
 #include "helpers_window.h"
 #include "AboutForm.h"
 #include "BodyCodes.h"
+#include "GlyphImages.h"
 #include "LangData.h"
 
 #include <QAbstractButton>
@@ -90,6 +91,9 @@ private slots:
     void checkDrawAspects();
     void checkDrawAspectsReadsOwnPanel();
     void compositeLockAndHover();
+    void glyphButtonsLightUp_data();
+    void glyphButtonsLightUp();
+    void selectorRowToggleShowsItsState();
     void logoShowsAbout();
     void clearExtdPanel();
 
@@ -819,31 +823,107 @@ void tst_window_panels::checkDrawAspectsReadsOwnPanel()
 // ---------------------------------------------------------------------------------------------
 // Small handlers
 
+// What a glyph button shows, and how many of its pixels have (nearly) a colour.
+QImage Shown(QAbstractButton *b)
+{
+    return b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int CountColour(const QImage &image, QRgb colour, int tolerance = 12)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(colour)) <= tolerance && qAbs(qGreen(p) - qGreen(colour)) <= tolerance
+                && qAbs(qBlue(p) - qBlue(colour)) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
 void tst_window_panels::compositeLockAndHover()
 {
+    Find<QTabWidget>(w, QStringLiteral("MainPanel"))->setCurrentWidget(Find(w, QStringLiteral("WheelComp")));
+    // The lock shows whether the composite is held: a closed, filled padlock.
     auto *lock = Find<QToolButton>(w, "LockComp");
     QVERIFY(!w->CompositeLocked);
-    QCOMPARE(lock->property("ImageIndex").toInt(), 12);
+    const QImage free = Shown(lock);
     lock->click();
     QVERIFY(w->CompositeLocked);
-    QVERIFY(lock->isChecked());
-    QCOMPARE(lock->property("ImageIndex").toInt(), 13);
+    const QImage held = Shown(lock);
+    QVERIFY(held != free);
+    QVERIFY2(CountColour(held, GlyphInk) > CountColour(free, GlyphInk) + 20, "the held lock is filled");
     lock->click();
     QVERIFY(!w->CompositeLocked);
-    QCOMPARE(lock->property("ImageIndex").toInt(), 12);
+    QCOMPARE(Shown(lock), free);
     QCOMPARE(Calcs(), 0);
 
-    QCOMPARE(Find<QToolButton>(w, "BFComp_ButtonRadix")->property("ImageIndex").toInt(), 6);
-    QCOMPARE(Find<QToolButton>(w, "BFComp_ButtonList")->property("ImageIndex").toInt(), 14);
-    Enter(Find<QToolButton>(w, "BFComp_ButtonRadix"));
-    QCOMPARE(Find<QToolButton>(w, "BFComp_ButtonRadix")->property("ImageIndex").toInt(), 7);
-    Leave(Find<QToolButton>(w, "BFComp_ButtonRadix"));
-    QCOMPARE(Find<QToolButton>(w, "BFComp_ButtonRadix")->property("ImageIndex").toInt(), 6);
-    Enter(Find<QToolButton>(w, "BFComp_ButtonList"));
-    QCOMPARE(Find<QToolButton>(w, "BFComp_ButtonList")->property("ImageIndex").toInt(), 15);
-    QCOMPARE(Find<QToolButton>(w, "BFComp_ButtonRadix")->property("ImageIndex").toInt(), 6);
-    Leave(Find<QToolButton>(w, "BFComp_ButtonList"));
-    QCOMPARE(Find<QToolButton>(w, "BFComp_ButtonList")->property("ImageIndex").toInt(), 14);
+    // The composite's radix and list buttons light up under the mouse, one at a time.
+    auto *radix = Find<QToolButton>(w, "BFComp_ButtonRadix");
+    auto *list = Find<QToolButton>(w, "BFComp_ButtonList");
+    QVERIFY(!radix->icon().isNull() && !list->icon().isNull());
+    const QImage radixPlain = Shown(radix), listPlain = Shown(list);
+    QCOMPARE(CountColour(radixPlain, GlyphHoverFill, 4), 0);
+    QVERIFY(radixPlain != listPlain);
+    Enter(radix);
+    QVERIFY2(CountColour(Shown(radix), GlyphHoverFill, 4) > 100, "lit under the mouse");
+    Leave(radix);
+    QCOMPARE(Shown(radix), radixPlain);
+    Enter(list);
+    QVERIFY(CountColour(Shown(list), GlyphHoverFill, 4) > 100);
+    QCOMPARE(Shown(radix), radixPlain);
+    Leave(list);
+    QCOMPARE(Shown(list), listPlain);
+}
+
+void tst_window_panels::glyphButtonsLightUp_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("tab");
+    QTest::newRow("load list row, chart One") << "LFOne" << "ButtonLoadInto" << "WheelOne";
+    QTest::newRow("load list row, composite") << "LFComp" << "ButtonLoadInto" << "WheelComp";
+    QTest::newRow("load event, chart One") << "SFOne" << "ButtonLoadEvent" << "WheelOne";
+    QTest::newRow("load event, chart Two") << "SFTwo" << "ButtonLoadEvent" << "WheelTwo";
+}
+
+void tst_window_panels::glyphButtonsLightUp()
+{
+    QFETCH(QString, frame);
+    QFETCH(QString, button);
+    QFETCH(QString, tab);
+    Find<QTabWidget>(w, QStringLiteral("MainPanel"))->setCurrentWidget(Find(w, tab));
+    QWidget *panel = Find(w, frame);
+    panel->parentWidget()->show();
+    panel->show();
+    auto *b = Find<QAbstractButton>(panel, button);
+    const QImage plain = Shown(b);
+    QCOMPARE(CountColour(plain, GlyphHoverFill, 4), 0);
+    Enter(b);
+    const QImage lit = Shown(b);
+    QVERIFY2(CountColour(lit, GlyphHoverFill, 4) > 50, "lit under the mouse");
+    Leave(b);
+    QCOMPARE(Shown(b), plain);
+}
+
+void tst_window_panels::selectorRowToggleShowsItsState()
+{
+    // A small screen: the row of selectors can be hidden and shown by the toggle, whose
+    // image says which.
+    fx->Destroy();
+    w = fx->Create(767);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto *toggle = Find<QToolButton>(w, "Toggle600");
+    QVERIFY(toggle->isVisible());
+    QVERIFY(!toggle->icon().isNull());
+    const QImage first = Shown(toggle);
+    toggle->click();
+    const QImage second = Shown(toggle);
+    QVERIFY(second != first);
+    toggle->click();
+    QCOMPARE(Shown(toggle), first);
 }
 
 void tst_window_panels::logoShowsAbout()

@@ -1,0 +1,239 @@
+// Screens a user can read, on the real window in English and German: every entry of the
+// body selectors whole in its own cell, one font for the rows of a list, dates with
+// separators in every locale, and no text of the other language (the window's own, the
+// About window's title, Qt's dialog buttons).
+
+#include "Frames.h"
+#include "helpers_window.h"
+
+#include "AboutForm.h"
+#include "DateTexts.h"
+#include "LangData.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+template <class T = QWidget>
+T *F(QObject *root, const QString &name)
+{
+    T *c = root->findChild<T *>(name);
+    if (!c)
+        qFatal("no control %s", qPrintable(name));
+    return c;
+}
+
+void SelectLanguage(TMainWindow *w, const QString &suffix)
+{
+    auto *cb = F<QComboBox>(w, QStringLiteral("cbLanguages"));
+    const int index = w->Languages.LanList.indexOf(suffix);
+    QVERIFY(index >= 0);
+    if (cb->currentIndex() != index)
+        cb->setCurrentIndex(index);
+    QCOMPARE(w->Languages.LanIndex, index);
+}
+
+bool NearColour(QRgb p, QRgb c)
+{
+    return qAbs(qRed(p) - qRed(c)) <= 8 && qAbs(qGreen(p) - qGreen(c)) <= 8 && qAbs(qBlue(p) - qBlue(c)) <= 8;
+}
+
+} // namespace
+
+class tst_window_readable : public QObject
+{
+    Q_OBJECT
+private slots:
+    void selectorEntriesReadable_data();
+    void selectorEntriesReadable();
+    void listRowsShareOneFont();
+    void datesHaveSeparators_data();
+    void datesHaveSeparators();
+    void oneLanguageOnScreen_data();
+    void oneLanguageOnScreen();
+};
+
+// ---------------------------------------------------------------------------------------------
+// Body selectors
+
+void tst_window_readable::selectorEntriesReadable_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("expander");
+    QTest::addColumn<QString>("list");
+    for (const char *language : {"_en", "_de"}) {
+        QTest::addRow("birth %s", language) << language << "eBirthplanet" << "cBirthplanet";
+        QTest::addRow("transit %s", language) << language << "eTransitPlanet" << "cTransitPlanet";
+        QTest::addRow("midpoint %s", language) << language << "eMidpointPlanet" << "cMidpointPlanet";
+    }
+}
+
+void tst_window_readable::selectorEntriesReadable()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, expander);
+    QFETCH(QString, list);
+    tPanelsWindow t;
+    TMainWindow *w = t.w;
+    SelectLanguage(w, language);
+    auto *l = F<QListWidget>(w, list);
+    // The longest entry is the selected one, so its highlight is on screen.
+    int longest = 0;
+    for (int i = 1; i < l->count(); ++i)
+        if (l->item(i)->text().size() > l->item(longest)->text().size())
+            longest = i;
+    {
+        const QSignalBlocker block(l);
+        l->setCurrentRow(longest);
+    }
+    F<QToolButton>(w, expander)->click();
+    QVERIFY(l->isVisible());
+    QApplication::processEvents();
+
+    const QRect area = l->viewport()->rect();
+    const QFontMetrics fm(l->font());
+    QVERIFY2(l->font().pointSizeF() >= 6, "no smaller than 6 points");
+    QStringList shown;
+    for (int i = 0; i < l->count(); ++i) {
+        const QString text = l->item(i)->text();
+        const QRect r = l->visualItemRect(l->item(i));
+        QVERIFY2(area.contains(r), qPrintable(text + QStringLiteral(" %1,%2 %3x%4 in %5x%6").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(area.width()).arg(area.height())));
+        for (int j = 0; j < i; ++j)
+            QVERIFY2(!r.intersects(l->visualItemRect(l->item(j))), qPrintable(text + u'/' + l->item(j)->text()));
+        // Every word whole, the entry on at most two lines within its cell.
+        const QRect inner = r.adjusted(3, 0, -3, 0);
+        for (const QString &word : text.split(u' ', Qt::SkipEmptyParts))
+            QVERIFY2(fm.horizontalAdvance(word) <= inner.width(), qPrintable(word));
+        const QRect needed = fm.boundingRect(inner, Qt::TextWordWrap | Qt::AlignCenter, text);
+        QVERIFY2(needed.height() <= r.height(), qPrintable(text));
+        shown << text;
+    }
+    // No two entries read the same.
+    QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), shown.size());
+
+    // The highlight of the selected entry stays in its cell.
+    const QImage image = l->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb highlight = l->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const QRect cell = l->visualItemRect(l->item(longest));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (NearColour(image.pixel(x, y), highlight))
+                (cell.contains(x, y) ? inside : outside)++;
+    QVERIFY2(inside > cell.width() * cell.height() / 4, qPrintable(QString::number(inside)));
+    QCOMPARE(outside, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+void tst_window_readable::listRowsShareOneFont()
+{
+    tPanelsWindow t;
+    TMainWindow *w = t.w;
+    // A marker row, event rows and a "B" row of a list as the search writes them.
+    w->One.Text = QStringList{QStringLiteral("AB"), QStringLiteral("CAq Sa 12 sc 30  Thu 14.03.2024 15:09"),
+                              QStringLiteral("CAw Ju  3 ta 01  Fri 15.03.2024 01:10"),
+                              QStringLiteral("CB10.03.2016  all planets"), QStringLiteral("CAe Ma 28 cp 59  Sun 17.03.2024 23:59")};
+    w->RenderTransitLists(one);
+    QTableWidget *grid = w->One.gText;
+    QCOMPARE(grid->rowCount(), 5);
+    const QFont first = grid->item(1, 1)->font();
+    QVERIFY2(QFontInfo(first).fixedPitch(), qPrintable(QFontInfo(first).family()));
+    for (int row = 0; row < grid->rowCount(); ++row)
+        QCOMPARE(QFontInfo(grid->item(row, 1)->font()).family(), QFontInfo(first).family());
+}
+
+void tst_window_readable::datesHaveSeparators_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("listDate");
+    QTest::newRow("C") << "C" << "14.03.2024" << "Tue 19.11.2024";
+    QTest::newRow("en_GB") << "en_GB" << "14/03/2024" << "Tue 19/11/2024";
+    QTest::newRow("de_DE") << "de_DE" << "14.03.2024" << "Di. 19.11.2024";
+}
+
+void tst_window_readable::datesHaveSeparators()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, date);
+    QFETCH(QString, listDate);
+    tWindowFixture fx;
+    fx.LocaleName = locale;
+    TMainWindow *w = fx.Create();
+    w->show();
+    // The "now" chart of the first display, and a date of a list row.
+    QCOMPARE(F<QLineEdit>(w->IFOne, QStringLiteral("date"))->text(), date);
+    QCOMPARE(StringFromDate(2024, 11, 19, false, false, true, false), listDate);
+}
+
+// ---------------------------------------------------------------------------------------------
+// One language
+
+void tst_window_readable::oneLanguageOnScreen_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("open");
+    QTest::newRow("English") << "_en" << "Cancel" << "&Open";
+    QTest::newRow("German") << "_de" << "Abbrechen" << QString::fromUtf8("&Öffnen");
+}
+
+void tst_window_readable::oneLanguageOnScreen()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, cancel);
+    QFETCH(QString, open);
+    tPanelsWindow t;
+    TMainWindow *w = t.w;
+    // Both ways: the language left behind must leave nothing on screen.
+    SelectLanguage(w, language == u"_en" ? QStringLiteral("_de") : QStringLiteral("_en"));
+    SelectLanguage(w, language);
+
+    // The buttons of the list details panels.
+    for (TListDetailPanelFrame *lf : {w->LFOne, w->LFTwo, w->LFComp}) {
+        QCOMPARE(F<QPushButton>(lf, QStringLiteral("ButtonLoadInto"))->text(), GetTrans(QStringLiteral("ButtonLoadInto")));
+        QCOMPARE(F<QPushButton>(lf, QStringLiteral("ButtonHide"))->text(), GetTrans(QStringLiteral("ButtonHide")));
+    }
+    QCOMPARE(F<QPushButton>(w->LFOne, QStringLiteral("ButtonHide"))->text(),
+             language == u"_en" ? QStringLiteral("Close") : QString::fromUtf8("Schließen"));
+    // The hints of the load and save buttons.
+    for (TButtonsFrame *bf : {w->BFOne, w->BFTwo}) {
+        QCOMPARE(F<QAbstractButton>(bf, QStringLiteral("ButtonLoad"))->toolTip(), GetTrans(QStringLiteral("LabelLoad")));
+        QCOMPARE(F<QAbstractButton>(bf, QStringLiteral("ButtonSave"))->toolTip(), GetTrans(QStringLiteral("LabelSave")));
+    }
+
+    // The About window's title.
+    QVERIFY(AboutForm);
+    AboutForm->show();
+    QCOMPARE(AboutForm->windowTitle(), GetTrans(QStringLiteral("About")));
+    QCOMPARE(AboutForm->windowTitle(),
+             language == u"_en" ? QStringLiteral("About Kestrom") : QString::fromUtf8("Über Kestrom"));
+    AboutForm->hide();
+
+    // Qt's own message boxes and file dialogs.
+    QMessageBox box(w);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), cancel);
+    QFileDialog dialog(w);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), cancel);
+    QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), open);
+}
+
+QTEST_MAIN(tst_window_readable)
+#include "tst_window_readable.moc"
