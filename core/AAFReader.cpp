@@ -15,6 +15,8 @@
 #include "DegreeTexts.h"
 #include "LangData.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <vector>
 
@@ -455,42 +457,65 @@ bool tReader::Coordinate(tScanner &s, bool isLongitude, QString &display)
 }
 
 // The zone field: the standard offset in minutes (at most 18 hours either way);
-// 9900 for local mean time.
+// 9900 for local mean time. Written as hours, a letter and minutes ("1e00", "5w30",
+// "1hE00"), by other programs also as hours and minutes with the letter behind them
+// ("5:30E", "3:30W") or with seconds ("0e21:48"); seconds round to the nearest minute.
+// Hours without a letter count as east. A zone that cannot be read completely is a
+// read error: a half-read zone would put the chart off by hours.
 bool tReader::Zone(tScanner &s, int &zone)
 {
     QString f = s.Field(sStandard);
-    const QString original = f;
-    const bool closed = s.Closed;
+    QString original = f;
+    // A ":" or "." inside the zone ends the standard field: the rest belongs to it.
+    for (int parts = 1; !s.Closed && !s.End && parts < 3; ++parts) {
+        const QString more = s.Field(sStandard);
+        f += u':' + more;
+        original += u':' + more;
+    }
+    if (!s.Closed && !s.End)
+        return Fail(tAAFReadStatus::BadField, tAAFField::Zone, original);
     if (f == u"*") {
         zone = LMTZone;
-    } else {
-        if (f.compare(u"0h", Qt::CaseInsensitive) == 0)
-            f = QStringLiteral("0e");
-        qsizetype h = f.indexOf(u'h');
-        if (h >= 0)
-            f.remove(h, 1);
-        h = f.indexOf(u'h', 0, Qt::CaseInsensitive);
-        if (h >= 0)
-            f.remove(h, 1);
-        int sign = 1;
-        qsizetype at = f.indexOf(u'e', 0, Qt::CaseInsensitive);
-        if (at < 0) {
-            at = f.indexOf(u'w', 0, Qt::CaseInsensitive);
-            if (at >= 0)
-                sign = -1;
-        }
-        const QString hoursText = at < 0 ? f : f.left(at);
-        QString minutesText = at < 0 ? QString() : f.mid(at + 1);
-        if (minutesText.endsWith(u'm', Qt::CaseInsensitive))
-            minutesText.chop(1);
-        int hours = 0, minutes = 0;
-        if (!ToUInt(hoursText, hours) || (!minutesText.isEmpty() && !ToUInt(minutesText, minutes))
-            || minutes >= 60 || hours > 18 || hours * 60 + minutes > 18 * 60)
-            return Fail(tAAFReadStatus::BadField, tAAFField::Zone, original);
-        zone = sign * (hours * 60 + minutes);
+        return true;
     }
-    if (!closed)
-        s.FieldView(sStandard); // seconds of a zone are dropped
+    if (f.compare(u"0h", Qt::CaseInsensitive) == 0)
+        f = QStringLiteral("0e");
+    qsizetype h = f.indexOf(u'h');
+    if (h >= 0)
+        f.remove(h, 1);
+    h = f.indexOf(u'h', 0, Qt::CaseInsensitive);
+    if (h >= 0)
+        f.remove(h, 1);
+
+    // Letter between hours and minutes, or behind the last number, or none.
+    static const QRegularExpression letterBetween(
+        QStringLiteral("^(\\d+)([ew])(?:(\\d+)(?::(\\d+))?)?m?$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression letterBehind(
+        QStringLiteral("^(\\d+)(?::(\\d+)(?::(\\d+))?)?([ew]?)$"), QRegularExpression::CaseInsensitiveOption);
+    QString hoursText, minutesText, secondsText, letter;
+    if (const QRegularExpressionMatch m = letterBetween.match(f); m.hasMatch()) {
+        hoursText = m.captured(1);
+        letter = m.captured(2);
+        minutesText = m.captured(3);
+        secondsText = m.captured(4);
+    } else if (const QRegularExpressionMatch m2 = letterBehind.match(f); m2.hasMatch()) {
+        hoursText = m2.captured(1);
+        minutesText = m2.captured(2);
+        secondsText = m2.captured(3);
+        letter = m2.captured(4);
+    } else {
+        return Fail(tAAFReadStatus::BadField, tAAFField::Zone, original);
+    }
+    int hours = 0, minutes = 0, seconds = 0;
+    if (!ToUInt(hoursText, hours) || (!minutesText.isEmpty() && !ToUInt(minutesText, minutes))
+        || (!secondsText.isEmpty() && !ToUInt(secondsText, seconds)) || minutes >= 60 || seconds >= 60)
+        return Fail(tAAFReadStatus::BadField, tAAFField::Zone, original);
+    if (hours > 18)
+        return Fail(tAAFReadStatus::BadField, tAAFField::Zone, original);
+    const int total = hours * 60 + minutes + (seconds >= 30 ? 1 : 0);
+    if (total > 18 * 60)
+        return Fail(tAAFReadStatus::BadField, tAAFField::Zone, original);
+    zone = letter.compare(u"w", Qt::CaseInsensitive) == 0 ? -total : total;
     return true;
 }
 
@@ -735,9 +760,10 @@ void tReader::Run(const QStringList &linesIn)
         } else if (tag == u"COM") {
             Record = tAAFRecord::Comment;
             QStringList comment = s.Comment();
-            for (QString &line : comment)
-                line = UTF8extract(line);
-            C.Comment = comment;
+            // Kept beside the category and source lines read before it.
+            C.Comment.reserve(C.Comment.size() + comment.size());
+            for (const QString &line : std::as_const(comment))
+                C.Comment.append(UTF8extract(line));
         } else if (tag == u"VIA") {
             Record = tAAFRecord::Via;
             C.Via = UTF8extract(s.RestOfLine());

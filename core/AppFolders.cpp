@@ -30,8 +30,21 @@ bool nameTaken(const QFileInfo &info)
 
 QString CheckAbs(const QString &value, const QString &base)
 {
-    const QString path = value.contains(u'/') ? value : base + value;
-    return withSlash(path);
+    // A relative folder lies in the base folder, never in whatever folder the program
+    // happened to be started from.
+    if (QDir::isAbsolutePath(value))
+        return withSlash(value);
+    if (value.isEmpty())
+        return withSlash(base);
+    return withSlash(QDir::cleanPath(base + value));
+}
+
+bool LeavesBase(const QString &value, const QString &base)
+{
+    if (QDir::isAbsolutePath(value))
+        return false;
+    const QString root = withSlash(QDir::cleanPath(base));
+    return !CheckAbs(value, base).startsWith(root);
 }
 
 bool CopyFolderTree(const QString &from, const QString &to, QStringList *failures)
@@ -100,6 +113,22 @@ tFolderReport tAppFolders::ReadDirs()
     // unusable one would put settings, charts, ephemeris and atlas all into the
     // base folder, so the shipped names stand in for it.
     report.DirsDefaults = report.DirsStatus != tIniStatus::Ok;
+    // A relative folder that climbs out of its base folder ("../../..") is refused like
+    // an unusable file: it could put the user's files anywhere on the disk.
+    if (!report.DirsDefaults) {
+        const struct { const char *key; const QString &base; } folders[] = {
+            {"SettingsDir", UserBaseDir}, {"DataDir", UserBaseDir}, {"EpheDir", UserBaseDir},
+            {"HelpDir", ResDir}, {"AtlasDir", UserBaseDir}};
+        for (const auto &f : folders) {
+            const QString v = dirs.ReadString(kDirsSection, QString::fromLatin1(f.key)).trimmed();
+            if (LeavesBase(v, f.base)) {
+                report.DirsStatus = tIniStatus::Garbled;
+                report.DirsError = QStringLiteral("%1=%2 lies outside %3.").arg(QString::fromLatin1(f.key), v, f.base);
+                report.DirsDefaults = true;
+                break;
+            }
+        }
+    }
     auto value = [&](const char *key, const char *fallback) {
         if (report.DirsDefaults)
             return QString::fromLatin1(fallback);

@@ -10,11 +10,13 @@
 #include <QString>
 #include <QStringList>
 
-// The folder rule: a value without any "/" lies in the base folder; a value with a
-// "/" anywhere is used as it stands (an absolute path, or one relative to the
-// working folder); then "/" is appended unless the text already ends with one.
-// An empty value therefore gives the base folder itself.
+// The folder rule: an absolute path is used as it stands; any other value lies in the
+// base folder (never in the working folder), "." and ".." resolved; then "/" is
+// appended unless the text already ends with one. An empty value therefore gives the
+// base folder itself.
 QString CheckAbs(const QString &value, const QString &base);
+// A relative value that leads out of the base folder ("../x"); dirs.ini may not use one.
+bool LeavesBase(const QString &value, const QString &base);
 
 // What preparing the folders found and did.
 struct tFolderReport

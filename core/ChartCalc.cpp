@@ -66,9 +66,12 @@ std::unique_ptr<tPlanet> CuspEntry(int code, double pos, const tCalcWork &w)
 }
 
 // Houses of the chart: natal cusps plus the solar arc for directions, interpolated
-// between whole progressed years for progressions, else the library's houses.
-void ComputeHouses(tCalcWork &w, thouses &hcusps, tascmc &ascmc)
+// between whole progressed years for progressions, else the library's houses. False
+// when the library could not draw the chosen system (Placidus and Koch near the poles)
+// and gave Porphyry cusps instead.
+bool ComputeHouses(tCalcWork &w, thouses &hcusps, tascmc &ascmc)
 {
+    bool chosen = true;
     const char hsys = HouseSystemLetter(w.iHouseSys);
     hcusps.fill(0);
     ascmc.fill(0);
@@ -84,19 +87,20 @@ void ComputeHouses(tCalcWork &w, thouses &hcusps, tascmc &ascmc)
         const double f = w.Years - k;
         thouses c1, c2;
         tascmc a1, a2;
-        SweHousesEx(ProgressedDate(w.NatalJD, w.NatalJD + k * ProgressionYear), w.iflag, w.Lat,
-                    w.Lon, hsys, c1, a1);
-        SweHousesEx(ProgressedDate(w.NatalJD, w.NatalJD + (k + 1) * ProgressionYear), w.iflag,
-                    w.Lat, w.Lon, hsys, c2, a2);
+        chosen = SweHousesEx(ProgressedDate(w.NatalJD, w.NatalJD + k * ProgressionYear), w.iflag,
+                             w.Lat, w.Lon, hsys, c1, a1) >= 0;
+        chosen = SweHousesEx(ProgressedDate(w.NatalJD, w.NatalJD + (k + 1) * ProgressionYear), w.iflag,
+                             w.Lat, w.Lon, hsys, c2, a2) >= 0 && chosen;
         for (int i = 1; i <= 12; ++i)
             hcusps[size_t(i)] = InterpolateAxis(c1[size_t(i)], c2[size_t(i)], f);
         ascmc = a1;
         ascmc[1] = InterpolateAxis(a1[1], a2[1], f);
     } else {
-        SweHousesEx(w.JD, w.iflag, w.Lat, w.Lon, hsys, hcusps, ascmc);
+        chosen = SweHousesEx(w.JD, w.iflag, w.Lat, w.Lon, hsys, hcusps, ascmc) >= 0;
         for (int i = 1; i <= 12; ++i)
             hcusps[size_t(i)] = ReduceLon(hcusps[size_t(i)]);
     }
+    return chosen;
 }
 
 } // namespace
@@ -136,6 +140,23 @@ tCalcResult CalcChart(const tCalcRequest &req)
         r.CalcWhatOne = 0;
     w.Event = space != co && own.Kind == KindEvent;
 
+    // Every text the calculation reads must be read completely: the chart's own panel,
+    // the natal panel of a progression or direction, the other panel of the Davison data.
+    // A text that cannot be read would count as 0 or today and give a wrong chart.
+    {
+        const QString bad = UnreadablePanelField(own, own.RelocOn);
+        const int mode = owner == one ? r.CalcWhatOne : r.CalcWhatTwo;
+        const bool progression = space != co && mode > 0 && NatalListUsable(otherList);
+        const bool davison = !req.NoComposite && !req.CompositeLocked && otherList && !otherList->empty();
+        const QString badOther = (progression || davison) ? UnreadablePanelField(other, false) : QString();
+        if (!bad.isEmpty() || !badOther.isEmpty()) {
+            r.Refused = true;
+            r.RefusedPanel = !bad.isEmpty() ? owner : (owner == one ? two : one);
+            r.RefusedField = !bad.isEmpty() ? bad : badOther;
+            return r;
+        }
+    }
+
     // Input: the moment is converted with the birth longitude, the relocation only
     // changes the place the houses are computed for.
     double lon = 0, lat = 0;
@@ -161,9 +182,10 @@ tCalcResult CalcChart(const tCalcRequest &req)
     if (r.PersonTwo.endsWith(u'|') && r.CalcWhatTwo == 0)
         r.PersonTwo = GetTrans(QStringLiteral("Two"));
 
-    // Progressions and directions from the other chart. The composite space prepares
-    // chart One the same way, so that chart One's list matches what its wheel shows.
-    {
+    // Progressions and directions from the other chart. The composite space takes chart
+    // One as its panel reads, unprogressed: the composite is made of two radix charts,
+    // and chart One's mode stays for its own tab.
+    if (space != co) {
         tPanelTexts ownNow = own;
         ownNow.Person = owner == one ? r.PersonOne : r.PersonTwo;
         int &mode = owner == one ? r.CalcWhatOne : r.CalcWhatTwo;
@@ -179,7 +201,7 @@ tCalcResult CalcChart(const tCalcRequest &req)
     w.Eps = SweTrueObliquity(w.JD);
     w.SidTime = SweSidTime(w.JD);
     w.ARMC = ReduceLon((w.Lon / 15.0 + w.SidTime) * 15.0);
-    ComputeHouses(w, r.hcusps, r.ascmc);
+    r.HousesPorphyry = !ComputeHouses(w, r.hcusps, r.ascmc);
 
     // Selector validation.
     int bi = req.BirthItem, ti = req.TransitItem, mi = req.MidpointItem;
@@ -249,9 +271,11 @@ tCalcResult CalcChart(const tCalcRequest &req)
 
     // Sampling of the transit search.
     w.SlowTransit = IsSlowTransit(w.TransitCode);
+    // A progressed target moves too, so both steps shrink to a third-ish of their size.
     const double span = SpanDaysAt(ti + 1);
-    w.SampleStep = birthProgr ? 0.3 : span / 360.0;
-    w.FineStep = birthProgr ? 0.3 : span / 40000.0;
+    const double factor = birthProgr ? 0.3 : 1.0;
+    w.SampleStep = span / 360.0 * factor;
+    w.FineStep = span / 40000.0 * factor;
 
     // Bodies and axes.
     auto list = std::make_unique<tPlanetList>();

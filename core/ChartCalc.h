@@ -17,7 +17,8 @@
 //      and the composite with r.CompCusps, r.CompWheelOffset, r.CompNight;
 //   5. Sabian text (r.SabiansDone), or the transit search when r.StartLists, on r.List
 //      (the composite list in the composite space);
-//   6. messages: "Err13" (r.ShowErr13), each key of r.AbortKeys.
+//   6. messages: "Err13" (r.ShowErr13), each key of r.AbortKeys, "HousesPorphyry" when
+//      r.HousesPorphyry (the library drew other houses than the chosen ones).
 
 #include "ChartInput.h"
 #include "ChartTypes.h"
@@ -63,12 +64,20 @@ enum class tMidpointUpdate {
 
 struct tCalcResult
 {
+    // The calculation did not run: a text it needs cannot be read (the panel of chart
+    // RefusedPanel, field RefusedField as named by UnreadablePanelField). Nothing below
+    // is set then but the modes, which stay as requested.
+    bool Refused = false;
+    tOneTwoCo RefusedPanel = one;
+    QString RefusedField;
+
     tOneTwoCo Space = one;
     tOneTwoCo ListOwner = one;          // chart whose body list List replaces (one for co)
     std::unique_ptr<tPlanetList> List;  // 31 entries sorted by OrderNo: bodies 0-18, cusps
                                         // 101-112 at 19-30 (ascendant 19, midheaven 28)
     tCalcWork Work;                     // working values, also for the transit search
     thouses hcusps{};                   // cusps of the chart
+    bool HousesPorphyry = false;        // the chosen system failed here: Porphyry cusps
     tascmc ascmc{};                     // its angles (ascmc[1] the midheaven)
     double WheelOffset = 0;             // 0 when the time is unknown, else the ascendant
     tChartData ChartData;               // for the space

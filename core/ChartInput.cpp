@@ -76,6 +76,30 @@ tInboxMoment DateTimeFromInbox(const QString &date, const QString &time, const Q
     return m;
 }
 
+QString UnreadablePanelField(const tPanelTexts &panel, bool withReloc)
+{
+    const tInboxMoment m = DateTimeFromInbox(panel.Date, panel.Time, panel.Zone, 0);
+    if (!m.DateOk)
+        return QStringLiteral("date");
+    if (!m.TimeOk)
+        return QStringLiteral("time");
+    if (!m.ZoneOk)
+        return QStringLiteral("tz");
+    int d = 0, min = 0, sec = 0;
+    auto unreadable = [&](const QString &text, bool isLongitude) {
+        return DegFromString(text, d, min, sec, isLongitude) == DirInvalid;
+    };
+    if (unreadable(panel.Lon, true))
+        return QStringLiteral("lon");
+    if (unreadable(panel.Lat, false))
+        return QStringLiteral("lat");
+    if (withReloc && unreadable(panel.RelocLon, true))
+        return QStringLiteral("lon_reloc");
+    if (withReloc && unreadable(panel.RelocLat, false))
+        return QStringLiteral("lat_reloc");
+    return {};
+}
+
 // ---- Progressions --------------------------------------------------------------------
 
 bool NatalListUsable(const tPlanetList *list)

@@ -54,6 +54,12 @@ struct tInboxMoment
 tInboxMoment DateTimeFromInbox(const QString &date, const QString &time, const QString &zone,
                                double lon);
 
+// The first text of a panel that cannot be read completely, by the name of its field:
+// "date", "time", "tz", "lon", "lat", then "lon_reloc" and "lat_reloc" when withReloc;
+// "" when every text can be read. An empty time (unknown: noon) and empty coordinates
+// (0°00) are readable.
+QString UnreadablePanelField(const tPanelTexts &panel, bool withReloc);
+
 // Running values of one calculation, shared by its steps and handed on to the transit
 // search when it starts.
 struct tCalcWork

@@ -78,6 +78,26 @@ bool SetDirLetters(const QString &east, const QString &west)
     return taken;
 }
 
+QString RelabelLongitude(const QString &text, const QString &oldEast, const QString &oldWest)
+{
+    qsizetype last = text.size() - 1;
+    while (last >= 0 && text.at(last).isSpace())
+        --last;
+    if (last < 0)
+        return text;
+    const QString letter = text.mid(last, 1);
+    tDirCode dir = DirInvalid;
+    if (letter == oldEast)
+        dir = DirEast;
+    else if (letter == oldWest)
+        dir = DirWest;
+    else
+        return text;
+    QString out = text;
+    out.replace(last, 1, DirLetters(dir));
+    return out;
+}
+
 int GetValidValue(const QString &text, int bound, bool &ok)
 {
     const QString t = text.trimmed();

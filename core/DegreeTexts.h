@@ -42,6 +42,11 @@ QString DirLetters(int code);
 // were taken as given.
 bool SetDirLetters(const QString &east, const QString &west);
 
+// A longitude text that ends in oldEast or oldWest (the letters before a language
+// change), with that letter replaced by the current East or West letter. Any other text
+// comes back unchanged.
+QString RelabelLongitude(const QString &text, const QString &oldEast, const QString &oldWest);
+
 // The integer value of the trimmed text. When the text is not an integer the result
 // is 0 and ok becomes false; when the value is negative or not below bound, ok
 // becomes false and the value is still returned. ok is never set to true here.

@@ -27,6 +27,9 @@ namespace {
 // The system's data folder (Debian's swe-basic-data).
 constexpr const char *SystemEpheDir = KESTROM_SWE_EPHEDIR;
 
+// This thread computes from the system folder alone (see CalcUtChecked).
+thread_local bool tSystemOnly = false;
+
 double Norm360(double a)
 {
     a = std::fmod(a, 360.0);
@@ -72,6 +75,72 @@ void ApplyPath(const QByteArray &path)
     SweLocker lock;
     ClearEnvironmentPath();
     swe_set_ephe_path(path.constData());
+    tSystemOnly = false;
+}
+
+// A damaged data file in the user's folder (empty or cut short) would make every body
+// that needs it fail. The library names such a file in its error text; the thread then
+// computes from the system folder alone. Bodies whose files only the user's folder holds
+// are tried once more with the whole path list.
+struct tDamageStore
+{
+    std::mutex m;
+    QString first;     // the library's text about the first damaged file
+    bool told = false; // it was handed to the window
+};
+
+tDamageStore &DamageStore()
+{
+    static tDamageStore store;
+    return store;
+}
+
+// The error text names a damaged file of the user's folder (the first of the path list).
+bool NamesDamagedUserFile(const char *err, const QByteArray &path)
+{
+    const qsizetype colon = path.indexOf(':');
+    if (colon <= 0 || !std::strstr(err, " is damaged"))
+        return false;
+    QByteArray folder = path.left(colon);
+    while (folder.endsWith('/'))
+        folder.chop(1);
+    return std::strstr(err, (folder + '/').constData()) != nullptr;
+}
+
+void NoteDamage(const char *err)
+{
+    tDamageStore &d = DamageStore();
+    std::lock_guard<std::mutex> g(d.m);
+    if (d.first.isEmpty())
+        d.first = QString::fromUtf8(err).trimmed();
+}
+
+// swe_calc_ut with the fallback above; called under the lock.
+int CalcUtChecked(double tjd, int code, int iflag, double *xx, char *err)
+{
+    int ret = swe_calc_ut(tjd, code, iflag, xx, err);
+    if (ret >= 0)
+        return ret;
+    const QByteArray full = RememberedPath();
+    if (!tSystemOnly && NamesDamagedUserFile(err, full)) {
+        NoteDamage(err);
+        tSystemOnly = true;
+        swe_set_ephe_path(SystemEpheDir);
+        err[0] = 0;
+        return swe_calc_ut(tjd, code, iflag, xx, err);
+    }
+    if (tSystemOnly) {
+        // A file that only the user's folder has.
+        swe_set_ephe_path(full.constData());
+        char again[AS_MAXCH] = {};
+        const int second = swe_calc_ut(tjd, code, iflag, xx, again);
+        swe_set_ephe_path(SystemEpheDir);
+        if (second >= 0) {
+            err[0] = 0;
+            return second;
+        }
+    }
+    return ret;
 }
 
 char *ErrBuf(tSweError *serr, tSweError &own)
@@ -136,6 +205,12 @@ bool SetEphemerisPath(const QString &ephDir, QString *error)
         std::lock_guard<std::mutex> g(s.m);
         s.path = path;
     }
+    {
+        tDamageStore &d = DamageStore();
+        std::lock_guard<std::mutex> g(d.m);
+        d.first.clear();
+        d.told = false;
+    }
     ApplyPath(path);
     if (!why.isEmpty()) {
         if (error)
@@ -145,6 +220,16 @@ bool SetEphemerisPath(const QString &ephDir, QString *error)
     if (error)
         error->clear();
     return true;
+}
+
+QString TakeEphemerisDamage()
+{
+    tDamageStore &d = DamageStore();
+    std::lock_guard<std::mutex> g(d.m);
+    if (d.told || d.first.isEmpty())
+        return {};
+    d.told = true;
+    return d.first;
 }
 
 QString EphemerisPath()
@@ -182,7 +267,7 @@ int SweCalcUt(double tjd, int code, int iflag, txx &xx, tSweError *serr)
     int ret;
     {
         SweLocker lock;
-        ret = swe_calc_ut(tjd, code, iflag, xx.data(), err);
+        ret = CalcUtChecked(tjd, code, iflag, xx.data(), err);
     }
     if (ret < 0)
         xx.fill(0);
@@ -202,8 +287,8 @@ int swe_calc_both(int code, int iflag, txx &xx, double tjd, txx &xxEq, tSweError
     int r1, r2;
     {
         SweLocker lock;
-        r1 = swe_calc_ut(tjd, code, iflag, xx.data(), err);
-        r2 = swe_calc_ut(tjd, code, iflag | SEFLG_EQUATORIAL, xxEq.data(), err);
+        r1 = CalcUtChecked(tjd, code, iflag, xx.data(), err);
+        r2 = CalcUtChecked(tjd, code, iflag | SEFLG_EQUATORIAL, xxEq.data(), err);
     }
     if (r1 < 0 || r2 < 0) {
         xx.fill(0);

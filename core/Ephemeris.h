@@ -64,6 +64,12 @@ constexpr int MaxEphemerisPathBytes = 242;
 bool SetEphemerisPath(const QString &ephDir, QString *error = nullptr);
 // The path list in force for new threads (the system folder until one is set).
 QString EphemerisPath();
+// A damaged data file in the user's ephemeris folder (empty or cut short) makes the
+// library fail for every body that needs it. The thread that meets one computes from the
+// system folder from then on (trying the whole list only for what the system folder
+// lacks). The library's text about the first such file, handed out once after each
+// SetEphemerisPath; "" otherwise.
+QString TakeEphemerisDamage();
 // Releases the library's files and caches on the calling thread (shutdown).
 void CloseEphemeris();
 

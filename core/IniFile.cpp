@@ -238,8 +238,14 @@ std::optional<int> tIniFile::ReadNumber(const QString &section, const QString &k
     const qsizetype i = FindKey(section, key);
     if (i < 0)
         return std::nullopt;
+    // The conversion would stop at a NUL ("1<NUL>3" read as 1): control characters make
+    // a value no number.
+    const QString text = FLines.at(i).value.trimmed();
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return std::nullopt;
     bool ok = false;
-    const int value = FLines.at(i).value.trimmed().toInt(&ok, 10);
+    const int value = text.toInt(&ok, 10);
     if (!ok)
         return std::nullopt;
     return value;

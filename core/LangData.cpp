@@ -16,6 +16,8 @@ QStringList tLangData::SplitLines(const QString &text)
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
+    // A chart file may hold a million lines: grow the list once.
+    lines.reserve(text.count(u'\n') + text.count(u'\r') + 1);
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (c == u'\r' || c == u'\n') {
@@ -59,6 +61,22 @@ bool tLangData::LoadLangFile(const QString &fileName, QString *errorText)
     if (f.error() != QFileDevice::NoError) {
         if (errorText)
             *errorText = f.errorString();
+        return false;
+    }
+    // A damaged file (binary, cut inside a character, empty) would give a window of "N/A":
+    // it is refused and the table stays as it was.
+    auto enc = QStringConverter::encodingForData(data);
+    QStringDecoder decoder(enc.value_or(QStringConverter::Utf8), QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(data);
+    bool anyKey = false;
+    for (const QString &line : SplitLines(text))
+        if (line.indexOf(u'=') > 0) {
+            anyKey = true;
+            break;
+        }
+    if (decoder.hasError() || text.contains(QChar(0)) || !anyKey) {
+        if (errorText)
+            *errorText = QStringLiteral("The file is not a language file (no readable key=text lines).");
         return false;
     }
     LoadLangBytes(data);

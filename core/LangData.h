@@ -11,8 +11,9 @@ class tLangData : public QObject
 public:
     explicit tLangData(QObject *owner = nullptr);
 
-    // Replaces the whole table by the lines of the file. On a read failure the
-    // previous lines stay and false is returned (errorText says why).
+    // Replaces the whole table by the lines of the file. On a read failure, and for a
+    // file that is no language file (not valid text, or without a single "key=text"
+    // line), the previous lines stay and false is returned (errorText says why).
     bool LoadLangFile(const QString &fileName, QString *errorText = nullptr);
     // Same as LoadLangFile, from bytes already in memory (encoding by byte-order mark).
     void LoadLangBytes(const QByteArray &data);

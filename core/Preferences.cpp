@@ -1,5 +1,8 @@
 #include "Preferences.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <functional>
 
 const std::array<const char *, tPreferences::WeightCount> tPreferences::WeightKeys = {
@@ -120,17 +123,45 @@ void readCoordinate(const tReader &r, const QString &prefix, int maxDeg, int &de
     sec = *s;
 }
 
-bool updateFile(const QString &fileName, const std::function<void(tIniFile &)> &change, QString *errorText)
+// A free name beside fileName for a copy of a file that could not be read.
+QString BackupName(const QString &fileName)
 {
+    const QString base = fileName + QStringLiteral(".unreadable");
+    QString name = base;
+    for (int n = 2; QFileInfo(name).exists() || QFileInfo(name).isSymLink(); ++n)
+        name = base + QStringLiteral(".%1").arg(n);
+    return name;
+}
+
+bool updateFile(const QString &fileName, const std::function<void(tIniFile &)> &change, QString *errorText,
+                QString *backupName = nullptr)
+{
+    if (backupName)
+        backupName->clear();
     tIniFile ini(fileName);
     QString why;
     switch (ini.Load(&why)) {
     case tIniStatus::Ok:
         break;
+    case tIniStatus::Garbled: {
+        // Nothing in it can be reached by a section and key, but it is the user's file
+        // (another encoding, a damaged copy): keep it beside the new one.
+        const QString backup = BackupName(fileName);
+        QFile original(fileName);
+        if (!original.copy(backup)) {
+            if (errorText)
+                *errorText = QStringLiteral("The unreadable file could not be kept as %1 (%2); it was not replaced.")
+                                 .arg(backup, original.errorString());
+            return false;
+        }
+        if (backupName)
+            *backupName = backup;
+        ini.Clear();
+        break;
+    }
     case tIniStatus::Missing:
     case tIniStatus::Empty:
-    case tIniStatus::Garbled:
-        // Nothing in it can be reached by a section and key; start a clean file.
+        // Nothing to keep; start a clean file.
         ini.Clear();
         break;
     case tIniStatus::Unreadable:
@@ -240,9 +271,9 @@ tPrefsLoad LoadPreferences(const QString &fileName, tPreferences &prefs)
     return result;
 }
 
-bool SavePreferences(const QString &fileName, const tPreferences &prefs, QString *errorText)
+bool SavePreferences(const QString &fileName, const tPreferences &prefs, QString *errorText, QString *backupName)
 {
-    return updateFile(fileName, [&](tIniFile &ini) { prefs.WriteTo(ini); }, errorText);
+    return updateFile(fileName, [&](tIniFile &ini) { prefs.WriteTo(ini); }, errorText, backupName);
 }
 
 QString LocaleLanguageSuffix(const QString &localeName)

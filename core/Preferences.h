@@ -101,10 +101,14 @@ tPrefsLoad LoadPreferences(const QString &fileName, tPreferences &prefs);
 
 // Re-reads the settings file, writes the record's keys into it and saves it, so that
 // what other parts of the program wrote in the meantime (the shortcuts) is kept. A
-// missing or empty file is written anew. An existing file that cannot be read is
-// not overwritten: false, with the reason in errorText; so is a failed write, which
-// leaves the old file as it was.
-bool SavePreferences(const QString &fileName, const tPreferences &prefs, QString *errorText = nullptr);
+// missing or empty file is written anew. A file without a single section (another
+// encoding, binary) is first copied to a free name beside it, fileName +
+// ".unreadable" (then ".unreadable.2", ...), named in backupName, and then written
+// anew; when the copy fails nothing is written. An existing file that cannot be read
+// at all is not overwritten: false, with the reason in errorText; so is a failed
+// write, which leaves the old file as it was.
+bool SavePreferences(const QString &fileName, const tPreferences &prefs, QString *errorText = nullptr,
+                     QString *backupName = nullptr);
 
 // The language suffix of a locale name as QLocale::name() gives it: "_" + the
 // lower-case two-letter language code ("de_DE" -> "_de"), "_br" for Portuguese;

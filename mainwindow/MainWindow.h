@@ -22,6 +22,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCloseEvent;
 class QShowEvent;
@@ -49,6 +50,7 @@ class TMoveFrame;
 class TDirGroupFrame;
 class tHintService;
 struct tAAFChart;
+struct tCheckResult;
 
 namespace Ui {
 class TMainWindow;
@@ -563,6 +565,24 @@ private:
     bool FEphDirReported = false; // the folder report named the ephemeris folder
     int FLanguageIndex = -1;  // the selection of cbLanguages in force
 
+    // A comment too long for the comment box: what the box of chart One/Two shows and the
+    // whole comment, written when the box is saved unedited
+    struct tCutComment
+    {
+        QStringList Shown, Full;
+    };
+    std::array<tCutComment, 2> CutComments;
+
+    // Houses the library could not draw in the chosen system: the system index the user
+    // was told about, per chart One and Two (-1: nothing told)
+    std::array<int, 2> HousesPorphyryTold{-1, -1};
+
+    // The language chosen at start cannot be applied: another one, with a message
+    void FallBackLanguage(const QString &wanted);
+
+    // Input that cannot be read: the calculation refuses it
+    void RefuseUnreadableInput(tOneTwoCo panel, const QString &field,
+                               const std::vector<tCheckResult> &earlier);
     // Printing: a run is in progress (the print dialog and message boxes run event loops).
     bool FPrinting = false;
 };

@@ -11,6 +11,7 @@
 #include "BodyCodes.h"
 #include "Aspects.h"
 #include "DignityTable.h"
+#include "Ephemeris.h"
 #include "Drawing.h"
 #include "Frames.h"
 #include "InputChecks.h"
@@ -330,6 +331,35 @@ const tHintLabelRecord &TMainWindow::ContextLabel(const ChartSpace &s) const
 // ---------------------------------------------------------------------------------------------
 // The calculation
 
+// A text the calculation needs cannot be read: the field's own check says so (and repairs
+// it as when the user leaves the field), and nothing is computed with it.
+void TMainWindow::RefuseUnreadableInput(tOneTwoCo panel, const QString &field,
+                                        const std::vector<tCheckResult> &earlier)
+{
+    for (const tCheckResult &c : earlier)
+        ShowCheckMessage(c);
+    QWidget *frame = field.endsWith(QLatin1String("_reloc"))
+                         ? static_cast<QWidget *>(panel == two ? SFTwo : SFOne)
+                         : static_cast<QWidget *>(panel == two ? IFTwo : IFOne);
+    auto *edit = frame->findChild<QLineEdit *>(field);
+    if (!edit)
+        return;
+    const QString text = edit->text();
+    const int tag = edit->property("tag").toInt();
+    tCheckResult c;
+    if (field == u"date")
+        c = ::CheckIfValidDate(text);
+    else if (field == u"time")
+        c = ::CheckIfValidTime(text, tag);
+    else if (field == u"tz")
+        c = ::CheckIfValidTimezone(text, tag);
+    else
+        c = ::CheckIfValidGeo(text, field == u"lon" || field == u"lon_reloc", tag);
+    ShowCheckMessage(c);
+    if (c.changed && c.text != text)
+        edit->setText(c.text);
+}
+
 void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
 {
     ++CalcCount;
@@ -388,6 +418,10 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
     req.SabianList = Languages.SabiansEnabled ? &Languages.SabianList : nullptr;
 
     tCalcResult r = CalcChart(req);
+    if (r.Refused) {
+        RefuseUnreadableInput(r.RefusedPanel, r.RefusedField, checks);
+        return;
+    }
     LastCalcWork = r.Work;
     // The place of a solar eclipse found with the Moon: the map opens there next time.
     if (!r.EclipseLonText.isEmpty() && GeoForm)
@@ -501,6 +535,17 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
     for (const QString &key : std::as_const(r.AbortKeys))
         if (tMessageService *service = MessageService())
             service->Show(tMsgKind::Error, GetTrans(key));
+    const QString damage = TakeEphemerisDamage();
+    if (!damage.isEmpty())
+        if (tMessageService *service = MessageService())
+            service->Show(tMsgKind::Error, GetTrans(QStringLiteral("EphemerisDamaged")) + QStringLiteral("\n\n") + damage);
+    // Cusps of another system than the chosen one: said once for the chart and the system,
+    // again when the system is changed or after the chosen houses could be drawn.
+    int &told = HousesPorphyryTold[r.ListOwner == two ? 1 : 0];
+    if (r.HousesPorphyry && told != req.HouseSys)
+        if (tMessageService *service = MessageService())
+            service->Show(tMsgKind::Information, GetTrans(QStringLiteral("HousesPorphyry")));
+    told = r.HousesPorphyry ? req.HouseSys : -1;
 
     // Lists: the Sabian symbols on request, or the list search.
     if (r.SabiansDone) {

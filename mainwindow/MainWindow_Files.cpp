@@ -4,6 +4,7 @@
 #include "ui_MainWindow.h"
 
 #include "AAF.h"
+#include "CommentBounds.h"
 #include "Frames.h"
 #include "LangData.h"
 #include "Messages.h"
@@ -162,6 +163,10 @@ tAAFChart TMainWindow::ChartFromPanels(tOneTwoCo space) const
     c.Lat = p->lat->text();
     c.Via = p->via->text();
     c.Comment = MemoLines(p->Comment);
+    // The box shows the beginning of a long comment; unedited, the whole one is kept.
+    const tCutComment &cut = CutComments[space == one ? 0 : 1];
+    if (!cut.Shown.isEmpty() && c.Comment == cut.Shown)
+        c.Comment = cut.Full;
 
     c.RelocLon = s->lon_reloc->text();
     c.RelocLat = s->lat_reloc->text();
@@ -197,7 +202,11 @@ void TMainWindow::ChartToPanels(tOneTwoCo space, const tAAFChart &c)
     p->lon->setText(c.Lon);
     p->lat->setText(c.Lat);
     p->via->setText(c.Via);
-    p->Comment->setPlainText(c.Comment.join(u'\n'));
+    const tBoundedComment comment = BoundComment(c.Comment);
+    p->Comment->setPlainText(comment.Lines.join(u'\n'));
+    CutComments[space == one ? 0 : 1] = comment.Cut ? tCutComment{comment.Lines, c.Comment} : tCutComment{};
+    if (comment.Cut)
+        SimpleMessage(GetTrans(QStringLiteral("CommentCut")));
     if (c.Kind >= 0 && c.Kind < p->lb_kind->count())
         p->lb_kind->setCurrentRow(c.Kind);
     SetDST(c.DST, p->button_dst);

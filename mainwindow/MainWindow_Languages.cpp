@@ -4,8 +4,12 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "DegreeTexts.h"
 #include "Frames.h"
 #include "GroupDialog.h"
+#include "LangData.h"
+#include "LanguageIndex.h"
+#include "Messages.h"
 #include "ui_InputPanelFrame.h"
 
 #include <QSignalBlocker>
@@ -51,8 +55,13 @@ void TMainWindow::RefreshStateButtons()
 void TMainWindow::cbLanguagesClick()
 {
     // The handler loads the file first; on failure it puts the previous selection back.
+    const QString oldEast = DirLetters(DirEast), oldWest = DirLetters(DirWest);
     const tLanguageChange result
         = ::cbLanguagesClick(this, ui->cbLanguages, Languages, CurrDir, HelpDir, TranslateHooks());
+    // The relocations' longitudes follow the new letters like those in the panels.
+    for (ChartSpace *s : {&One, &Two})
+        for (QString &lon : s->LonList)
+            lon = RelabelLongitude(lon, oldEast, oldWest);
     if (result == tLanguageChange::AppliedAtStart || result == tLanguageChange::Applied)
         FLanguageIndex = ui->cbLanguages->currentIndex();
     // The translation shows the selector row's widgets by mode; the row itself may be closed.
@@ -93,4 +102,52 @@ void TMainWindow::TranslateGroupbox()
 {
     if (GroupDialog)
         ::TranslateGroupbox(GroupDialog);
+}
+
+// The chosen language could not be applied at start: English (the shipped file), else any
+// other installed language, with one message; when no language file can be read at all,
+// the user is told so in plain words.
+void TMainWindow::FallBackLanguage(const QString &wanted)
+{
+    const QString english = QStringLiteral("_en");
+    QStringList order{english};
+    for (const QString &suffix : std::as_const(Languages.LanList))
+        if (suffix != english && suffix != wanted)
+            order << suffix;
+    QString used;
+    for (const QString &suffix : std::as_const(order)) {
+        const int index = LanguageIndexOfSuffix(Languages, suffix);
+        if (index < 0 || index == ui->cbLanguages->currentIndex())
+            continue;
+        ui->cbLanguages->setCurrentIndex(index); // applies it; at start quietly on failure
+        if (!Languages.InitLanguage) {
+            used = ui->cbLanguages->currentText();
+            break;
+        }
+    }
+    QString error;
+    const QString englishFile = LanguageFilePath(CurrDir, english);
+    if (Languages.InitLanguage) {
+        // English is not offered (languages.idx missing or broken): its file itself.
+        if (Lang && Lang->LoadLangFile(englishFile, &error)) {
+            Languages.LanSuffix.clear();
+            Languages.LanTutSuffix.clear();
+            Languages.LanSabSuffix.clear();
+            TranslateWithCare();
+            Languages.InitLanguage = false;
+            used = QStringLiteral("English");
+        }
+    }
+    tMessageService *service = MessageService();
+    if (!service)
+        return;
+    if (Languages.InitLanguage) {
+        service->Show(tMsgKind::Error,
+                      QStringLiteral("No language file can be read, so the program cannot show its texts. "
+                                     "Please reinstall Kestrom.\n\n%1: %2")
+                          .arg(englishFile, error.isEmpty() ? QStringLiteral("not readable") : error));
+        return;
+    }
+    service->Show(tMsgKind::Warning, GetTrans(QStringLiteral("LanguageFallback"))
+                                         .arg(wanted.isEmpty() ? QStringLiteral("?") : wanted, used));
 }

@@ -171,6 +171,9 @@ void TMainWindow::LoadPrefsClick(QObject *sender)
         const int index = LanguageIndexOfSuffix(Languages, prefs.LanguageCode);
         if (index >= 0 && index != ui->cbLanguages->currentIndex())
             ui->cbLanguages->setCurrentIndex(index);
+        // No language yet (unknown code, missing or broken file): never a window of "N/A".
+        if (Languages.InitLanguage)
+            FallBackLanguage(prefs.LanguageCode);
     }
 
     // Default place.
@@ -262,15 +265,19 @@ void TMainWindow::SavePrefsClick(QObject *sender)
     prefs.ShowSedna = ui->cgShowMinors_5->isChecked();
     prefs.VerifyUpdates = ui->cgLookForUpdates_0->isChecked();
 
-    QString error;
-    if (!SavePreferences(Folders.SettingsFile(), prefs, &error)) {
+    QString error, backup;
+    if (!SavePreferences(Folders.SettingsFile(), prefs, &error, &backup)) {
         // Not "saved": the old file is still there and the user must know.
         ShowProblem(QStringLiteral("ErrPrefsSave"), QStringLiteral("The settings could not be saved."),
                     Folders.SettingsFile() + QStringLiteral(": ") + error);
         return;
     }
     Prefs = prefs;
-    SimpleMessage(GetTrans(QStringLiteral("PrefsSaved")));
+    if (backup.isEmpty())
+        SimpleMessage(GetTrans(QStringLiteral("PrefsSaved")));
+    else
+        SimpleMessage(GetTrans(QStringLiteral("PrefsSaved")) + QStringLiteral("\n\n")
+                      + GetTrans(QStringLiteral("PrefsBackup")) + u'\n' + backup);
 }
 
 void TMainWindow::ApplyEphemerisPath()

@@ -417,7 +417,8 @@ tLanguageChange cbLanguagesClick(QWidget *root, QComboBox *cbLanguages, tLanguag
     QString error;
     if (fileName.isEmpty() || !lang || !lang->LoadLangFile(fileName, &error)) {
         restoreSelection();
-        if (MessageService()) {
+        // At start the window falls back to another language and says so itself.
+        if (MessageService() && !state.InitLanguage) {
             QString text = fileName.isEmpty() ? state.LanList.at(index) : fileName;
             if (!error.isEmpty())
                 text += QStringLiteral("\n") + error;
@@ -503,7 +504,7 @@ void TranslateWithCare(QWidget *root, tLanguageState &state, const QString &help
     Translate(root, state, hooks);
     if (hooks.LoadActions)
         hooks.LoadActions();
-    ApplyDirLetters();
+    ApplyDirLetters(root);
 
     const tControlIndex controls(root);
     LoadSabians(state, helpDir);
@@ -613,9 +614,23 @@ void rgLilithChange(int index)
     SetLilithCode(index == 0 ? 12 : 21);
 }
 
-void ApplyDirLetters()
+void ApplyDirLetters(QWidget *root)
 {
+    const QString oldEast = DirLetters(DirEast), oldWest = DirLetters(DirWest);
     SetDirLetters(GetTrans(QStringLiteral("East")), GetTrans(QStringLiteral("West")));
+    if (!root || (oldEast == DirLetters(DirEast) && oldWest == DirLetters(DirWest)))
+        return;
+    // The longitudes already in the panels were written with the old letters: the new
+    // language would not read them ("9°59 E" is no German longitude).
+    for (QLineEdit *edit : root->findChildren<QLineEdit *>()) {
+        if (edit->objectName() != u"lon" && edit->objectName() != u"lon_reloc")
+            continue;
+        const QString text = RelabelLongitude(edit->text(), oldEast, oldWest);
+        if (text != edit->text()) {
+            const QSignalBlocker quiet(edit); // a language change is no edit of the chart
+            edit->setText(text);
+        }
+    }
 }
 
 bool LoadSabians(tLanguageState &state, const QString &helpDir)

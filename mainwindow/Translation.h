@@ -120,8 +120,9 @@ void def_combo_hsysChange(QWidget *root, tLanguageState &state);
 // written into the body-code tables. Nothing is recalculated.
 void rgLilithChange(int index);
 
-// East and West letters of coordinate texts from the keys "East" and "West".
-void ApplyDirLetters();
+// East and West letters of coordinate texts from the keys "East" and "West"; the
+// longitude fields ("lon", "lon_reloc") under root are rewritten with the new letters.
+void ApplyDirLetters(QWidget *root = nullptr);
 
 // Loads helpDir/sabians<suffix>.lng into SabianList. SabiansEnabled only when
 // the file holds 360 lines (one per degree); otherwise the list is emptied.

@@ -920,7 +920,15 @@ void TestAAF::foreignFields_data()
     QTest::newRow("zone 0w17m") << b93("0w17m,0") << U("Zone") << U("-0:17/0");
     QTest::newRow("zone without letter") << b93("3,0") << U("Zone") << U("+3/0");
     QTest::newRow("zone 1e") << b93("1e,0") << U("Zone") << U("+1/0");
-    QTest::newRow("zone seconds dropped") << b93("1e00:30,1") << U("Zone") << U("+2/1");
+    QTest::newRow("zone seconds rounded down") << b93("1e00:29,1") << U("Zone") << U("+2/1");
+    QTest::newRow("zone seconds rounded up") << b93("0e21:48,0") << U("Zone") << U("+0:22/0");
+    QTest::newRow("zone 5:30E") << b93("5:30E,0") << U("Zone") << U("+5:30/0");
+    QTest::newRow("zone 3:30W") << b93("3:30W,0") << U("Zone") << U("-3:30/0");
+    QTest::newRow("zone 8:00W") << b93("8:00W,0") << U("Zone") << U("-8/0");
+    QTest::newRow("zone 12:45E") << b93("12:45E,0") << U("Zone") << U("+12:45/0");
+    QTest::newRow("zone 3:30w with daylight saving") << b93("3:30w,1") << U("Zone") << U("-2:30/1");
+    QTest::newRow("zone 5.30E") << b93("5.30E,0") << U("Zone") << U("+5:30/0");
+    QTest::newRow("zone 0:59:30W") << b93("0:59:30W,0") << U("Zone") << U("-1/0");
     QTest::newRow("zone *") << b93("*,0") << U("Zone") << U("L/0");
     QTest::newRow("dst w") << b93("1e00,w") << U("Zone") << U("+2/1");
     QTest::newRow("dst W") << b93("1e00,W") << U("Zone") << U("+2/1");
@@ -1033,11 +1041,15 @@ void TestAAF::foreignRecords()
     QCOMPARE(c.Via, U("Book p. 12"));
     QCOMPARE(c.ZoneName, QString());
 
-    // A comment replaces what category and source lines were added before it.
+    // A comment is kept beside the category and source lines read before and after it.
     c = Stale();
     QVERIFY(Read(Chart("#CWORD:x\n#COM:the comment\nsecond line\n#SRC:1f,family"), c).ok());
-    QCOMPARE(c.Comment, QStringList({U("the comment"), U("second line")}));
+    QCOMPARE(c.Comment, QStringList({U("Category: x"), U("the comment"), U("second line")}));
     QCOMPARE(c.Source, 2);
+    c = Stale();
+    QVERIFY(Read(Chart("#SRC:Q,unrated\n#CWORD:Famous people\n#COM:the comment"), c).ok());
+    QCOMPARE(c.Comment, QStringList({U("Source: Q,unrated"), U("Category: Famous people"), U("the comment")}));
+    QCOMPARE(c.Source, 0);
 
     // Every rating code, either case.
     const char *codes[] = {"1*", "1F", "1", "2M", "2F", "2P", "2B", "2R", "3", "4"};
@@ -1135,6 +1147,11 @@ void TestAAF::readErrors_data()
     QTest::newRow("zone minutes 75") << b93("52n31,13e24,1e75,0") << place << tAAFField::Zone;
     QTest::newRow("zone hours missing") << b93("52n31,13e24,e30,0") << place << tAAFField::Zone;
     QTest::newRow("zone text") << b93("52n31,13e24,CET,0") << place << tAAFField::Zone;
+    QTest::newRow("zone 3:30 with a strange letter") << b93("52n31,13e24,3:30X,0") << place << tAAFField::Zone;
+    QTest::newRow("zone with two letters") << b93("52n31,13e24,5e30W,0") << place << tAAFField::Zone;
+    QTest::newRow("zone minutes 75 behind") << b93("52n31,13e24,3:75W,0") << place << tAAFField::Zone;
+    QTest::newRow("zone with four parts") << b93("52n31,13e24,1:00:00:00E,0") << place << tAAFField::Zone;
+    QTest::newRow("zone 18:00:30") << b93("52n31,13e24,18:00:30W,0") << place << tAAFField::Zone;
     QTest::newRow("relocation latitude") << Chart("#SUB1_OH:^,^,^,^,^,A,X\n#B93:^,91n00,1e00,^,^")
                                          << tAAFRecord::Relocation << tAAFField::Latitude;
 }

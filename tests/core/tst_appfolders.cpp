@@ -92,6 +92,7 @@ private slots:
     void unusableDirsIniGivesShippedNames_data();
     void unusableDirsIniGivesShippedNames();
     void missingKeyIsTheBaseFolder();
+    void relativeFoldersLieInTheUserFolder();
     void emptySettingsDirStillSeesFirstRun();
     void linksAreNotFollowed();
     void copyNeverOverwrites();
@@ -108,7 +109,10 @@ void TestAppFolders::checkAbs_data()
     QTest::newRow("name in the base folder") << "Charts" << "/home/u/Kestrom/" << "/home/u/Kestrom/Charts/";
     QTest::newRow("absolute, slash appended") << "/Volumes/Data/Charts" << "/b/" << "/Volumes/Data/Charts/";
     QTest::newRow("absolute with slash") << "/x/y/" << "/b/" << "/x/y/";
-    QTest::newRow("slash inside: used unchanged") << "sub/Charts" << "/b/" << "sub/Charts/";
+    QTest::newRow("slash inside: in the base folder") << "sub/Charts" << "/b/" << "/b/sub/Charts/";
+    QTest::newRow("trailing slash: in the base folder") << "Settings/" << "/b/" << "/b/Settings/";
+    QTest::newRow("dot: the base folder") << "./" << "/home/u/Kestrom/" << "/home/u/Kestrom/";
+    QTest::newRow("dot-dot inside") << "a/../Charts" << "/b/" << "/b/Charts/";
     QTest::newRow("empty: the base folder") << "" << "/b/" << "/b/";
     QTest::newRow("blank inside a name") << "My Charts" << "/b/" << "/b/My Charts/";
 }
@@ -213,6 +217,9 @@ void TestAppFolders::unusableDirsIniGivesShippedNames_data()
     QTest::newRow("empty") << QByteArray("\n\n") << tIniStatus::Empty;
     QTest::newRow("garbled") << QByteArray("\x00\x01\x02 DataDir=Other", 17) << tIniStatus::Garbled;
     QTest::newRow("no Directories section") << QByteArray("[Folders]\nDataDir=Other\n") << tIniStatus::Garbled;
+    QTest::newRow("settings above the user folder") << QByteArray("[Directories]\nSettingsDir=../../..\n")
+                                                    << tIniStatus::Garbled;
+    QTest::newRow("help above the shipped folder") << QByteArray("[Directories]\nHelpDir=../x\n") << tIniStatus::Garbled;
 }
 
 void TestAppFolders::unusableDirsIniGivesShippedNames()
@@ -253,6 +260,26 @@ void TestAppFolders::missingKeyIsTheBaseFolder()
     QCOMPARE(in.folders.HelpDir, in.share);
     QCOMPARE(in.folders.ImgDir, in.share + "img/");
     QCOMPARE(in.folders.AtlasDir, in.base());
+}
+
+// Folders written with a "/" but not absolute are made in the user folder, whatever the
+// working folder of the program is.
+void TestAppFolders::relativeFoldersLieInTheUserFolder()
+{
+    Install in;
+    in.setDirs("[Directories]\nSettingsDir=Settings/\nDataDir=sub/Charts\nEpheDir=./Ephemeris\nAtlasDir=Atlas\n");
+    QTemporaryDir work;
+    const QString oldWork = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    const tFolderReport r = in.folders.Prepare();
+    QDir::setCurrent(oldWork);
+    QVERIFY(r.Ok());
+    QCOMPARE(in.folders.SettingsDir, in.base() + "Settings/");
+    QCOMPARE(in.folders.DataDir, in.base() + "sub/Charts/");
+    QCOMPARE(in.folders.EphDir, in.base() + "Ephemeris/");
+    QVERIFY(QFileInfo::exists(in.base() + "Settings/kestrom.ini"));
+    QVERIFY(QFileInfo::exists(in.base() + "sub/Charts/Einstein.aaf"));
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestAppFolders::emptySettingsDirStillSeesFirstRun()

@@ -119,6 +119,8 @@ private slots:
     void progressionLabelReturnsToTransit();
     void natalCalendarIsItsOwn();
     void modeExclusion();
+    void compositeTakesChartOneUnprogressed_data();
+    void compositeTakesChartOneUnprogressed();
 
     void selectorChecks_data();
     void selectorChecks();
@@ -457,11 +459,28 @@ void TestChartCalc::polarLatitude()
         thouses porphyry;
         SweHousesEx(r.Work.JD, SpeedFlag, 80, 13.4, 'O', porphyry, ascmc);
         QCOMPARE(int(r.List->size()), 31);
+        QVERIFY(r.HousesPorphyry); // the window says so
         for (int n = 1; n <= 12; ++n) {
             QVERIFY(AngleDiff(r.hcusps[size_t(n)], porphyry[size_t(n)]) < 1e-9);
             QVERIFY(At(r, 18 + n).PlanetPos >= 0 && At(r, 18 + n).PlanetPos < 360);
         }
     }
+    // Systems the library draws there, and Placidus where it can, are what was chosen.
+    for (int hsys : {2, 3, 4, 5}) {
+        tCalcRequest req = Request(one, p);
+        req.HouseSys = hsys;
+        QVERIFY(!CalcChart(req).HousesPorphyry);
+    }
+    QVERIFY(!CalcChart(Request(one, Berlin2000())).HousesPorphyry);
+    // A progressed chart of a polar birth place interpolates Porphyry cusps too.
+    tPanelTexts natal = p, event = Berlin2000();
+    event.Date = QStringLiteral("01.07.2030");
+    event.Kind = KindEvent;
+    tCalcResult n = CalcChart(Request(two, event, natal));
+    tCalcRequest req = Request(one, event, natal);
+    req.CalcWhatOne = cwProgressed;
+    req.ListTwo = n.List.get();
+    QVERIFY(CalcChart(req).HousesPorphyry);
 }
 
 void TestChartCalc::bodiesWithoutData_data()
@@ -843,6 +862,49 @@ void TestChartCalc::natalCalendarIsItsOwn()
     QCOMPARE(s.ChartData.cdGregFlag, 1);
 }
 
+void TestChartCalc::compositeTakesChartOneUnprogressed_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("natal"); // chart Two has a body list
+    QTest::newRow("Pr") << int(cwProgressed) << true;
+    QTest::newRow("Tr/Pr") << int(cwTransitProgressed) << true;
+    QTest::newRow("Dir") << int(cwDirected) << true;
+    QTest::newRow("Pr, no chart Two yet") << int(cwProgressed) << false;
+}
+
+// A command on the composite tab while chart One is progressed or directed: the composite
+// is built from chart One's radix moment, no "Err13", the list starts, and chart One keeps
+// its mode and name.
+void TestChartCalc::compositeTakesChartOneUnprogressed()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, natal);
+    const tNatalPair pair = MakePair(QStringLiteral("01.07.2030"));
+    tCalcRequest req = ModeRequest(pair, mode);
+    req.Space = co;
+    req.One.Person = QStringLiteral("Pr 01.07.2030");
+    if (!natal)
+        req.ListTwo = nullptr;
+    const tCalcResult r = CalcChart(req);
+    QVERIFY(!r.ShowErr13);
+    QCOMPARE(r.CalcWhatOne, mode);
+    QCOMPARE(r.PersonOne, req.One.Person);
+    QVERIFY(!r.Work.Progressed && !r.Work.TrProgressed && !r.Work.Directed);
+    QVERIFY(r.StartLists);
+    const double target = DateTimeFromInbox(QStringLiteral("01.07.2030"), QStringLiteral("10:00"),
+                                            QStringLiteral("0"), 0).JD;
+    QCOMPARE(r.Work.JD, target);
+    txx sun{};
+    QVERIFY(SweCalcUt(target, 0, SpeedFlag, sun) >= 0);
+    QCOMPARE(At(r, 0).PlanetPos, sun[0]);
+    QVERIFY(!At(r, 0).Progressed && !At(r, 0).Directed);
+    QCOMPARE(r.CompositeBuilt, natal);
+    if (natal) { // the composite Sun is the midpoint of the radix Sun and chart Two's
+        double two = (*pair.NatalList)[0]->PlanetPos;
+        QVERIFY(AngleDiff((*r.CompList)[0]->PlanetPos, Midpoint(sun[0], two)) < 1e-9);
+    }
+}
+
 void TestChartCalc::modeExclusion()
 {
     const tNatalPair pair = MakePair(QStringLiteral("01.07.2030"));
@@ -975,9 +1037,9 @@ void TestChartCalc::endYearAndSteps()
     QCOMPARE(r.Work.Event, event);
     QCOMPARE(r.Work.EndYear, endYear);
     QCOMPARE(r.Work.SlowTransit, slow);
-    if (span < 0) { // a progressed birth body samples in fixed steps
-        QCOMPARE(r.Work.SampleStep, 0.3);
-        QCOMPARE(r.Work.FineStep, 0.3);
+    if (span < 0) { // a progressed birth body: the Sun's steps, both times 0.3
+        QCOMPARE(r.Work.SampleStep, 365.0 / 360 * 0.3);
+        QCOMPARE(r.Work.FineStep, 365.0 / 40000 * 0.3);
     } else {
         QCOMPARE(r.Work.SampleStep, span / 360);
         QCOMPARE(r.Work.FineStep, span / 40000);
@@ -1154,14 +1216,19 @@ void TestChartCalc::garbageInput_data()
     QTest::addColumn<QString>("zone");
     QTest::addColumn<QString>("lon");
     QTest::addColumn<QString>("lat");
-    QTest::newRow("all garbage") << "a.b.c" << "25:61" << "+++" << "999°99 Q" << "-5°30 N";
-    QTest::newRow("empty") << "" << "" << "" << "" << "";
-    QTest::newRow("huge zone") << "01.01.2000" << "12:00" << "99999999999" << "" << "";
-    QTest::newRow("pole") << "01.01.2000" << "12:00" << "0" << "180°00 W" << "90°00 S";
-    QTest::newRow("year 9999") << "31.12.9999" << "23:59:59" << "-12" << "" << "";
-    QTest::newRow("year 1") << "01.01.0001" << "00:00" << "+14" << "" << "";
+    QTest::addColumn<QString>("refused"); // the first field that cannot be read, "" none
+    QTest::newRow("all garbage") << "a.b.c" << "25:61" << "+++" << "999°99 Q" << "-5°30 N" << "date";
+    QTest::newRow("empty") << "" << "" << "" << "" << "" << "date";
+    QTest::newRow("huge zone") << "01.01.2000" << "12:00" << "99999999999" << "" << "" << "tz";
+    QTest::newRow("longitude letter of no language") << "01.01.2000" << "12:00" << "0" << "9°59 O" << "" << "lon";
+    QTest::newRow("latitude without letter") << "01.01.2000" << "12:00" << "0" << "" << "53°33" << "lat";
+    QTest::newRow("pole") << "01.01.2000" << "12:00" << "0" << "180°00 W" << "90°00 S" << "";
+    QTest::newRow("year 9999") << "31.12.9999" << "23:59:59" << "-12" << "" << "" << "";
+    QTest::newRow("year 1") << "01.01.0001" << "00:00" << "+14" << "" << "" << "";
 }
 
+// Texts that cannot be read stop the calculation (never a chart computed with 0 or today
+// in their place); whatever can be read gives a whole list of valid positions.
 void TestChartCalc::garbageInput()
 {
     QFETCH(QString, date);
@@ -1169,6 +1236,7 @@ void TestChartCalc::garbageInput()
     QFETCH(QString, zone);
     QFETCH(QString, lon);
     QFETCH(QString, lat);
+    QFETCH(QString, refused);
     const tPanelTexts p = Panel(date, time, zone, lon, lat);
     for (int space = 0; space < 3; ++space) {
         tCalcRequest req = Request(tOneTwoCo(space), p, p);
@@ -1178,6 +1246,12 @@ void TestChartCalc::garbageInput()
         req.MidpointItem = -20;
         req.SabianList = &FSabians;
         const tCalcResult r = CalcChart(req);
+        QCOMPARE(r.Refused, !refused.isEmpty());
+        if (r.Refused) {
+            QCOMPARE(r.RefusedField, refused);
+            QVERIFY(!r.List);
+            continue;
+        }
         QCOMPARE(int(r.List->size()), 31);
         for (const auto &e : *r.List)
             QVERIFY(e->PlanetPos >= 0 && e->PlanetPos < 360);

@@ -454,8 +454,9 @@ void TestComposite::compositeSpaceRecomputesChartOne()
 
 void TestComposite::compositeOfProgressedChartOne()
 {
-    // Chart One progressed from chart Two: the composite space recomputes chart One the
-    // way its wheel shows it, not as a plain chart of its panel.
+    // Chart One progressed from chart Two: the composite space takes chart One as its panel
+    // reads (a composite joins two radix charts), keeps chart One's mode and name, and
+    // starts its list.
     tCalcResult chartTwo = CalcChart(Request(two));
     tCalcRequest req = Request(one);
     req.One.Kind = KindEvent;
@@ -468,9 +469,15 @@ void TestComposite::compositeOfProgressedChartOne()
     QCOMPARE(r.CalcWhatOne, int(cwProgressed));
     QCOMPARE(r.PersonOne, shown.PersonOne);
     QVERIFY(!r.PersonOneChanged);
+    QVERIFY(!r.ShowErr13);
+    tCalcRequest radix = req;
+    radix.Space = one;
+    radix.CalcWhatOne = cwRadix;
+    radix.One.Person = QStringLiteral("Event");
+    const tCalcResult plain = CalcChart(radix);
     for (int i = 0; i < 31; ++i) {
-        QCOMPARE((*r.List)[size_t(i)]->PlanetPos, (*shown.List)[size_t(i)]->PlanetPos);
-        QCOMPARE((*r.List)[size_t(i)]->Progressed, true);
+        QCOMPARE((*r.List)[size_t(i)]->PlanetPos, (*plain.List)[size_t(i)]->PlanetPos);
+        QCOMPARE((*r.List)[size_t(i)]->Progressed, false);
     }
 }
 

@@ -111,6 +111,8 @@ private slots:
     void pathGuard();
     void environmentPathIgnored();
     void ownFolderComesFirstOnEveryThread();
+    void damagedOwnFileFallsBack_data();
+    void damagedOwnFileFallsBack();
     void workerThreadsAgree();
     void workerThreadsLeaveNoOpenFiles();
 };
@@ -816,6 +818,61 @@ void TestEphemeris::ownFolderComesFirstOnEveryThread()
     // Back to the system folder: the copy is no longer read.
     QVERIFY(SetEphemerisPath(QString()));
     QCOMPARE(PlanetFileInUse(), QFileInfo(SystemDir).absoluteFilePath());
+}
+
+void TestEphemeris::damagedOwnFileFallsBack_data()
+{
+    QTest::addColumn<int>("bytes"); // of the system's planet file kept in the user's copy
+    QTest::newRow("empty") << 0;
+    QTest::newRow("cut short") << 1000;
+}
+
+// An empty or truncated planet file in the user's folder: every body is still computed
+// (from the system's files), on the thread that set the path and on a worker, and the
+// library's text naming the file is handed out once.
+void TestEphemeris::damagedOwnFileFallsBack()
+{
+    QFETCH(int, bytes);
+    const double jd = 2451545.0;
+    QList<txx> expected;
+    for (int code : {0, 1, 4, 9}) {
+        txx xx{};
+        QVERIFY(SweCalcUt(jd, code, SpeedFlag, xx) >= 0);
+        expected << xx;
+    }
+    QVERIFY(TakeEphemerisDamage().isEmpty());
+
+    QTemporaryDir own;
+    QVERIFY(own.isValid());
+    QFile good(SystemDir + QStringLiteral("/sepl_18.se1"));
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    QFile bad(own.filePath(QStringLiteral("sepl_18.se1")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(good.read(bytes));
+    bad.close();
+    QVERIFY(SetEphemerisPath(own.path() + u'/'));
+
+    auto computeAll = [&](QList<txx> &out) {
+        for (int code : {0, 1, 4, 9}) {
+            txx xx{}, eq{};
+            tSweError err{};
+            if (SweCalcUt(jd, code, SpeedFlag, xx, &err) < 0 || swe_calc_both(code, SpeedFlag, xx, jd, eq) < 0)
+                qWarning("body %d: %s", code, err.data());
+            out << xx;
+        }
+    };
+    QList<txx> here, worker;
+    computeAll(here);
+    QCOMPARE(here, expected);
+    const QString told = TakeEphemerisDamage();
+    QVERIFY2(told.contains(QStringLiteral("sepl_18.se1")) && told.contains(QStringLiteral("damaged")), qPrintable(told));
+    QVERIFY(TakeEphemerisDamage().isEmpty()); // once
+    std::thread t([&] {
+        tEphemerisThread setup;
+        computeAll(worker);
+    });
+    t.join();
+    QCOMPARE(worker, expected);
 }
 
 namespace {

@@ -75,6 +75,8 @@ private slots:
     void saveRoundTrip();
     void saveToMissingFile();
     void saveRefusesFileItCannotRead();
+    void saveKeepsAnUnreadableFileBeside_data();
+    void saveKeepsAnUnreadableFileBeside();
     void saveFailureKeepsOldFile();
     void localeSuffix_data();
     void localeSuffix();
@@ -201,6 +203,10 @@ void TestPreferences::values_data()
                                                   << "0" << QStringList{"House Settings/House System"};
     QTest::newRow("house system text") << QByteArray("[House Settings]\nHouse System=Koch") << "house" << "0"
                                        << QStringList{"House Settings/House System"};
+    QTest::newRow("house system with a NUL") << QByteArray("[House Settings]\nHouse System=1") + '\0' + "3"
+                                             << "house" << "0" << QStringList{"House Settings/House System"};
+    QTest::newRow("degrees with a NUL") << loc + "Lon Deg=1" + '\0' + "3" << "lon" << "0 0 0 E"
+                                        << QStringList{"Default Location/Lon Deg"};
 
     QTest::newRow("modes") << QByteArray("[Zodiac]\nMode=1\n[Color]\nBlackAndWhite=1\n[Lilith]\nCalcMode=1\n"
                                          "[Rulership]\nDefault=1")
@@ -385,6 +391,46 @@ void TestPreferences::saveRefusesFileItCannotRead()
     QVERIFY(QDir(dir.path()).mkdir("folder.ini"));
     QVERIFY(!SavePreferences(folder, someValues(), &why));
     QVERIFY(QFileInfo(folder).isDir());
+}
+
+void TestPreferences::saveKeepsAnUnreadableFileBeside_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QString actions = QString::fromLatin1(kActions) + QStringLiteral("[Mine]\r\nKey=Value\r\n");
+    QByteArray utf16("\xFF\xFE");
+    utf16 += QByteArray(reinterpret_cast<const char *>(actions.utf16()), actions.size() * 2);
+    QTest::newRow("UTF-16") << utf16;
+    static const char elf[] = "\x7F" "ELF\x02\x01\x01\0\0\0\x03\0>\0";
+    QTest::newRow("binary") << QByteArray(elf, sizeof elf - 1);
+    QTest::newRow("no section lines") << QByteArray("Action0=)]1, -, 0, 1, 0, 2, 0\nLon Deg=8\n");
+}
+
+// A settings file that could not be read is kept beside the new one, under a free name,
+// before "Save preferences" writes the new one; nothing of it is lost.
+void TestPreferences::saveKeepsAnUnreadableFileBeside()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kestrom.ini");
+    QVERIFY(WriteFile(path, content));
+    QString why, backup;
+    QVERIFY(SavePreferences(path, someValues(), &why, &backup));
+    QCOMPARE(backup, path + QStringLiteral(".unreadable"));
+    QCOMPARE(ReadFile(backup), content);
+    tPreferences p;
+    QVERIFY(LoadPreferences(path, p).Ok());
+    QCOMPARE(p, someValues());
+
+    // A second unreadable file does not replace the first copy.
+    QVERIFY(WriteFile(path, content + "x"));
+    QVERIFY(SavePreferences(path, someValues(), &why, &backup));
+    QCOMPARE(backup, path + QStringLiteral(".unreadable.2"));
+    QCOMPARE(ReadFile(path + QStringLiteral(".unreadable")), content);
+    QCOMPARE(ReadFile(backup), content + "x");
+
+    // A readable file needs no copy.
+    QVERIFY(SavePreferences(path, someValues(), &why, &backup));
+    QVERIFY(backup.isEmpty());
 }
 
 void TestPreferences::saveFailureKeepsOldFile()

@@ -8,7 +8,6 @@
 #include "TransitThread.h"
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -63,10 +62,11 @@ void TestTransitThread::resultsArriveOnTheUserInterfaceThread()
         got = r;
         ++ends;
     });
-    QSignalSpy done(&th, &QThread::finished);
     th.start();
-    QVERIFY(done.wait(20000));
-    QTRY_COMPARE(ends, 1);
+    // The end arrives queued on this thread; QThread::finished would be emitted on the
+    // worker, where a signal spy is not safe to record it.
+    QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 20000);
+    QVERIFY(th.wait(20000));
     QCOMPARE(endThread, QThread::currentThread());
     QCOMPARE(barThread, QThread::currentThread());
     // The worker sets up its own ephemeris: the same lines as on this thread.

@@ -76,6 +76,7 @@ public:
     void Destroy();
 
     QString LocaleName = QStringLiteral("en_GB");
+    QString ShareDir = QStringLiteral(KESTROM_TEST_SHARE_DIR); // the shipped data, without the generated atlas
     tRecordingMessages Messages;
     tScriptedQuestions Questions;
 

@@ -7,12 +7,16 @@
 
 #include "AngleMath.h"
 #include "BodyCodes.h"
+#include "ChartInput.h"
 #include "DateTexts.h"
+#include "DegreeTexts.h"
 #include "Ephemeris.h"
 #include "LangData.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +173,10 @@ private slots:
     void busyRefusesCommands();
     void oneActionComputesOnce_data();
     void oneActionComputesOnce();
+    void unreadableInputStopsTheCalculation_data();
+    void unreadableInputStopsTheCalculation();
+    void polarHousesAreNamed();
+    void damagedEphemerisFileIsSaidOnce();
 };
 
 void tst_window_calc::firstDisplayShowsNow()
@@ -646,6 +654,108 @@ void tst_window_calc::oneActionComputesOnce()
     Commands()[size_t(command)].Run(w);
     QCOMPARE(w->CalcCount, before + 1);
     QVERIFY(fx->Messages.Shown.isEmpty());
+}
+
+void tst_window_calc::unreadableInputStopsTheCalculation_data()
+{
+    QTest::addColumn<bool>("inTwo");      // the field is chart Two's
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("command"); // button of chart One's bar
+    QTest::addColumn<QString>("key");     // language key the message carries
+    QTest::newRow("longitude, foreign letter") << false << "lon" << "9°59 O" << "ButtonRadix" << "Err08";
+    QTest::newRow("latitude without letter") << false << "lat" << "53°33" << "ButtonRadix" << "Err08";
+    QTest::newRow("natal date of a progression") << true << "date" << "31.02.19x" << "ButtonProgr" << "Err06";
+    QTest::newRow("natal longitude of a direction") << true << "lon" << "13°24 Q" << "ButtonDir" << "Err08";
+    QTest::newRow("other date of the Davison chart") << true << "date" << "no date" << "ButtonRadix" << "Err06";
+}
+
+// A text the calculation needs and cannot read is reported with its field's message, and
+// nothing is computed: chart One keeps the bodies it had.
+void tst_window_calc::unreadableInputStopsTheCalculation()
+{
+    QFETCH(bool, inTwo);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, command);
+    QFETCH(QString, key);
+    SetChart(w->IFOne, QStringLiteral("One"), StringFromTime(12, 0, 0), command == u"ButtonRadix" ? 0 : 3);
+    SetChart(w->IFTwo, QStringLiteral("Two"), StringFromTime(18, 0, 0), 0);
+    F<QTabWidget>(w, "MainPanel")->setCurrentWidget(F<QWidget>(w, "WheelTwo"));
+    F<QAbstractButton>(w->BFTwo, "ButtonRadix")->click();
+    F<QTabWidget>(w, "MainPanel")->setCurrentWidget(F<QWidget>(w, "WheelOne"));
+    F<QAbstractButton>(w->BFOne, "ButtonRadix")->click();
+    const tPlanet *before = w->One.PlanetList->at(0).get();
+
+    F<QLineEdit>(inTwo ? w->IFTwo : w->IFOne, qPrintable(field))->setText(text);
+    fx->Messages.Shown.clear();
+    F<QAbstractButton>(w->BFOne, qPrintable(command))->click();
+    QCOMPARE(fx->Messages.Shown.size(), 1);
+    QVERIFY2(fx->Messages.Shown[0].second.contains(GetTrans(key)), qPrintable(fx->Messages.Shown[0].second));
+    QCOMPARE(w->One.PlanetList->at(0).get(), before);
+}
+
+// Near the pole the library gives Porphyry cusps for Placidus: the user is told, once for
+// the chart and the system, and again after the chosen houses could be drawn.
+void tst_window_calc::polarHousesAreNamed()
+{
+    SetChart(w->IFOne, QStringLiteral("North"), StringFromTime(12, 0, 0), 0);
+    QLineEdit *lat = F<QLineEdit>(w->IFOne, "lat");
+    QAbstractButton *radix = F<QAbstractButton>(w->BFOne, "ButtonRadix");
+    const QString said = GetTrans(QStringLiteral("HousesPorphyry"));
+    auto messages = [&] {
+        fx->Messages.Shown.clear();
+        radix->click();
+        QStringList texts;
+        for (const auto &m : std::as_const(fx->Messages.Shown))
+            texts << m.second;
+        return texts;
+    };
+    lat->setText(QStringLiteral("80°00 N"));
+    QCOMPARE(messages(), QStringList{said});
+    QCOMPARE(messages(), QStringList());
+    lat->setText(QStringLiteral("52°30 N"));
+    QCOMPARE(messages(), QStringList());
+    lat->setText(QStringLiteral("80°00 N"));
+    QCOMPARE(messages(), QStringList{said});
+    // The cusps drawn are the library's Porphyry cusps.
+    thouses porphyry{};
+    tascmc ascmc{};
+    double lon = 0, latValue = 0;
+    QVERIFY(GetLatLon(F<QLineEdit>(w->IFOne, "lon")->text(), lat->text(), lon, latValue));
+    SweHousesEx(2451545.0, SpeedFlag, latValue, lon, 'O', porphyry, ascmc);
+    QVERIFY(std::fabs(AxisEntry(*w->One.PlanetList, 101)->PlanetPos - porphyry[1]) < 1e-9);
+}
+
+// An empty planet file in the user's ephemeris folder: the bodies are still there (from the
+// system's files), and the library's words about the file come once.
+void tst_window_calc::damagedEphemerisFileIsSaidOnce()
+{
+    w = nullptr;
+    fx.reset(); // first: the old fixture puts its message service away when it goes
+    fx = std::make_unique<tWindowFixture>();
+    QVERIFY(QDir().mkpath(fx->UserBase() + QStringLiteral("Ephemeris")));
+    QFile empty(fx->UserBase() + QStringLiteral("Ephemeris/sepl_18.se1"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    w = fx->Create();
+    w->show();
+    QCoreApplication::processEvents();
+    auto damageMessages = [&] {
+        int n = 0;
+        for (const auto &m : std::as_const(fx->Messages.Shown))
+            n += m.second.startsWith(GetTrans(QStringLiteral("EphemerisDamaged"))) && m.second.contains(QStringLiteral("sepl_18.se1"));
+        return n;
+    };
+    QCOMPARE(damageMessages(), 1);
+    SetChart(w->IFOne, QStringLiteral("Test"), StringFromTime(12, 0, 0), 0);
+    F<QAbstractButton>(w->BFOne, "ButtonRadix")->click();
+    QCOMPARE(damageMessages(), 1);
+    for (int i = 0; i < 11; ++i) // Sun to Pluto
+        QVERIFY(w->One.PlanetList->at(size_t(i))->Valid);
+    txx sun{};
+    QVERIFY(SweCalcUt(2451545.0, 0, SpeedFlag, sun) >= 0);
+    QCOMPARE(w->One.PlanetList->at(0)->PlanetPos, sun[0]);
 }
 
 QTEST_MAIN(tst_window_calc)

@@ -1,6 +1,7 @@
 // Loading and saving charts in the real window: panels, unsaved state, the guard, failures.
 
 #include "AAF.h"
+#include "CommentBounds.h"
 #include "Frames.h"
 #include "LangData.h"
 #include "helpers_window.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -97,6 +99,8 @@ private slots:
     void closeYesSavesTheChartNamed();
     void loadAsksBeforeReplacing();
     void busyRefusesLoadAndSave();
+    void longCommentsAreCutForTheBox_data();
+    void longCommentsAreCutForTheBox();
 };
 
 void tst_window_files::loadFillsPanelAndMarksSaved()
@@ -600,6 +604,55 @@ void tst_window_files::busyRefusesLoadAndSave()
     QVERIFY(t.w->One.Unsaved);
     QCOMPARE(t.w->CalcCount, calcsBefore);
     t.w->CalcBusy = false;
+}
+
+void tst_window_files::longCommentsAreCutForTheBox_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("length");
+    QTest::newRow("one line of 3 MB") << 1 << 3000000;
+    QTest::newRow("a million short lines") << 1000000 << 2;
+}
+
+// A comment far too long for the comment box: the box gets its beginning and the user is
+// told; saved unedited, the file keeps the whole comment.
+void tst_window_files::longCommentsAreCutForTheBox()
+{
+    QFETCH(int, lines);
+    QFETCH(int, length);
+    QTemporaryDir dir;
+    QByteArray bytes = "#A93:Long,*,m,1.1.2000,12:00:00,Berlin,DE\n#B93:*,52n31,13e24,1e00,0\n#COM:";
+    const QByteArray line(length, 'c');
+    bytes.reserve(bytes.size() + qsizetype(lines) * (length + 1));
+    for (int i = 0; i < lines; ++i)
+        bytes += line + '\n';
+    const QString path = dir.filePath(QStringLiteral("long.aaf"));
+    WriteAll(path, bytes);
+
+    tFilesWindow t;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(t.w->LoadHoroscope(path));
+    qInfo("loaded in %lld ms", timer.elapsed());
+    const QString shown = t.in<QPlainTextEdit>(one, "Comment")->toPlainText();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(shown.size() <= CommentBoxMaxChars);
+    QVERIFY(shown.split(u'\n').size() <= CommentBoxMaxLines);
+    QVERIFY(QString(line).startsWith(shown.split(u'\n').first()));
+    QCOMPARE(t.messages(tMsgKind::Information), QStringList{GetTrans(QStringLiteral("CommentCut"))});
+
+    const QString saved = dir.filePath(QStringLiteral("saved"));
+    t.files.Saves = {saved};
+    t.w->SetSaveOne(true, 0);
+    t.bf(one, "ButtonSave")->click();
+    QVERIFY(t.w->SaveResult);
+    tAAFChart back;
+    QStringList fileLines;
+    QVERIFY(LoadAAFLines(saved + QStringLiteral(".aaf"), fileLines).ok());
+    QVERIFY(ReadAAF(fileLines, back).ok());
+    QCOMPARE(back.Comment.size(), lines);
+    QCOMPARE(back.Comment.first(), QString(line));
+    QCOMPARE(back.Comment.last(), QString(line));
 }
 
 QTEST_MAIN(tst_window_files)

@@ -2,15 +2,25 @@
 
 #include "Frames.h"
 #include "helpers_window.h"
+#include "AppFolders.h"
+#include "ChartInput.h"
+#include "DateTexts.h"
+#include "Ephemeris.h"
 #include "LangData.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -58,6 +68,9 @@ class tst_window_language : public QObject
 private slots:
     void switchBothWays();
     void firstLanguageWithoutMessage();
+    void coordinatesSurviveALanguageChange();
+    void unusableLanguageFallsBack_data();
+    void unusableLanguageFallsBack();
 };
 
 void tst_window_language::switchBothWays()
@@ -114,6 +127,109 @@ void tst_window_language::firstLanguageWithoutMessage()
     auto *dst = w->IFOne->findChild<QAbstractButton *>(QStringLiteral("button_dst"));
     QCOMPARE(dst->text(), w->Languages.captions_DST.value(0));
     QVERIFY(!dst->text().isEmpty());
+}
+
+// The longitudes in the panels follow the language's direction letters, so the chart
+// computed after a change stands where it stood before: the ascendant at the library's
+// value for 9°59 East, in German ("O") and back in English ("E").
+void tst_window_language::coordinatesSurviveALanguageChange()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    auto *cb = w->findChild<QComboBox *>(QStringLiteral("cbLanguages"));
+    const int en = w->Languages.LanList.indexOf(QStringLiteral("_en"));
+    const int de = w->Languages.LanList.indexOf(QStringLiteral("_de"));
+    auto *lon = w->IFOne->findChild<QLineEdit *>(QStringLiteral("lon"));
+    auto *reloc = w->SFOne->findChild<QLineEdit *>(QStringLiteral("lon_reloc"));
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("date"))->setText(StringFromDate(2000, 1, 1, false, false, false, false));
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("time"))->setText(StringFromTime(12, 0, 0));
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("tz"))->setText(QStringLiteral("0"));
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("lat"))->setText(QStringLiteral("53°33 N"));
+    lon->setText(QStringLiteral("9°59 E"));
+    reloc->setText(QStringLiteral("2°21 W"));
+
+    thouses cusps{};
+    tascmc ascmc{};
+    SweHousesEx(SweJulDay(2000, 1, 1, 12, GregorianCal), SpeedFlag, 53.55, 9 + 59 / 60.0, 'P', cusps, ascmc);
+    auto calculateAndCheck = [&] {
+        fx.Messages.Shown.clear();
+        w->BFOne->findChild<QAbstractButton *>(QStringLiteral("ButtonRadix"))->click();
+        QVERIFY2(fx.Messages.Shown.isEmpty(), qPrintable(fx.Messages.Shown.value(0).second));
+        const tPlanet *asc = AxisEntry(*w->One.PlanetList, 101);
+        QVERIFY(asc);
+        QVERIFY2(std::fabs(asc->PlanetPos - cusps[1]) < 1e-6, qPrintable(QString::number(asc->PlanetPos)));
+    };
+    calculateAndCheck();
+
+    w->One.LonList = QStringList{QStringLiteral("7°27 E"), QStringLiteral("3°42 W")};
+    cb->setCurrentIndex(de);
+    QCOMPARE(lon->text(), QStringLiteral("9°59 O"));
+    QCOMPARE(w->One.LonList, QStringList({QStringLiteral("7°27 O"), QStringLiteral("3°42 W")}));
+    QCOMPARE(reloc->text(), QStringLiteral("2°21 W"));
+    calculateAndCheck();
+
+    cb->setCurrentIndex(en);
+    QCOMPARE(lon->text(), QStringLiteral("9°59 E"));
+    calculateAndCheck();
+}
+
+void tst_window_language::unusableLanguageFallsBack_data()
+{
+    QTest::addColumn<QString>("code");     // the settings' language
+    QTest::addColumn<QStringList>("spoil"); // shipped files made unreadable ("-" first: removed)
+    QTest::addColumn<QString>("suffix");   // the language in force afterwards; "" none
+    QTest::newRow("language without a file") << "_fr" << QStringList() << "_en";
+    QTest::newRow("chosen file missing") << "_de" << QStringList{"-res_de.lng"} << "_en";
+    QTest::newRow("chosen file damaged") << "_de" << QStringList{"res_de.lng"} << "_en";
+    QTest::newRow("index missing") << "_de" << QStringList{"-languages.idx"} << "_en";
+    QTest::newRow("English damaged") << "_en" << QStringList{"res.lng"} << "_de";
+    QTest::newRow("nothing readable") << "_de" << QStringList{"res.lng", "res_de.lng"} << "";
+}
+
+// A language that cannot be applied at start gives English (or another installed language)
+// and one message, never a window of "N/A"; with no readable language file the user is told
+// so plainly.
+void tst_window_language::unusableLanguageFallsBack()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, spoil);
+    QFETCH(QString, suffix);
+    QTemporaryDir share;
+    QVERIFY(CopyFolderTree(QStringLiteral(KESTROM_SHARE_DIR), share.path(), nullptr));
+    for (const QString &name : spoil) {
+        const QString path = share.filePath(name.startsWith(u'-') ? name.mid(1) : name);
+        QVERIFY(QFile::remove(path));
+        if (!name.startsWith(u'-')) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            static const char binary[] = "\x7F" "ELF\x02\x01\x01\0\0\0\xff\xfe\0";
+            f.write(binary, sizeof binary - 1);
+        }
+    }
+    tWindowFixture fx;
+    fx.ShareDir = share.path();
+    QVERIFY(QDir().mkpath(fx.UserBase() + QStringLiteral("Settings")));
+    QFile settings(fx.UserBase() + QStringLiteral("Settings/kestrom.ini"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[Language Settings]\nLanguageCode=" + code.toLatin1() + "\n");
+    settings.close();
+
+    TMainWindow *w = fx.Create();
+    w->show();
+    QCOMPARE(fx.Messages.Shown.size(), 1);
+    if (suffix.isEmpty()) {
+        QCOMPARE(fx.Messages.Shown.first().first, tMsgKind::Error);
+        QVERIFY(fx.Messages.Shown.first().second.startsWith(QStringLiteral("No language file can be read")));
+        return;
+    }
+    QCOMPARE(fx.Messages.Shown.first().first, tMsgKind::Warning);
+    QVERIFY2(fx.Messages.Shown.first().second.contains(code), qPrintable(fx.Messages.Shown.first().second));
+    QCOMPARE(WithNA(w), QStringList());
+    QCOMPARE(w->Languages.LanSuffix, suffix == u"_en" ? QString() : suffix);
+    QVERIFY(w->IFOne->findChild<QLineEdit *>(QStringLiteral("person"))->text() != QStringLiteral("N/A"));
+    const QString save = w->findChild<QAbstractButton *>(QStringLiteral("SavePreferences"))->text();
+    QCOMPARE(save, suffix == u"_en" ? QStringLiteral("Save") : QStringLiteral("Speichern"));
 }
 
 QTEST_MAIN(tst_window_language)

@@ -27,6 +27,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -219,6 +220,8 @@ private slots:
     void loadButtonLightsUp();
     void loadIntoTheOtherWheel_data();
     void loadIntoTheOtherWheel();
+    void progressedTargetListsEveryAspect_data();
+    void progressedTargetListsEveryAspect();
 };
 
 void tst_window_lists::searchRunsOnItsWorker()
@@ -625,15 +628,13 @@ void tst_window_lists::emptySearchSaysSo()
 
 void tst_window_lists::moonListWithABadDateInTheOtherPanel()
 {
-    // The Moon list of a natal chart reads the other panel's date; an unreadable one is
-    // reported, and the list runs around today.
+    // The Moon list of a natal chart reads the other panel's date (and so does the Davison
+    // chart): an unreadable one is reported and nothing is computed or searched with it.
     F<QLineEdit>(w->IFTwo, "date")->setText(QStringLiteral("not a date"));
-    auto *th = qobject_cast<TTransitThread *>(Start(one, 1, 0));
-    QVERIFY(th);
+    QVERIFY(!Start(one, 1, 0));
     QCOMPARE(fx->Messages.Shown.size(), 1);
-    QCOMPARE(th->Request().FiYear, 2023);
-    F<QAbstractButton>(Calculating, "BarCancel")->click();
-    QVERIFY(WaitIdle(w));
+    QVERIFY(fx->Messages.Shown.first().second.contains(GetTrans(QStringLiteral("Err06"))));
+    QVERIFY(!w->CalcBusy);
 }
 
 void tst_window_lists::loadButtonLightsUp()
@@ -713,3 +714,68 @@ void tst_window_lists::loadIntoTheOtherWheel()
 
 QTEST_MAIN(tst_window_lists)
 #include "tst_window_lists.moc"
+
+void tst_window_lists::progressedTargetListsEveryAspect_data()
+{
+    QTest::addColumn<int>("moving");
+    QTest::addColumn<double>("countDays"); // counted from the list's start
+    QTest::newRow("Moon over the progressed Sun, 18 months") << 1 << 548.0;
+    QTest::newRow("progressed Moon over the progressed Sun, 80 years") << 201 << 80 * 365.25;
+}
+
+// A list against a progressed target, started by the list command from the chart the
+// window computed: every aspect the library gives between the moving body and the
+// progressed Sun within the span is an exact row, and there are no others.
+void tst_window_lists::progressedTargetListsEveryAspect()
+{
+    QFETCH(int, moving);
+    QFETCH(double, countDays);
+    auto *th = qobject_cast<TTransitThread *>(Start(one, moving, 200));
+    QVERIFY(th);
+    const double from = th->Request().FTransitDay + 2, to = from + countDays;
+    QVERIFY(WaitIdle(w, 120000));
+
+    const double birth = SweJulDay(1990, 6, 15, 12, GregorianCal);
+    auto diff = [&](double jd) {
+        const double progr = ProgressedDate(birth, jd);
+        const double m = moving == 1 ? Lon(1, jd) : Lon(1, progr);
+        return std::remainder(m - Lon(0, progr), 360.0);
+    };
+    // Roots of the difference at every aspect point the list shows (the Moon's lists leave
+    // out trines, sextiles and quincunxes), by sign changes and halving.
+    const QList<double> points = moving == 1 ? QList<double>{0, 45, 90, 135, 180, 225, 270, 315}
+                                             : QList<double>{0, 45, 60, 90, 120, 135, 150, 180, 210, 225, 240,
+                                                             270, 300, 315};
+    const double step = moving == 1 ? 0.1 : 5.0;
+    QList<double> roots;
+    double a = from, da = diff(a);
+    while (a < to) {
+        const double b = a + step, db = diff(b);
+        for (double p : points) {
+            const double fa = std::remainder(da - p, 360.0), fb = std::remainder(db - p, 360.0);
+            if ((fa < 0) != (fb < 0) && std::fabs(fa - fb) < 90) {
+                double lo = a, hi = b;
+                for (int k = 0; k < 50; ++k) {
+                    const double mid = (lo + hi) / 2;
+                    ((std::remainder(diff(mid) - p, 360.0) < 0) == (fa < 0) ? lo : hi) = mid;
+                }
+                roots << (lo + hi) / 2;
+            }
+        }
+        a = b;
+        da = db;
+    }
+    QVERIFY(roots.size() > 20);
+
+    QList<double> rows;
+    for (const tTransit &t : *w->One.TransitList)
+        if (t.Dir != 0 && t.When >= from && t.When <= to)
+            rows << t.When;
+    const double tolerance = moving == 1 ? 0.01 : 1.0;
+    for (double root : roots) {
+        const bool listed = std::any_of(rows.begin(), rows.end(),
+                                        [&](double when) { return std::fabs(when - root) < tolerance; });
+        QVERIFY2(listed, qPrintable(QStringLiteral("aspect at JD %1 not listed").arg(root, 0, 'f', 4)));
+    }
+    QCOMPARE(rows.size(), roots.size());
+}

@@ -73,7 +73,8 @@ private slots:
     void badFolderSettings();
     void firstRunTakesSystemLanguage_data();
     void firstRunTakesSystemLanguage();
-    void unknownLanguageSelectsNothing();
+    void unknownLanguageFallsBackToEnglish();
+    void saveKeepsAnUnreadableSettingsFile();
     void saveWritesControlsAndKeepsActions();
     void restoreReadsSavedValues();
     void weightSum();
@@ -224,8 +225,9 @@ void tst_window_settings::firstRunTakesSystemLanguage()
     QCOMPARE(w->Languages.LanList.value(Child<QComboBox>(w, "cbLanguages")->currentIndex()), suffix);
 }
 
-void tst_window_settings::unknownLanguageSelectsNothing()
+void tst_window_settings::unknownLanguageFallsBackToEnglish()
 {
+    // A language code without a language file: English is chosen, and the user is told once.
     tWindowFixture fx;
     QByteArray ini = ReadAll(QStringLiteral(KESTROM_SHARE_DIR "/settings/kestrom.ini"));
     QVERIFY(ini.contains("LanguageCode=_en"));
@@ -233,15 +235,11 @@ void tst_window_settings::unknownLanguageSelectsNothing()
     WriteAll(fx.UserBase() + QStringLiteral("Settings/kestrom.ini"), ini);
     TMainWindow *w = fx.Create();
     w->show();
-    QCOMPARE(Child<QComboBox>(w, "cbLanguages")->currentIndex(), -1);
-    QVERIFY(w->Languages.InitLanguage);
-    // The built-in captions stay.
-    QCOMPARE(Child<QAbstractButton>(w, "SavePreferences")->text(), QStringLiteral("Speichern"));
-    // The first pick is then the start-up selection: no settings reload, no message.
-    fx.Messages.Shown.clear();
-    Child<QComboBox>(w, "cbLanguages")->setCurrentIndex(w->Languages.LanList.indexOf(QStringLiteral("_de")));
+    QCOMPARE(Child<QComboBox>(w, "cbLanguages")->currentIndex(), w->Languages.LanList.indexOf(QStringLiteral("_en")));
     QVERIFY(!w->Languages.InitLanguage);
-    QVERIFY(fx.Messages.Shown.isEmpty());
+    QCOMPARE(Child<QAbstractButton>(w, "SavePreferences")->text(), QStringLiteral("Save"));
+    QCOMPARE(fx.Messages.Shown.size(), 1);
+    QVERIFY(fx.Messages.Shown.first().second.contains(QStringLiteral("_xx")));
 }
 
 void tst_window_settings::saveWritesControlsAndKeepsActions()
@@ -268,6 +266,30 @@ void tst_window_settings::saveWritesControlsAndKeepsActions()
                              "Lat NS=1", "House System=5", "8=6", "BlackAndWhite=1", "Sedna=1",
                              "Action3=)]1, -, 0, 1, 0, 2, 0\r\n"})
         QVERIFY2(saved.contains(line), line);
+}
+
+// A settings file in UTF-16: reported at start; "Save preferences" keeps it beside the new
+// file and says where.
+void tst_window_settings::saveKeepsAnUnreadableSettingsFile()
+{
+    tWindowFixture fx;
+    const QString iniPath = fx.UserBase() + QStringLiteral("Settings/kestrom.ini");
+    const QString text = QString::fromUtf8(ReadAll(QStringLiteral(KESTROM_SHARE_DIR "/settings/kestrom.ini")))
+                         + QStringLiteral("[Actions]\r\nAction0=)]1, -, 0, 1, 0, 2, 0\r\n");
+    const QByteArray utf16 = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QVERIFY(QDir().mkpath(fx.UserBase() + QStringLiteral("Settings")));
+    WriteAll(iniPath, utf16);
+    TMainWindow *w = fx.Create();
+    w->show();
+    fx.Messages.Shown.clear();
+    Child<QAbstractButton>(w, "SavePreferences")->click();
+    QCOMPARE(fx.Messages.Shown.size(), 1);
+    const QString said = fx.Messages.Shown.first().second;
+    QVERIFY2(said.startsWith(GetTrans(QStringLiteral("PrefsSaved"))), qPrintable(said));
+    QVERIFY2(said.contains(GetTrans(QStringLiteral("PrefsBackup"))), qPrintable(said));
+    QVERIFY(said.endsWith(iniPath + QStringLiteral(".unreadable")));
+    QCOMPARE(ReadAll(iniPath + QStringLiteral(".unreadable")), utf16);
+    QVERIFY(ReadAll(iniPath).startsWith("[Default Location]"));
 }
 
 void tst_window_settings::restoreReadsSavedValues()
