@@ -2,6 +2,7 @@
 // buttons of the main window that open it and copy the accepted place back.
 
 #include "AtlasDialog.h"
+#include "LoadAtlasForm.h"
 #include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "Frames.h"
@@ -390,14 +391,39 @@ private slots:
         tAtlasWindow t;
         t.in(one, "country")->setText("FR");
         t.in(one, "place")->setText("Paris");
-        t.runAtlas(t.in<QAbstractButton>(one, "button_atlas"), [&] {
-            QCOMPARE(t.a->atlas_country->currentIndex(), -1);
-            QVERIFY(!t.a->button_search->isEnabled());
-            QVERIFY(t.messages().isEmpty());
-            t.a->atlas_country->setCurrentIndex(t.w->CountryIndex("DE"));
-            t.search("Berlin");
-            t.a->button_select->click();
+        // A country without an atlas leads to the download window; closing it without a
+        // choice ends the command.
+        bool downloadShown = false;
+        QTimer::singleShot(0, LoadAtlasForm, [&] {
+            downloadShown = LoadAtlasForm->isVisible();
+            LoadAtlasForm->reject();
         });
+        t.in<QAbstractButton>(one, "button_atlas")->click();
+        QVERIFY(downloadShown);
+        QVERIFY(!AtlasDialog->isVisible());
+        QCOMPARE(t.in(one, "place")->text(), QStringLiteral("Paris"));
+
+        // Picking an installed country there opens the atlas dialog on that country.
+        bool ran = false;
+        QTimer pick;
+        pick.setInterval(10);
+        QObject::connect(&pick, &QTimer::timeout, [&] {
+            if (LoadAtlasForm->isVisible()) {
+                LoadAtlasForm->findChild<QListWidget *>(QStringLiteral("lbInstalled"))->setCurrentRow(t.w->CountryIndex("DE"));
+                LoadAtlasForm->findChild<QPushButton *>(QStringLiteral("button_selectinstalled"))->click();
+            } else if (AtlasDialog->isVisible() && !ran) {
+                ran = true;
+                pick.stop();
+                QCOMPARE(t.a->atlas_country->currentIndex(), t.w->CountryIndex("DE"));
+                QVERIFY(t.a->button_search->isEnabled());
+                t.search("Berlin");
+                t.a->button_discard->click();
+            }
+        });
+        pick.start();
+        t.in<QAbstractButton>(one, "button_atlas")->click();
+        QVERIFY(ran);
+        QVERIFY(t.messages().isEmpty());
         QCOMPARE(t.in(one, "place")->text(), QStringLiteral("Paris"));
         QCOMPARE(t.in(one, "country")->text(), QStringLiteral("FR"));
 
