@@ -4,6 +4,7 @@
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
 #include "LangData.h"
+#include "PassFinder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,9 @@ constexpr double OrbPolish = 1e-7;
 constexpr int MaxRefineMoves = 20000;
 constexpr double MinStep = 1e-9;
 constexpr int MaxStations = 20; // stations (or misses) before an aspect counts as near
-constexpr int FineDivisor = 150; // events are found to 1/150 of the refinement step
+constexpr int FineDivisor = 150;
+// An aspect met again within this many days (of the scan) is the one already written.
+constexpr double AgainWindow = 1e-3; // events are found to 1/150 of the refinement step
 
 // Declination limit: the obliquity widened by this factor.
 constexpr double DeclLimitFactor = 1.00007;
@@ -158,6 +161,7 @@ private:
     int FLastAspectKind = 0;    // and its kind, target and moment
     int FLastAspectTarget = -1;
     double FLastAspectWhen = 0;
+    double FLastAspectCoord = -1e300;
     double FContactCoord = -1e300; // all-planets mode: sample of the last contacts
     int FContactsHere = 0;         // and how many were met there
     int FCurYear = 0;           // year of the last date text written
@@ -226,6 +230,7 @@ private:
     int Relation(double tol) const;
     int FilteredKind() const;
     bool RefineAspect();
+    bool RefinePass();
     bool RefineProgr();
 
     // Output.
@@ -680,6 +685,49 @@ bool tSearch::RefineAspect()
     return rel != 0 && Relation(OrbExact) != 0;
 }
 
+// The aspect FKind to a fixed target: the first pass from the sample before this one on
+// (or from just after the last pass of this aspect, when that lies later or close by),
+// found with the stations split off, so both passes either side of a turn are met. True
+// when it is only near: the body turns away before the point; the state is then at the
+// closest approach.
+bool tSearch::RefinePass()
+{
+    const tKindAngles *k = AnglesOf(FKind);
+    if (!k)
+        return true;
+    const double d0 = FTargetLon - FLon;
+    double point = 0, best = 1e9;
+    for (double p : {k->Small, k->Large, -k->Small, -k->Large}) {
+        const double e = std::fabs(CircleDiff(d0, p, 360));
+        if (e < best) {
+            best = e;
+            point = p;
+        }
+    }
+    auto offset = [&] { return CircleDiff(FTargetLon - FLon, point, 360); };
+    const tPassEval eval = [&](double c) {
+        CheckStop();
+        SetCoord(c);
+        CalculateTransit(true, false);
+        return tPassSample{offset(), -Fxx[3]};
+    };
+    const double S = R.FTransitSpeed;
+    const double c0 = Coord();
+    double from = c0 - S;
+    if (FKind == FLastAspectKind && FTarget == FLastAspectTarget && FLastAspectCoord > c0 - 3 * S)
+        from = FLastAspectCoord + AgainWindow;
+    tPassLimits limits;
+    limits.Step = S;
+    // A tenth of a second in real time (a progressed day stands for a year).
+    limits.CoordTol = FMovingProgr ? 1e-6 / 365.25 : 1e-6;
+    limits.MinWidth = MinStep;
+    limits.LeaveOrb = OrbWide;
+    limits.UseRate = !IsProgressedAxis(R.FiTransit);
+    const tPassResult pass = FindFirstPass(eval, from, limits);
+    FStation = FIngress = FBounds = false;
+    return !pass.Found && std::fabs(offset()) > OrbExact;
+}
+
 // The refinement for a progressed target. The target moves with the progressed moment and
 // may outrun the moving body (a progressed Moon outruns most transiting bodies), so the
 // moving body's sense of motion does not tell where the exact moment lies. The first change
@@ -867,7 +915,7 @@ bool tSearch::WriteEvent(int kind, bool near)
                            && std::fabs(CircleDiff(FLastAspectPos, FLon, 360)) <= 0.01;
     // An aspect met a second time (the scan resumed in its orb on this side of it).
     const bool again = !eventOnly && !near && kind == FLastAspectKind && target == FLastAspectTarget
-                       && std::fabs(FSample - FLastAspectWhen) < 1e-3;
+                       && std::fabs(FSample - FLastAspectWhen) < AgainWindow;
     if (duplicate || again)
         return true;
     if (!eventOnly) {
@@ -875,6 +923,7 @@ bool tSearch::WriteEvent(int kind, bool near)
         FLastAspectKind = kind;
         FLastAspectTarget = target;
         FLastAspectWhen = FSample;
+        FLastAspectCoord = Coord();
     }
     QString prefix;
     if (eventOnly)
@@ -939,7 +988,9 @@ void tSearch::AspectEvent(int kind)
     // the events between the sample and the exact moment are not passed over.
     const tScanState scan = SaveScan();
     FKind = kind;
-    const bool near = FTargetProgr ? RefineProgr() : RefineAspect();
+    const bool near = FTargetProgr                   ? RefineProgr()
+                      : FAllPlanets || FTargetMoves ? RefineAspect()
+                                                    : RefinePass();
     const double exactAt = Coord();
     const bool duplicate = WriteEvent(kind, near);
     RestoreScan(scan);
