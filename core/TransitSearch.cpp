@@ -201,6 +201,10 @@ private:
     // Ephemeris.
     void CalcUt(int code, double tjd, txx &xx);
     void CalcBoth(int code, double tjd);
+    // While set, DoCalc leaves the equatorial values as they were: refinements that follow
+    // the longitude alone need one library call per moment instead of two.
+    bool FEclipticOnly = false;
+    void DoCalcEquatorial();
     double LonAt(int code, double tjd);
     double GetProgrPos(int code);
     void DoCalc();
@@ -218,7 +222,7 @@ private:
     void SetCoord(double c);
     void CalculateTransit(bool first, bool withBounds);
     void RefineFlags();
-    template <class Holds> void RefineEvent(Holds holds);
+    template <class Holds> void RefineEvent(Holds holds, bool needsEquatorial = false);
     tScanState SaveScan() const;
     void RestoreScan(const tScanState &s);
 
@@ -335,6 +339,10 @@ void tSearch::CalcUt(int code, double tjd, txx &xx)
 
 void tSearch::CalcBoth(int code, double tjd)
 {
+    if (FEclipticOnly) {
+        CalcUt(code, tjd, Fxx);
+        return;
+    }
     if (FTrace)
         FTrace->push_back({tjd, code, R.FiFlag, true});
     tSweError err{};
@@ -402,6 +410,25 @@ void tSearch::DoCalc()
     } else {
         CalcBoth(c, FSample);
     }
+}
+
+// The equatorial values of the moving body at the present moment (after ecliptic-only
+// computes); bodies without a declination of their own get zeros, as in DoCalc.
+void tSearch::DoCalcEquatorial()
+{
+    const int c = R.FiTransit;
+    if (IsProgressedAxis(c) || IsArcBody(c)) {
+        FxxEq.fill(0);
+        return;
+    }
+    const int code = IsProgressedBody(c) ? ProgressedBodyOrder[size_t(c - 200)] : c;
+    const double tjd = IsProgressedBody(c) ? FProgr : FSample;
+    const int flags = R.FiFlag | EquatorialFlag;
+    if (FTrace)
+        FTrace->push_back({tjd, code, flags, false});
+    tSweError err{};
+    if (SweCalcUt(tjd, code, flags, FxxEq, &err) < 0)
+        Fail(BodyName(code) + QStringLiteral(": ") + QString::fromUtf8(err.data()));
 }
 
 void tSearch::DetermineDeclMax()
@@ -487,24 +514,27 @@ void tSearch::RefineFlags()
     } else if (FBounds) {
         FOut = !InBounds(FxxEq[1]);
         const bool in = !FOut;
-        RefineEvent([&] { return InBounds(FxxEq[1]) == in; });
+        RefineEvent([&] { return InBounds(FxxEq[1]) == in; }, true);
     }
 }
 
 // The new state holds at the current compute and did not hold at the one before: the
 // moment in between where it begins is closed in on by halving, to a small fraction of the
 // refinement step. The current state ends at that moment.
-template <class Holds> void tSearch::RefineEvent(Holds holds)
+template <class Holds> void tSearch::RefineEvent(Holds holds, bool needsEquatorial)
 {
     double before = FPrevComputeCoord; // does not hold
     double after = Coord();            // holds
     const double precision = R.FRefineSpeed / FineDivisor;
     bool atAfter = true;
+    FEclipticOnly = !needsEquatorial;
+    bool stale = false; // equatorial values left behind by ecliptic-only computes
     for (int n = 0; std::fabs(after - before) > precision && n < 64; ++n) {
         CheckStop();
         const double mid = before + (after - before) / 2;
         SetCoord(mid);
         DoCalc();
+        stale = FEclipticOnly;
         if (holds()) {
             after = mid;
             atAfter = true;
@@ -516,7 +546,11 @@ template <class Holds> void tSearch::RefineEvent(Holds holds)
     if (!atAfter) {
         SetCoord(after);
         DoCalc();
+        stale = FEclipticOnly;
     }
+    FEclipticOnly = false;
+    if (stale)
+        DoCalcEquatorial();
     FLastMove = before <= after ? 1 : -1;
     FLon = ReduceLon(Fxx[0]);
     FComputeCoord = Coord();
@@ -988,9 +1022,14 @@ void tSearch::AspectEvent(int kind)
     // the events between the sample and the exact moment are not passed over.
     const tScanState scan = SaveScan();
     FKind = kind;
+    // The refinements follow the longitude alone; the declination is needed only where the
+    // line's position is quoted when out of bounds.
+    FEclipticOnly = true;
     const bool near = FTargetProgr                   ? RefineProgr()
                       : FAllPlanets || FTargetMoves ? RefineAspect()
                                                     : RefinePass();
+    FEclipticOnly = false;
+    DoCalcEquatorial();
     const double exactAt = Coord();
     const bool duplicate = WriteEvent(kind, near);
     RestoreScan(scan);

@@ -725,6 +725,8 @@ void TestTransitEvents::passesBesideAStation_data()
     QTest::newRow("Jupiter opposition, 0.0001 inside") << 5 << Jd(2023, 9, 4) << 180.0 << 0.0001 << 2;
     QTest::newRow("Uranus quincunx, 0.0002 inside") << 7 << Jd(2023, 8, 29) << 150.0 << 0.0002 << 2;
     QTest::newRow("Neptune sextile, direct station, 0.0005 inside") << 8 << Jd(2023, 12, 6) << 60.0 << 0.0005 << 2;
+    // The target lies across 0° Aries from the point: the difference runs near -315.
+    QTest::newRow("Neptune semisquare across 0 Aries, 0.0005 inside") << 8 << Jd(2023, 12, 6) << 45.0 << 0.0005 << 2;
     QTest::newRow("Pluto trine, 0.0001 inside") << 9 << Jd(2023, 5, 1) << 120.0 << 0.0001 << 2;
     QTest::newRow("Pluto trine, 0.0001 outside") << 9 << Jd(2023, 5, 1) << 120.0 << -0.0001 << 0;
 }
