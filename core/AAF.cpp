@@ -207,7 +207,7 @@ tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines)
     return r;
 }
 
-tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines)
+tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines, bool syncNow)
 {
     tAAFFileResult r;
     QByteArray data("\xEF\xBB\xBF");
@@ -215,7 +215,9 @@ tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines)
         data += line.toUtf8();
         data += '\n';
     }
-    if (!SafeWriteFile(fileName, data, &r.ErrorText))
+    const bool written = syncNow ? SafeWriteFile(fileName, data, &r.ErrorText)
+                                 : SafeWriteFileUnsynced(fileName, data, &r.ErrorText);
+    if (!written)
         r.Status = tAAFFileStatus::WriteFailed;
     return r;
 }

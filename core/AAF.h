@@ -240,8 +240,9 @@ tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines);
 QStringList AAFLinesFromBytes(const QByteArray &bytes);
 
 // Writes lines as UTF-8 with byte-order mark, each ended by a line feed, through a
-// temporary file that replaces the target only when complete.
-tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines);
+// temporary file that replaces the target only when complete. syncNow false leaves the
+// wait for the disk to one SyncFileSystemOf after a run of files (SafeWrite.h).
+tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines, bool syncNow = true);
 
 // AAFCreatedLine, the chart's records (not as event), then SaveAAFLines.
 tAAFWriteResult SaveAAF(const QString &fileName, const tAAFChart &chart, const tPlanetList *bodies,

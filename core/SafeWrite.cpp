@@ -1,6 +1,16 @@
 #include "SafeWrite.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QSaveFile>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 bool SafeWriteFile(const QString &fileName, const QByteArray &data, QString *errorText)
 {
@@ -18,4 +28,37 @@ bool SafeWriteFile(const QString &fileName, const QByteArray &data, QString *err
     if (!ok)
         file.cancelWriting();
     return ok;
+}
+
+bool SafeWriteFileUnsynced(const QString &fileName, const QByteArray &data, QString *errorText)
+{
+    static std::atomic<quint64> counter{0};
+    const QString temp = fileName + QStringLiteral(".%1-%2.tmp").arg(QCoreApplication::applicationPid()).arg(++counter);
+    QFile file(temp);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)
+              && file.write(data) == data.size();
+    QString error = file.errorString();
+    file.close();
+    ok = ok && file.error() == QFileDevice::NoError;
+    // rename() replaces the target in one step, so it is never seen half written.
+    if (ok && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fileName).constData()) != 0) {
+        ok = false;
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!ok)
+        QFile::remove(temp);
+    if (errorText)
+        *errorText = ok ? QString() : error;
+    return ok;
+}
+
+void SyncFileSystemOf(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        ::sync();
+        return;
+    }
+    ::syncfs(fd);
+    ::close(fd);
 }

@@ -50,6 +50,19 @@ public:
     // when the user types none.
     virtual QString SaveFileName(const QString &title, const QString &folder, const QString &proposedName,
                                  const QString &filter, const QString &defaultSuffix) = 0;
+    // A save dialog that does not ask about an existing file: the caller asks its own
+    // question. A service without the distinction answers with SaveFileName.
+    virtual QString SaveFileNameNoConfirm(const QString &title, const QString &folder, const QString &filter)
+    {
+        return SaveFileName(title, folder, QString(), filter, QString());
+    }
+    // A folder picker; empty when cancelled (and from a service that has none).
+    virtual QString ExistingFolder(const QString &title, const QString &folder)
+    {
+        (void)title;
+        (void)folder;
+        return QString();
+    }
 };
 
 // QFileDialog, parented to the window.
@@ -60,6 +73,8 @@ public:
     QString OpenFileName(const QString &title, const QString &folder, const QString &filter) override;
     QString SaveFileName(const QString &title, const QString &folder, const QString &proposedName,
                          const QString &filter, const QString &defaultSuffix) override;
+    QString SaveFileNameNoConfirm(const QString &title, const QString &folder, const QString &filter) override;
+    QString ExistingFolder(const QString &title, const QString &folder) override;
 
 private:
     QWidget *FParent;

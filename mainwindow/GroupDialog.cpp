@@ -1,11 +1,56 @@
 #include "GroupDialog.h"
 #include "ui_GroupDialog.h"
 
+#include "AppSeams.h"
+#include "ChartGroups.h"
+#include "GroupTransfer.h"
+#include "LangData.h"
+#include "Messages.h"
+#include "AAF.h"
+
+#include <QCollator>
+#include <algorithm>
+#include <QDir>
+#include <QFileInfo>
+#include <QStyle>
+
 TGroupDialog *GroupDialog = nullptr;
+
+QString ProblemLines(const QList<tTransferProblem> &problems, int limit)
+{
+    QStringList lines;
+    for (const tTransferProblem &p : problems) {
+        if (lines.size() == limit) {
+            lines.append(QStringLiteral("… (+%1)").arg(problems.size() - limit));
+            break;
+        }
+        QString where = p.Line > 0 ? GetTrans(QStringLiteral("grpLine")) + u' ' + QString::number(p.Line) : p.Entry;
+        if (p.Line > 0 && !p.Entry.isEmpty())
+            where += QStringLiteral(" (") + p.Entry + u')';
+        QString text = where + QStringLiteral(": ") + GetTrans(p.MessageKey);
+        if (!p.Detail.isEmpty())
+            text += QStringLiteral(" [") + p.Detail + u']';
+        lines.append(text);
+    }
+    return lines.join(u'\n');
+}
 
 TGroupDialog::TGroupDialog(QWidget *parent) : QDialog(parent), ui(new Ui::TGroupDialog)
 {
     ui->setupUi(this);
+    setFixedSize(634, 580);
+    ui->button_select->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    ui->button_deselect->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    connect(ui->GroupDirs, &QListWidget::itemClicked, this, &TGroupDialog::GroupDirsItemClick);
+    connect(ui->button_select, &QAbstractButton::clicked, this, &TGroupDialog::button_selectClick);
+    connect(ui->button_deselect, &QAbstractButton::clicked, this, &TGroupDialog::button_deselectClick);
+    connect(ui->button_new, &QAbstractButton::clicked, this, &TGroupDialog::button_newClick);
+    connect(ui->button_load, &QAbstractButton::clicked, this, &TGroupDialog::button_loadClick);
+    connect(ui->button_save, &QAbstractButton::clicked, this, &TGroupDialog::button_saveClick);
+    connect(ui->button_import, &QAbstractButton::clicked, this, &TGroupDialog::button_importClick);
+    connect(ui->button_export, &QAbstractButton::clicked, this, &TGroupDialog::button_exportClick);
+    connect(ui->button_ok, &QAbstractButton::clicked, this, &QDialog::accept);
+    connect(ui->button_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
 }
 
 TGroupDialog::~TGroupDialog()
@@ -13,4 +58,226 @@ TGroupDialog::~TGroupDialog()
     if (GroupDialog == this)
         GroupDialog = nullptr;
     delete ui;
+}
+
+void TGroupDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+    FormShow();
+}
+
+void TGroupDialog::hideEvent(QHideEvent *event)
+{
+    FormHide();
+    QDialog::hideEvent(event);
+}
+
+void TGroupDialog::FormShow() { ReadDir(RootDir); }
+
+void TGroupDialog::FormHide()
+{
+    DirArray.clear();
+    FileArray.clear();
+}
+
+QStringList TGroupDialog::GroupEntries() const
+{
+    QStringList entries;
+    for (int i = 0; i < ui->GroupList->count(); ++i)
+        entries.append(ui->GroupList->item(i)->text());
+    return entries;
+}
+
+void TGroupDialog::SetGroupEntries(const QStringList &entries)
+{
+    ui->GroupList->clear();
+    ui->GroupList->addItems(entries);
+}
+
+void TGroupDialog::ReadDir(const QString &folder)
+{
+    ui->GroupDirs->clear();
+    ui->GroupFiles->clear();
+    DirArray.clear();
+    FileArray.clear();
+    if (folder != RootDir) {
+        ui->GroupDirs->addItem(QStringLiteral(".."));
+        DirArray.append(QString());
+    }
+    // Listings are sorted by name: the platform's order is arbitrary.
+    QCollator collator;
+    collator.setNumericMode(true);
+    const QDir dir(folder);
+    QStringList dirs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    std::sort(dirs.begin(), dirs.end(), collator);
+    for (const QString &name : dirs) {
+        ui->GroupDirs->addItem(name);
+        DirArray.append(folder + name + u'/');
+    }
+    QStringList files = dir.entryList({QStringLiteral("*.aaf")}, QDir::Files | QDir::Hidden);
+    std::sort(files.begin(), files.end(), collator);
+    for (const QString &name : files) {
+        ui->GroupFiles->addItem(name);
+        FileArray.append(folder + name);
+    }
+    CurrDir = folder;
+}
+
+void TGroupDialog::GroupDirsItemClick(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    QString folder;
+    if (item->text() == u"..") {
+        // Cut after the last "/" that is not the final character.
+        folder = CurrDir.left(CurrDir.lastIndexOf(u'/', CurrDir.size() - 2) + 1);
+        if (folder.size() < RootDir.size())
+            folder = RootDir;
+    } else {
+        folder = CurrDir + item->text() + u'/';
+    }
+    ReadDir(folder);
+}
+
+void TGroupDialog::AddToGroup(const QString &path)
+{
+    QStringList entries = GroupEntries();
+    if (::AddToGroup(entries, path, RootDir))
+        ui->GroupList->addItem(entries.last());
+}
+
+void TGroupDialog::button_selectClick()
+{
+    for (int i = 0; i < ui->GroupFiles->count(); ++i)
+        if (ui->GroupFiles->item(i)->isSelected())
+            AddToGroup(CurrDir + ui->GroupFiles->item(i)->text());
+}
+
+void TGroupDialog::button_deselectClick()
+{
+    for (int i = ui->GroupList->count() - 1; i >= 0; --i)
+        if (ui->GroupList->item(i)->isSelected())
+            delete ui->GroupList->takeItem(i);
+}
+
+void TGroupDialog::GroupChanged()
+{
+    if (OnGroupChanged)
+        OnGroupChanged();
+}
+
+void TGroupDialog::button_newClick()
+{
+    ui->GroupList->clear();
+    GroupName.clear();
+    GroupChanged();
+}
+
+void TGroupDialog::ErrorDialog(const QString &text)
+{
+    if (MessageService())
+        MessageService()->Show(tMsgKind::Error, text);
+}
+
+bool TGroupDialog::MayReplace(const QString &fileName)
+{
+    if (!QFileInfo::exists(fileName))
+        return true;
+    if (!Questions)
+        return false;
+    const QString text = fileName + u' ' + GetTrans(QStringLiteral("exists.")) + QStringLiteral("\n\n")
+                         + GetTrans(QStringLiteral("Replace it?"));
+    return Questions->AskWith(text, tQuestionButtons::YesNo) == tAnswer::Yes;
+}
+
+void TGroupDialog::button_saveClick()
+{
+    if (!FileDialogs)
+        return;
+    const QString fileName = FileDialogs->SaveFileNameNoConfirm(
+        GetTrans(QStringLiteral("gSave")), RootDir, GetTrans(QStringLiteral("fKQG")) + QStringLiteral(" (*.kqg)"));
+    if (fileName.isEmpty() || !MayReplace(fileName))
+        return;
+    QString error;
+    if (!SaveGroupFile(fileName, GroupEntries(), &error)) {
+        ErrorDialog(GetTrans(QStringLiteral("gSave")) + QStringLiteral(": ") + fileName + QStringLiteral("\n\n") + error);
+        return;
+    }
+    GroupName = fileName;
+    SimpleMessage(QFileInfo(fileName).fileName() + u' ' + GetTrans(QStringLiteral("saved")));
+}
+
+void TGroupDialog::button_loadClick()
+{
+    if (!FileDialogs)
+        return;
+    const QString fileName = FileDialogs->OpenFileName(GetTrans(QStringLiteral("gLoad")), RootDir,
+                                                       GetTrans(QStringLiteral("fKQG")) + QStringLiteral(" (*.kqg)"));
+    if (fileName.isEmpty())
+        return;
+    QStringList entries;
+    QString error;
+    if (!QFileInfo(fileName).isFile()) {
+        ErrorDialog(GetTrans(QStringLiteral("File not found")));
+        return;
+    }
+    if (!LoadGroupFile(fileName, entries, &error)) {
+        ErrorDialog(GetTrans(QStringLiteral("Err05")) + QStringLiteral("\n\n") + fileName + u' ' + error);
+        return;
+    }
+    GroupName = fileName;
+    SetGroupEntries(entries);
+    GroupChanged();
+}
+
+void TGroupDialog::button_importClick()
+{
+    if (!FileDialogs)
+        return;
+    const QString fileName = FileDialogs->OpenFileName(GetTrans(QStringLiteral("gImport")), RootDir,
+                                                       QStringLiteral("AAF + QCK (*.aaf *.qck)"));
+    if (fileName.isEmpty())
+        return;
+    if (!QFileInfo(fileName).isFile()) {
+        ErrorDialog(GetTrans(QStringLiteral("File not found")));
+        return;
+    }
+    const tImportReport r = ImportCharts(fileName);
+    if (!r.FileRead) {
+        ErrorDialog(GetTrans(r.MessageKey) + QStringLiteral("\n\n") + fileName);
+        return;
+    }
+    for (const QString &path : r.Written)
+        AddToGroup(path);
+    GroupChanged();
+    QString text = QString::number(r.Charts) + u' ' + GetTrans(QStringLiteral("ImportsSaved"));
+    if (!r.Problems.isEmpty())
+        text += QStringLiteral("\n\n") + GetTrans(QStringLiteral("grpSkipped")) + u'\n' + ProblemLines(r.Problems);
+    SimpleMessage(text);
+    if (CurrDir == QFileInfo(fileName).absolutePath() + u'/')
+        ReadDir(CurrDir); // the new folder shows at once
+}
+
+void TGroupDialog::button_exportClick()
+{
+    if (!FileDialogs)
+        return;
+    const QString fileName = FileDialogs->SaveFileNameNoConfirm(GetTrans(QStringLiteral("gExport")), RootDir,
+                                                                QStringLiteral("AAF (*.aaf);;QCK (*.qck)"));
+    if (fileName.isEmpty() || !MayReplace(fileName))
+        return;
+    const bool toQCK = !fileName.endsWith(QStringLiteral(".aaf"));
+    const tExportReport r = ExportGroup(GroupEntries(), RootDir, toQCK);
+    const tAAFFileResult saved = SaveAAFLines(fileName, r.Lines);
+    if (!saved.ok()) {
+        ErrorDialog(GetTrans(QStringLiteral("gExport")) + QStringLiteral(": ") + fileName + QStringLiteral("\n\n")
+                    + saved.ErrorText);
+        return;
+    }
+    QString text = QFileInfo(fileName).fileName() + u' ' + GetTrans(QStringLiteral("saved"));
+    if (!r.Problems.isEmpty())
+        text += QStringLiteral("\n\n") + GetTrans(QStringLiteral("grpSkipped")) + u'\n' + ProblemLines(r.Problems);
+    SimpleMessage(text);
 }

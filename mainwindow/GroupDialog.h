@@ -1,5 +1,17 @@
 #pragma once
+// The group dialog: browsing the data folder for chart files, putting them together into
+// a group, storing groups in group files, importing files of several charts and
+// Quick*Chart files into single chart files, and exporting a group into one such file.
+
 #include <QDialog>
+#include <QStringList>
+
+#include <functional>
+
+class QListWidgetItem;
+class tFileDialogService;
+class tQuestionService;
+struct tTransferProblem;
 
 namespace Ui {
 class TGroupDialog;
@@ -7,10 +19,55 @@ class TGroupDialog;
 
 class TGroupDialog : public QDialog
 {
+    Q_OBJECT
 public:
     explicit TGroupDialog(QWidget *parent = nullptr);
     ~TGroupDialog() override;
     Ui::TGroupDialog *ui;
+
+    QString RootDir;   // set by the caller: the data folder, ending in "/"
+    QString CurrDir;   // the folder shown, ending in "/"
+    QString GroupName; // the group file last loaded or saved; empty for a new group
+    QStringList DirArray, FileArray; // full paths of the listed subfolders and files
+
+    // The dialogs and questions it uses (the main window's); the window sets them before
+    // showing the dialog. Without them nothing is asked and file commands do nothing.
+    tFileDialogService *FileDialogs = nullptr;
+    tQuestionService *Questions = nullptr;
+    // Called whenever the group is loaded, cleared or extended by an import: the stored
+    // analysis no longer matches.
+    std::function<void()> OnGroupChanged;
+
+    // The group's entries, in list order.
+    QStringList GroupEntries() const;
+    void SetGroupEntries(const QStringList &entries);
+
+    void ReadDir(const QString &folder);
+    void GroupDirsItemClick(QListWidgetItem *item);
+    void AddToGroup(const QString &path);
+    void button_selectClick();
+    void button_deselectClick();
+    void button_newClick();
+    void button_loadClick();
+    void button_saveClick();
+    void button_importClick();
+    void button_exportClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void FormShow();
+    void FormHide();
+    // Asks before an existing file is replaced; true when it may be written.
+    bool MayReplace(const QString &fileName);
+    void ErrorDialog(const QString &text);
+    void GroupChanged();
 };
 
 extern TGroupDialog *GroupDialog;
+
+// The texts of passed-over charts, lines or entries, one per line (at most `limit`, then
+// a count of the rest).
+QString ProblemLines(const QList<tTransferProblem> &problems, int limit = 20);

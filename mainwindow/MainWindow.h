@@ -5,6 +5,7 @@
 #include "AppSeams.h"
 #include "ChartCalc.h"
 #include "ChartSpace.h"
+#include "ChartStatistics.h"
 #include "FormatSettings.h"
 #include "Preferences.h"
 #include "Translation.h"
@@ -30,6 +31,8 @@ class QPrinter;
 struct tChartPage;
 struct tPageHeader;
 class QTableWidget;
+class QUrl;
+struct tFolderScanRun;
 struct tTransitResult;
 class tLangData;
 class tQuestionService;
@@ -390,6 +393,34 @@ public:
     void HideListDetailsComp();
     void ShowContext(TExtdPanelFrame *panel, const tHintLabelRecord &label);
     int iyear = 0; // year of the date read last for a list search
+
+    // ------------------------------------------------------------------ chart folders: search and analysis
+    // The name search, the placement search and the analysis of the search tab, over a folder
+    // tree or a chart group. A walk runs on a worker thread; rows and counts come back by
+    // queued calls, SearchProgress shows how far it is and button_searchcancel stops it. Files
+    // that cannot be read are counted and reported once when the walk ends.
+    void ConnectSearchCommands();
+    // The placement search for button_searchfor and its two lists, the analysis otherwise.
+    void button_searchClick(QObject *sender);
+    void IncSearchEditClick();
+    void gSearchForResultsCellClick(int column, int row);
+    void gIncSearchResultsCellClick(int column, int row);
+    // The folder, group and open-folder buttons of the three folder frames.
+    void SelDirClick(QObject *sender);
+    void SelGroupsClick(QObject *sender);
+    void StartExplorerButtonClick(QObject *sender);
+    void DFAnalyzeSearchDirChange();
+    void SearchCancelClick();
+    // Sums the chosen bodies of AnalyzeResult (weighted by the current PlanetWeights when
+    // asked) and draws the chosen display on AnalyzeSpace.
+    void ShowProperties();
+    bool FolderScanRunning() const;
+    // Whether a frame's root text designates its tool's group rather than a folder.
+    bool IsGroupRoot(const QString &text) const;
+    tAnalyzeResult AnalyzeResult;
+    // Shows a folder in the file manager (QDesktopServices unless a test replaces it).
+    std::function<bool(const QUrl &)> OpenFolderUrl;
+    tFolderScanRun *FScan = nullptr; // the walk in progress, if any (owned; ended by StopWorkers)
 
     // ------------------------------------------------------------------ panels kept current, readable screens
     // Empties a chart's relocations and events (after "now" and a Davison chart), switches

@@ -180,6 +180,7 @@ void TMainWindow::FormCreate()
     ConnectListCommands();
     ConnectPanels();
     ConnectFileControls();
+    ConnectSearchCommands();
     ConnectPrintCommands();
 
     // 12. Languages, then the settings (which select and apply the first language), then

@@ -113,6 +113,7 @@ const tTransRow kTable[] = {
     {"list_analyze.Items", "list_analyze", K::Items},
     {"list_analyze_weighed.Items", "list_analyze_weighed", K::Items},
     {"button_analyze", "button_analyze", K::Caption},
+    {"button_searchcancel", "button_searchcancel", K::Caption},
     {"HelpOnComposites", "HelpOnComposites", K::Caption},
     {"HelpOnDavison", "HelpOnDavison", K::Caption},
 

@@ -22,6 +22,15 @@ class tRecordingMessages : public tMessageService
 {
 public:
     void Show(tMsgKind kind, const QString &text) override { Shown.append({kind, text}); }
+    // The texts shown in messages of one kind, in order.
+    QStringList Of(tMsgKind kind) const
+    {
+        QStringList out;
+        for (const auto &m : Shown)
+            if (m.first == kind)
+                out << m.second;
+        return out;
+    }
     QList<QPair<tMsgKind, QString>> Shown;
 };
 

@@ -356,7 +356,7 @@ void TestTranslation::tableKeysAreTheWindowsKeys()
         "TwoSaveEventHint,ShowComp,LockCompHint,IncSearch,PatternLabel,button_search,label_dirorgroup,"
         "button_seldir,button_selgroup,Finder,Finder.Hint,SearchFor,list_search_planets.Items,"
         "list_search_signs.Items,Analyze,list_analyze_planets.Items,list_analyze.Items,list_analyze_weighed.Items,"
-        "button_analyze,HelpOnComposites,HelpOnDavison,WheelOne,CopyWheel.Hint,ShowGeo,ShowRadix.Hint,"
+        "button_analyze,button_searchcancel,HelpOnComposites,HelpOnDavison,WheelOne,CopyWheel.Hint,ShowGeo,ShowRadix.Hint,"
         "ShowAspects.Hint,ShowDignity.Hint,SynButton,PrintButton,MoveButtons,MoveMonth,MoveDay,MoveHour,"
         "MoveMinute,cgAspects,cgAspects.Hint,cgHarmonics,cgHarmonics.Hint,cgShowAspectsToMinors,"
         "cgShowAspectsToMinors.Hint,cbShowMultipleAspects,cbShowMultipleAspects.Hint,Rulership,"

@@ -1,0 +1,68 @@
+#pragma once
+// Chart groups: lists of chart-file paths kept in group files (".kqg"), one path per
+// line, relative to the data folder or absolute for files outside it; the names given
+// to chart files made from imported content; and the splitting of a file of several
+// charts into single charts.
+//
+// Group files may come from anyone, so an entry is only ever read when it names a
+// regular ".aaf" file.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Removes every "<", ">", ":", ";", "?", "/", double quote, "*", backslash and "|".
+QString DeleteIllegalChars(const QString &text);
+// The text followed by n blanks, cut to its first n characters.
+QString ExtendString(const QString &text, int n);
+// A file name (without extension) made from imported text: DeleteIllegalChars, no
+// control characters, no leading dots or blanks, at most ImportedNameMaxBytes bytes of
+// UTF-8; `fallback` when nothing is left.
+inline constexpr int ImportedNameMaxBytes = 200;
+QString ImportedChartName(const QString &text, const QString &fallback);
+
+// Adds a chart file to the group: the root folder (ending in "/") is cut from the front
+// of a path inside it. False when the group already holds exactly that entry (file
+// names are case-sensitive here).
+bool AddToGroup(QStringList &group, const QString &path, const QString &rootDir);
+
+// What a group entry names.
+enum class tGroupEntryStatus {
+    Ok,           // a regular ".aaf" file
+    Missing,      // nothing there
+    NotChartFile  // a folder, a device, or a file that is not ".aaf"
+};
+struct tGroupEntry
+{
+    tGroupEntryStatus Status = tGroupEntryStatus::Missing;
+    QString Path;   // the full path: an entry beginning with "/" as it stands, any
+                    // other relative to the data folder
+    QString Folder; // the file's own folder with a trailing "/"
+    bool ok() const { return Status == tGroupEntryStatus::Ok; }
+};
+tGroupEntry ResolveGroupEntry(const QString &entry, const QString &dataDir);
+
+// Group files: read decoded by byte-order mark, one entry per non-empty line (blanks
+// around it trimmed); written as UTF-8 with byte-order mark through a temporary file.
+// errorText gets the platform's reason on failure.
+bool LoadGroupFile(const QString &fileName, QStringList &entries, QString *errorText = nullptr);
+bool SaveGroupFile(const QString &fileName, const QStringList &entries, QString *errorText = nullptr);
+
+// One chart of a file of several charts: its lines from its "#A93:" line up to the next
+// such line, and the file name its person fields give (not yet cleaned).
+struct tChartBlock
+{
+    QString Name;
+    QStringList Lines;
+};
+// Every chart of the lines, in file order; none when no line holds "#A93:".
+QList<tChartBlock> SplitChartBlocks(const QStringList &lines);
+// The name of a chart's "#A93:" line: the name and first-name fields with their comma,
+// UTF-8 repaired, a "*" first name (or name) dropped with its comma.
+QString ChartBlockName(const QString &a93Line);
+
+// Index of the first line that contains "#A93:", -1 when none does.
+qsizetype FindChartLine(const QStringList &lines);
+// Appends the chart lines of a file from its "#A93:" line to the end, and an empty line
+// when the file's last line is not empty.
+void ExportToAAF(const QStringList &fileLines, qsizetype a93Index, QStringList &out);

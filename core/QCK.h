@@ -1,0 +1,43 @@
+#pragma once
+// Quick*Chart files (".qck"): the fixed-column text format in which other programs
+// exchange charts, one chart per line of 101 characters as written:
+//
+//   cols  1-23 name ("Name,First name" or "Name")   cols 57-65 longitude "013E24:36"
+//   cols 24-26 month "JAN".."DEC"                   col  66    double quote
+//   cols 28-29 day, cols 30-31 ", "                 cols 67-74 latitude "52N31:00"
+//   cols 32-35 year (zero-padded; "-043" for 44 BC) col  75    double quote
+//   cols 36-43 time "hh:mm:ss" in the 12-hour form  cols 76-100 place ("Place,Country")
+//   cols 45-46 "AM" / "PM", cols 48-50 zone name
+//   cols 51-56 zone "-01:00" (east "-", west "+"), the offset in force at birth
+//
+// The line carries no calendar mark: dates are written in the calendar in force at the
+// time (Julian before 15 October 1582, Gregorian from then on), which is how the chart
+// reader takes an unmarked date. Local mean time is written as the offset of the
+// longitude with the zone name "LMT" and read back as local mean time.
+//
+// Both directions go through the chart reader and writer, so a line becomes a chart file
+// only when every field reads completely; nothing is half-converted.
+
+#include <QString>
+#include <QStringList>
+
+inline constexpr int QCKLineLength = 101;
+// A line must reach the end of the latitude column.
+inline constexpr int QCKMinLineLength = 74;
+
+struct tQCKResult
+{
+    bool Ok = true;
+    // Language key of the reason a chart or line was refused; Detail names the field.
+    QString MessageKey;
+    QString Detail;
+    bool ok() const { return Ok; }
+};
+
+// The chart whose "#A93:" line is lines[a93Index] as one QCK line.
+tQCKResult ConvertToQCK(const QStringList &lines, qsizetype a93Index, QString &qckLine);
+
+// One QCK line as the lines of a chart file (first line the conversion comment, kind
+// "e"); name is the name column as the line gives it. A line with nothing but blanks is
+// refused with an empty MessageKey (nothing to report).
+tQCKResult ConvertFromQCK(const QString &line, QStringList &chartLines, QString &name);

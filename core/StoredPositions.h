@@ -1,0 +1,31 @@
+#pragma once
+// The positions a chart file stores for the folder search ("#LPOS:" entries such as
+// "So05ar12:34") and its house record ("#HPOS:": the house-system code and six cusp
+// fields), read without calculating anything.
+
+#include <QString>
+#include <QStringList>
+
+struct tStoredPositions
+{
+    QStringList Positions; // the "#LPOS:" entries, records of that kind joined, in order
+    QStringList Houses;    // the "#HPOS:" entries
+};
+
+enum class tStoredStatus {
+    Ok,
+    Missing,        // no such file
+    Unreadable,     // could not be read, or larger than a chart file can be
+    NotSingleChart, // "#A93" not exactly once: no chart, or several
+    NoPositions     // no position entries
+};
+
+// The entries of the first record of the tag and of its continuation lines (lines without
+// "#"), joined with those of records of the same tag that follow it directly; empty entries
+// and double quotes dropped.
+QStringList RecordEntries(const QStringList &lines, const QString &tag);
+
+// Reads the stored positions of a single-chart file's lines.
+tStoredStatus StoredPositionsFromLines(const QStringList &lines, tStoredPositions &out);
+// The same for a file (read through the chart-file reader, with its size cap).
+tStoredStatus ReadStoredPositions(const QString &fileName, tStoredPositions &out);

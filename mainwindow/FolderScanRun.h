@@ -1,0 +1,58 @@
+#pragma once
+// A walk of the search tab over a folder tree or a group, run on a worker thread for the
+// window (MainWindow_Search.cpp); the analysis starts its walks through it too.
+
+#include "ChartFolderWalk.h"
+#include "ChartStatistics.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+class QThread;
+class TMainWindow;
+
+enum class tScanKind { Names, Placements, Analysis };
+
+struct tScanRequest
+{
+    tScanKind Kind = tScanKind::Names;
+    bool Group = false;
+    QString Root;          // folder tree root, ending in "/"
+    QStringList Entries;   // group entries
+    QString DataDir;       // group entries are relative to it
+    QString Pattern;       // name search: lower-case part of the file name
+    QString BodyCode;      // placement search: lower-case body code
+    QString Criterion;     // placement search: sign or house code
+};
+
+// One row of a result grid; Path is the file the row loads.
+struct tScanRow
+{
+    QString Position, Name, Folder, Path;
+};
+
+struct tScanOutcome
+{
+    tScanReport Report;
+    QStringList Refused;   // group entries that are missing or no chart files
+    tAnalyzeResult Counts; // analysis only
+};
+
+struct tFolderScanRun
+{
+    int Id = 0;
+    tScanKind Kind = tScanKind::Names;
+    QThread *Thread = nullptr;
+    std::atomic<bool> Cancel{false};
+    int Rows = 0;          // rows placed in the grid so far
+    // Called on the user-interface thread with each batch of rows, and once at the end.
+    std::function<void(const QList<tScanRow> &)> OnRows;
+    std::function<void(const tScanOutcome &)> OnFinished;
+};
+
+// Starts a walk unless one runs; false when one was running.
+bool StartFolderScan(TMainWindow &w, const tScanRequest &request, std::function<void(const QList<tScanRow> &)> onRows,
+                     std::function<void(const tScanOutcome &)> onFinished);

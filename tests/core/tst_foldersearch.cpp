@@ -1,0 +1,227 @@
+// The folder search: the walk over a generated tree of chart files (subfolders, a link
+// back up, a file too large to read, files of no or several charts, a broken chart), the
+// house cusps and the house of a longitude, the position texts, and the placement search
+// by sign and by house with its expected hits.
+
+#include "ChartFolderWalk.h"
+#include "PlacementSearch.h"
+#include "StoredPositions.h"
+#include "helpers_core.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using CoreTest::U;
+
+namespace {
+
+QString Fixture(const char *name) { return QStringLiteral(KESTROM_TEST_DATA_DIR "/charts/") + QLatin1String(name); }
+
+// root/leo.aaf, root/broken.aaf, root/huge.aaf (5 MB), root/notes.txt, root/loop -> root,
+// root/sub/leo2.aaf, root/sub/deeper/aries.aaf, root/sub/deeper/two.aaf
+struct tTree
+{
+    QTemporaryDir dir;
+    QString root;
+    tTree()
+    {
+        root = dir.path() + u'/';
+        QDir(root).mkpath(U("sub/deeper"));
+        QFile::copy(Fixture("leo.aaf"), root + U("leo.aaf"));
+        QFile::copy(Fixture("broken.aaf"), root + U("broken.aaf"));
+        QFile::copy(Fixture("leo2.aaf"), root + U("sub/leo2.aaf"));
+        QFile::copy(Fixture("aries.aaf"), root + U("sub/deeper/aries.aaf"));
+        QFile::copy(Fixture("two.aaf"), root + U("sub/deeper/two.aaf"));
+        QFile notes(root + U("notes.txt"));
+        notes.open(QIODevice::WriteOnly);
+        notes.write("#A93:not a chart file\n");
+        QFile huge(root + U("huge.aaf"));
+        huge.open(QIODevice::WriteOnly);
+        huge.resize(5 * 1024 * 1024);
+        QFile::link(root, root + U("loop"));
+    }
+};
+
+QStringList Names(const QList<tChartFileRef> &files)
+{
+    QStringList names;
+    for (const tChartFileRef &f : files)
+        names.append(f.Folder.isEmpty() ? f.Name : f.Folder + u'/' + f.Name);
+    return names;
+}
+
+tStoredPositions Stored(const char *fixture)
+{
+    tStoredPositions p;
+    ReadStoredPositions(Fixture(fixture), p);
+    return p;
+}
+
+} // namespace
+
+class TestFolderSearch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void walkTree();
+    void walkGroup();
+    void walkCancelled();
+    void storedRecords();
+    void houses_data();
+    void houses();
+    void roundedSign_data();
+    void roundedSign();
+    void placement_data();
+    void placement();
+    void scanReportsSkipped();
+};
+
+void TestFolderSearch::walkTree()
+{
+    tTree t;
+    const QList<tChartFileRef> files = ChartFilesOfTree(t.root);
+    // Files before subfolders, each by name; the link back to the root is not walked again.
+    QCOMPARE(Names(files), (QStringList{U("broken"), U("huge"), U("leo"), U("sub/leo2"), U("sub/deeper/aries"),
+                                        U("sub/deeper/two")}));
+    QCOMPARE(files.at(3).Path, t.root + U("sub/leo2.aaf"));
+    QVERIFY(ChartFilesOfTree(t.root + U("nowhere/")).isEmpty());
+}
+
+void TestFolderSearch::walkGroup()
+{
+    tTree t;
+    QStringList refused;
+    const QList<tChartFileRef> files =
+        ChartFilesOfGroup({U("sub/leo2.aaf"), U("gone.aaf"), t.root + U("leo.aaf"), U("notes.txt")}, t.root, &refused);
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(files.at(0).Folder, t.root + U("sub"));
+    QCOMPARE(files.at(0).Name, U("leo2"));
+    QCOMPARE(files.at(1).Folder, t.dir.path());
+    QCOMPARE(refused, (QStringList{U("gone.aaf"), U("notes.txt")}));
+}
+
+void TestFolderSearch::walkCancelled()
+{
+    tTree t;
+    std::atomic<bool> cancel{true};
+    QVERIFY(ChartFilesOfTree(t.root, &cancel).isEmpty());
+    const tScanReport r = ScanStoredPositions(ChartFilesOfTree(t.root), [](auto &, auto &) {}, &cancel);
+    QVERIFY(r.Cancelled);
+    QCOMPARE(r.Files, 0);
+}
+
+void TestFolderSearch::storedRecords()
+{
+    const tStoredPositions leo = Stored("leo.aaf");
+    // Continuation lines and the axes' record are joined; the relocation is not.
+    QCOMPARE(leo.Positions, (QStringList{U("So08le30:00"), U("Mo15ar00:00"), U("Me29cn59:59"), U("Ve01sg01:00"),
+                                         U("Ma10ta00:00"), U("Ac10sc00:00"), U("Mc20le00:00")}));
+    QCOMPARE(leo.Houses, (QStringList{U("PL"), U("*"), U("10sg00:00"), U("10cp00:00"), U("*"), U("20vi00:00"),
+                                      U("10li00:00")}));
+    tStoredPositions p;
+    QCOMPARE(ReadStoredPositions(Fixture("two.aaf"), p), tStoredStatus::NotSingleChart);
+    QCOMPARE(StoredPositionsFromLines({U("#A93:x"), U("#B93:*,1n00,1e00,0e00,0")}, p), tStoredStatus::NoPositions);
+    QCOMPARE(ReadStoredPositions(Fixture("missing.aaf"), p), tStoredStatus::Missing);
+}
+
+void TestFolderSearch::houses_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<int>("house");
+    // leo.aaf, four values: cusps 1 220, 2 250, 3 280, 10 140, 11 170, 12 190 and opposites.
+    QTest::newRow("Sun 128.5 in 9") << U("leo.aaf") << 128.5 << 9;
+    QTest::newRow("Moon 15 in 6") << U("leo.aaf") << 15.0 << 6;
+    QTest::newRow("on cusp 7") << U("leo.aaf") << 40.0 << 7;
+    QTest::newRow("ascendant in 1") << U("leo.aaf") << 220.0 << 1;
+    QTest::newRow("1 degree before cusp 5") << U("leo.aaf") << 349.0 << 5;
+    QTest::newRow("3 degrees before cusp 5") << U("leo.aaf") << 347.0 << 4;
+    QTest::newRow("across 0 Aries") << U("leo.aaf") << 359.5 << 5;
+    // leo2.aaf, equal houses from 0 Aries.
+    QTest::newRow("equal: 28 Taurus, next cusp 0 Gemini") << U("leo2.aaf") << 58.0 << 3;
+    QTest::newRow("equal: 27 Taurus") << U("leo2.aaf") << 57.0 << 2;
+    QTest::newRow("equal: 0 Leo") << U("leo2.aaf") << 120.0 << 5;
+    QTest::newRow("equal: 359") << U("leo2.aaf") << 359.0 << 1;
+    QTest::newRow("no houses") << U("aries.aaf") << 10.0 << 0;
+    QTest::newRow("broken house record") << U("broken.aaf") << 10.0 << 0;
+}
+
+void TestFolderSearch::houses()
+{
+    QFETCH(QString, fixture);
+    QFETCH(double, lon);
+    QFETCH(int, house);
+    tStoredPositions p;
+    ReadStoredPositions(Fixture(fixture.toLatin1().constData()), p);
+    QCOMPARE(GetHouse(lon, ParseHouses(p.Houses, p.Positions)), house);
+}
+
+void TestFolderSearch::roundedSign_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one digit degree") << U("So05ar12:34") << U(" 5 ar 12");
+    QTest::newRow("1 01 00 keeps its minute") << U("Mo01ta01:00") << U(" 1 ta 01");
+    QTest::newRow("29 59 59") << U("Me29cn59:59") << U("29 cn 59");
+    QTest::newRow("Sagittarius shown sa") << U("Ju05sg10:00") << U(" 5 sa 10");
+}
+
+void TestFolderSearch::roundedSign()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, text);
+    QCOMPARE(RoundedSign(entry), text);
+}
+
+void TestFolderSearch::placement_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("criterion");
+    QTest::addColumn<QStringList>("hits");
+    QTest::newRow("Sun in Leo") << U("so") << 4 << QStringList{U(" 8 le 30 leo"), U(" 0 le 00 sub/leo2")};
+    QTest::newRow("Sun in Aries") << U("so") << 0 << QStringList{U("10 ar 00 sub/deeper/aries")};
+    QTest::newRow("Jupiter in Sagittarius") << U("ju") << 8 << QStringList{U(" 5 sa 10 sub/leo2")};
+    QTest::newRow("Venus in Sagittarius") << U("ve") << 8 << QStringList{U(" 1 sa 01 leo")};
+    QTest::newRow("Moon in Pisces") << U("mo") << 11 << QStringList{};
+    QTest::newRow("Sun in house 9") << U("so") << 20 << QStringList{U(" 8 le 30 leo")};
+    QTest::newRow("Sun in house 5") << U("so") << 16 << QStringList{U(" 0 le 00 sub/leo2")};
+    QTest::newRow("Moon in house 3") << U("mo") << 14 << QStringList{U("28 ta 00 sub/leo2")};
+    QTest::newRow("Mars in house 7") << U("ma") << 18 << QStringList{U("10 ta 00 leo")};
+    QTest::newRow("ascendant in house 1") << U("ac") << 12 << QStringList{U("10 sc 00 leo"), U(" 0 ar 00 sub/leo2")};
+    QTest::newRow("midheaven in house 10") << U("mc") << 21 << QStringList{U("20 le 00 leo"), U(" 0 cp 00 sub/leo2")};
+    QTest::newRow("Chiron nowhere") << U("ch") << 0 << QStringList{};
+}
+
+void TestFolderSearch::placement()
+{
+    QFETCH(QString, body);
+    QFETCH(int, criterion);
+    QFETCH(QStringList, hits);
+    tTree t;
+    QStringList found;
+    const QString crit = SearchCriterion(criterion);
+    ScanStoredPositions(ChartFilesOfTree(t.root), [&](const tChartFileRef &f, const tStoredPositions &p) {
+        QString pos;
+        if (FindMatch(p, body, crit, pos))
+            found.append(pos + u' ' + (f.Folder.isEmpty() ? f.Name : f.Folder + u'/' + f.Name));
+    });
+    QCOMPARE(found, hits);
+}
+
+void TestFolderSearch::scanReportsSkipped()
+{
+    tTree t;
+    QList<int> progress;
+    const tScanReport r = ScanStoredPositions(
+        ChartFilesOfTree(t.root), [](auto &, auto &) {}, nullptr, [&](int done, int) { progress.append(done); }, 2);
+    QCOMPARE(r.Files, 6);
+    QCOMPARE(r.Counted, 4); // two.aaf holds two charts
+    QCOMPARE(r.Skipped, QStringList{t.root + U("huge.aaf")});
+    QCOMPARE(progress, (QList<int>{2, 4, 6, 6}));
+    QVERIFY(!r.Cancelled);
+}
+
+QTEST_GUILESS_MAIN(TestFolderSearch)
+#include "tst_foldersearch.moc"
