@@ -101,22 +101,28 @@ public:
         tPoint a = At(from);
         if (a.S.Offset == 0)
             return {true, a.C};
-        for (int n = 0; n < L.MaxSteps; ++n) {
-            const tPoint b = At(a.C + L.Step);
-            // One or two monotonic pieces.
+        const int dir = L.Step < 0 ? -1 : 1;
+        for (int n = 0; n < L.MaxSteps && (L.Until - a.C) * dir > 0; ++n) {
+            double next = a.C + L.Step;
+            if ((L.Until - next) * dir < 0)
+                next = L.Until;
+            const tPoint b = At(next);
+            // One or two monotonic pieces, in the order of the search.
             tPoint pieces[3] = {a, b, b};
             int count = 2;
             if (L.UseRate && Sign(a.S.Rate) != Sign(b.S.Rate) && a.S.Rate != 0 && b.S.Rate != 0) {
-                pieces[1] = Turn(a, b);
+                pieces[1] = dir > 0 ? Turn(a, b) : Turn(b, a);
                 count = 3;
             }
-            for (int k = 0; k + 1 < count; ++k)
-                if (Brackets(pieces[k], pieces[k + 1]))
-                    return {true, Refine(pieces[k], pieces[k + 1]).C};
-                else if (pieces[k + 1].S.Offset == 0)
-                    return {true, (pieces[k + 1].C == Last.C ? pieces[k + 1] : At(pieces[k + 1].C)).C};
+            for (int k = 0; k + 1 < count; ++k) {
+                const tPoint &p = pieces[k], &q = pieces[k + 1];
+                if (Brackets(p, q))
+                    return {true, (dir > 0 ? Refine(p, q) : Refine(q, p)).C};
+                if (q.S.Offset == 0)
+                    return {true, (q.C == Last.C ? q : At(q.C)).C};
+            }
             // Beyond the orb and moving away: no pass ahead.
-            if (std::fabs(b.S.Offset) > L.LeaveOrb && Sign(b.S.Offset) == Sign(b.S.Rate))
+            if (std::fabs(b.S.Offset) > L.LeaveOrb && Sign(b.S.Offset) * dir == Sign(b.S.Rate))
                 break;
             a = b;
         }

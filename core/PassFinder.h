@@ -20,7 +20,8 @@ using tPassEval = std::function<tPassSample(double coord)>;
 
 struct tPassLimits
 {
-    double Step = 1;         // stepping width; at most one station per step
+    double Step = 1;         // stepping width, negative to search back; at most one station per step
+    double Until = 1e300;    // the search goes no further than this coordinate
     double CoordTol = 1e-6;  // a Newton correction smaller than this ends the refinement
     double MinWidth = 1e-9;  // and so does a bracket narrower than this
     double LeaveOrb = 1.05;  // moving away beyond this offset: no pass ahead

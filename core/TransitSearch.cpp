@@ -109,6 +109,8 @@ struct tScanState
     double TargetLon, TargetSpeed;
     int LastMove;
     double ComputeCoord;
+    bool EqStale;
+    double EqLon, EqLat, EqSample;
 };
 
 class tSearch
@@ -204,7 +206,16 @@ private:
     // While set, DoCalc leaves the equatorial values as they were: refinements that follow
     // the longitude alone need one library call per moment instead of two.
     bool FEclipticOnly = false;
+    // The declination is a distance from the equator, so it changes by no more than the
+    // body moves on the sphere. While the body is farther from the out-of-bounds limit
+    // than it has moved since the last equatorial compute, that compute tells on which
+    // side of the limit it is, and the sampling skips the equatorial call. FxxEq then
+    // holds the old values (FEqStale) until a line needs the declination itself.
+    bool FEqStale = false;
+    double FEqLon = 0, FEqLat = 0, FEqSample = -1e300; // where FxxEq was computed
     void DoCalcEquatorial();
+    bool EquatorialSideKnown() const;
+    void EnsureEquatorialSide();
     double LonAt(int code, double tjd);
     double GetProgrPos(int code);
     void DoCalc();
@@ -339,15 +350,11 @@ void tSearch::CalcUt(int code, double tjd, txx &xx)
 
 void tSearch::CalcBoth(int code, double tjd)
 {
-    if (FEclipticOnly) {
-        CalcUt(code, tjd, Fxx);
-        return;
-    }
-    if (FTrace)
-        FTrace->push_back({tjd, code, R.FiFlag, true});
-    tSweError err{};
-    if (swe_calc_both(code, R.FiFlag, Fxx, tjd, FxxEq, &err) < 0)
-        Fail(BodyName(code) + QStringLiteral(": ") + QString::fromUtf8(err.data()));
+    CalcUt(code, tjd, Fxx);
+    if (FEclipticOnly || EquatorialSideKnown())
+        FEqStale = true;
+    else
+        DoCalcEquatorial();
 }
 
 double tSearch::LonAt(int code, double tjd)
@@ -417,6 +424,10 @@ void tSearch::DoCalc()
 void tSearch::DoCalcEquatorial()
 {
     const int c = R.FiTransit;
+    FEqStale = false;
+    FEqLon = Fxx[0];
+    FEqLat = Fxx[1];
+    FEqSample = FSample;
     if (IsProgressedAxis(c) || IsArcBody(c)) {
         FxxEq.fill(0);
         return;
@@ -429,6 +440,26 @@ void tSearch::DoCalcEquatorial()
     tSweError err{};
     if (SweCalcUt(tjd, code, flags, FxxEq, &err) < 0)
         Fail(BodyName(code) + QStringLiteral(": ") + QString::fromUtf8(err.data()));
+}
+
+bool tSearch::EquatorialSideKnown() const
+{
+    // The margin covers the drift of the obliquity and of a sidereal zero point over the
+    // month a skip may last at most.
+    constexpr double Margin = 0.01;
+    constexpr double MaxDays = 30;
+    if (std::fabs(FSample - FEqSample) > MaxDays)
+        return false;
+    const double moved = std::fabs(CircleDiff(Fxx[0], FEqLon, 360)) + std::fabs(Fxx[1] - FEqLat);
+    return moved + Margin < std::fabs(std::fabs(FxxEq[1]) - FDeclMax);
+}
+
+// After computes of the longitude alone: the equatorial values again tell the side of the
+// limit at the present moment.
+void tSearch::EnsureEquatorialSide()
+{
+    if (FEqStale && !EquatorialSideKnown())
+        DoCalcEquatorial();
 }
 
 void tSearch::DetermineDeclMax()
@@ -528,13 +559,11 @@ template <class Holds> void tSearch::RefineEvent(Holds holds, bool needsEquatori
     const double precision = R.FRefineSpeed / FineDivisor;
     bool atAfter = true;
     FEclipticOnly = !needsEquatorial;
-    bool stale = false; // equatorial values left behind by ecliptic-only computes
     for (int n = 0; std::fabs(after - before) > precision && n < 64; ++n) {
         CheckStop();
         const double mid = before + (after - before) / 2;
         SetCoord(mid);
         DoCalc();
-        stale = FEclipticOnly;
         if (holds()) {
             after = mid;
             atAfter = true;
@@ -546,11 +575,9 @@ template <class Holds> void tSearch::RefineEvent(Holds holds, bool needsEquatori
     if (!atAfter) {
         SetCoord(after);
         DoCalc();
-        stale = FEclipticOnly;
     }
     FEclipticOnly = false;
-    if (stale)
-        DoCalcEquatorial();
+    EnsureEquatorialSide();
     FLastMove = before <= after ? 1 : -1;
     FLon = ReduceLon(Fxx[0]);
     FComputeCoord = Coord();
@@ -559,7 +586,8 @@ template <class Holds> void tSearch::RefineEvent(Holds holds, bool needsEquatori
 tScanState tSearch::SaveScan() const
 {
     return {FSample, FProgr, Fxx, FxxEq, FLon, FDir, FStation, FIngress, FBounds,
-            FIngressBounds, FOut, FTargetLon, FTargetSpeed, FLastMove, FComputeCoord};
+            FIngressBounds, FOut, FTargetLon, FTargetSpeed, FLastMove, FComputeCoord,
+            FEqStale, FEqLon, FEqLat, FEqSample};
 }
 
 void tSearch::RestoreScan(const tScanState &s)
@@ -577,6 +605,10 @@ void tSearch::RestoreScan(const tScanState &s)
     FOut = s.Out;
     FLastMove = s.LastMove;
     FComputeCoord = s.ComputeCoord;
+    FEqStale = s.EqStale;
+    FEqLon = s.EqLon;
+    FEqLat = s.EqLat;
+    FEqSample = s.EqSample;
     if (FTargetMoves) {
         FTargetLon = s.TargetLon;
         FTargetSpeed = s.TargetSpeed;
@@ -757,7 +789,20 @@ bool tSearch::RefinePass()
     limits.MinWidth = MinStep;
     limits.LeaveOrb = OrbWide;
     limits.UseRate = !IsProgressedAxis(R.FiTransit);
-    const tPassResult pass = FindFirstPass(eval, from, limits);
+    tPassResult pass = FindFirstPass(eval, from, limits);
+    if (!pass.Found) {
+        // The body may have passed the point before the sample before this one: at the
+        // start of the scan it can already lie in the orb. Back from the sample, no
+        // further than the last pass of this aspect.
+        const tPassResult closest = pass;
+        limits.Step = -S;
+        limits.Until = FKind == FLastAspectKind && FTarget == FLastAspectTarget
+                           ? FLastAspectCoord + AgainWindow
+                           : -1e300;
+        pass = FindFirstPass(eval, from, limits);
+        if (!pass.Found)
+            eval(closest.Coord);
+    }
     FStation = FIngress = FBounds = false;
     return !pass.Found && std::fabs(offset()) > OrbExact;
 }
@@ -892,6 +937,8 @@ bool tSearch::WriteEvent(int kind, bool near)
     const bool lunationPair = R.FiTransit == 1 && FTarget == 0 && R.FIsMundane;
     const bool lunation = lunationPair && kind > 2;
 
+    if (FEqStale)
+        DoCalcEquatorial(); // the position is quoted when out of bounds
     QString date = DateText(!FAllPlanets);
     QString pos = PositionText(true);
     if (FAllPlanets)
@@ -1029,7 +1076,7 @@ void tSearch::AspectEvent(int kind)
                       : FAllPlanets || FTargetMoves ? RefineAspect()
                                                     : RefinePass();
     FEclipticOnly = false;
-    DoCalcEquatorial();
+    EnsureEquatorialSide();
     const double exactAt = Coord();
     const bool duplicate = WriteEvent(kind, near);
     RestoreScan(scan);
