@@ -421,6 +421,7 @@ void TestTransitEvents::stationsAndIngressesMatchTheLibrary()
 }
 
 // The Moon near its major standstill leaves the band of the obliquity twice a month.
+// The lines of such a stretch mark the sign of a position out of bounds.
 void TestTransitEvents::boundsChangesMatchTheDeclination()
 {
     const tTransitRequest req = MakeRequest(1, TargetEphemerisOnly, Jd(2006), 2006, 2006);
@@ -455,6 +456,18 @@ void TestTransitEvents::boundsChangesMatchTheDeclination()
     }
     QCOMPARE(CountIn(r, span, [&](int i) { return r.Lines[i].contains(u'~'); }), int(roots.size()));
     QVERIFY(bounds > 20);
+
+    // The other lines quote the sign when the body stands out of bounds at their moment.
+    int quoted = 0;
+    for (int i = 1; i < r.Lines.size(); ++i) {
+        const QString &line = r.Lines[i];
+        const double e = excess(r.Transits[size_t(i)].When);
+        if (line.contains(u'~') || std::fabs(e) < 1e-4)
+            continue;
+        QVERIFY2(line.contains(u'\'') == (e > 0), qPrintable(Row(r, i)));
+        quoted += e > 0;
+    }
+    QVERIFY(quoted > 20);
 
     // Short output lists no bounds changes.
     tTransitRequest shortReq = req;
