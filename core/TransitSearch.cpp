@@ -246,6 +246,7 @@ private:
     int FilteredKind() const;
     bool RefineAspect();
     bool RefinePass();
+    double NearestAspectPoint(const tKindAngles &k) const;
     bool RefineProgr();
 
     // Output.
@@ -756,20 +757,27 @@ bool tSearch::RefineAspect()
 // found with the stations split off, so both passes either side of a turn are met. True
 // when it is only near: the body turns away before the point; the state is then at the
 // closest approach.
-bool tSearch::RefinePass()
+// The angle of the kind (either sense) nearest to the present difference target - moving.
+double tSearch::NearestAspectPoint(const tKindAngles &k) const
 {
-    const tKindAngles *k = AnglesOf(FKind);
-    if (!k)
-        return true;
-    const double d0 = FTargetLon - FLon;
+    const double d = FTargetLon - FLon;
     double point = 0, best = 1e9;
-    for (double p : {k->Small, k->Large, -k->Small, -k->Large}) {
-        const double e = std::fabs(CircleDiff(d0, p, 360));
+    for (double p : {k.Small, k.Large, -k.Small, -k.Large}) {
+        const double e = std::fabs(CircleDiff(d, p, 360));
         if (e < best) {
             best = e;
             point = p;
         }
     }
+    return point;
+}
+
+bool tSearch::RefinePass()
+{
+    const tKindAngles *k = AnglesOf(FKind);
+    if (!k)
+        return true;
+    const double point = NearestAspectPoint(*k);
     auto offset = [&] { return CircleDiff(FTargetLon - FLon, point, 360); };
     const tPassEval eval = [&](double c) {
         CheckStop();
@@ -819,19 +827,7 @@ bool tSearch::RefineProgr()
     const tKindAngles *k = AnglesOf(FKind);
     if (!k)
         return true;
-    // The aspect point nearest to the present difference target - moving.
-    double point = 0;
-    {
-        const double d = FTargetLon - FLon;
-        double best = 1e9;
-        for (double p : {k->Small, k->Large, -k->Small, -k->Large}) {
-            const double e = std::fabs(CircleDiff(d, p, 360));
-            if (e < best) {
-                best = e;
-                point = p;
-            }
-        }
-    }
+    const double point = NearestAspectPoint(*k);
     auto error = [&] { return CircleDiff(FTargetLon - FLon, point, 360); };
     auto computeAt = [&](double c) {
         CheckStop();
