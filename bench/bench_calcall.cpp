@@ -80,6 +80,33 @@ void BM_CalcAllComp(benchmark::State &state)
 }
 BENCHMARK(BM_CalcAllComp)->Unit(benchmark::kMillisecond);
 
+// A press of chart One's chart button, and a step of its move bar (a day on), which
+// recomputes and redraws in the same way.
+void BM_ChartButton(benchmark::State &state)
+{
+    tCalcBench &b = Bench();
+    b.W->findChild<QTabWidget *>(QStringLiteral("MainPanel"))->setCurrentIndex(0);
+    auto *date = b.W->IFOne->findChild<QLineEdit *>(QStringLiteral("date"));
+    auto *radix = b.W->BFOne->findChild<QAbstractButton *>(QStringLiteral("ButtonRadix"));
+    size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        date->setText(b.Dates[i++ % b.Dates.size()]);
+        state.ResumeTiming();
+        b.W->OneCalcClick(radix);
+    }
+}
+BENCHMARK(BM_ChartButton)->Unit(benchmark::kMillisecond);
+
+void BM_MoveStepDay(benchmark::State &state)
+{
+    tCalcBench &b = Bench();
+    b.W->findChild<QTabWidget *>(QStringLiteral("MainPanel"))->setCurrentIndex(0);
+    for (auto _ : state)
+        b.W->MoveStep(one, tMoveUnit::Day, true);
+}
+BENCHMARK(BM_MoveStepDay)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -1,5 +1,13 @@
 #pragma once
+// The atlas dialog: search a place in a country's place database, select it (coordinates and
+// the zone for the date and time given), accept or discard.
+
+#include "places/PlaceDatabase.h"
+
 #include <QDialog>
+#include <QStringList>
+
+class tQuestionService;
 
 namespace Ui {
 class TAtlasDialog;
@@ -11,6 +19,39 @@ public:
     explicit TAtlasDialog(QWidget *parent = nullptr);
     ~TAtlasDialog() override;
     Ui::TAtlasDialog *ui;
+
+    // What the caller sets before each run: the atlas folder, the language suffix, the
+    // installed countries (codes and names, same index), the preselected country index (-1:
+    // none) and the service that asks the repeated-hour question (nullptr answers No).
+    QString AtlasDir, LanSuffix;
+    QStringList CountryListShort, CountryListLong;
+    int CountryTag = -1;
+    tQuestionService *Questions = nullptr;
+
+    // The code of the country chosen in the combo, empty when none.
+    QString SelectedCountryCode() const;
+
+    void atlas_countryChange();
+    void atlas_Search();
+    void button_selectClick();
+
+protected:
+    // One modal run is one activation: message boxes shown by the dialog do not reset it.
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
+    void FormActivate();
+    void FormDeactivate();
+    void ClearZone();
+    void SelectFailed(const QString &ruleKey);
+
+    tPlaceDatabase PlacesDB;
+    QStringList PlacesList;   // fullname of each line of lb_places
+    QStringList RegionList;
+    bool NoRegions = true;
+    bool SearchCleared = false; // a place database was opened in this dialog
+    QMetaObject::Connection FCountryChange;
 };
 
 extern TAtlasDialog *AtlasDialog;

@@ -1,12 +1,31 @@
 #include "ChartSpace.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
 tHintLabel::tHintLabel(QWidget *parent) : QLabel(parent) {}
 
+void tHintLabel::mousePressEvent(QMouseEvent *event)
+{
+    QLabel::mousePressEvent(event);
+    FPressed = event->button() == Qt::LeftButton;
+    FPressPos = event->position().toPoint();
+}
+
+void tHintLabel::mouseMoveEvent(QMouseEvent *event)
+{
+    QLabel::mouseMoveEvent(event);
+    if (MoveMode && FPressed && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - FPressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        FPressed = false;
+        emit dragStarted(this);
+    }
+}
+
 void tHintLabel::mouseReleaseEvent(QMouseEvent *event)
 {
+    FPressed = false;
     QLabel::mouseReleaseEvent(event);
     if (!MoveMode && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked(this);

@@ -45,11 +45,19 @@ signals:
     void clicked(tHintLabel *label);
     void entered(tHintLabel *label);
     void left(tHintLabel *label);
+    // In move mode: the mouse was pressed on the label and moved past the drag distance.
+    void dragStarted(tHintLabel *label);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+
+private:
+    QPoint FPressPos;      // where the left button went down
+    bool FPressed = false; // the left button is down and no drag has started
 };
 
 // Ring 0..1, position 1..22 (index 0 unused).

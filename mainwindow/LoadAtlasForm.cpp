@@ -1,11 +1,44 @@
 #include "LoadAtlasForm.h"
 #include "ui_LoadAtlasForm.h"
 
+#include "AppSeams.h"
+#include "LangData.h"
+#include "Messages.h"
+#include "download/AtlasArchive.h"
+#include "download/HttpFetch.h"
+#include "download/ServerAddress.h"
+#include "download/ServerIndex.h"
+#include "places/CountryIndex.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QShowEvent>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 TLoadAtlasForm *LoadAtlasForm = nullptr;
 
-TLoadAtlasForm::TLoadAtlasForm(QWidget *parent) : QDialog(parent), ui(new Ui::TLoadAtlasForm)
+namespace {
+const QString kIndex = QStringLiteral("countries.idx");
+const QString kNewIndex = QStringLiteral("newcountries.idx");
+} // namespace
+
+TLoadAtlasForm::TLoadAtlasForm(QWidget *parent)
+    : QDialog(parent), ui(new Ui::TLoadAtlasForm), FNetwork(new QNetworkAccessManager(this)),
+      FIndexFetch(new tHttpFetch(FNetwork, this)), FArchiveFetch(new tHttpFetch(FNetwork, this))
 {
     ui->setupUi(this);
+    connect(ui->button_selectavailable, &QPushButton::clicked, this, &TLoadAtlasForm::SelectAvailable);
+    connect(ui->button_selectinstalled, &QPushButton::clicked, this, &TLoadAtlasForm::SelectInstalled);
+    connect(FIndexFetch, &tHttpFetch::Finished, this, &TLoadAtlasForm::IndexFetched);
+    connect(FArchiveFetch, &tHttpFetch::Finished, this, &TLoadAtlasForm::DownloadCompleted);
+    connect(FArchiveFetch, &tHttpFetch::Progress, this, [this](qint64 bytes) {
+        ui->LabelProgr->setText(QString::number(bytes) + QLatin1Char(' ') + GetTrans(QStringLiteral("laBytes")));
+    });
 }
 
 TLoadAtlasForm::~TLoadAtlasForm()
@@ -13,4 +46,188 @@ TLoadAtlasForm::~TLoadAtlasForm()
     if (LoadAtlasForm == this)
         LoadAtlasForm = nullptr;
     delete ui;
+}
+
+bool TLoadAtlasForm::IsDownloading() const { return FArchiveFetch->IsRunning(); }
+bool TLoadAtlasForm::IsFetchingIndex() const { return FIndexFetch->IsRunning(); }
+
+void TLoadAtlasForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TLoadAtlasForm::hideEvent(QHideEvent *e)
+{
+    if (!e->spontaneous())
+        FormHide();
+    QDialog::hideEvent(e);
+}
+
+void TLoadAtlasForm::FormShow()
+{
+    Stop = false;
+    setWindowTitle(GetTrans(QStringLiteral("LoadAtlas")));
+    ui->LabelInstalled->setText(GetTrans(QStringLiteral("laInstalled")));
+    ui->LabelAvailable->setText(GetTrans(QStringLiteral("laAvailable")));
+    ui->button_selectinstalled->setText(GetTrans(QStringLiteral("lab_installed")));
+    ui->button_selectavailable->setText(GetTrans(QStringLiteral("lab_available")));
+    ui->LabelWait->setText(GetTrans(QStringLiteral("laWait")));
+    ui->LabelWait->hide();
+    ui->LabelProgr->clear();
+    ui->LabelProgr->hide();
+    ui->lbAvailable->clear();
+    ui->lbInstalled->clear();
+    ui->lbInstalled->addItems(InstalledNames);
+    AvailableCountriesLong.clear();
+    AvailableCountriesShort.clear();
+    SetBusy(false);
+
+    const QUrl url = ServerUrl(BaseURL, QStringLiteral("atlas/") + kIndex);
+    if (!url.isValid()) {
+        // No server configured: no traffic at all; the installed countries stay usable.
+        ui->LabelWait->setText(GetTrans(QStringLiteral("laNoServer")));
+        ui->LabelWait->show();
+        ui->button_selectavailable->hide();
+        BuildAvailable();
+        return;
+    }
+    ui->LabelWait->show();
+    ui->button_selectavailable->setEnabled(false);
+    FIndexFetch->Start(url, AtlasDir + kNewIndex, MaxIndexBytes, TimeoutMs);
+}
+
+void TLoadAtlasForm::IndexFetched(bool ok, const QString &detail)
+{
+    ui->LabelWait->hide();
+    ui->button_selectavailable->setEnabled(true);
+    const QString fresh = AtlasDir + kNewIndex;
+    QString why = detail;
+    if (ok) {
+        QFile f(fresh);
+        QByteArray data;
+        if (f.open(QIODevice::ReadOnly))
+            data = f.readAll();
+        ok = IsValidCountryIndex(data, &why);
+    }
+    if (ok) {
+        // The previous index stays as countries.idx.bak.
+        const QString current = AtlasDir + kIndex, backup = current + QStringLiteral(".bak");
+        QFile::remove(backup);
+        if (QFile::exists(current) && !QFile::rename(current, backup))
+            ok = false;
+        if (ok && !QFile::rename(fresh, current)) {
+            QFile::rename(backup, current);
+            ok = false;
+        }
+    }
+    QFile::remove(fresh);
+    if (!ok && !Stop && MessageService())
+        MessageService()->Show(tMsgKind::Error, GetTrans(QStringLiteral("laIndexFailed")));
+    BuildAvailable();
+}
+
+void TLoadAtlasForm::BuildAvailable()
+{
+    const QString index = ReadCountryIndex(AtlasDir + kIndex);
+    std::vector<std::pair<QString, QString>> countries;
+    for (const QString &code : IndexCountryCodes(index)) {
+        QString name;
+        if (CountryName(index, code, LanSuffix, name))
+            countries.emplace_back(name, code);
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(countries.begin(), countries.end(),
+                     [&](const auto &a, const auto &b) { return collator.compare(a.first, b.first) < 0; });
+    AvailableCountriesLong.clear();
+    AvailableCountriesShort.clear();
+    for (const auto &[name, code] : countries) {
+        AvailableCountriesLong.append(name);
+        AvailableCountriesShort.append(code);
+    }
+    ui->lbAvailable->clear();
+    ui->lbAvailable->addItems(AvailableCountriesLong);
+    emit IndexDone();
+}
+
+void TLoadAtlasForm::SelectAvailable()
+{
+    const int row = ui->lbAvailable->currentRow();
+    if (row < 0 || row >= AvailableCountriesShort.size() || !ui->lbAvailable->currentItem()->isSelected()) {
+        if (MessageService())
+            MessageService()->Show(tMsgKind::Warning, GetTrans(QStringLiteral("laChoose")));
+        return;
+    }
+    const QString code = AvailableCountriesShort.at(row);
+    const QString question = GetTrans(QStringLiteral("laLoadCountryNow1")) + QLatin1Char(' ') + AvailableCountriesLong.at(row)
+                             + QStringLiteral(" (") + code + QStringLiteral(") ") + GetTrans(QStringLiteral("laLoadCountryNow2"));
+    if (!Questions || Questions->AskWith(question, tQuestionButtons::YesNo) != tAnswer::Yes)
+        return;
+
+    FCode = code;
+    FileName = code.toLower() + QStringLiteral(".zip");
+    SetBusy(true);
+    FArchiveFetch->Start(ServerUrl(BaseURL, QStringLiteral("atlas/") + FileName), AtlasDir + FileName, MaxArchiveBytes,
+                         TimeoutMs);
+}
+
+void TLoadAtlasForm::DownloadCompleted(bool ok, const QString &detail)
+{
+    SetBusy(false);
+    const QString archive = AtlasDir + FileName;
+    if (!ok || Stop) {
+        QFile::remove(archive);
+        if (MessageService())
+            MessageService()->Show(tMsgKind::Error, GetTrans(QStringLiteral("laFailed")) + QStringLiteral("\n\n") + detail);
+        emit DownloadDone(false);
+        return;
+    }
+    const tInstallReport report = InstallAtlasArchive(archive, AtlasDir, FCode);
+    QFile::remove(archive);
+    if (!report.Ok) {
+        if (MessageService())
+            MessageService()->Show(tMsgKind::Error,
+                                   GetTrans(QStringLiteral("laZipFailed")) + QStringLiteral("\n\n") + report.Detail);
+        emit DownloadDone(false);
+        return;
+    }
+    if (EnumAtlasCountries)
+        InstalledNames = EnumAtlasCountries();
+    ui->lbInstalled->clear();
+    ui->lbInstalled->addItems(InstalledNames);
+    emit DownloadDone(true);
+}
+
+void TLoadAtlasForm::SelectInstalled()
+{
+    const int row = ui->lbInstalled->currentRow();
+    if (row < 0 || row >= InstalledNames.size() || !ui->lbInstalled->currentItem()->isSelected()) {
+        if (MessageService())
+            MessageService()->Show(tMsgKind::Warning, GetTrans(QStringLiteral("laChoose")));
+        return;
+    }
+    if (PickInstalled)
+        PickInstalled(row);
+    accept();
+}
+
+void TLoadAtlasForm::FormHide()
+{
+    Stop = true;
+    FIndexFetch->Abort();
+    FArchiveFetch->Abort();
+    AvailableCountriesLong.clear();
+    AvailableCountriesShort.clear();
+}
+
+void TLoadAtlasForm::SetBusy(bool busy)
+{
+    ui->button_selectavailable->setVisible(!busy && ServerUrl(BaseURL, QString()).isValid());
+    ui->button_selectinstalled->setVisible(!busy);
+    ui->LabelWait->setVisible(busy);
+    ui->LabelProgr->setVisible(busy);
+    if (!busy)
+        ui->LabelProgr->clear();
 }

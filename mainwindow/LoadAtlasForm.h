@@ -1,16 +1,72 @@
 #pragma once
+// The atlas download window: refreshes the country index from the program's server, lists
+// the countries offered and those installed, downloads and installs one country, or picks an
+// installed one for the atlas dialog.
+
 #include <QDialog>
+#include <QStringList>
+
+#include <functional>
 
 namespace Ui {
 class TLoadAtlasForm;
 }
+class QNetworkAccessManager;
+class tHttpFetch;
+class tMessageService;
+class tQuestionService;
 
 class TLoadAtlasForm : public QDialog
 {
+    Q_OBJECT
 public:
     explicit TLoadAtlasForm(QWidget *parent = nullptr);
     ~TLoadAtlasForm() override;
     Ui::TLoadAtlasForm *ui;
+
+    // What the window needs of the main window, set before it is shown.
+    QString AtlasDir;                    // ends in "/"
+    QString LanSuffix;
+    QString BaseURL;                     // setting [Server] BaseURL; empty: no network traffic
+    QStringList InstalledNames;          // CountryListLong
+    std::function<QStringList()> EnumAtlasCountries; // rebuilds and returns CountryListLong
+    std::function<void(int)> PickInstalled;          // the atlas dialog's country index
+    tQuestionService *Questions = nullptr;
+
+    // Limits of the transfers (tests make them small).
+    int TimeoutMs = 20000;
+    qint64 MaxIndexBytes = qint64(1) << 20;
+    qint64 MaxArchiveBytes = qint64(512) << 20;
+
+    QStringList AvailableCountriesLong, AvailableCountriesShort;
+    bool IsDownloading() const;
+    bool IsFetchingIndex() const;
+
+    void FormShow();
+    void SelectAvailable();
+    void SelectInstalled();
+    void FormHide();
+
+signals:
+    void IndexDone();                 // the available list is built (fetched or not)
+    void DownloadDone(bool installed);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+
+private:
+    void IndexFetched(bool ok, const QString &detail);
+    void BuildAvailable();
+    void DownloadCompleted(bool ok, const QString &detail);
+    void SetBusy(bool busy);
+
+    QNetworkAccessManager *FNetwork;
+    tHttpFetch *FIndexFetch;
+    tHttpFetch *FArchiveFetch;
+    QString FileName;     // archive of the running download ("de.zip")
+    QString FCode;        // its country code
+    bool Stop = false;
 };
 
 extern TLoadAtlasForm *LoadAtlasForm;

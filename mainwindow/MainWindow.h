@@ -7,7 +7,9 @@
 #include "ChartSpace.h"
 #include "ChartStatistics.h"
 #include "FormatSettings.h"
+#include "MomentStep.h"
 #include "Preferences.h"
+#include "Shortcuts.h"
 #include "Translation.h"
 
 #include <QByteArray>
@@ -45,6 +47,7 @@ class TButtonsFrame;
 class TListDetailPanelFrame;
 class TMoveFrame;
 class TDirGroupFrame;
+class tHintService;
 struct tAAFChart;
 
 namespace Ui {
@@ -190,6 +193,27 @@ public:
     void cbShowMultipleAspectsChange();
     // Wires the buttons and boxes of these commands; called once by FormCreate.
     void ConnectCalcCommands();
+
+    // ------------------------------------------------------------------ atlas commands
+    // The index of the upper-cased code in CountryListShort (the last one), -1 when none.
+    int CountryIndex(const QString &code) const;
+    // Rebuilds CountryListShort and CountryListLong from the place databases in AtlasDir;
+    // the EnumAtlasCountries hook calls it.
+    void EnumAtlasCountriesNow();
+    // The atlas button of an input panel, a relocation panel, the settings page or the map
+    // window: opens the atlas dialog for it and copies the accepted place back. Refused while
+    // a search runs.
+    void button_atlasClick(QObject *sender);
+    // The download window (shown when the panel's country has no atlas); true when the user
+    // picked an installed country there, which sets the atlas dialog's CountryTag.
+    std::function<bool()> ShowAtlasDownload;
+
+    // Network: the atlas download window and the update check
+    void ConnectNetworkCommands();
+    bool ShowLoadAtlas();                    // modal; true when an installed country was picked
+    class tUpdateCheck *FUpdateCheck = nullptr;
+    // The map window's go command, run after a place was accepted for the map.
+    std::function<void()> MapGoClick;
 
     // ------------------------------------------------------------------ shutdown
     // Stops and joins the worker threads; called before anything is freed.
@@ -422,6 +446,42 @@ public:
     std::function<bool(const QUrl &)> OpenFolderUrl;
     tFolderScanRun *FScan = nullptr; // the walk in progress, if any (owned; ended by StopWorkers)
 
+    // ------------------------------------------------------------------ moving in time, shortcuts, dragging, hints
+    // Move bars: one step of a unit on chart One's or Two's date or time, then RefreshAll.
+    void MoveStep(tOneTwoCo space, tMoveUnit unit, bool forward);
+    void MoveMonthLessOneClick() { MoveStep(one, tMoveUnit::Month, false); }
+    void MoveMonthMoreOneClick() { MoveStep(one, tMoveUnit::Month, true); }
+    void MoveDayLessOneClick() { MoveStep(one, tMoveUnit::Day, false); }
+    void MoveDayMoreOneClick() { MoveStep(one, tMoveUnit::Day, true); }
+    void MoveHourLessOneClick() { MoveStep(one, tMoveUnit::Hour, false); }
+    void MoveHourMoreOneClick() { MoveStep(one, tMoveUnit::Hour, true); }
+    void MoveMinuteLessOneClick() { MoveStep(one, tMoveUnit::Minute, false); }
+    void MoveMinuteMoreOneClick() { MoveStep(one, tMoveUnit::Minute, true); }
+    void MoveMonthLessTwoClick() { MoveStep(two, tMoveUnit::Month, false); }
+    void MoveMonthMoreTwoClick() { MoveStep(two, tMoveUnit::Month, true); }
+    void MoveDayLessTwoClick() { MoveStep(two, tMoveUnit::Day, false); }
+    void MoveDayMoreTwoClick() { MoveStep(two, tMoveUnit::Day, true); }
+    void MoveHourLessTwoClick() { MoveStep(two, tMoveUnit::Hour, false); }
+    void MoveHourMoreTwoClick() { MoveStep(two, tMoveUnit::Hour, true); }
+    void MoveMinuteLessTwoClick() { MoveStep(two, tMoveUnit::Minute, false); }
+    void MoveMinuteMoreTwoClick() { MoveStep(two, tMoveUnit::Minute, true); }
+
+    // Shortcuts: the eight records behind btn0..btn7.
+    tActionList ActionList;
+    void LoadActionList();
+    void TranslateShortcuts();
+    void btnClick(int tag);
+    void PerformAction(int b, int t, int m, int a, bool sb);
+    void button_editshortcutsClick();
+
+    // Dragging bodies on the wheel (labels of a wheel whose move bar is open).
+    void PlanetClickLabel(tHintLabel *label);
+    // The drop of the label `tag` of wheel `from` on `target` (a wheel image or a label) at
+    // `pos` in target's coordinates.
+    void WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, QPointF pos);
+
+    // Pop-up hints of the controls (the hint unit).
+    tHintService *Hints = nullptr; // owned by the window
     // ------------------------------------------------------------------ panels kept current, readable screens
     // Empties a chart's relocations and events (after "now" and a Davison chart), switches
     // its relocation off and shows the emptied counts in the captions.
@@ -445,6 +505,13 @@ public:
     // Shows the tutorial window (the main window's Tutorial button).
     void TutorialClick();
     void ConnectPrintCommands();
+
+    // ------------------------------------------------------------------ world map
+    // Shows the map window modally (the map buttons of both charts); refused during a
+    // transit search.
+    void ShowGeoClick(QObject *sender);
+    // Wires the map buttons; called once by FormCreate.
+    void ConnectMapCommands();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -471,6 +538,8 @@ private:
 
     // Chart files, relocations and events.
     void ConnectFileControls();
+    void ConnectAtlasCommands();
+
     tFileDialogService *FileDialogs();
     std::unique_ptr<tFileDialogService> FOwnFileDialogs;
     std::array<bool, 2> FRelocOnAtPress{}; // relocation state of One/Two when a switch was pressed
@@ -479,6 +548,12 @@ private:
     void ConnectPanels();
     void ConnectSelectors();
     void ConnectSynastry();
+
+    // Moving in time, shortcuts, dragging, hints
+    void ConnectMoveBars();
+    void ConnectShortcuts();
+    void ConnectDrag();
+    void ConnectHints();
 
     tAppSeams FSeams;
     std::unique_ptr<tQuestionService> FOwnQuestions;

@@ -5,6 +5,7 @@
 // loop while the space's lists and layers are half new.
 
 #include "MainWindow.h"
+#include "GeoForm.h"
 #include "ui_MainWindow.h"
 
 #include "BodyCodes.h"
@@ -388,6 +389,9 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
 
     tCalcResult r = CalcChart(req);
     LastCalcWork = r.Work;
+    // The place of a solar eclipse found with the Moon: the map opens there next time.
+    if (!r.EclipseLonText.isEmpty() && GeoForm)
+        GeoForm->SetPlaceTexts(r.EclipseLonText, r.EclipseLatText);
 
     // Write back, as data: no change handler may start a second calculation.
     if (r.SelectorsChanged) {

@@ -180,8 +180,15 @@ void TMainWindow::FormCreate()
     ConnectListCommands();
     ConnectPanels();
     ConnectFileControls();
+    ConnectAtlasCommands();
     ConnectSearchCommands();
+    ConnectMoveBars();
+    ConnectShortcuts();
+    ConnectDrag();
+    ConnectHints();
     ConnectPrintCommands();
+    ConnectNetworkCommands();
+    ConnectMapCommands();
 
     // 12. Languages, then the settings (which select and apply the first language), then
     // the ephemeris folder.

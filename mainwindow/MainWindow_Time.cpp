@@ -1,5 +1,5 @@
-// The computer's zone, the date and time formats of the input panels, and the ephemeris
-// library's start and end.
+// The computer's zone, the date and time formats of the input panels, the ephemeris
+// library's start and end, and the move bars that step a chart through time.
 
 #include "MainWindow.h"
 
@@ -8,8 +8,13 @@
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
 #include "FormatSettings.h"
+#include "Frames.h"
+#include "MomentStep.h"
+#include "ui_InputPanelFrame.h"
+#include "ui_MoveFrame.h"
 
 #include <QLocale>
+#include <QToolButton>
 
 void TMainWindow::InitFormatSettings()
 {
@@ -53,4 +58,54 @@ QString TMainWindow::ZoneText(int hhmm)
 void TMainWindow::CloseEphemerisLibrary()
 {
     CloseEphemeris();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Move bars
+
+void TMainWindow::ConnectMoveBars()
+{
+    struct tStepButton
+    {
+        QToolButton *Button;
+        tMoveUnit Unit;
+        bool Forward;
+    };
+    for (const tOneTwoCo space : {one, two}) {
+        const auto *m = (space == one ? MFOne : MFTwo)->ui;
+        const tStepButton buttons[] = {
+            {m->ButtonMoveMonthLess, tMoveUnit::Month, false}, {m->ButtonMoveMonthMore, tMoveUnit::Month, true},
+            {m->ButtonMoveDayLess, tMoveUnit::Day, false},     {m->ButtonMoveDayMore, tMoveUnit::Day, true},
+            {m->ButtonMoveHourLess, tMoveUnit::Hour, false},   {m->ButtonMoveHourMore, tMoveUnit::Hour, true},
+            {m->ButtonMoveMinuteLess, tMoveUnit::Minute, false}, {m->ButtonMoveMinuteMore, tMoveUnit::Minute, true}};
+        for (const tStepButton &b : buttons) {
+            // Held down, a button steps again and again. Each step calculates before the
+            // next timer event is taken, and a late timer event is not queued twice, so the
+            // steps never pile up behind a slow calculation.
+            b.Button->setAutoRepeat(true);
+            b.Button->setAutoRepeatDelay(400);
+            b.Button->setAutoRepeatInterval(150);
+            connect(b.Button, &QAbstractButton::clicked, this,
+                    [this, space, b] { MoveStep(space, b.Unit, b.Forward); });
+        }
+    }
+}
+
+void TMainWindow::MoveStep(tOneTwoCo space, tMoveUnit unit, bool forward)
+{
+    if (CalcBusy)
+        return;
+    TInputPanelFrame *panel = space == two ? IFTwo : IFOne;
+    const tMomentTexts moved
+        = StepMoment({panel->ui->date->text(), panel->ui->time->text()}, unit, forward, tDateTextEnv::Current());
+    panel->ui->date->setText(moved.Date);
+    panel->ui->time->setText(moved.Time);
+    if (space == two) {
+        MarkMovedTwo();
+        OnlyInputBarTwo(false);
+    } else {
+        MarkMovedOne();
+        OnlyInputBarOne(false);
+    }
+    RefreshAll(space == two ? MFTwo : MFOne);
 }

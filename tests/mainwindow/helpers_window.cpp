@@ -28,7 +28,7 @@ tAppSeams tWindowFixture::Seams(int screenHeight) const
 {
     tAppSeams s;
     s.ScreenHeight = screenHeight;
-    s.ShareDir = QStringLiteral(KESTROM_SHARE_DIR);
+    s.ShareDir = QStringLiteral(KESTROM_TEST_SHARE_DIR);
     s.HomeDir = FHome.path();
     s.LocaleName = LocaleName;
     s.Questions = const_cast<tScriptedQuestions *>(&Questions);

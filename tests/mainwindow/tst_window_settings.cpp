@@ -169,7 +169,7 @@ void tst_window_settings::badFolderSettings()
     QFETCH(QString, dataDir);
     // A program folder of its own, with a bad dirs.ini.
     QTemporaryDir share;
-    const QString shipped = QStringLiteral(KESTROM_SHARE_DIR);
+    const QString shipped = QStringLiteral(KESTROM_TEST_SHARE_DIR);
     QDirIterator it(shipped, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString from = it.next();

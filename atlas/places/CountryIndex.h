@@ -1,0 +1,20 @@
+#pragma once
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+// The country index "countries.idx": lines "|CC|English name~German name<...".
+
+// The index's text; a missing or unreadable file counts as empty.
+QString ReadCountryIndex(const QString &filePath);
+
+// The name of the upper-cased code from the index text: German for the language suffix
+// "_de", English otherwise. False (and no change) when the index has no entry for it.
+bool CountryName(const QString &indexText, const QString &code, const QString &lanSuffix, QString &name);
+
+// The countries whose place database ("places_<code>.db3") is in the atlas folder, as two
+// parallel lists: names sorted (case-insensitively, by the collation of the locale) and the
+// upper-case codes at the same index. A code without an index entry is listed under the code;
+// a code found twice (places_de.db3 and places_DE.db3) is listed once.
+void InstalledCountries(const QString &atlasDir, const QString &lanSuffix, QStringList &codes,
+                        QStringList &names, const QLocale &locale = QLocale());

@@ -1,0 +1,64 @@
+#include "MomentStep.h"
+
+#include "Ephemeris.h"
+
+#include <cmath>
+
+namespace {
+
+bool BeforeReform(int y, int m, int d)
+{
+    return y < 1582 || (y == 1582 && (m < 10 || (m == 10 && d < 15)));
+}
+
+// One day on or back by the running count of days, so that a date without a calendar
+// letter crosses the calendar reform as the days ran: 4 October 1582 (Julian) is followed
+// by 15 October 1582 (Gregorian). Marked dates stay in their calendar. Empty when the
+// text is not a date of the common era or the new date cannot be written.
+QString StepDayByCount(const QString &date, bool forward, const tDateTextEnv &env)
+{
+    int y = 0, m = 0, d = 0;
+    bool greg = false, jul = false;
+    if (!DateFromString(date, y, m, d, greg, jul, env) || y < 1)
+        return QString();
+    const bool julian = jul || (!greg && BeforeReform(y, m, d));
+    const double jd = SweJulDay(y, m, d, 12, julian ? JulianCal : GregorianCal) + (forward ? 1 : -1);
+    static const double reform = SweJulDay(1582, 10, 15, 12, GregorianCal);
+    const bool newJulian = (greg || jul) ? julian : jd < reform;
+    int ny = 0, nm = 0, nd = 0;
+    double hour = 0;
+    if (!SweRevJul(jd, newJulian ? JulianCal : GregorianCal, ny, nm, nd, hour) || ny < 1)
+        return QString();
+    return StringFromDate(ny, nm, nd, greg, jul, false, false, env);
+}
+
+} // namespace
+
+tMomentTexts StepMoment(const tMomentTexts &moment, tMoveUnit unit, bool forward, const tDateTextEnv &env)
+{
+    auto stepDay = [&](const QString &date) {
+        const QString counted = StepDayByCount(date, forward, env);
+        if (!counted.isEmpty())
+            return counted;
+        return forward ? MoveDayMore(date, env) : MoveDayLess(date, env);
+    };
+    tMomentTexts r = moment;
+    bool dayCarry = false;
+    switch (unit) {
+    case tMoveUnit::Month:
+        r.Date = forward ? MoveMonthMore(moment.Date, env) : MoveMonthLess(moment.Date, env);
+        return r;
+    case tMoveUnit::Day:
+        r.Date = stepDay(moment.Date);
+        return r;
+    case tMoveUnit::Hour:
+        r.Time = forward ? MoveHourMore(moment.Time, dayCarry, env) : MoveHourLess(moment.Time, dayCarry, env);
+        break;
+    case tMoveUnit::Minute:
+        r.Time = forward ? MoveMinuteMore(moment.Time, dayCarry, env) : MoveMinuteLess(moment.Time, dayCarry, env);
+        break;
+    }
+    if (dayCarry)
+        r.Date = stepDay(moment.Date);
+    return r;
+}

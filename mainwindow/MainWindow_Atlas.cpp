@@ -1,0 +1,123 @@
+// The atlas commands: the lists of installed countries and the atlas buttons of the input
+// panels, the relocation panels, the settings page and the map window.
+
+#include "AtlasDialog.h"
+#include "places/CountryIndex.h"
+#include "Frames.h"
+#include "MainWindow.h"
+#include "ui_AtlasDialog.h"
+#include "ui_InputPanelFrame.h"
+#include "ui_MainWindow.h"
+#include "ui_SecondPanelFrame.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+int TMainWindow::CountryIndex(const QString &code) const
+{
+    return CountryListShort.lastIndexOf(code.trimmed().toUpper());
+}
+
+void TMainWindow::EnumAtlasCountriesNow()
+{
+    InstalledCountries(AtlasDir, Languages.LanSuffix, CountryListShort, CountryListLong);
+}
+
+void TMainWindow::ConnectAtlasCommands()
+{
+    EnumAtlasCountries = [this] { EnumAtlasCountriesNow(); };
+    const QList<QAbstractButton *> buttons{IFOne->ui->button_atlas, IFTwo->ui->button_atlas, SFOne->ui->button_atlasreloc,
+                                           SFTwo->ui->button_atlasreloc, ui->def_button_atlas};
+    for (QAbstractButton *b : buttons)
+        connect(b, &QAbstractButton::clicked, this, [this, b] { button_atlasClick(b); });
+}
+
+void TMainWindow::button_atlasClick(QObject *sender)
+{
+    if (CalcBusy || !AtlasDialog)
+        return;
+    TAtlasDialog *dlg = AtlasDialog;
+    auto *a = dlg->ui;
+    for (QLineEdit *e : {a->atlas_lon, a->atlas_lat, a->atlas_tz, a->atlas_dst, a->atlas_tzname})
+        e->clear();
+    a->alRuleDesc->clear();
+
+    // Which panel gives the place, the country and the moment.
+    TInputPanelFrame *input = nullptr, *moment = nullptr;
+    TSecondPanelFrame *reloc = nullptr;
+    const bool settings = sender == ui->def_button_atlas;
+    const bool map = sender && sender->objectName() == QLatin1String("geo_button_atlas");
+    if (sender == IFOne->ui->button_atlas || sender == IFTwo->ui->button_atlas) {
+        input = moment = sender == IFOne->ui->button_atlas ? IFOne : IFTwo;
+        a->atlas_place->setText(input->ui->place->text());
+        dlg->CountryTag = CountryIndex(input->ui->country->text());
+    } else if (sender == SFOne->ui->button_atlasreloc || sender == SFTwo->ui->button_atlasreloc) {
+        reloc = sender == SFOne->ui->button_atlasreloc ? SFOne : SFTwo;
+        moment = reloc == SFOne ? IFOne : IFTwo;
+        a->atlas_place->setText(reloc->ui->place_reloc->text());
+        dlg->CountryTag = CountryIndex(reloc->ui->country_reloc->text());
+    } else if (settings) {
+        moment = IFOne;
+        a->atlas_place->setText(ui->def_place->text());
+        dlg->CountryTag = CountryIndex(ui->def_country->text());
+    } else if (map) {
+        moment = IFOne;
+        a->atlas_place->clear();
+        dlg->CountryTag = CountryIndex(IFOne->ui->country->text());
+    }
+    if (moment) {
+        a->atlas_date->setText(moment->ui->date->text());
+        a->atlas_time->setText(moment->ui->time->text());
+    }
+
+    // A country without an installed atlas goes to the download window first; it sets the
+    // tag when the user picks an installed country there. Without that window the dialog
+    // opens with no country chosen, so that one can be picked from the combo.
+    if (dlg->CountryTag < 0 && ShowAtlasDownload && !ShowAtlasDownload())
+        return;
+
+    dlg->AtlasDir = AtlasDir;
+    dlg->LanSuffix = Languages.LanSuffix;
+    dlg->CountryListShort = CountryListShort;
+    dlg->CountryListLong = CountryListLong;
+    dlg->Questions = Questions();
+    if (dlg->exec() != QDialog::Accepted)
+        return;
+
+    const QString code = dlg->SelectedCountryCode();
+    if (input) {
+        auto *p = input->ui;
+        p->date->setText(a->atlas_date->text());
+        p->time->setText(a->atlas_time->text());
+        p->place->setText(a->atlas_place->text());
+        p->country->setText(code);
+        p->lon->setText(a->atlas_lon->text());
+        p->lat->setText(a->atlas_lat->text());
+        p->tz->setText(a->atlas_tz->text());
+        p->tzname->setText(a->atlas_tzname->text());
+        const QString dst = a->atlas_dst->text().trimmed();
+        SetDST(dst == QLatin1String("0:30") ? 3 : dst.toInt(), p->button_dst);
+        RefreshAll(sender);
+    } else if (reloc) {
+        auto *s = reloc->ui;
+        s->place_reloc->setText(a->atlas_place->text());
+        s->country_reloc->setText(code);
+        s->lon_reloc->setText(a->atlas_lon->text());
+        s->lat_reloc->setText(a->atlas_lat->text());
+        s->button_relocon->setChecked(true);
+        button_reloconClick(s->button_relocon);
+    } else if (settings) {
+        ui->def_place->setText(a->atlas_place->text());
+        ui->def_country->setText(code);
+        ui->def_lon->setText(a->atlas_lon->text());
+        ui->def_lat->setText(a->atlas_lat->text());
+    } else if (map) {
+        QWidget *mapWindow = qobject_cast<QWidget *>(sender)->window();
+        if (auto *lon = mapWindow->findChild<QLineEdit *>(QStringLiteral("geo_lon")))
+            lon->setText(a->atlas_lon->text());
+        if (auto *lat = mapWindow->findChild<QLineEdit *>(QStringLiteral("geo_lat")))
+            lat->setText(a->atlas_lat->text());
+        if (MapGoClick)
+            MapGoClick();
+    }
+}

@@ -1,0 +1,288 @@
+// Clicking a body label on the wheel, and dragging one while the move bar is open: the drop
+// asks for the moment at which the body stands at the dropped place, and writes it into the
+// chart's date and time.
+
+#include "MainWindow.h"
+#include "ui_ExtdPanelFrame.h"
+#include "ui_InputPanelFrame.h"
+#include "ui_MainWindow.h"
+
+#include "BodyCodes.h"
+#include "BusyCursor.h"
+#include "DragSearch.h"
+#include "Ephemeris.h"
+#include "Frames.h"
+#include "HintService.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace {
+
+// The drag data: the wheel (0 One, 1 Two) and the label's tag.
+const QString LabelMime = QStringLiteral("application/x-kestrom-body-label");
+
+bool ReadLabelMime(const QMimeData *data, tOneTwoCo &from, int &tag)
+{
+    if (!data || !data->hasFormat(LabelMime))
+        return false;
+    const QList<QByteArray> parts = data->data(LabelMime).split(' ');
+    if (parts.size() != 2)
+        return false;
+    bool ok1 = false, ok2 = false;
+    const int space = parts[0].toInt(&ok1);
+    tag = parts[1].toInt(&ok2);
+    if (!ok1 || !ok2 || (space != one && space != two) || tag % 100 < 1 || tag % 100 > 22 || tag / 100 > 1
+        || tag < 0)
+        return false;
+    from = tOneTwoCo(space);
+    return true;
+}
+
+// Drag-over and drop of the wheel images and labels of charts One and Two.
+class tWheelDropFilter : public QObject
+{
+public:
+    explicit tWheelDropFilter(TMainWindow &w) : QObject(&w), W(w) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *e = static_cast<QDragMoveEvent *>(event);
+            tOneTwoCo from = one;
+            int tag = 0;
+            // A body label moves; anything else is refused.
+            if (ReadLabelMime(e->mimeData(), from, tag)) {
+                e->setDropAction(Qt::MoveAction);
+                e->accept();
+            } else {
+                e->ignore();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *e = static_cast<QDropEvent *>(event);
+            tOneTwoCo from = one;
+            int tag = 0;
+            if (!ReadLabelMime(e->mimeData(), from, tag)) {
+                e->ignore();
+                return true;
+            }
+            e->setDropAction(Qt::MoveAction);
+            e->accept();
+            W.WheelSpaceDragDrop(watched, from, tag, e->position());
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    TMainWindow &W;
+};
+
+// The label of a space at a tag, or nullptr.
+tHintLabel *LabelAt(ChartSpace &s, int tag)
+{
+    const int ring = tag / 100, pos = tag % 100;
+    if (ring < 0 || ring > 1 || pos < 1 || pos > 22)
+        return nullptr;
+    return s.lPlanets[size_t(ring)][size_t(pos)];
+}
+
+// The longitude of a list entry (1-based); the midheaven is drawn at MCPos, which differs
+// from cusp 10 in equal houses.
+bool EntryLongitude(const tPlanetList *list, int entry, int position, double &lon)
+{
+    if (!list || entry < 1 || size_t(entry) > list->size() || !(*list)[size_t(entry - 1)])
+        return false;
+    const tPlanet &p = *(*list)[size_t(entry - 1)];
+    lon = position == 22 ? p.MCPos : p.PlanetPos;
+    return true;
+}
+
+} // namespace
+
+void TMainWindow::ConnectDrag()
+{
+    PlanetClick = [this](tHintLabel *l) { PlanetClickLabel(l); };
+    auto *filter = new tWheelDropFilter(*this);
+    for (ChartSpace *s : {&One, &Two}) {
+        s->WheelSpace->setAcceptDrops(true);
+        s->WheelSpace->installEventFilter(filter);
+        const tOneTwoCo space = s->Space;
+        for (auto &ring : s->lPlanets)
+            for (tHintLabel *label : ring) {
+                if (!label)
+                    continue;
+                label->setAcceptDrops(true);
+                label->installEventFilter(filter);
+                connect(label, &tHintLabel::dragStarted, this, [this, space](tHintLabel *l) {
+                    if (!l->MoveMode || CalcBusy)
+                        return;
+                    auto *drag = new QDrag(l);
+                    auto *data = new QMimeData;
+                    data->setData(LabelMime, QByteArray::number(int(space)) + ' ' + QByteArray::number(l->Tag));
+                    drag->setMimeData(data);
+                    drag->setPixmap(l->grab());
+                    drag->setHotSpot(QPoint(l->width() / 2, l->height() / 2));
+                    drag->exec(Qt::MoveAction);
+                });
+            }
+    }
+}
+
+void TMainWindow::PlanetClickLabel(tHintLabel *label)
+{
+    if (CalcBusy || !label)
+        return;
+    ui->cMidpointPlanet->setCurrentRow(0);
+    // The south node counts as the true node.
+    int id = label->Tag;
+    if (id % 100 == 19)
+        id -= 1;
+
+    const tOneTwoCo space = ActiveSpace();
+    ChartSpace &s = Space(space);
+    TExtdPanelFrame *panel = s.CF;
+    if (panel && panel->ui->cbShowMultipleAspects->isChecked()) {
+        s.SelPlanet = 200;
+        const bool synastry = space == one ? OneHasSyn() : space == two ? TwoHasSyn() : CompHasSyn() > 0;
+        SelectPlanets(id, s.SelPlanetSet, panel->ui->l1MultPlanets, synastry, panel->ui->l2MultPlanets);
+    } else {
+        s.SelPlanet = id;
+        const int ring = label->Tag / 100, pos = label->Tag % 100;
+        if (ring >= 0 && ring <= 1 && pos >= 1 && pos <= 22)
+            ShowContext(panel, s.Layers.lPlanets[size_t(ring)][size_t(pos)]);
+    }
+    if (space == one) {
+        SmallListBar(ui->ShowListBarOne);
+        HideInputBarsOne();
+    } else if (space == two) {
+        SmallListBar(ui->ShowListBarTwo);
+        HideInputBarsTwo();
+    } else {
+        SmallListBar(ui->ShowListBarComp);
+        HideInputBarsComp();
+    }
+    CalcAll(0, true, false, Comp.HasSyn);
+}
+
+void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, QPointF pos)
+{
+    if (CalcBusy || from == co)
+        return;
+    ChartSpace &wheel = Space(from);
+    tHintLabel *dragged = LabelAt(wheel, tag);
+    if (!dragged || !dragged->MoveMode || target == dragged)
+        return;
+    const tBusyCursor busy;
+    if (HideHint)
+        HideHint();
+
+    // The dragged body: its chart is the wheel's own for the inner ring, the other chart
+    // for the outer ring.
+    const bool outer = tag >= 100;
+    const int position = tag % 100;
+    int code = ChartBodies[size_t(position - 1)];
+    const int entry = DragListEntry(position);
+    const tOneTwoCo bodyChart = (from == one) != outer ? one : two;
+    const ChartSpace &body = Space(bodyChart);
+    const ChartSpace &natal = Space(bodyChart == one ? two : one);
+    double bodyLon = 0, sunLon = 0;
+    if (!EntryLongitude(body.PlanetList.get(), entry, position, bodyLon)
+        || !EntryLongitude(body.PlanetList.get(), 1, 1, sunLon))
+        return;
+    const tPlanet &planet = *(*body.PlanetList)[size_t(entry - 1)];
+
+    // The rotation with which the wheel on display is drawn.
+    double rotation = 0;
+    if (!wheel.ChartData.cdTimeUnknown && !EntryLongitude(wheel.PlanetList.get(), 20, 21, rotation))
+        return;
+
+    // The target: the dropped point of the wheel, or the body of the label dropped on.
+    double targetLon = 0;
+    if (target == wheel.WheelSpace) {
+        const tMeasures m = ScreenMeasures();
+        targetLon = DropLongitude(pos.x(), pos.y(), MarginX + m.RadiusOuter, MarginY + m.RadiusOuter, rotation);
+    } else {
+        auto *onto = qobject_cast<tHintLabel *>(target);
+        if (!onto)
+            return;
+        tOneTwoCo ontoWheel = one;
+        if (LabelAt(Two, onto->Tag) == onto)
+            ontoWheel = two;
+        else if (LabelAt(One, onto->Tag) != onto)
+            return;
+        const int ontoPos = onto->Tag % 100;
+        const tOneTwoCo ontoChart = (ontoWheel == one) != (onto->Tag >= 100) ? one : two;
+        if (!EntryLongitude(Space(ontoChart).PlanetList.get(), DragListEntry(ontoPos), ontoPos, targetLon))
+            return;
+        if (ontoPos == 19)
+            targetLon = ReduceLon(targetLon + 180);
+    }
+    if (code == 160) { // the south node: the true node at the opposite point
+        targetLon = ReduceLon(targetLon + 180);
+        bodyLon = ReduceLon(bodyLon + 180);
+        code = 11;
+    }
+
+    const bool axis = code == 101 || code == 110;
+    tDragRequest req;
+    req.Kind = planet.Directed ? tDragKind::SolarArc
+               : planet.Progressed ? (axis ? tDragKind::ProgressedAxis : tDragKind::Progressed)
+               : axis ? tDragKind::Axis
+                      : tDragKind::Natal;
+    req.Code = code;
+    req.Target = targetLon;
+    req.Start = body.ChartData.cdJD;
+    req.NatalJD = natal.ChartData.cdJD;
+    // A solar-arc chart lists the directed Sun: the arc found from it adds to the listed body.
+    req.BodyLon = bodyLon;
+    req.SunLon = sunLon;
+    req.Lat = body.ChartData.cdLat;
+    req.Lon = body.ChartData.cdLon;
+    req.iflag = SpeedFlag | (ui->rgZodiacMode_1->isChecked() ? SiderealFlag : 0);
+    req.iHouseSys = qMax(0, ui->def_combo_hsys->currentIndex());
+    SetDragStep(req, entry, bodyLon);
+    tDragResult found = FindDragMoment(req);
+    if (found.Outcome != tDragOutcome::Found) {
+        ShowProblem(found.Outcome == tDragOutcome::NotReached ? QStringLiteral("DragNotReached")
+                                                              : QStringLiteral("DragCalcFailed"),
+                    found.Outcome == tDragOutcome::NotReached
+                        ? QStringLiteral("The body does not reach that place within the time searched. "
+                                         "The chart is left as it was.")
+                        : QStringLiteral("The position of the body cannot be calculated for that time. "
+                                         "The chart is left as it was."));
+        return;
+    }
+    double jd = found.JD;
+    // A body of the wheel's own chart other than the Moon moves within the day so that the
+    // houses stay; a chart without a birth time has no ascendant to keep.
+    if (req.Kind == tDragKind::Natal && code != 1 && !outer && !body.ChartData.cdTimeUnknown)
+        jd = KeepAscendant(jd, rotation, req.Lat, req.Lon, req.iflag, req.iHouseSys).JD;
+
+    QString date, time;
+    if (!DragMomentTexts(jd, body.ChartData.cdTZ, body.ChartData.cdLon, body.ChartData.cdGregFlag,
+                         tDateTextEnv::Current(), date, time)) {
+        ShowProblem(QStringLiteral("DragCalcFailed"),
+                    QStringLiteral("The position of the body cannot be calculated for that time. "
+                                   "The chart is left as it was."));
+        return;
+    }
+    TInputPanelFrame *panel = bodyChart == two ? IFTwo : IFOne;
+    panel->ui->date->setText(date);
+    panel->ui->time->setText(time);
+    if (bodyChart == two)
+        MarkMovedTwo();
+    else
+        MarkMovedOne();
+    RefreshAll(target);
+}

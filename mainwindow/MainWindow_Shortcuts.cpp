@@ -1,0 +1,123 @@
+// The eight shortcut buttons of the top row: their records in section "Actions" of
+// kestrom.ini, running one, and the editor window.
+
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+#include "ui_ButtonsFrame.h"
+
+#include "Frames.h"
+#include "IniFile.h"
+#include "LangData.h"
+#include "ShortcutsForm.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+static std::array<QPushButton *, 8> ShortcutButtons(Ui::TMainWindow *ui)
+{
+    return {ui->btn0, ui->btn1, ui->btn2, ui->btn3, ui->btn4, ui->btn5, ui->btn6, ui->btn7};
+}
+
+static QStringList ItemTexts(const QListWidget *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items.append(list->item(i)->text());
+    return items;
+}
+
+void TMainWindow::ConnectShortcuts()
+{
+    // Run with every language application, so the captions follow the language.
+    LoadActions = [this] { LoadActionList(); };
+    const auto buttons = ShortcutButtons(ui);
+    for (int tag = 0; tag < int(buttons.size()); ++tag)
+        connect(buttons[size_t(tag)], &QPushButton::clicked, this, [this, tag] { btnClick(tag); });
+    connect(ui->button_editshortcuts, &QPushButton::clicked, this, [this] { button_editshortcutsClick(); });
+}
+
+void TMainWindow::LoadActionList()
+{
+    // A missing or unreadable file gives the defaults.
+    tIniFile ini(Folders.SettingsFile());
+    ini.Load();
+    ActionList = ReadActions(ini, [](const QString &key) { return GetTrans(key); });
+    TranslateShortcuts();
+}
+
+void TMainWindow::TranslateShortcuts()
+{
+    const auto buttons = ShortcutButtons(ui);
+    for (size_t n = 0; n < buttons.size(); ++n)
+        buttons[n]->setText(ActionList[n].text);
+}
+
+void TMainWindow::btnClick(int tag)
+{
+    if (tag < 0 || tag >= int(ActionList.size()))
+        return;
+    const tActionRecord &r = ActionList[size_t(tag)];
+    PerformAction(r.b, r.t, r.m, r.a, r.sb);
+}
+
+void TMainWindow::PerformAction(int b, int t, int m, int a, bool sb)
+{
+    if (CalcBusy || a < 0)
+        return;
+    // A stored position the selectors do not offer now (the Sabian entry without Sabian
+    // texts, a midpoint number beyond its list) would reach the calculation as no body:
+    // such a shortcut counts as free.
+    if (b < 0 || b >= ui->cBirthplanet->count() || t < 0 || t >= ui->cTransitPlanet->count() || m < 0
+        || m >= ui->cMidpointPlanet->count())
+        return;
+    if ((MundaneTag == 1) != (a == 2))
+        button_mundaneClick();
+    ui->cBirthplanet->setCurrentRow(b);
+    ui->cTransitPlanet->setCurrentRow(t);
+    ui->cMidpointPlanet->setCurrentRow(m);
+    ShortOutput = sb;
+    const tOneTwoCo space = ActiveSpace();
+    if (a == 0) {
+        RefreshAll(space == one ? static_cast<QObject *>(BFOne->ui->ButtonRadix)
+                   : space == two ? static_cast<QObject *>(BFTwo->ui->ButtonRadix)
+                                  : static_cast<QObject *>(ui->BFComp_ButtonRadix));
+    } else {
+        ListCalcClick(space == one ? static_cast<QObject *>(BFOne->ui->ButtonList)
+                      : space == two ? static_cast<QObject *>(BFTwo->ui->ButtonList)
+                                     : static_cast<QObject *>(ui->BFComp_ButtonList));
+    }
+    // The search has taken its copy: later list commands run without short output.
+    ShortOutput = false;
+}
+
+void TMainWindow::button_editshortcutsClick()
+{
+    if (!ShortcutsForm)
+        return;
+    TShortcutsForm &form = *ShortcutsForm;
+    form.Actions = ActionList;
+    form.BirthItems = ItemTexts(ui->cBirthplanet);
+    form.TransitItems = ItemTexts(ui->cTransitPlanet);
+    form.MidpointItems = ItemTexts(ui->cMidpointPlanet);
+    form.Ask = [this](const QString &text) { return Questions()->AskWith(text, tQuestionButtons::YesNo); };
+    form.exec();
+    if (!form.sdSave)
+        return;
+    ActionList = form.Actions;
+    tIniFile ini(Folders.SettingsFile());
+    QString error;
+    const tIniStatus status = ini.Load(&error);
+    if (status != tIniStatus::Ok && status != tIniStatus::Missing && status != tIniStatus::Empty
+        && status != tIniStatus::Garbled) {
+        // Writing would replace a file that could not be read with the shortcuts alone.
+        ShowProblem(QStringLiteral("ShortSaveFailed"), QStringLiteral("The shortcuts could not be saved."),
+                    Folders.SettingsFile() + QStringLiteral(": ") + error);
+        TranslateShortcuts();
+        return;
+    }
+    WriteActions(ini, ActionList);
+    if (!ini.Save(&error))
+        ShowProblem(QStringLiteral("ShortSaveFailed"), QStringLiteral("The shortcuts could not be saved."),
+                    Folders.SettingsFile() + QStringLiteral(": ") + error);
+    TranslateShortcuts();
+}

@@ -1,0 +1,77 @@
+#include "UpdateCheck.h"
+
+#include "AppSeams.h"
+#include "LangData.h"
+#include "UpdateText.h"
+#include "download/HttpFetch.h"
+#include "download/ServerAddress.h"
+
+#include <QNetworkAccessManager>
+#include <QStringDecoder>
+
+tUpdateCheck::tUpdateCheck(QObject *parent)
+    : QObject(parent), FNetwork(new QNetworkAccessManager(this)), FFetch(new tHttpFetch(FNetwork, this))
+{
+    connect(FFetch, &tHttpFetch::Finished, this, [this](bool ok, const QString &) { Fetched(ok); });
+}
+
+void tUpdateCheck::Start(const QString &baseUrl, const QString &lanSuffix, tQuestionService *questions)
+{
+    FBaseUrl = baseUrl;
+    FLanSuffix = lanSuffix;
+    FQuestions = questions;
+    const QUrl url = ServerUrl(baseUrl, QStringLiteral("currentversion.txt"));
+    if (!url.isValid()) {
+        emit Done(QStringLiteral("none"));
+        return;
+    }
+    FFetch->Start(url, QString(), MaxBytes, TimeoutMs);
+}
+
+QUrl tUpdateCheck::PageUrl(const QString &baseUrl, const QString &site, const QString &doc, const QString &lanSuffix)
+{
+    const QUrl server = ServerUrl(baseUrl, QString());
+    const QString page = site.trimmed() + doc.trimmed()
+                         + (lanSuffix == QLatin1String("_de") ? QStringLiteral("_de.html") : QStringLiteral(".html"));
+    const QUrl url(page, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!server.isValid() || !url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || url.host().compare(server.host(), Qt::CaseInsensitive) != 0 || !url.userInfo().isEmpty())
+        return {};
+    return url;
+}
+
+void tUpdateCheck::Fetched(bool ok)
+{
+    if (!ok) {
+        emit Done(QStringLiteral("none"));
+        return;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(FFetch->Data());
+    const tUpdateText update = ParseUpdateText(text);
+    const int build = UpdateBuildNumber(update);
+    if (utf8.hasError() || text.isEmpty() || build <= OwnBuildNumber || !FQuestions) {
+        emit Done(QStringLiteral("none"));
+        return;
+    }
+    const QString question = GetTrans(QStringLiteral("UpdateQuestion1")) + QLatin1Char(' ') + update.Version.trimmed()
+                             + QStringLiteral(" Build ") + QString::number(build) + QStringLiteral(".\n\n")
+                             + GetTrans(QStringLiteral("UpdateQuestion2"));
+    if (FQuestions->AskWith(question, tQuestionButtons::YesNo) != tAnswer::Yes) {
+        emit Done(QStringLiteral("declined"));
+        return;
+    }
+    // The address comes from the server's text: only a web page on the configured host
+    // is handed to the desktop; anything else is dropped and the program runs on.
+    const QUrl page = PageUrl(FBaseUrl, update.Site, update.Doc, FLanSuffix);
+    if (!page.isValid()) {
+        emit Done(QStringLiteral("refused"));
+        return;
+    }
+    if (OpenUrl)
+        OpenUrl(page);
+    emit Done(QStringLiteral("opened"));
+    if (Quit)
+        Quit();
+}

@@ -1,0 +1,278 @@
+// Astrocartography lines against spherical astronomy: the midheaven line lies where the
+// local sidereal time equals the point's right ascension, the ascendant line where the
+// horizon equation cos H = -tan(phi) tan(delta) puts the point on the eastern horizon.
+// Right ascension and declination come from the library's own coordinate transform.
+
+#include "AcgLines.h"
+#include "Ephemeris.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <swephexp.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double Rad = std::numbers::pi / 180.0;
+// The scan stops within one 0.01 step west of the crossing; the library's house position
+// adds a little more.
+constexpr double Tol = 0.02;
+
+struct tEquatorial
+{
+    double RA = 0, Dec = 0;
+};
+
+tEquatorial ToEquatorial(double lon, double lat, double eps)
+{
+    double in[3] = {lon, lat, 1.0};
+    double out[3] = {0, 0, 0};
+    swe_cotrans(in, out, -eps);
+    return {out[0], out[1]};
+}
+
+// Difference of two longitudes on the circle, in [-180, 180).
+double LonDiff(double a, double b)
+{
+    double d = std::fmod(a - b + 540.0, 360.0);
+    if (d < 0)
+        d += 360.0;
+    return d - 180.0;
+}
+
+// Longitude where the point rises (east = false: sets) at latitude phi; nothing when it
+// never crosses the horizon there.
+std::optional<double> HorizonLon(const tEquatorial &eq, double phi, double gst, bool rising)
+{
+    const double c = -std::tan(phi * Rad) * std::tan(eq.Dec * Rad);
+    if (std::abs(c) >= 1.0)
+        return std::nullopt;
+    const double h0 = std::acos(c) / Rad;
+    return (rising ? eq.RA - h0 : eq.RA + h0) - 15.0 * gst;
+}
+
+tAcgRequest Request(double lon, double lat, int axis, double eps, double gst, int hsys)
+{
+    tAcgRequest r;
+    r.PointLon = lon;
+    r.PointLat = lat;
+    r.Axis = axis;
+    r.Eps = eps;
+    r.SidTime = gst;
+    r.HouseSys = hsys;
+    r.JD = 2451545.0;
+    return r;
+}
+
+// Columns of a line request: the point, the axis, obliquity, sidereal time, house system.
+void AddRequestColumns()
+{
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<int>("axis");
+    QTest::addColumn<double>("eps");
+    QTest::addColumn<double>("gst");
+    QTest::addColumn<int>("hsys");
+}
+
+// Every consecutive pair of points is joined by the page: never across the whole map.
+void CheckNoJump(const tAcgLine &line)
+{
+    for (size_t i = 1; i < line.Points.size(); ++i)
+        QVERIFY2(std::abs(line.Points[i].Lon - line.Points[i - 1].Lon) < 180.0,
+                 qPrintable(QStringLiteral("jump between points %1 and %2").arg(i - 1).arg(i)));
+    QVERIFY(line.CentreLon >= -180.0 && line.CentreLon < 180.0);
+}
+
+} // namespace
+
+class TestAcgLines : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(SetEphemerisPath(QString())); }
+
+    // Midheaven and imum-coeli lines: one meridian of ten points at RA - 15 GST.
+    void meridian_data()
+    {
+        AddRequestColumns();
+        QTest::newRow("cusp 10, Placidus") << 45.0 << 0.0 << 9 << 23.44 << 0.0 << 0;
+        QTest::newRow("midheaven, equal houses") << 45.0 << 3.0 << 15 << 23.44 << 0.0 << 5;
+        QTest::newRow("midheaven with latitude") << 200.0 << 3.5 << 15 << 23.0 << 7.3 << 0;
+        QTest::newRow("imum coeli with latitude") << 200.0 << 3.5 << 13 << 23.0 << 7.3 << 1;
+        QTest::newRow("cusp 4, Koch") << 301.7 << -5.1 << 3 << 23.9 << 18.9 << 1;
+        QTest::newRow("midheaven near the date line") << 123.4 << -1.2 << 15 << 23.44 << 20.2 << 3;
+    }
+    void meridian()
+    {
+        QFETCH(double, lon);
+        QFETCH(double, lat);
+        QFETCH(int, axis);
+        QFETCH(double, eps);
+        QFETCH(double, gst);
+        QFETCH(int, hsys);
+        const tAcgLine line = AcgLine(Request(lon, lat, axis, eps, gst, hsys));
+        const bool useLat = axis >= 12;
+        const tEquatorial eq = ToEquatorial(lon, useLat ? lat : 0.0, eps);
+        const bool ic = axis == 3 || axis == 13;
+        const double expected = eq.RA + (ic ? 180.0 : 0.0) - 15.0 * gst;
+
+        QCOMPARE(int(line.Points.size()), 10);
+        for (size_t i = 0; i < line.Points.size(); ++i) {
+            QCOMPARE(line.Points[i].Lat, double(AcgLatitudes[i]));
+            QVERIFY2(std::abs(LonDiff(line.Points[i].Lon, expected)) < Tol,
+                     qPrintable(QStringLiteral("%1 against %2").arg(line.Points[i].Lon).arg(expected)));
+        }
+        QVERIFY(std::abs(LonDiff(line.CentreLon, expected)) < Tol);
+        CheckNoJump(line);
+    }
+
+    // Ascendant and descendant lines against the horizon equation, at every latitude of
+    // the list; where the point never rises or sets there is no point.
+    void horizon_data()
+    {
+        AddRequestColumns();
+        QTest::addColumn<int>("points");
+        QTest::newRow("Sun-like point, cusp 1") << 10.0 << 0.0 << 0 << 23.44 << 3.0 << 0 << 10;
+        QTest::newRow("ascendant with latitude, Placidus") << 160.0 << 4.0 << 12 << 23.44 << 11.5 << 0 << 10;
+        // Declination about -24.7 and 24.3: no rising at 66 North and 66 South.
+        QTest::newRow("ascendant, Regiomontanus") << 250.0 << -3.0 << 12 << 23.2 << 5.25 << 2 << 8;
+        QTest::newRow("ascendant, Campanus") << 75.0 << 1.5 << 12 << 23.7 << 16.0 << 3 << 8;
+        QTest::newRow("descendant, Placidus") << 330.0 << -2.0 << 14 << 23.44 << 22.0 << 0 << 10;
+        QTest::newRow("cusp 1, Koch") << 120.0 << 0.0 << 0 << 23.44 << 9.0 << 1 << 10;
+        QTest::newRow("cusp 1, equal houses") << 275.0 << 0.0 << 0 << 23.44 << 1.0 << 5 << 10;
+        // Declination about 29.4: circumpolar at 66 and 63 North, never up at 66 and 63 South.
+        QTest::newRow("circumpolar, Placidus") << 90.0 << 6.0 << 12 << 23.44 << 4.0 << 0 << 6;
+        QTest::newRow("circumpolar, descendant") << 90.0 << 6.0 << 14 << 23.44 << 4.0 << 2 << 6;
+        // Crosses the date line between 10 North and 10 South.
+        QTest::newRow("across the date line") << 90.0 << 0.0 << 0 << 23.44 << 12.0 << 0 << 10;
+    }
+    void horizon()
+    {
+        QFETCH(double, lon);
+        QFETCH(double, lat);
+        QFETCH(int, axis);
+        QFETCH(double, eps);
+        QFETCH(double, gst);
+        QFETCH(int, hsys);
+        QFETCH(int, points);
+        QElapsedTimer clock;
+        clock.start();
+        const tAcgLine line = AcgLine(Request(lon, lat, axis, eps, gst, hsys));
+        QVERIFY2(clock.elapsed() < 5000, "the scan must end, also where the point never crosses");
+        const tEquatorial eq = ToEquatorial(lon, axis >= 12 ? lat : 0.0, eps);
+
+        QCOMPARE(int(line.Points.size()), points);
+        QVERIFY(!line.Meridian);
+        size_t n = 0;
+        for (size_t i = 0; i < AcgLatitudes.size(); ++i) {
+            const auto expected = HorizonLon(eq, AcgLatitudes[i], gst, axis != 14);
+            if (!expected)
+                continue;
+            QVERIFY2(n < line.Points.size(), "a latitude with a crossing has no point");
+            QCOMPARE(line.Points[n].Lat, double(AcgLatitudes[i]));
+            QCOMPARE(line.LatIndex[n], int(i));
+            QVERIFY2(std::abs(LonDiff(line.Points[n].Lon, *expected)) < Tol,
+                     qPrintable(QStringLiteral("latitude %1: %2 against %3")
+                                    .arg(AcgLatitudes[i]).arg(line.Points[n].Lon).arg(*expected)));
+            // The scan never lies east of the crossing.
+            QVERIFY(LonDiff(line.Points[n].Lon, *expected) <= 1e-9);
+            if (i == 4)
+                QVERIFY(std::abs(LonDiff(line.CentreLon, *expected)) < Tol);
+            ++n;
+        }
+        QCOMPARE(n, line.Points.size());
+        CheckNoJump(line);
+    }
+
+    // With equal houses cusp 10 is not the midheaven: the cusp-10 line is a curve, and
+    // each of its points lies where cusp 10 of that place passes the point.
+    void equalHousesCusp10()
+    {
+        const double eps = 23.44, gst = 0.0, point = 45.0;
+        const tAcgLine line = AcgLine(Request(point, 0, 9, eps, gst, 5));
+        QVERIFY(!line.Meridian);
+        QCOMPARE(int(line.Points.size()), 10);
+        for (const tAcgPoint &p : line.Points) {
+            auto cusp10 = [&](double lon) {
+                double cusps[13] = {}, ascmc[10] = {};
+                swe_houses_armc(std::fmod(lon + 15.0 * gst + 720.0, 360.0), p.Lat, eps, 'E', cusps, ascmc);
+                return LonDiff(cusps[10], point);
+            };
+            QVERIFY2(cusp10(p.Lon) <= 0 && cusp10(p.Lon + 0.01) > 0,
+                     qPrintable(QStringLiteral("latitude %1 at %2").arg(p.Lat).arg(p.Lon)));
+        }
+        // The midheaven axis stays the meridian of the right ascension (42.54 here).
+        const tAcgLine mc = AcgLine(Request(point, 0, 15, eps, gst, 5));
+        QVERIFY(mc.Meridian);
+        QVERIFY(std::abs(mc.CentreLon - 42.54) < 0.01);
+    }
+
+    // A sidereal chart gives its longitudes less the ayanamsa: the lines stay where the
+    // tropical point puts them.
+    void sidereal_data()
+    {
+        QTest::addColumn<int>("axis");
+        QTest::newRow("midheaven") << 15;
+        QTest::newRow("ascendant") << 12;
+    }
+    void sidereal()
+    {
+        QFETCH(int, axis);
+        const double jd = 2460000.5, tropical = 140.0;
+        tAcgRequest trop = Request(tropical, 2.0, axis, 23.44, 6.0, 0);
+        trop.JD = jd;
+        tAcgRequest sid = trop;
+        sid.iflag = SiderealFlag;
+        sid.PointLon = tropical - SweAyanamsa(jd);
+        const tAcgLine a = AcgLine(trop), b = AcgLine(sid);
+        QCOMPARE(a.Points.size(), b.Points.size());
+        for (size_t i = 0; i < a.Points.size(); ++i)
+            QVERIFY(std::abs(LonDiff(a.Points[i].Lon, b.Points[i].Lon)) < Tol);
+    }
+
+    void badAxis()
+    {
+        QVERIFY(AcgLine(Request(10, 0, 16, 23.44, 0, 0)).Points.empty());
+        QVERIFY(AcgLine(Request(10, 0, -1, 23.44, 0, 0)).Points.empty());
+    }
+
+    // The point of the selectors: a body, or its midpoint with another; the latitude only
+    // on the axes that use it.
+    void pointOf()
+    {
+        tPlanetList list;
+        auto add = [&](double lon, double lat, bool valid) {
+            auto p = std::make_unique<tPlanet>();
+            p->PlanetPos = lon;
+            p->PlanetLat = lat;
+            p->Valid = valid;
+            list.push_back(std::move(p));
+        };
+        add(350, 2, true);  // 0
+        add(20, -4, true);  // 1
+        add(0, 0, false);   // 2: no position (a body without ephemeris file)
+
+        auto own = AcgPointOf(list, 0, 0, 12);
+        QVERIFY(own);
+        QCOMPARE(own->Lon, 350.0);
+        QCOMPARE(own->Lat, 2.0);
+        auto mid = AcgPointOf(list, 0, 2, 12); // midpoint item 2 is body 1
+        QVERIFY(mid);
+        QCOMPARE(mid->Lon, 5.0);   // the shorter arc over 0
+        QCOMPARE(mid->Lat, -1.0);
+        auto cusp = AcgPointOf(list, 0, 2, 9);
+        QVERIFY(cusp);
+        QCOMPARE(cusp->Lat, 0.0);
+        QVERIFY(!AcgPointOf(list, 2, 0, 12));
+        QVERIFY(!AcgPointOf(list, 0, 3, 12));
+        QVERIFY(!AcgPointOf(list, 5, 0, 12));
+        QVERIFY(!AcgPointOf(list, -1, 0, 12));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAcgLines)
+#include "tst_acglines.moc"

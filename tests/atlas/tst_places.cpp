@@ -1,0 +1,304 @@
+#include <QtTest>
+
+#include "places/CountryIndex.h"
+#include "places/PlaceDatabase.h"
+#include "places/PlaceDatabaseWriter.h"
+#include "places/PlaceKey.h"
+#include "places/PlaceRecord.h"
+#include "places/RegionList.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A database of the given rows written with plain SQL, for rows the writer would never make.
+void WriteRawDatabase(const QString &path, const QList<QVariant> &fullNames)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE placesdata (fullname, searchname)")));
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO placesdata VALUES (?, 'X')")));
+        for (const QVariant &v : fullNames) {
+            q.bindValue(0, v);
+            QVERIFY(q.exec());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
+} // namespace
+
+class TestPlaces : public QObject
+{
+    Q_OBJECT
+private slots:
+    void prepare_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("accent and addition") << QString::fromUtf8("Saint-Étienne (Loire)") << "SAINTETIENNE";
+        QTest::newRow("sharp s") << QString::fromUtf8("Straße") << "STRASSE";
+        QTest::newRow("thorn") << QString::fromUtf8("Þingvellir") << "DHINGVELLIR";
+        QTest::newRow("cyrillic") << QString::fromUtf8("Москва") << "MOSKVA";
+        QTest::newRow("a ring kept") << QString::fromUtf8("Århus") << QString::fromUtf8("ÅRHUS");
+        QTest::newRow("small eth not expanded") << QString::fromUtf8("ðe") << QString::fromUtf8("ÐE");
+        QTest::newRow("small thorn not expanded") << QString::fromUtf8("þa") << QString::fromUtf8("ÞA");
+        QTest::newRow("tilde") << QString::fromUtf8("São Paulo") << "SAOPAULO";
+        QTest::newRow("umlaut") << QString::fromUtf8("München") << "MUNCHEN";
+        QTest::newRow("ae") << QString::fromUtf8("Æbeltoft") << "AEBELTOFT";
+        QTest::newRow("punctuation") << "St. John's-Wood" << "STJOHNSWOOD";
+        QTest::newRow("four letters") << QString::fromUtf8("Щёлково") << "SHCHELKOVO";
+        QTest::newRow("hard and soft sign") << QString::fromUtf8("Объезд Тверь") << "OBEZDTVER";
+        QTest::newRow("ukrainian") << QString::fromUtf8("Київ Єнакієве") << "KIYIVYENAKIYEVE";
+        QTest::newRow("macedonian") << QString::fromUtf8("Ѓорче Љубљана Њива Ќичево Џеп Јајце") << "GJORCHELJUBLJANANJIVAKJICHEVODJEPJAJTSE";
+        QTest::newRow("unlisted kept") << QString::fromUtf8("Ђура ѕ ћ ў ѐ") << QString::fromUtf8("ЂURAЅЋЎЀ");
+        QTest::newRow("folding table") << QString::fromUtf8("ÁÂÀĂÄÃ Ç ÉÊÈË ÍÎÌÏ Ñ ÓÔÒÖÕØ ÚÛÙÜ Ý") << "AAAAAACEEEEIIIINOOOOOOUUUUY";
+        QTest::newRow("not folded") << QString::fromUtf8("Łódź") << QString::fromUtf8("ŁODŹ");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("only addition") << "(x)" << "";
+        QTest::newRow("like characters stay") << "a%b_c" << "A%B_C";
+    }
+    void prepare()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        QCOMPARE(Prepare(name), key);
+    }
+
+    void displayLine_data()
+    {
+        QTest::addColumn<QString>("fullName");
+        QTest::addColumn<bool>("isUS");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("us state") << "Springfield,il,-89.64,39.80" << true << "Springfield (IL)";
+        QTest::newRow("us state of several zones") << "Knox,in_america_indiana_knox,-86.62,41.30" << true << "Knox (IN)";
+        QTest::newRow("region with key") << "Ort,12*ab,10,50" << false << "Ort (Region 12)";
+        QTest::newRow("region without key") << "Ort,2,10,50" << false << "Ort (Region 2)";
+        QTest::newRow("region 0") << "Ort,0*ab,10,50" << false << "Ort";
+        QTest::newRow("empty region") << "Ort,,10,50" << false << "Ort";
+        QTest::newRow("region beyond the list") << "Ort,13*ab,10,50" << false << "Ort";
+        QTest::newRow("region not a number") << "Ort,x*ab,10,50" << false << "Ort";
+        QTest::newRow("negative region") << "Ort,-1*ab,10,50" << false << "Ort";
+    }
+    void displayLine()
+    {
+        QFETCH(QString, fullName);
+        QFETCH(bool, isUS);
+        QFETCH(QString, line);
+        QStringList regions;
+        for (int i = 1; i <= 12; ++i)
+            regions << QStringLiteral("Region %1").arg(i);
+        QCOMPARE(PlaceDisplayLine(fullName, isUS, regions), line);
+        // A country without regions lists bare names.
+        if (!isUS)
+            QCOMPARE(PlaceDisplayLine(fullName, false, {}), PlaceName(fullName));
+    }
+
+    void parseRecord_data()
+    {
+        QTest::addColumn<QString>("fullName");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<double>("lat");
+        QTest::newRow("plain") << "Berlin,16*europe_berlin,13.41053,52.52437" << true << 13.41053 << 52.52437;
+        QTest::newRow("west and south") << "Lima,15*america_lima,-77.02824,-12.04318" << true << -77.02824 << -12.04318;
+        QTest::newRow("edges") << "Edge,0,-180,90" << true << -180.0 << 90.0;
+        QTest::newRow("not a number") << "Bad,1,abc,52" << false << 0.0 << 0.0;
+        QTest::newRow("half a number") << "Bad,1,13.4x,52" << false << 0.0 << 0.0;
+        QTest::newRow("decimal comma") << "Bad,1,13,4,52" << false << 0.0 << 0.0;
+        QTest::newRow("infinite") << "Bad,1,1e999,52" << false << 0.0 << 0.0;
+        QTest::newRow("nan") << "Bad,1,nan,52" << false << 0.0 << 0.0;
+        QTest::newRow("longitude range") << "Bad,1,180.5,52" << false << 0.0 << 0.0;
+        QTest::newRow("latitude range") << "Bad,1,13,-90.01" << false << 0.0 << 0.0;
+        QTest::newRow("three fields") << "Bad,1,13" << false << 0.0 << 0.0;
+        QTest::newRow("no name") << ",1,13,52" << false << 0.0 << 0.0;
+        QTest::newRow("too long") << QString(kMaxFullNameLength, 'a') + ",1,13,52" << false << 0.0 << 0.0;
+    }
+    void parseRecord()
+    {
+        QFETCH(QString, fullName);
+        QFETCH(bool, ok);
+        QFETCH(double, lon);
+        QFETCH(double, lat);
+        tPlaceRecord r;
+        QCOMPARE(ParsePlaceRecord(fullName, r), ok);
+        if (ok) {
+            QCOMPARE(r.Lon, lon);
+            QCOMPARE(r.Lat, lat);
+        }
+    }
+
+    void ruleKeyAndSelectedName_data()
+    {
+        QTest::addColumn<QString>("fullName");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("ruleKey");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("region and key") << "Ort,12*ab,10,50" << "DE" << "ab" << "Ort";
+        QTest::newRow("no key: the country") << "Ort,12,10,50" << "DE" << "de" << "Ort";
+        QTest::newRow("us") << "Springfield,il,-89.6,39.8" << "US" << "us_il" << "Springfield (IL)";
+        QTest::newRow("us in capitals") << "Denver,CO,-105,39.7" << "us" << "us_co" << "Denver (CO)";
+        QTest::newRow("us state of several zones") << "Knox,in_america_indiana_knox,-86.6,41.3" << "US"
+                                                   << "us_in_america_indiana_knox" << "Knox (IN)";
+        QTest::newRow("hostile key passed on unchecked") << "Evil,1*../../x,10,50" << "DE" << "../../x" << "Evil";
+    }
+    void ruleKeyAndSelectedName()
+    {
+        QFETCH(QString, fullName);
+        QFETCH(QString, country);
+        QFETCH(QString, ruleKey);
+        QFETCH(QString, selected);
+        tPlaceRecord r;
+        QVERIFY(ParsePlaceRecord(fullName, r));
+        QCOMPARE(PlaceRuleKey(r, country), ruleKey);
+        QCOMPARE(PlaceSelectedName(r, IsUSCountry(country)), selected);
+    }
+
+    // The search on a database the writer made: prefix match on the key, "%" and "_" with
+    // their LIKE meaning, the index in use, read-only, the connection gone after closing.
+    void search_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        const QStringList all{"Springfield", "Springdale", "Spring Hill", "Stuttgart", QString::fromUtf8("München"),
+                              QString::fromUtf8("Moskva")};
+        QTest::newRow("empty lists all") << "" << all;
+        QTest::newRow("prefix") << "spring" << QStringList{"Springfield", "Springdale", "Spring Hill"};
+        QTest::newRow("blank ignored") << "Spring H" << QStringList{"Spring Hill"};
+        QTest::newRow("accent folded") << QString::fromUtf8("Mün") << QStringList{QString::fromUtf8("München")};
+        QTest::newRow("cyrillic") << QString::fromUtf8("Москва") << QStringList{"Moskva"};
+        QTest::newRow("percent is a wildcard") << "S%gart" << QStringList{"Stuttgart"};
+        QTest::newRow("underscore is one character") << "Spring_ield" << QStringList{"Springfield"};
+        QTest::newRow("underscore needs a character") << "Springfield_" << QStringList{};
+        QTest::newRow("not inside") << "field" << QStringList{};
+        QTest::newRow("quote cannot break out") << "x' OR '1'='1" << QStringList{};
+    }
+    void search()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("places_xx.db3"));
+        QString error;
+        const QStringList rows{"Springfield,il,-89.6,39.8", "Springdale,ar,-94.1,36.2", "Spring Hill,fl,-82.5,28.5",
+                               "Stuttgart,1*europe_berlin,9.18,48.78", QString::fromUtf8("München,2*europe_berlin,11.57,48.14"),
+                               "Moskva,3*europe_moscow,37.6,55.75"};
+        QVERIFY2(WritePlaceDatabase(path, rows, &error), qPrintable(error));
+
+        tPlaceDatabase db;
+        QVERIFY(db.Open(path));
+        const auto found = db.Search(Prepare(typed));
+        QVERIFY(found.Ok);
+        QStringList got;
+        for (const QString &full : found.FullNames)
+            got << PlaceName(full);
+        // The database's order is kept, which depends on its index: compare as sets.
+        got.sort();
+        names.sort();
+        QCOMPARE(got, names);
+
+        QSqlQuery plan(QSqlDatabase::database(db.ConnectionName()));
+        QVERIFY(plan.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT fullname FROM placesdata WHERE searchname LIKE 'SPR%'")));
+        QVERIFY(plan.next());
+        QVERIFY2(plan.value(3).toString().contains(QLatin1String("INDEX")), qPrintable(plan.value(3).toString()));
+        QSqlQuery write(QSqlDatabase::database(db.ConnectionName()));
+        QVERIFY(!write.exec(QStringLiteral("DELETE FROM placesdata")));
+
+        const QString name = db.ConnectionName();
+        db.Close();
+        QVERIFY(!QSqlDatabase::contains(name));
+        QVERIFY(tPlaceDatabase().ConnectionName() != name);
+    }
+
+    void hostileDatabase()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("places_xx.db3"));
+        WriteRawDatabase(path, {QVariant(QString(5'000'000, 'a') + ",1,10,50"), QVariant(QByteArray("\xff\xfe,1,1,1")),
+                                QVariant(42), QVariant("Good,1,10,50")});
+        tPlaceDatabase db;
+        QVERIFY(db.Open(path));
+        const auto found = db.Search(QString());
+        QVERIFY(found.Ok);
+        QCOMPARE(found.FullNames, QStringList{"Good,1,10,50"});
+        QCOMPARE(found.Skipped, 3);
+
+        // Not a database, or a database without the table: the search reports failure.
+        WriteFile(dir.filePath(QStringLiteral("junk.db3")), QByteArray(4096, 'x'));
+        tPlaceDatabase junk;
+        QVERIFY(!junk.Open(dir.filePath(QStringLiteral("junk.db3"))) || !junk.Search(QString()).Ok);
+        tPlaceDatabase missing;
+        QVERIFY(!missing.Open(dir.filePath(QStringLiteral("none.db3"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.db3"))));
+    }
+
+    void countryIndex_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("english") << "DE" << "" << "Germany";
+        QTest::newRow("german") << "DE" << "_de" << "Deutschland";
+        QTest::newRow("lower-case code") << "at" << "_de" << QString::fromUtf8("Österreich");
+        QTest::newRow("other suffix") << "AT" << "_fr" << "Austria";
+        QTest::newRow("missing") << "FR" << "" << "";
+        QTest::newRow("empty code") << "" << "" << "";
+    }
+    void countryIndex()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, suffix);
+        QFETCH(QString, name);
+        const QString index = QString::fromUtf8("|DE|Germany~Deutschland<x\n|AT|Austria~Österreich<\n");
+        QString got;
+        QCOMPARE(CountryName(index, code, suffix, got), !name.isEmpty());
+        QCOMPARE(got, name);
+    }
+
+    void installedCountries()
+    {
+        QTemporaryDir dir;
+        for (const char *f : {"places_de.db3", "places_DE.db3", "places_at.db3", "places_ch.db3", "places_xx.db3",
+                              "regions_fr.idx", "places_fr.txt"})
+            WriteFile(dir.filePath(QLatin1String(f)), "x");
+        QStringList codes, names;
+        // Without an index every country is listed under its code.
+        InstalledCountries(dir.path(), "_de", codes, names, QLocale(QLocale::German));
+        QCOMPARE(codes, (QStringList{"AT", "CH", "DE", "XX"}));
+        QCOMPARE(names, codes);
+
+        WriteFile(dir.filePath(QStringLiteral("countries.idx")),
+                  QString::fromUtf8("|DE|Germany~Deutschland<\n|AT|Austria~Österreich<\n|CH|Switzerland~Schweiz<\n").toUtf8());
+        InstalledCountries(dir.path(), "_de", codes, names, QLocale(QLocale::German));
+        QCOMPARE(names, (QStringList{"Deutschland", QString::fromUtf8("Österreich"), "Schweiz", "XX"}));
+        QCOMPARE(codes, (QStringList{"DE", "AT", "CH", "XX"}));
+        InstalledCountries(dir.path(), "", codes, names, QLocale(QLocale::English));
+        QCOMPARE(names, (QStringList{"Austria", "Germany", "Switzerland", "XX"}));
+        QCOMPARE(codes, (QStringList{"AT", "DE", "CH", "XX"}));
+    }
+
+    void regionList()
+    {
+        QTemporaryDir dir;
+        WriteFile(dir.filePath(QStringLiteral("regions_de.idx")), QString::fromUtf8("Baden-Württemberg\r\nBayern\r\n").toUtf8());
+        QCOMPARE(LoadRegionList(dir.filePath(QStringLiteral("regions_de.idx"))),
+                 (QStringList{QString::fromUtf8("Baden-Württemberg"), "Bayern"}));
+        QVERIFY(LoadRegionList(dir.filePath(QStringLiteral("regions_xx.idx"))).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlaces)
+#include "tst_places.moc"

@@ -1,0 +1,170 @@
+// Rule files written from Debian tzdata for the cases users ask about most, checked
+// against the offsets and daylight-saving states known from the history books.
+
+#include <QtTest>
+
+#include "FormatSettings.h"
+#include "tz/RuleFileWriter.h"
+#include "tz/TimeZoneRules.h"
+
+namespace {
+
+tTZResult determine(const QByteArray &zone, const QString &date, const QString &time, const QString &lan,
+                    QStringList *asked = nullptr, bool answer = false, QStringList *informed = nullptr)
+{
+    QStringList lines;
+    QString error;
+    tTZResult result;
+    if (!RuleFileLines(zone, lines, &error)) {
+        qWarning() << error;
+        return result;
+    }
+    tTZServices services;
+    services.AskYesNo = [&](const QString &text) {
+        if (asked)
+            *asked << text;
+        return answer;
+    };
+    services.Inform = [&](const QString &text) {
+        if (informed)
+            *informed << text;
+    };
+    if (!DetermineTimeZone(lines, date, time, lan, services, result, &error))
+        qWarning() << error;
+    return result;
+}
+
+} // namespace
+
+class TestTZFamous : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetCurrentFS(tFormatSettings()); }
+
+    void famousCases_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("lan");
+        QTest::addColumn<QString>("tz");
+        QTest::addColumn<QString>("dst");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Berlin 1945 summer time") << QByteArray("Europe/Berlin") << "15.04.1945" << "12:00" << "" << "+2" << "1" << "CET";
+        QTest::newRow("Berlin 1945 double summer time") << QByteArray("Europe/Berlin") << "15.06.1945" << "12:00" << "_de" << "+3" << "2" << "MEZ";
+        QTest::newRow("Berlin 1945 autumn") << QByteArray("Europe/Berlin") << "15.10.1945" << "12:00" << "" << "+2" << "1" << "CET";
+        QTest::newRow("Berlin 1945 winter") << QByteArray("Europe/Berlin") << "15.12.1945" << "12:00" << "" << "+1" << "0" << "CET";
+        QTest::newRow("Berlin 1947 double summer time") << QByteArray("Europe/Berlin") << "01.06.1947" << "12:00" << "" << "+3" << "2" << "CET";
+        QTest::newRow("Berlin 2031 summer") << QByteArray("Europe/Berlin") << "01.07.2031" << "12:00" << "" << "+2" << "1" << "CET";
+        QTest::newRow("Berlin before its first period") << QByteArray("Europe/Berlin") << "01.06.1890" << "12:00" << "" << "L" << "0" << "LMT";
+        QTest::newRow("Berlin before, German") << QByteArray("Europe/Berlin") << "01.06.1890" << "12:00" << "_de" << "L" << "0" << "LZ";
+        QTest::newRow("New York before 18 Nov 1883") << QByteArray("America/New_York") << "01.06.1883" << "12:00" << "" << "L" << "0" << "LMT";
+        QTest::newRow("London 1941 winter (summer time all year)") << QByteArray("Europe/London") << "15.01.1941" << "12:00" << "" << "+1" << "1" << "GMT";
+        QTest::newRow("London 1941 double summer time") << QByteArray("Europe/London") << "15.06.1941" << "12:00" << "" << "+2" << "2" << "GMT";
+        QTest::newRow("London 1944 double summer time") << QByteArray("Europe/London") << "15.07.1944" << "12:00" << "" << "+2" << "2" << "GMT";
+        QTest::newRow("London 1945 December") << QByteArray("Europe/London") << "15.12.1945" << "12:00" << "" << "+0" << "0" << "GMT";
+        QTest::newRow("Lord Howe summer") << QByteArray("Australia/Lord_Howe") << "15.01.2020" << "12:00" << "" << "+11" << "0:30" << "UTC+1030";
+        QTest::newRow("Lord Howe winter") << QByteArray("Australia/Lord_Howe") << "15.07.2020" << "12:00" << "" << "+10:30" << "0" << "UTC+1030";
+        QTest::newRow("Kathmandu") << QByteArray("Asia/Kathmandu") << "15.07.2020" << "12:00" << "" << "+5:45" << "0" << "UTC+0545";
+        QTest::newRow("Kathmandu 1980") << QByteArray("Asia/Kathmandu") << "15.07.1980" << "12:00" << "" << "+5:30" << "0" << "UTC+0530";
+        QTest::newRow("Chatham summer") << QByteArray("Pacific/Chatham") << "15.01.2020" << "12:00" << "" << "+13:45" << "1" << "UTC+1245";
+        QTest::newRow("Chatham winter") << QByteArray("Pacific/Chatham") << "15.07.2020" << "12:00" << "" << "+12:45" << "0" << "UTC+1245";
+        QTest::newRow("Samoa before the skipped day") << QByteArray("Pacific/Apia") << "29.12.2011" << "12:00" << "" << "-10" << "1" << "UTC-11";
+        QTest::newRow("Samoa after the skipped day") << QByteArray("Pacific/Apia") << "31.12.2011" << "12:00" << "" << "+14" << "1" << "UTC+13";
+        QTest::newRow("Samoa 2012 winter") << QByteArray("Pacific/Apia") << "15.07.2012" << "12:00" << "" << "+13" << "0" << "UTC+13";
+        QTest::newRow("Indianapolis 2000, no DST") << QByteArray("America/Indiana/Indianapolis") << "15.07.2000" << "12:00" << "" << "-5" << "0" << "EST";
+        QTest::newRow("Indianapolis 2006, DST") << QByteArray("America/Indiana/Indianapolis") << "15.07.2006" << "12:00" << "" << "-4" << "1" << "EST";
+        QTest::newRow("Knox 2000, Eastern without DST") << QByteArray("America/Indiana/Knox") << "15.07.2000" << "12:00" << "" << "-5" << "0" << "EST";
+        QTest::newRow("Knox 2010, Central with DST") << QByteArray("America/Indiana/Knox") << "15.07.2010" << "12:00" << "" << "-5" << "1" << "CST";
+        // Summer time ended on 4 November 2007 together with the change to Eastern time,
+        // so the clock did not go back: that summer is a zone period of its own (no
+        // question about a repeated hour that was not repeated).
+        QTest::newRow("Vincennes 2007, Central summer") << QByteArray("America/Indiana/Vincennes") << "15.07.2007" << "12:00" << "" << "-5" << "0" << "CDT";
+        QTest::newRow("Vincennes 2007, change to Eastern") << QByteArray("America/Indiana/Vincennes") << "04.11.2007" << "02:30" << "" << "-5" << "0" << "EST";
+        QTest::newRow("Vincennes 2008, Eastern winter") << QByteArray("America/Indiana/Vincennes") << "15.01.2008" << "12:00" << "" << "-5" << "0" << "EST";
+        QTest::newRow("Vincennes 2010, Eastern") << QByteArray("America/Indiana/Vincennes") << "15.07.2010" << "12:00" << "" << "-4" << "1" << "EST";
+        QTest::newRow("Phoenix 2020 summer, no DST") << QByteArray("America/Phoenix") << "15.07.2020" << "12:00" << "" << "-7" << "0" << "MST";
+        QTest::newRow("Phoenix 1967 summer, DST") << QByteArray("America/Phoenix") << "15.07.1967" << "12:00" << "" << "-6" << "1" << "MST";
+        QTest::newRow("Sao Paulo 2015 January") << QByteArray("America/Sao_Paulo") << "15.01.2015" << "12:00" << "" << "-2" << "1" << "UTC-03";
+        QTest::newRow("Sao Paulo 2015 July") << QByteArray("America/Sao_Paulo") << "15.07.2015" << "12:00" << "" << "-3" << "0" << "UTC-03";
+        QTest::newRow("Sydney January") << QByteArray("Australia/Sydney") << "15.01.2020" << "12:00" << "" << "+11" << "1" << "AEST";
+        QTest::newRow("Sydney July") << QByteArray("Australia/Sydney") << "15.07.2020" << "12:00" << "" << "+10" << "0" << "AEST";
+        QTest::newRow("Dublin 1916 summer, -0:25 plus one hour") << QByteArray("Europe/Dublin") << "15.07.1916" << "12:00" << "" << "+0:35" << "0" << "IST";
+        QTest::newRow("Dublin 1916 spring, -0:25") << QByteArray("Europe/Dublin") << "15.03.1916" << "12:00" << "" << "-0:25" << "0" << "DMT";
+        QTest::newRow("Dublin 2020 summer") << QByteArray("Europe/Dublin") << "15.07.2020" << "12:00" << "" << "+1" << "1" << "GMT";
+        QTest::newRow("Dublin 2020 winter") << QByteArray("Europe/Dublin") << "15.01.2020" << "12:00" << "" << "+0" << "0" << "GMT";
+    }
+    void famousCases()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QString, lan);
+        QFETCH(QString, tz);
+        QFETCH(QString, dst);
+        QFETCH(QString, name);
+        const tTZResult r = determine(zone, date, time, lan);
+        QCOMPARE(r.TZ, tz);
+        if (tz != QLatin1String("L"))
+            QCOMPARE(r.DST, dst);
+        QCOMPARE(r.TZName, name);
+    }
+
+    void repeatedHourOfBerlinAsks()
+    {
+        QStringList asked;
+        QCOMPARE(determine("Europe/Berlin", "25.10.2020", "02:30", "", &asked, true).TZ, QStringLiteral("+2"));
+        QCOMPARE(asked.size(), 1);
+        asked.clear();
+        QCOMPARE(determine("Europe/Berlin", "25.10.2020", "02:30", "", &asked, false).TZ, QStringLiteral("+1"));
+        QCOMPARE(asked.size(), 1);
+        asked.clear();
+        QCOMPARE(determine("Europe/Berlin", "25.10.2020", "03:00", "", &asked, true).TZ, QStringLiteral("+1"));
+        QCOMPARE(determine("Europe/Berlin", "25.10.2020", "01:59", "", &asked, false).TZ, QStringLiteral("+2"));
+        QVERIFY(asked.isEmpty());
+    }
+
+    void secondsOfAnOffsetAreExplained()
+    {
+        // Amsterdam Mean Time was +0:19:32; the file holds whole minutes and says so.
+        QStringList informed;
+        const tTZResult r = determine("Europe/Amsterdam", "15.01.1930", "12:00", "", nullptr, false, &informed);
+        QCOMPARE(r.TZ, QStringLiteral("+0:20"));
+        QCOMPARE(informed, QStringList{QStringLiteral("The offset +0:19:32 of these years is given as +0:20.")});
+        informed.clear();
+        QCOMPARE(determine("Europe/Amsterdam", "15.01.1950", "12:00", "_de", nullptr, false, &informed).TZ, QStringLiteral("+1"));
+        QVERIFY(informed.isEmpty());
+    }
+
+    void writtenFileIsTheLines()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tz_europe_berlin.idx"));
+        QString error;
+        QVERIFY2(WriteRuleFile("Europe/Berlin", path, &error), qPrintable(error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList lines;
+        QVERIFY(RuleFileLines("Europe/Berlin", lines, &error));
+        QCOMPARE(QString::fromUtf8(file.readAll()), lines.join(u'\n') + u'\n');
+        // The summer time that goes on into the future is one weekday-code line.
+        const qsizetype end = lines.indexOf(QStringLiteral("</dst1.start>"));
+        QVERIFY(end > 0);
+        QCOMPARE(lines[end - 1], QStringLiteral("1981,3,-5,2"));
+    }
+
+    void writerErrors()
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!WriteRuleFile("Mars/Olympus_Mons", dir.filePath(QStringLiteral("tz_x.idx")), &error));
+        QVERIFY(error.contains(QStringLiteral("Mars/Olympus_Mons")));
+        error.clear();
+        QVERIFY(!WriteRuleFile("Europe/Berlin", dir.filePath(QStringLiteral("missing/tz_x.idx")), &error));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTZFamous)
+#include "tst_tz_famous.moc"

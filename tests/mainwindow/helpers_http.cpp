@@ -1,0 +1,106 @@
+#include "helpers_http.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkProxy>
+
+tTestHttpServer::tTestHttpServer(QObject *parent) : QObject(parent)
+{
+    // Loopback only, never through a proxy of the machine.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    connect(&FServer, &QTcpServer::newConnection, this, &tTestHttpServer::OnConnection);
+}
+
+bool tTestHttpServer::Listen() { return FServer.listen(QHostAddress::LocalHost, 0); }
+
+QString tTestHttpServer::BaseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(FServer.serverPort()); }
+
+void tTestHttpServer::Close()
+{
+    FServer.close();
+    for (const QPointer<QTcpSocket> &s : FStalled)
+        if (s)
+            s->abort();
+}
+
+void tTestHttpServer::Serve(const QString &path, const QByteArray &body, int status)
+{
+    tAnswer a;
+    a.Status = status;
+    a.Body = body;
+    FAnswers.insert(path, a);
+}
+
+void tTestHttpServer::ServeFolder(const QString &prefix, const QString &folder) { FFolders.insert(prefix, folder); }
+
+void tTestHttpServer::Redirect(const QString &path, const QString &location)
+{
+    tAnswer a;
+    a.Status = 302;
+    a.Location = location;
+    FAnswers.insert(path, a);
+}
+
+void tTestHttpServer::Stall(const QString &path, const QByteArray &firstBytes, qint64 claimedLength)
+{
+    tAnswer a;
+    a.Stall = true;
+    a.Body = firstBytes;
+    a.ClaimedLength = claimedLength;
+    FAnswers.insert(path, a);
+}
+
+void tTestHttpServer::OnConnection()
+{
+    while (QTcpSocket *s = FServer.nextPendingConnection()) {
+        connect(s, &QTcpSocket::readyRead, this, [this, s] { OnData(s); });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    }
+}
+
+void tTestHttpServer::OnData(QTcpSocket *socket)
+{
+    QByteArray &buf = FPending[socket];
+    buf += socket->readAll();
+    const qsizetype end = buf.indexOf("\r\n\r\n");
+    if (end < 0)
+        return;
+    const QList<QByteArray> first = buf.left(buf.indexOf("\r\n")).split(' ');
+    FPending.remove(socket);
+    Answer(socket, first.size() >= 2 ? QString::fromLatin1(first.at(1)) : QString());
+}
+
+void tTestHttpServer::Answer(QTcpSocket *socket, const QString &path)
+{
+    Requests.append(path);
+    tAnswer a;
+    if (FAnswers.contains(path)) {
+        a = FAnswers.value(path);
+    } else {
+        a.Status = 404;
+        a.Body = "<html><body>Not found</body></html>";
+        for (auto it = FFolders.cbegin(); it != FFolders.cend(); ++it) {
+            if (!path.startsWith(it.key()))
+                continue;
+            const QString name = path.mid(it.key().size());
+            QFile f(it.value() + QLatin1Char('/') + name);
+            if (!name.contains(QLatin1Char('/')) && f.open(QIODevice::ReadOnly)) {
+                a.Status = 200;
+                a.Body = f.readAll();
+            }
+        }
+    }
+    const QByteArray reason = a.Status == 200 ? "OK" : a.Status == 302 ? "Found" : "Not Found";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(a.Status) + ' ' + reason + "\r\n";
+    if (!a.Location.isEmpty())
+        head += "Location: " + a.Location.toUtf8() + "\r\n";
+    head += "Content-Length: " + QByteArray::number(a.Stall ? a.ClaimedLength : a.Body.size()) + "\r\n";
+    head += a.Stall ? "\r\n" : "Connection: close\r\n\r\n";
+    socket->write(head + a.Body);
+    if (a.Stall) {
+        FStalled.append(socket); // never finishes
+        return;
+    }
+    socket->flush();
+    socket->disconnectFromHost();
+}

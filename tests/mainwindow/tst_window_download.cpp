@@ -1,0 +1,355 @@
+// The atlas download window and the update check against a real HTTP server on loopback.
+#include <QtTest>
+
+#include "helpers_http.h"
+#include "helpers_window.h"
+
+#include "LangData.h"
+
+#include "LoadAtlasForm.h"
+#include "UpdateCheck.h"
+#include "download/ZipWriter.h"
+#include "places/PlaceDatabase.h"
+#include "places/PlaceDatabaseWriter.h"
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(data), data.size());
+}
+
+const QByteArray kIndex = "|XA|Alphaland~Alphaland DE<\n|XB|Betaland~Betaland DE<\n";
+
+} // namespace
+
+class TestWindowDownload : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<tWindowFixture> fx;
+    TMainWindow *w = nullptr;
+    std::unique_ptr<tTestHttpServer> server;
+    QTemporaryDir tree; // the download tree the server serves
+
+    TLoadAtlasForm *Form() const { return LoadAtlasForm; }
+    template <class T> T *Control(const char *name) const { return Form()->findChild<T *>(QLatin1String(name)); }
+    QListWidget *Available() const { return Control<QListWidget>("lbAvailable"); }
+    QListWidget *Installed() const { return Control<QListWidget>("lbInstalled"); }
+    QString Atlas() const { return w->AtlasDir; }
+
+    // Shows the window the way the main window does, but without a nested event loop.
+    void ShowForm()
+    {
+        TLoadAtlasForm *f = Form();
+        f->AtlasDir = w->AtlasDir;
+        f->LanSuffix = w->Languages.LanSuffix;
+        f->BaseURL = w->Prefs.BaseURL;
+        f->InstalledNames = w->CountryListLong;
+        f->Questions = &fx->Questions;
+        f->EnumAtlasCountries = [this] {
+            w->EnumAtlasCountries();
+            return w->CountryListLong;
+        };
+        f->TimeoutMs = 1500;
+        QSignalSpy done(f, &TLoadAtlasForm::IndexDone);
+        f->show();
+        QVERIFY(done.count() == 1 || done.wait(10000));
+    }
+
+    bool Download(const QString &name)
+    {
+        TLoadAtlasForm *f = Form();
+        const auto items = Available()->findItems(name, Qt::MatchExactly);
+        if (items.size() != 1)
+            return false;
+        Available()->setCurrentItem(items.first());
+        fx->Questions.Answers = {tAnswer::Yes};
+        QSignalSpy done(f, &TLoadAtlasForm::DownloadDone);
+        f->SelectAvailable();
+        if (done.count() == 0 && !done.wait(10000))
+            return false;
+        return done.first().first().toBool();
+    }
+
+    QStringList Shown() const
+    {
+        QStringList texts;
+        for (const auto &m : fx->Messages.Shown)
+            texts.append(m.second);
+        return texts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(tree.isValid());
+        QString error;
+        const QString db = tree.filePath("places_xa.db3");
+        QVERIFY2(WritePlaceDatabase(db, {"Alphatown,1*xa_zone,10.5,50.25", "Alphaville,0*xa_zone,11,51"}, &error),
+                 qPrintable(error));
+        QVERIFY(WriteZipArchive(tree.filePath("xa.zip"),
+                                {{"places_xa.db3", ReadAll(db)},
+                                 {"regions_xa.idx", "North\n"},
+                                 {"tz_xa_zone.idx", "<zone.start>\n1900,1,1,1:00,CET,MEZ\n</zone.start>\n"}}));
+        QFile::remove(db);
+        WriteAll(tree.filePath("countries.idx"), kIndex);
+        WriteAll(tree.filePath("xb.zip"), "<html><body>Please log in</body></html>");
+    }
+
+    void init()
+    {
+        fx = std::make_unique<tWindowFixture>();
+        w = fx->Create();
+        server = std::make_unique<tTestHttpServer>();
+        QVERIFY(server->Listen());
+        server->ServeFolder("/atlas/", tree.path());
+        w->Prefs.BaseURL = server->BaseUrl();
+    }
+
+    void cleanup()
+    {
+        if (Form())
+            Form()->hide();
+        server.reset();
+        fx.reset();
+        w = nullptr;
+    }
+
+    void downloadInstallsACountryThatCanBeSearched()
+    {
+        ShowForm();
+        QCOMPARE(Form()->AvailableCountriesShort, (QStringList{"XA", "XB"}));
+        QCOMPARE(ReadAll(Atlas() + "countries.idx"), kIndex);
+        QVERIFY(!w->CountryListShort.contains("XA"));
+        QVERIFY(Download("Alphaland"));
+        QVERIFY2(Shown().isEmpty(), qPrintable(Shown().join('|')));
+        QVERIFY(w->CountryListShort.contains("XA"));
+        QVERIFY(!Installed()->findItems("Alphaland", Qt::MatchExactly).isEmpty());
+        QVERIFY(!QFile::exists(Atlas() + "xa.zip")); // the archive is gone after installing
+        QVERIFY(QFile::exists(Atlas() + "tz_xa_zone.idx"));
+        tPlaceDatabase db;
+        QVERIFY(db.Open(Atlas() + "places_xa.db3"));
+        QCOMPARE(db.Search("ALPHAT").FullNames, QStringList{"Alphatown,1*xa_zone,10.5,50.25"});
+        QVERIFY(server->Requests.contains("/atlas/xa.zip"));
+    }
+
+    void pageInsteadOfArchiveInstallsNothing()
+    {
+        ShowForm();
+        const QStringList before = QDir(Atlas()).entryList(QDir::Files);
+        QVERIFY(!Download("Betaland"));
+        QCOMPARE(Shown().size(), 1);
+        QVERIFY(Shown().first().startsWith(GetTrans("laZipFailed")));
+        QCOMPARE(QDir(Atlas()).entryList(QDir::Files), before);
+    }
+
+    void indexRefresh_data()
+    {
+        QTest::addColumn<QString>("serverCase"); // how the server answers the index
+        QTest::addColumn<bool>("earlierIndex");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("fresh index") << "ok" << false << false;
+        QTest::newRow("replaces earlier, keeps .bak") << "ok" << true << false;
+        QTest::newRow("404 with earlier index") << "404" << true << true;
+        QTest::newRow("404 without index") << "404" << false << true;
+        QTest::newRow("portal page") << "portal" << true << true;
+        QTest::newRow("server down") << "down" << true << true;
+        QTest::newRow("stalled") << "stall" << true << true;
+        QTest::newRow("redirect to another host") << "redirect" << true << true;
+        QTest::newRow("oversized") << "huge" << true << true;
+    }
+    void indexRefresh()
+    {
+        QFETCH(QString, serverCase);
+        QFETCH(bool, earlierIndex);
+        QFETCH(bool, failed);
+        const QByteArray earlier = "|XC|Gammaland~Gammaland DE<\n";
+        if (earlierIndex)
+            WriteAll(Atlas() + "countries.idx", earlier);
+        else
+            QFile::remove(Atlas() + "countries.idx");
+        const QString path = "/atlas/countries.idx";
+        if (serverCase == "404")
+            server->Serve(path, "<html>missing</html>", 404);
+        else if (serverCase == "portal")
+            server->Serve(path, "<html><body>Welcome to the hotel network</body></html>");
+        else if (serverCase == "down")
+            server->Close();
+        else if (serverCase == "stall")
+            server->Stall(path, "|XA|Alpha", 5000);
+        else if (serverCase == "redirect")
+            server->Redirect(path, "http://localhost:1/atlas/countries.idx");
+        else if (serverCase == "huge")
+            server->Serve(path, QByteArray(2 << 20, 'x'));
+        ShowForm();
+        QCOMPARE(Shown().size(), failed ? 1 : 0);
+        if (failed) {
+            QCOMPARE(Shown().first(), GetTrans("laIndexFailed"));
+            QCOMPARE(ReadAll(Atlas() + "countries.idx"), earlierIndex ? earlier : QByteArray());
+            QCOMPARE(Form()->AvailableCountriesShort, earlierIndex ? QStringList{"XC"} : QStringList{});
+        } else {
+            QCOMPARE(ReadAll(Atlas() + "countries.idx"), kIndex);
+            QCOMPARE(ReadAll(Atlas() + "countries.idx.bak"), earlierIndex ? earlier : QByteArray());
+        }
+        QVERIFY(!QFile::exists(Atlas() + "newcountries.idx"));
+        QVERIFY(!server->Requests.contains("/atlas/../countries.idx"));
+    }
+
+    void hidingMidTransferFailsAndLeavesNoFile()
+    {
+        server->Stall("/atlas/xa.zip", "PK\x03\x04 partial", 100000);
+        ShowForm();
+        const auto items = Available()->findItems("Alphaland", Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        Available()->setCurrentItem(items.first());
+        fx->Questions.Answers = {tAnswer::Yes};
+        QSignalSpy done(Form(), &TLoadAtlasForm::DownloadDone);
+        Form()->SelectAvailable();
+        // The progress text shows the bytes that arrived; the archive file is being written.
+        QTRY_VERIFY(Control<QLabel>("LabelProgr")->text().endsWith(GetTrans("laBytes")));
+        QVERIFY(Control<QLabel>("LabelProgr")->isVisible());
+        QVERIFY(QFile::exists(Atlas() + "xa.zip"));
+        QVERIFY(Form()->IsDownloading());
+        Form()->hide();
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(done.first().first().toBool(), false);
+        QVERIFY(Shown().last().startsWith(GetTrans("laFailed")));
+        QVERIFY(!QFile::exists(Atlas() + "xa.zip"));
+        QVERIFY(!QFile::exists(Atlas() + "places_xa.db3"));
+    }
+
+    void stalledTransferTimesOut()
+    {
+        server->Stall("/atlas/xa.zip", "PK", 100000);
+        ShowForm();
+        QVERIFY(!Download("Alphaland"));
+        QVERIFY(Shown().last().startsWith(GetTrans("laFailed")));
+        QVERIFY(!QFile::exists(Atlas() + "xa.zip"));
+    }
+
+    void noServerMeansNoTraffic()
+    {
+        w->Prefs.BaseURL.clear();
+        w->CountryListLong = {"Installed"};
+        ShowForm();
+        QVERIFY(server->Requests.isEmpty());
+        QVERIFY(Shown().isEmpty());
+        QCOMPARE(Control<QLabel>("LabelWait")->text(), GetTrans("laNoServer"));
+        QVERIFY(Control<QPushButton>("button_selectavailable")->isHidden());
+        QCOMPARE(Installed()->count(), 1);
+    }
+
+    void choosingNothingWarns()
+    {
+        ShowForm();
+        Form()->SelectAvailable();
+        Form()->SelectInstalled();
+        QCOMPARE(Shown(), (QStringList{GetTrans("laChoose"), GetTrans("laChoose")}));
+        QVERIFY(server->Requests == QStringList{"/atlas/countries.idx"});
+    }
+
+    // The update check: asynchronous, silent on every failure, plain text, and only pages
+    // on the configured host.
+    void updateCheck_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("lanSuffix");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("opened"); // path of the page opened, "" for none
+        const QByteArray site = "<site>%1/download/</site>";
+        QTest::newRow("newer build") << QByteArray("<version>4.2 <b>beta</b></version><build>102</build>" + site
+                                                   + "<doc>kestrom</doc>")
+                                     << 200 << "" << "opened" << "/download/kestrom.html";
+        QTest::newRow("newer build, German") << QByteArray("<build>150</build><doc>k</doc>" + site) << 200 << "_de"
+                                             << "opened" << "/download/k_de.html";
+        QTest::newRow("same build") << QByteArray("<version>4.1</version><build>101</build>") << 200 << "" << "none" << "";
+        QTest::newRow("build not whole") << QByteArray("<build>1.0</build>") << 200 << "" << "none" << "";
+        QTest::newRow("garbage") << QByteArray("\x00\xff garbage", 10) << 200 << "" << "none" << "";
+        QTest::newRow("oversized") << QByteArray("<build>999</build>" + QByteArray(64 << 10, ' ')) << 200 << "" << "none"
+                                   << "";
+        QTest::newRow("error status") << QByteArray("<build>999</build>") << 500 << "" << "none" << "";
+        QTest::newRow("server down") << QByteArray() << 0 << "" << "none" << "";
+        QTest::newRow("page on another host") << QByteArray("<build>102</build><site>http://evil.example/</site><doc>x</doc>")
+                                              << 200 << "" << "refused" << "";
+        QTest::newRow("page not http") << QByteArray("<build>102</build><site>file:///etc/</site><doc>passwd</doc>") << 200
+                                       << "" << "refused" << "";
+    }
+    void updateCheck()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, lanSuffix);
+        QFETCH(QString, outcome);
+        QFETCH(QString, opened);
+        body.replace("%1", server->BaseUrl().toUtf8());
+        if (status == 0)
+            server->Close();
+        else
+            server->Serve("/currentversion.txt", body, status);
+        tUpdateCheck check;
+        QList<QUrl> urls;
+        int quits = 0;
+        check.OpenUrl = [&](const QUrl &u) {
+            urls.append(u);
+            return true;
+        };
+        check.Quit = [&] { ++quits; };
+        fx->Questions.Answers = {tAnswer::Yes};
+        QSignalSpy done(&check, &tUpdateCheck::Done);
+        check.Start(server->BaseUrl(), lanSuffix, &fx->Questions);
+        QVERIFY(done.count() == 1 || done.wait(10000));
+        QCOMPARE(done.first().first().toString(), outcome);
+        QCOMPARE(fx->Questions.Asked.size(), outcome == "none" ? 0 : 1);
+        QVERIFY(Shown().isEmpty()); // silent
+        if (outcome == "opened") {
+            QVERIFY(fx->Questions.Asked.first().contains(" Build " + QString::number(body.mid(body.indexOf("<build>") + 7, 3).toInt()) + "."));
+        }
+        QCOMPARE(quits, outcome == "opened" ? 1 : 0);
+        if (QTest::currentDataTag() == QLatin1String("newer build"))
+            QVERIFY(fx->Questions.Asked.first().contains("4.2 <b>beta</b> Build 102."));
+        QCOMPARE(urls.size(), opened.isEmpty() ? 0 : 1);
+        if (!opened.isEmpty())
+            QCOMPARE(urls.first(), QUrl(server->BaseUrl() + opened));
+    }
+
+    void updateCheckDeclined()
+    {
+        server->Serve("/currentversion.txt", "<build>102</build>");
+        tUpdateCheck check;
+        int quits = 0;
+        check.Quit = [&] { ++quits; };
+        fx->Questions.Answers = {tAnswer::No};
+        QSignalSpy done(&check, &tUpdateCheck::Done);
+        check.Start(server->BaseUrl(), "", &fx->Questions);
+        QVERIFY(done.wait(10000));
+        QCOMPARE(done.first().first().toString(), QString("declined"));
+        QCOMPARE(quits, 0);
+    }
+
+    void noServerNoUpdateTraffic()
+    {
+        tUpdateCheck check;
+        QSignalSpy done(&check, &tUpdateCheck::Done);
+        check.Start(QString(), "", &fx->Questions);
+        QCOMPARE(done.count(), 1);
+        check.Start("ftp://example.org", "", &fx->Questions);
+        QCOMPARE(done.count(), 2);
+        QVERIFY(server->Requests.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestWindowDownload)
+#include "tst_window_download.moc"
