@@ -18,6 +18,7 @@
 #include <swephexp.h>
 
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -41,6 +42,26 @@ tTransitRequest MoonRequest()
     return MakeRequest(1, 0, SweJulDay(2000, 1, 1, 0, GregorianCal), 2000, 2001);
 }
 
+// The progressed Moon over the natal Sun for a hundred years.
+tTransitRequest ProgressedMoonRequest()
+{
+    return MakeRequest(201, 0, BirthJD, 1990, 2399);
+}
+
+// Nine transiting bodies (Sun, Mercury to Pluto) over twelve natal points (Sun to Pluto,
+// ascendant, midheaven) for one year: the kind of work of the all-planets and all-houses
+// modes, as 108 searches.
+std::vector<tTransitRequest> NineOverTwelveRequests()
+{
+    const double start = SweJulDay(2024, 1, 1, 0, GregorianCal);
+    const tChart chart = MakeChart();
+    std::vector<tTransitRequest> out;
+    for (int moving : {0, 2, 3, 4, 5, 6, 7, 8, 9})
+        for (int target : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 101, 110})
+            out.push_back(MakeRequest(moving, target, start, 2024, 2024, chart));
+    return out;
+}
+
 void Replay(const tEphemerisTrace &trace)
 {
     double xx[6];
@@ -61,21 +82,31 @@ size_t LibraryCalls(const tEphemerisTrace &trace)
     return n;
 }
 
-void RunSearch(benchmark::State &state, const tTransitRequest &r)
+// Times the searches; "libcalls" counts the library calls they make (through the trace).
+void RunSearches(benchmark::State &state, const std::vector<tTransitRequest> &requests)
 {
     Setup();
     std::atomic<bool> stop{false};
     size_t lines = 0;
     for (auto _ : state) {
-        tTransitResult res = RunTransitSearch(r, stop);
-        lines = size_t(res.Lines.size());
-        benchmark::DoNotOptimize(res);
+        lines = 0;
+        for (const tTransitRequest &r : requests) {
+            tTransitResult res = RunTransitSearch(r, stop);
+            lines += size_t(res.Lines.size());
+            benchmark::DoNotOptimize(res);
+        }
     }
-    tEphemerisTrace trace;
-    RunTransitSearch(r, stop, {}, {}, &trace);
+    size_t calls = 0;
+    for (const tTransitRequest &r : requests) {
+        tEphemerisTrace trace;
+        RunTransitSearch(r, stop, {}, {}, &trace);
+        calls += LibraryCalls(trace);
+    }
     state.counters["lines"] = double(lines);
-    state.counters["libcalls"] = double(LibraryCalls(trace));
+    state.counters["libcalls"] = double(calls);
 }
+
+void RunSearch(benchmark::State &state, const tTransitRequest &r) { RunSearches(state, {r}); }
 
 void RunReplay(benchmark::State &state, const tTransitRequest &r)
 {
@@ -119,6 +150,8 @@ void BM_Slow100YearsOverhead(benchmark::State &state) { RunOverhead(state, SlowR
 void BM_Moon2Years(benchmark::State &state) { RunSearch(state, MoonRequest()); }
 void BM_Moon2YearsBareCalls(benchmark::State &state) { RunReplay(state, MoonRequest()); }
 void BM_Moon2YearsOverhead(benchmark::State &state) { RunOverhead(state, MoonRequest()); }
+void BM_ProgressedMoon100Years(benchmark::State &state) { RunSearch(state, ProgressedMoonRequest()); }
+void BM_NineOverTwelve1Year(benchmark::State &state) { RunSearches(state, NineOverTwelveRequests()); }
 
 } // namespace
 
@@ -128,5 +161,7 @@ BENCHMARK(BM_Slow100YearsOverhead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Moon2Years)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Moon2YearsBareCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Moon2YearsOverhead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressedMoon100Years)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NineOverTwelve1Year)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
 #include "LangData.h"
+#include "PassFinder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,9 @@ constexpr double OrbPolish = 1e-7;
 constexpr int MaxRefineMoves = 20000;
 constexpr double MinStep = 1e-9;
 constexpr int MaxStations = 20; // stations (or misses) before an aspect counts as near
-constexpr int FineDivisor = 150; // events are found to 1/150 of the refinement step
+constexpr int FineDivisor = 150;
+// An aspect met again within this many days (of the scan) is the one already written.
+constexpr double AgainWindow = 1e-3; // events are found to 1/150 of the refinement step
 
 // Declination limit: the obliquity widened by this factor.
 constexpr double DeclLimitFactor = 1.00007;
@@ -106,6 +109,8 @@ struct tScanState
     double TargetLon, TargetSpeed;
     int LastMove;
     double ComputeCoord;
+    bool EqStale;
+    double EqLon, EqLat, EqSample;
 };
 
 class tSearch
@@ -158,6 +163,7 @@ private:
     int FLastAspectKind = 0;    // and its kind, target and moment
     int FLastAspectTarget = -1;
     double FLastAspectWhen = 0;
+    double FLastAspectCoord = -1e300;
     double FContactCoord = -1e300; // all-planets mode: sample of the last contacts
     int FContactsHere = 0;         // and how many were met there
     int FCurYear = 0;           // year of the last date text written
@@ -197,6 +203,19 @@ private:
     // Ephemeris.
     void CalcUt(int code, double tjd, txx &xx);
     void CalcBoth(int code, double tjd);
+    // While set, DoCalc leaves the equatorial values as they were: refinements that follow
+    // the longitude alone need one library call per moment instead of two.
+    bool FEclipticOnly = false;
+    // The declination is a distance from the equator, so it changes by no more than the
+    // body moves on the sphere. While the body is farther from the out-of-bounds limit
+    // than it has moved since the last equatorial compute, that compute tells on which
+    // side of the limit it is, and the sampling skips the equatorial call. FxxEq then
+    // holds the old values (FEqStale) until a line needs the declination itself.
+    bool FEqStale = false;
+    double FEqLon = 0, FEqLat = 0, FEqSample = -1e300; // where FxxEq was computed
+    void DoCalcEquatorial();
+    bool EquatorialSideKnown() const;
+    void EnsureEquatorialSide();
     double LonAt(int code, double tjd);
     double GetProgrPos(int code);
     void DoCalc();
@@ -214,7 +233,7 @@ private:
     void SetCoord(double c);
     void CalculateTransit(bool first, bool withBounds);
     void RefineFlags();
-    template <class Holds> void RefineEvent(Holds holds);
+    template <class Holds> void RefineEvent(Holds holds, bool needsEquatorial = false);
     tScanState SaveScan() const;
     void RestoreScan(const tScanState &s);
 
@@ -226,6 +245,8 @@ private:
     int Relation(double tol) const;
     int FilteredKind() const;
     bool RefineAspect();
+    bool RefinePass();
+    double NearestAspectPoint(const tKindAngles &k) const;
     bool RefineProgr();
 
     // Output.
@@ -330,11 +351,11 @@ void tSearch::CalcUt(int code, double tjd, txx &xx)
 
 void tSearch::CalcBoth(int code, double tjd)
 {
-    if (FTrace)
-        FTrace->push_back({tjd, code, R.FiFlag, true});
-    tSweError err{};
-    if (swe_calc_both(code, R.FiFlag, Fxx, tjd, FxxEq, &err) < 0)
-        Fail(BodyName(code) + QStringLiteral(": ") + QString::fromUtf8(err.data()));
+    CalcUt(code, tjd, Fxx);
+    if (FEclipticOnly || EquatorialSideKnown())
+        FEqStale = true;
+    else
+        DoCalcEquatorial();
 }
 
 double tSearch::LonAt(int code, double tjd)
@@ -397,6 +418,49 @@ void tSearch::DoCalc()
     } else {
         CalcBoth(c, FSample);
     }
+}
+
+// The equatorial values of the moving body at the present moment (after ecliptic-only
+// computes); bodies without a declination of their own get zeros, as in DoCalc.
+void tSearch::DoCalcEquatorial()
+{
+    const int c = R.FiTransit;
+    FEqStale = false;
+    FEqLon = Fxx[0];
+    FEqLat = Fxx[1];
+    FEqSample = FSample;
+    if (IsProgressedAxis(c) || IsArcBody(c)) {
+        FxxEq.fill(0);
+        return;
+    }
+    const int code = IsProgressedBody(c) ? ProgressedBodyOrder[size_t(c - 200)] : c;
+    const double tjd = IsProgressedBody(c) ? FProgr : FSample;
+    const int flags = R.FiFlag | EquatorialFlag;
+    if (FTrace)
+        FTrace->push_back({tjd, code, flags, false});
+    tSweError err{};
+    if (SweCalcUt(tjd, code, flags, FxxEq, &err) < 0)
+        Fail(BodyName(code) + QStringLiteral(": ") + QString::fromUtf8(err.data()));
+}
+
+bool tSearch::EquatorialSideKnown() const
+{
+    // The margin covers the drift of the obliquity and of a sidereal zero point over the
+    // month a skip may last at most.
+    constexpr double Margin = 0.01;
+    constexpr double MaxDays = 30;
+    if (std::fabs(FSample - FEqSample) > MaxDays)
+        return false;
+    const double moved = std::fabs(CircleDiff(Fxx[0], FEqLon, 360)) + std::fabs(Fxx[1] - FEqLat);
+    return moved + Margin < std::fabs(std::fabs(FxxEq[1]) - FDeclMax);
+}
+
+// After computes of the longitude alone: the equatorial values again tell the side of the
+// limit at the present moment.
+void tSearch::EnsureEquatorialSide()
+{
+    if (FEqStale && !EquatorialSideKnown())
+        DoCalcEquatorial();
 }
 
 void tSearch::DetermineDeclMax()
@@ -482,19 +546,20 @@ void tSearch::RefineFlags()
     } else if (FBounds) {
         FOut = !InBounds(FxxEq[1]);
         const bool in = !FOut;
-        RefineEvent([&] { return InBounds(FxxEq[1]) == in; });
+        RefineEvent([&] { return InBounds(FxxEq[1]) == in; }, true);
     }
 }
 
 // The new state holds at the current compute and did not hold at the one before: the
 // moment in between where it begins is closed in on by halving, to a small fraction of the
 // refinement step. The current state ends at that moment.
-template <class Holds> void tSearch::RefineEvent(Holds holds)
+template <class Holds> void tSearch::RefineEvent(Holds holds, bool needsEquatorial)
 {
     double before = FPrevComputeCoord; // does not hold
     double after = Coord();            // holds
     const double precision = R.FRefineSpeed / FineDivisor;
     bool atAfter = true;
+    FEclipticOnly = !needsEquatorial;
     for (int n = 0; std::fabs(after - before) > precision && n < 64; ++n) {
         CheckStop();
         const double mid = before + (after - before) / 2;
@@ -512,6 +577,8 @@ template <class Holds> void tSearch::RefineEvent(Holds holds)
         SetCoord(after);
         DoCalc();
     }
+    FEclipticOnly = false;
+    EnsureEquatorialSide();
     FLastMove = before <= after ? 1 : -1;
     FLon = ReduceLon(Fxx[0]);
     FComputeCoord = Coord();
@@ -520,7 +587,8 @@ template <class Holds> void tSearch::RefineEvent(Holds holds)
 tScanState tSearch::SaveScan() const
 {
     return {FSample, FProgr, Fxx, FxxEq, FLon, FDir, FStation, FIngress, FBounds,
-            FIngressBounds, FOut, FTargetLon, FTargetSpeed, FLastMove, FComputeCoord};
+            FIngressBounds, FOut, FTargetLon, FTargetSpeed, FLastMove, FComputeCoord,
+            FEqStale, FEqLon, FEqLat, FEqSample};
 }
 
 void tSearch::RestoreScan(const tScanState &s)
@@ -538,6 +606,10 @@ void tSearch::RestoreScan(const tScanState &s)
     FOut = s.Out;
     FLastMove = s.LastMove;
     FComputeCoord = s.ComputeCoord;
+    FEqStale = s.EqStale;
+    FEqLon = s.EqLon;
+    FEqLat = s.EqLat;
+    FEqSample = s.EqSample;
     if (FTargetMoves) {
         FTargetLon = s.TargetLon;
         FTargetSpeed = s.TargetSpeed;
@@ -680,6 +752,69 @@ bool tSearch::RefineAspect()
     return rel != 0 && Relation(OrbExact) != 0;
 }
 
+// The aspect FKind to a fixed target: the first pass from the sample before this one on
+// (or from just after the last pass of this aspect, when that lies later or close by),
+// found with the stations split off, so both passes either side of a turn are met. True
+// when it is only near: the body turns away before the point; the state is then at the
+// closest approach.
+// The angle of the kind (either sense) nearest to the present difference target - moving.
+double tSearch::NearestAspectPoint(const tKindAngles &k) const
+{
+    const double d = FTargetLon - FLon;
+    double point = 0, best = 1e9;
+    for (double p : {k.Small, k.Large, -k.Small, -k.Large}) {
+        const double e = std::fabs(CircleDiff(d, p, 360));
+        if (e < best) {
+            best = e;
+            point = p;
+        }
+    }
+    return point;
+}
+
+bool tSearch::RefinePass()
+{
+    const tKindAngles *k = AnglesOf(FKind);
+    if (!k)
+        return true;
+    const double point = NearestAspectPoint(*k);
+    auto offset = [&] { return CircleDiff(FTargetLon - FLon, point, 360); };
+    const tPassEval eval = [&](double c) {
+        CheckStop();
+        SetCoord(c);
+        CalculateTransit(true, false);
+        return tPassSample{offset(), -Fxx[3]};
+    };
+    const double S = R.FTransitSpeed;
+    const double c0 = Coord();
+    double from = c0 - S;
+    if (FKind == FLastAspectKind && FTarget == FLastAspectTarget && FLastAspectCoord > c0 - 3 * S)
+        from = FLastAspectCoord + AgainWindow;
+    tPassLimits limits;
+    limits.Step = S;
+    // A tenth of a second in real time (a progressed day stands for a year).
+    limits.CoordTol = FMovingProgr ? 1e-6 / 365.25 : 1e-6;
+    limits.MinWidth = MinStep;
+    limits.LeaveOrb = OrbWide;
+    limits.UseRate = !IsProgressedAxis(R.FiTransit);
+    tPassResult pass = FindFirstPass(eval, from, limits);
+    if (!pass.Found) {
+        // The body may have passed the point before the sample before this one: at the
+        // start of the scan it can already lie in the orb. Back from the sample, no
+        // further than the last pass of this aspect.
+        const tPassResult closest = pass;
+        limits.Step = -S;
+        limits.Until = FKind == FLastAspectKind && FTarget == FLastAspectTarget
+                           ? FLastAspectCoord + AgainWindow
+                           : -1e300;
+        pass = FindFirstPass(eval, from, limits);
+        if (!pass.Found)
+            eval(closest.Coord);
+    }
+    FStation = FIngress = FBounds = false;
+    return !pass.Found && std::fabs(offset()) > OrbExact;
+}
+
 // The refinement for a progressed target. The target moves with the progressed moment and
 // may outrun the moving body (a progressed Moon outruns most transiting bodies), so the
 // moving body's sense of motion does not tell where the exact moment lies. The first change
@@ -692,19 +827,7 @@ bool tSearch::RefineProgr()
     const tKindAngles *k = AnglesOf(FKind);
     if (!k)
         return true;
-    // The aspect point nearest to the present difference target - moving.
-    double point = 0;
-    {
-        const double d = FTargetLon - FLon;
-        double best = 1e9;
-        for (double p : {k->Small, k->Large, -k->Small, -k->Large}) {
-            const double e = std::fabs(CircleDiff(d, p, 360));
-            if (e < best) {
-                best = e;
-                point = p;
-            }
-        }
-    }
+    const double point = NearestAspectPoint(*k);
     auto error = [&] { return CircleDiff(FTargetLon - FLon, point, 360); };
     auto computeAt = [&](double c) {
         CheckStop();
@@ -810,6 +933,8 @@ bool tSearch::WriteEvent(int kind, bool near)
     const bool lunationPair = R.FiTransit == 1 && FTarget == 0 && R.FIsMundane;
     const bool lunation = lunationPair && kind > 2;
 
+    if (FEqStale)
+        DoCalcEquatorial(); // the position is quoted when out of bounds
     QString date = DateText(!FAllPlanets);
     QString pos = PositionText(true);
     if (FAllPlanets)
@@ -867,7 +992,7 @@ bool tSearch::WriteEvent(int kind, bool near)
                            && std::fabs(CircleDiff(FLastAspectPos, FLon, 360)) <= 0.01;
     // An aspect met a second time (the scan resumed in its orb on this side of it).
     const bool again = !eventOnly && !near && kind == FLastAspectKind && target == FLastAspectTarget
-                       && std::fabs(FSample - FLastAspectWhen) < 1e-3;
+                       && std::fabs(FSample - FLastAspectWhen) < AgainWindow;
     if (duplicate || again)
         return true;
     if (!eventOnly) {
@@ -875,6 +1000,7 @@ bool tSearch::WriteEvent(int kind, bool near)
         FLastAspectKind = kind;
         FLastAspectTarget = target;
         FLastAspectWhen = FSample;
+        FLastAspectCoord = Coord();
     }
     QString prefix;
     if (eventOnly)
@@ -939,7 +1065,14 @@ void tSearch::AspectEvent(int kind)
     // the events between the sample and the exact moment are not passed over.
     const tScanState scan = SaveScan();
     FKind = kind;
-    const bool near = FTargetProgr ? RefineProgr() : RefineAspect();
+    // The refinements follow the longitude alone; the declination is needed only where the
+    // line's position is quoted when out of bounds.
+    FEclipticOnly = true;
+    const bool near = FTargetProgr                   ? RefineProgr()
+                      : FAllPlanets || FTargetMoves ? RefineAspect()
+                                                    : RefinePass();
+    FEclipticOnly = false;
+    EnsureEquatorialSide();
     const double exactAt = Coord();
     const bool duplicate = WriteEvent(kind, near);
     RestoreScan(scan);

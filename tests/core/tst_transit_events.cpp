@@ -204,6 +204,8 @@ private slots:
     void allHousesRunThroughTheCusps();
     void allPlanetsMeetTheNatalBodiesInOrder();
     void allPlanetsMeetTwoBodiesAtOnePlaceTwice();
+    void passesBesideAStation_data();
+    void passesBesideAStation();
     void progressedAndDirectedMomentsMatchTheLibrary_data();
     void progressedAndDirectedMomentsMatchTheLibrary();
     void progressedTargets_data();
@@ -419,6 +421,7 @@ void TestTransitEvents::stationsAndIngressesMatchTheLibrary()
 }
 
 // The Moon near its major standstill leaves the band of the obliquity twice a month.
+// The lines of such a stretch mark the sign of a position out of bounds.
 void TestTransitEvents::boundsChangesMatchTheDeclination()
 {
     const tTransitRequest req = MakeRequest(1, TargetEphemerisOnly, Jd(2006), 2006, 2006);
@@ -453,6 +456,18 @@ void TestTransitEvents::boundsChangesMatchTheDeclination()
     }
     QCOMPARE(CountIn(r, span, [&](int i) { return r.Lines[i].contains(u'~'); }), int(roots.size()));
     QVERIFY(bounds > 20);
+
+    // The other lines quote the sign when the body stands out of bounds at their moment.
+    int quoted = 0;
+    for (int i = 1; i < r.Lines.size(); ++i) {
+        const QString &line = r.Lines[i];
+        const double e = excess(r.Transits[size_t(i)].When);
+        if (line.contains(u'~') || std::fabs(e) < 1e-4)
+            continue;
+        QVERIFY2(line.contains(u'\'') == (e > 0), qPrintable(Row(r, i)));
+        quoted += e > 0;
+    }
+    QVERIFY(quoted > 20);
 
     // Short output lists no bounds changes.
     tTransitRequest shortReq = req;
@@ -705,6 +720,94 @@ void TestTransitEvents::allPlanetsMeetTwoBodiesAtOnePlaceTwice()
         if (r.Lines[i].endsWith(mercury))
             QVERIFY2(std::fabs(std::fmod(r.Transits[size_t(i)].Pos, 30.0) - h12) < 0.00002, qPrintable(Row(r, i)));
     }
+}
+
+void TestTransitEvents::passesBesideAStation_data()
+{
+    QTest::addColumn<int>("moving");
+    QTest::addColumn<double>("near");   // a day near the station
+    QTest::addColumn<double>("angle");  // the aspect
+    QTest::addColumn<double>("offset"); // degrees inside the turning point (negative: outside)
+    QTest::addColumn<int>("passes");    // exact passes beside the station
+    QTest::newRow("Saturn sesquiquadrate, 0.0001 inside") << 6 << Jd(2023, 6, 17) << 135.0 << 0.0001 << 2;
+    QTest::newRow("Saturn sesquiquadrate, 0.0001 outside") << 6 << Jd(2023, 6, 17) << 135.0 << -0.0001 << 0;
+    QTest::newRow("Mercury conjunction, 0.003 inside") << 2 << Jd(2023, 4, 21) << 0.0 << 0.003 << 2;
+    QTest::newRow("Mercury conjunction, 0.003 outside") << 2 << Jd(2023, 4, 21) << 0.0 << -0.003 << 0;
+    QTest::newRow("Venus semisquare, 0.001 inside") << 3 << Jd(2023, 7, 22) << 45.0 << 0.001 << 2;
+    QTest::newRow("Mars square, 0.002 inside") << 4 << Jd(2022, 10, 30) << 90.0 << 0.002 << 2;
+    QTest::newRow("Jupiter opposition, 0.0001 inside") << 5 << Jd(2023, 9, 4) << 180.0 << 0.0001 << 2;
+    QTest::newRow("Uranus quincunx, 0.0002 inside") << 7 << Jd(2023, 8, 29) << 150.0 << 0.0002 << 2;
+    QTest::newRow("Neptune sextile, direct station, 0.0005 inside") << 8 << Jd(2023, 12, 6) << 60.0 << 0.0005 << 2;
+    // The target lies across 0° Aries from the point: the difference runs near -315.
+    QTest::newRow("Neptune semisquare across 0 Aries, 0.0005 inside") << 8 << Jd(2023, 12, 6) << 45.0 << 0.0005 << 2;
+    QTest::newRow("Pluto trine, 0.0001 inside") << 9 << Jd(2023, 5, 1) << 120.0 << 0.0001 << 2;
+    QTest::newRow("Pluto trine, 0.0001 outside") << 9 << Jd(2023, 5, 1) << 120.0 << -0.0001 << 0;
+}
+
+// A point just inside a station's turning point is passed twice, hours apart, once either
+// side of the station: both passes are listed, each within a second of the library's root
+// on its side of the station. A point just outside is not passed there at all.
+void TestTransitEvents::passesBesideAStation()
+{
+    QFETCH(int, moving);
+    QFETCH(double, near);
+    QFETCH(double, angle);
+    QFETCH(double, offset);
+    QFETCH(int, passes);
+    auto speed = [&](double jd) { return Calc(moving, jd)[3]; };
+    const std::vector<double> stations = Roots(speed, near - 5, near + 5, 0.25, 1e9);
+    QCOMPARE(int(stations.size()), 1);
+    const double station = stations.front();
+    const double turn = Calc(moving, station)[0];
+    const double before = speed(station - 1) > 0 ? 1 : -1; // +1: the turning point is a maximum
+    const double point = ReduceLon(turn - before * offset);
+
+    tChart chart = MakeChart();
+    chart.Cusps[1] = ReduceLon(point + angle); // the target: cusp 1
+    int y = 0, m = 0, d = 0;
+    double h = 0;
+    SweRevJul(station, GregorianCal, y, m, d, h);
+    const tTransitRequest req = MakeRequest(moving, 101, station - 120, y, y, chart);
+    const tTransitResult r = Search(req);
+    QCOMPARE(r.Verdict, tSearchVerdict::Finished);
+
+    // The library's passes on either side of the station, where the motion is one way.
+    const double window = 8;
+    auto off = [&](double jd) { return Diff(Calc(moving, jd)[0], point); };
+    std::vector<double> roots;
+    for (const auto &[a, b] : {std::pair{station - window, station}, std::pair{station, station + window}})
+        if ((off(a) < 0) != (off(b) < 0))
+            roots.push_back(Bisect(off, a, b));
+    QCOMPARE(int(roots.size()), passes);
+
+    std::vector<int> listed;
+    for (int i = 1; i < r.Lines.size(); ++i) {
+        const tTransit &t = r.Transits[size_t(i)];
+        if (r.Lines[i].startsWith(u"GB") && t.Dir != 0 && std::fabs(t.When - station) < window)
+            listed.push_back(i);
+    }
+    std::sort(listed.begin(), listed.end(),
+              [&](int a, int b) { return r.Transits[size_t(a)].When < r.Transits[size_t(b)].When; });
+    QString all;
+    for (int i : listed)
+        all += Row(r, i) + u'\n';
+    QVERIFY2(int(listed.size()) == passes, qPrintable(all));
+    for (size_t k = 0; k < listed.size(); ++k) {
+        const int i = listed[k];
+        const tTransit &t = r.Transits[size_t(i)];
+        QVERIFY2(std::fabs(t.When - roots[k]) < 1.0 / 86400,
+                 qPrintable(Row(r, i) + QStringLiteral(" root %1").arg(roots[k], 0, 'f', 7)));
+        QCOMPARE(AspectAngle(r.Lines[i].at(2)), angle);
+        QCOMPARE(t.Dir, speed(t.When) > 0 ? 1 : -1);
+    }
+    // The station itself is listed once, between the passes.
+    int stationLines = 0;
+    for (int i = 1; i < r.Lines.size(); ++i)
+        if (IsStationLine(r.Lines[i]) && std::fabs(r.Transits[size_t(i)].When - station) < window) {
+            QVERIFY2(std::fabs(r.Transits[size_t(i)].When - station) < Minute, qPrintable(Row(r, i)));
+            ++stationLines;
+        }
+    QCOMPARE(stationLines, 1);
 }
 
 void TestTransitEvents::progressedAndDirectedMomentsMatchTheLibrary_data()
