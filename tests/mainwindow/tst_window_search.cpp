@@ -54,7 +54,8 @@ struct tSearchWindow : tPanelsWindow
     QListWidget *planets() const { return c<QListWidget>("list_analyze_planets"); }
     static QLineEdit *root(QWidget *frame) { return frame->findChild<QLineEdit *>(QStringLiteral("SearchDir")); }
     QImage analysisImage() const { return c<tImageSpace>("AnalyzeSpace")->Image(); }
-    void wait() const { QTRY_VERIFY_WITH_TIMEOUT(!w->FolderScanRunning(), 10000); }
+    // Generous: under the sanitizers a walk over thousands of charts takes many seconds.
+    void wait() const { QTRY_VERIFY_WITH_TIMEOUT(!w->FolderScanRunning(), 120000); }
     QStringList rows(QTableWidget *grid) const
     {
         QStringList out;
