@@ -9,28 +9,28 @@ namespace {
 
 enum class tShape { Radix, Close, RowShown, RowHidden, Unlocked, Locked, List, LoadTwo, LoadOne };
 
-struct tGlyphSpec
+struct tGlyphLook
 {
     tShape Shape;
     bool Lit;
 };
 
-bool SpecOf(int index, tGlyphSpec &spec)
+bool LookOf(int index, tGlyphLook &look)
 {
     switch (index) {
-    case 6: spec = {tShape::Radix, false}; return true;
-    case 7: spec = {tShape::Radix, true}; return true;
-    case 9: spec = {tShape::Close, false}; return true;
-    case 10: spec = {tShape::RowShown, false}; return true;
-    case 11: spec = {tShape::RowHidden, false}; return true;
-    case 12: spec = {tShape::Unlocked, false}; return true;
-    case 13: spec = {tShape::Locked, false}; return true;
-    case 14: spec = {tShape::List, false}; return true;
-    case 15: spec = {tShape::List, true}; return true;
-    case 16: spec = {tShape::LoadTwo, false}; return true;
-    case 17: spec = {tShape::LoadTwo, true}; return true;
-    case 18: spec = {tShape::LoadOne, false}; return true;
-    case 19: spec = {tShape::LoadOne, true}; return true;
+    case 6: look = {tShape::Radix, false}; return true;
+    case 7: look = {tShape::Radix, true}; return true;
+    case 9: look = {tShape::Close, false}; return true;
+    case 10: look = {tShape::RowShown, false}; return true;
+    case 11: look = {tShape::RowHidden, false}; return true;
+    case 12: look = {tShape::Unlocked, false}; return true;
+    case 13: look = {tShape::Locked, false}; return true;
+    case 14: look = {tShape::List, false}; return true;
+    case 15: look = {tShape::List, true}; return true;
+    case 16: look = {tShape::LoadTwo, false}; return true;
+    case 17: look = {tShape::LoadTwo, true}; return true;
+    case 18: look = {tShape::LoadOne, false}; return true;
+    case 19: look = {tShape::LoadOne, true}; return true;
     default: return false;
     }
 }
@@ -112,14 +112,14 @@ void DrawShape(QPainter &p, tShape shape, const QColor &ink)
 
 bool IsGlyphImage(int index)
 {
-    tGlyphSpec spec{};
-    return SpecOf(index, spec);
+    tGlyphLook look{};
+    return LookOf(index, look);
 }
 
 QImage GlyphImage(int index, int side, qreal devicePixelRatio)
 {
-    tGlyphSpec spec{};
-    if (!SpecOf(index, spec) || side <= 0)
+    tGlyphLook look{};
+    if (!LookOf(index, look) || side <= 0)
         return {};
     const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     QImage image(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
@@ -127,18 +127,18 @@ QImage GlyphImage(int index, int side, qreal devicePixelRatio)
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    if (spec.Lit) {
+    if (look.Lit) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(GlyphHoverFill));
         p.drawRoundedRect(QRectF(0, 0, side, side), side / 5.0, side / 5.0);
     }
     p.scale(side / 20.0, side / 20.0);
     // The two load images differ by the chart they load into: red for chart Two, blue for One.
-    QRgb ink = spec.Lit ? GlyphHoverInk : GlyphInk;
-    if (spec.Shape == tShape::LoadTwo)
-        ink = spec.Lit ? 0xFFA8323C : clRed;
-    else if (spec.Shape == tShape::LoadOne)
-        ink = spec.Lit ? GlyphHoverInk : clBlue;
-    DrawShape(p, spec.Shape, QColor::fromRgba(ink));
+    QRgb ink = look.Lit ? GlyphHoverInk : GlyphInk;
+    if (look.Shape == tShape::LoadTwo)
+        ink = look.Lit ? 0xFFA8323C : clRed;
+    else if (look.Shape == tShape::LoadOne)
+        ink = look.Lit ? GlyphHoverInk : clBlue;
+    DrawShape(p, look.Shape, QColor::fromRgba(ink));
     return image;
 }
