@@ -9,6 +9,7 @@
 
 #include "BodyCodes.h"
 #include "BusyCursor.h"
+#include "DegreeTexts.h"
 #include "DragSearch.h"
 #include "Ephemeris.h"
 #include "Frames.h"
@@ -269,15 +270,20 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
     if (req.Kind == tDragKind::Natal && code != 1 && !outer && !body.ChartData.cdTimeUnknown)
         jd = KeepAscendant(jd, rotation, req.Lat, req.Lon, req.iflag, req.iHouseSys).JD;
 
+    // Local mean time is that of the birth place, also while the chart is drawn for a
+    // relocation (the chart record holds the relocated place): the texts are read back
+    // with the panel's own longitude.
+    TInputPanelFrame *panel = bodyChart == two ? IFTwo : IFOne;
+    double birthLon = 0, birthLat = 0;
+    GetLatLon(panel->ui->lon->text(), panel->ui->lat->text(), birthLon, birthLat);
     QString date, time;
-    if (!DragMomentTexts(jd, body.ChartData.cdTZ, body.ChartData.cdLon, body.ChartData.cdGregFlag,
+    if (!DragMomentTexts(jd, body.ChartData.cdTZ, birthLon, body.ChartData.cdGregFlag,
                          tDateTextEnv::Current(), date, time)) {
         ShowProblem(QStringLiteral("DragCalcFailed"),
                     QStringLiteral("The position of the body cannot be calculated for that time. "
                                    "The chart is left as it was."));
         return;
     }
-    TInputPanelFrame *panel = bodyChart == two ? IFTwo : IFOne;
     panel->ui->date->setText(date);
     panel->ui->time->setText(time);
     if (bodyChart == two)

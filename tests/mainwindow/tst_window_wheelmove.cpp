@@ -119,6 +119,8 @@ private slots:
     void clickSelectsOnlyWithoutTheMoveBar();
     void ascendantThatNeverRisesThereIsReported();
     void outerRingOfWheelTwoMovesChartOne();
+    void zoneOfARelocatedChart_data();
+    void zoneOfARelocatedChart();
 };
 
 void tst_window_wheelmove::stepsChangeTextsAndCalculateOnce_data()
@@ -389,6 +391,44 @@ void tst_window_wheelmove::outerRingOfWheelTwoMovesChartOne()
     QCOMPARE(t.in(two, "time")->text(), timeTwo);
     QCOMPARE(t.in(one, "person")->text(), QStringLiteral("Test *"));
     QVERIFY(Diff(LibBody(PanelJD(t, one), 1), target) < 0.6 / 60);
+}
+
+void tst_window_wheelmove::zoneOfARelocatedChart_data()
+{
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<bool>("relocated");
+    QTest::addColumn<double>("zoneHours"); // the offset the found time is written in
+    QTest::newRow("local mean time") << QStringLiteral("L") << false << Lon / 15;
+    // Local mean time stays the birth place's while the chart is drawn for New York.
+    QTest::newRow("local mean time, relocated") << QStringLiteral("L") << true << Lon / 15;
+    QTest::newRow("zone, relocated") << QStringLiteral("-5") << true << -5.0;
+}
+
+void tst_window_wheelmove::zoneOfARelocatedChart()
+{
+    QFETCH(QString, zone);
+    QFETCH(bool, relocated);
+    QFETCH(double, zoneHours);
+    tPanelsWindow t;
+    SetChart(t, one, 2024, 5, 10, StringFromTime(8, 0, 0));
+    t.in(one, "tz")->setText(zone);
+    if (relocated) {
+        t.sf(one, "lon_reloc")->setText(QStringLiteral("74°00 W"));
+        t.sf(one, "lat_reloc")->setText(QStringLiteral("40°43 N"));
+        t.sf<QAbstractButton>(one, "button_relocon")->setChecked(true);
+        t.w->button_reloconClick(t.sf<QAbstractButton>(one, "button_relocon"));
+    } else {
+        t.bf(one, "ButtonRadix")->click();
+    }
+    t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
+    const double moon = (*t.w->One.PlanetList)[1]->PlanetPos;
+    const double target = ReduceLon(std::floor(moon) + 100);
+    Drop(t.w->One.WheelSpace, 2, WheelPointOf(t.w, target));
+    const double jd = PanelJD(t, one, zoneHours);
+    QVERIFY2(Diff(LibBody(jd, 1), target) < 0.6 / 60,
+             qPrintable(t.in(one, "date")->text() + u' ' + t.in(one, "time")->text()));
+    // The chart calculated from the written texts is the one found.
+    QVERIFY(std::abs(t.w->One.ChartData.cdJD - jd) < 1e-6);
 }
 
 QTEST_MAIN(tst_window_wheelmove)
