@@ -255,9 +255,13 @@ void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
     int endYear = work.EndYear;
     double zone = work.Panel.dTZ;
     int gregflag = work.Panel.gregflag;
+    // The panel whose zone the dates are in: local mean time is that of its birth place,
+    // whatever place the chart is relocated to.
+    const TInputPanelFrame *zonePanel = space == two ? IFTwo : IFOne;
     if (moving == 1 && !work.Event) {
         const tOneTwoCo otherSpace = space == one ? two : one;
         const TInputPanelFrame *panel = otherSpace == two ? IFTwo : IFOne;
+        zonePanel = panel;
         const tInboxMoment m = PanelMoment(PanelTexts(panel));
         if (!m.DateOk)
             ShowCheckMessage(::CheckIfValidDate(panel->ui->date->text()));
@@ -367,7 +371,8 @@ void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
     s.ListContext.TargetProgressed = targetProgr;
     s.ListContext.iflag = work.iflag;
     s.ListContext.dTZ = zone;
-    s.ListContext.Lon = work.Lon;
+    double zoneLat = 0;
+    GetLatLon(zonePanel->ui->lon->text(), zonePanel->ui->lat->text(), s.ListContext.Lon, zoneLat);
     s.ListContext.gregflag = gregflag;
 
     // 12. Progress window and busy mark.
