@@ -69,6 +69,7 @@ private slots:
     void switchBothWays();
     void firstLanguageWithoutMessage();
     void coordinatesSurviveALanguageChange();
+    void datesBeforeOurEraSurviveALanguageChange();
     void unusableLanguageFallsBack_data();
     void unusableLanguageFallsBack();
 };
@@ -171,6 +172,40 @@ void tst_window_language::coordinatesSurviveALanguageChange()
 
     cb->setCurrentIndex(en);
     QCOMPARE(lon->text(), QStringLiteral("9°59 E"));
+    calculateAndCheck();
+}
+
+// A date before our era carries the language's era marker (" BC", " v. Chr."): after a
+// change of language it still reads as the same day, so the chart computed after the
+// change is the one before, and nothing is "repaired" to today.
+void tst_window_language::datesBeforeOurEraSurviveALanguageChange()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    auto *cb = w->findChild<QComboBox *>(QStringLiteral("cbLanguages"));
+    const int en = w->Languages.LanList.indexOf(QStringLiteral("_en"));
+    const int de = w->Languages.LanList.indexOf(QStringLiteral("_de"));
+    auto *date = w->IFOne->findChild<QLineEdit *>(QStringLiteral("date"));
+    date->setText(StringFromDate(-43, 3, 15, false, true, false, false));
+    QVERIFY(date->text().endsWith(QStringLiteral(" BCj")));
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("time"))->setText(StringFromTime(12, 0, 0));
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("tz"))->setText(QStringLiteral("1"));
+    const double jd = SweJulDay(-43, 3, 15, 11, JulianCal);
+    auto calculateAndCheck = [&] {
+        fx.Messages.Shown.clear();
+        w->BFOne->findChild<QAbstractButton *>(QStringLiteral("ButtonRadix"))->click();
+        QVERIFY2(fx.Messages.Shown.isEmpty(), qPrintable(fx.Messages.Shown.value(0).second));
+        QVERIFY2(std::fabs(w->One.ChartData.cdJD - jd) < 1e-6, qPrintable(date->text()));
+    };
+    calculateAndCheck();
+
+    cb->setCurrentIndex(de);
+    QVERIFY2(date->text().endsWith(QStringLiteral(" v. Chr.j")), qPrintable(date->text()));
+    calculateAndCheck();
+
+    cb->setCurrentIndex(en);
+    QVERIFY2(date->text().endsWith(QStringLiteral(" BCj")), qPrintable(date->text()));
     calculateAndCheck();
 }
 
