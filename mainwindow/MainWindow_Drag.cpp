@@ -230,8 +230,8 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
             targetLon = ReduceLon(targetLon + 180);
     }
     if (code == 160) { // the south node: the true node at the opposite point
+        // bodyLon already is the true node's (the south node has no entry of its own).
         targetLon = ReduceLon(targetLon + 180);
-        bodyLon = ReduceLon(bodyLon + 180);
         code = 11;
     }
 

@@ -121,6 +121,8 @@ private slots:
     void outerRingOfWheelTwoMovesChartOne();
     void zoneOfARelocatedChart_data();
     void zoneOfARelocatedChart();
+    void nodesMoveTheShorterWay_data();
+    void nodesMoveTheShorterWay();
 };
 
 void tst_window_wheelmove::stepsChangeTextsAndCalculateOnce_data()
@@ -429,6 +431,39 @@ void tst_window_wheelmove::zoneOfARelocatedChart()
              qPrintable(t.in(one, "date")->text() + u' ' + t.in(one, "time")->text()));
     // The chart calculated from the written texts is the one found.
     QVERIFY(std::abs(t.w->One.ChartData.cdJD - jd) < 1e-6);
+}
+
+void tst_window_wheelmove::nodesMoveTheShorterWay_data()
+{
+    // The nodes run backwards through the signs, about 19.4 degrees a year: a node dragged
+    // 25 degrees ahead is found some 470 days earlier, 25 degrees behind some 470 days
+    // later, never after a trip round the rest of the circle.
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<double>("delta");
+    QTest::addColumn<int>("direction"); // sign of the time step
+    QTest::newRow("north node ahead") << 18 << 25.0 << -1;
+    QTest::newRow("north node behind") << 18 << -25.0 << 1;
+    QTest::newRow("south node ahead") << 19 << 25.0 << -1;
+    QTest::newRow("south node behind") << 19 << -25.0 << 1;
+}
+
+void tst_window_wheelmove::nodesMoveTheShorterWay()
+{
+    QFETCH(int, tag);
+    QFETCH(double, delta);
+    QFETCH(int, direction);
+    tPanelsWindow t;
+    SetChart(t, one, 2024, 5, 10, StringFromTime(8, 0, 0));
+    t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
+    const double start = t.w->One.ChartData.cdJD;
+    const double southOffset = tag == 19 ? 180 : 0;
+    const double node = ReduceLon((*t.w->One.PlanetList)[17]->PlanetPos + southOffset);
+    const double target = ReduceLon(std::round(node + delta));
+    Drop(t.w->One.WheelSpace, tag, WheelPointOf(t.w, target));
+    const double days = PanelJD(t) - start;
+    QVERIFY2(days * direction > 300 && days * direction < 600, qPrintable(QString::number(days)));
+    // The node's glyph stands at the drop point (within the day the houses are kept in).
+    QVERIFY(Diff(ReduceLon(LibBody(PanelJD(t), 11) + southOffset), target) < 0.1);
 }
 
 QTEST_MAIN(tst_window_wheelmove)
