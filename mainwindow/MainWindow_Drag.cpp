@@ -9,6 +9,8 @@
 
 #include "BodyCodes.h"
 #include "BusyCursor.h"
+#include "ChartCalc.h"
+#include "ChartInput.h"
 #include "DegreeTexts.h"
 #include "DragSearch.h"
 #include "Ephemeris.h"
@@ -196,7 +198,6 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
     const int entry = DragListEntry(position);
     const tOneTwoCo bodyChart = (from == one) != outer ? one : two;
     const ChartSpace &body = Space(bodyChart);
-    const ChartSpace &natal = Space(bodyChart == one ? two : one);
     double bodyLon = 0, sunLon = 0;
     if (!EntryLongitude(body.PlanetList.get(), entry, position, bodyLon)
         || !EntryLongitude(body.PlanetList.get(), 1, 1, sunLon))
@@ -244,7 +245,9 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
     req.Code = code;
     req.Target = targetLon;
     req.Start = body.ChartData.cdJD;
-    req.NatalJD = natal.ChartData.cdJD;
+    // The natal moment the progression was made from: it reads the natal panel, whose chart
+    // may not have been calculated anew since that panel was last edited.
+    req.NatalJD = PanelMoment(MomentTexts(bodyChart == one ? IFTwo : IFOne)).JD;
     // A solar-arc chart lists the directed Sun: the arc found from it adds to the listed body.
     req.BodyLon = bodyLon;
     req.SunLon = sunLon;

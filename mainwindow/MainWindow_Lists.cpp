@@ -78,17 +78,6 @@ TCalculating *ProgressWindow(TMainWindow &w)
     return Calculating;
 }
 
-tPanelTexts PanelTexts(const TInputPanelFrame *panel)
-{
-    tPanelTexts p;
-    p.Date = panel->ui->date->text();
-    p.Time = panel->ui->time->text();
-    p.Zone = panel->ui->tz->text();
-    p.Lon = panel->ui->lon->text();
-    p.Lat = panel->ui->lat->text();
-    return p;
-}
-
 // The cusps 1 to 12 of a calculated chart's list (entries 101 to 112).
 thouses CuspsOf(const tPlanetList &list)
 {
@@ -262,7 +251,7 @@ void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
         const tOneTwoCo otherSpace = space == one ? two : one;
         const TInputPanelFrame *panel = otherSpace == two ? IFTwo : IFOne;
         zonePanel = panel;
-        const tInboxMoment m = PanelMoment(PanelTexts(panel));
+        const tInboxMoment m = PanelMoment(MomentTexts(panel));
         if (!m.DateOk)
             ShowCheckMessage(::CheckIfValidDate(panel->ui->date->text()));
         Space(otherSpace).Unknown = m.Unknown;

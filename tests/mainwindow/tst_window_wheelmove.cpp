@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QToolButton>
 #include <QtTest>
@@ -123,6 +124,7 @@ private slots:
     void zoneOfARelocatedChart();
     void nodesMoveTheShorterWay_data();
     void nodesMoveTheShorterWay();
+    void progressedBodyFromTheNatalPanel();
 };
 
 void tst_window_wheelmove::stepsChangeTextsAndCalculateOnce_data()
@@ -464,6 +466,32 @@ void tst_window_wheelmove::nodesMoveTheShorterWay()
     QVERIFY2(days * direction > 300 && days * direction < 600, qPrintable(QString::number(days)));
     // The node's glyph stands at the drop point (within the day the houses are kept in).
     QVERIFY(Diff(ReduceLon(LibBody(PanelJD(t), 11) + southOffset), target) < 0.1);
+}
+
+void tst_window_wheelmove::progressedBodyFromTheNatalPanel()
+{
+    // Chart One, an event, progressed from the natal chart typed into panel Two: the
+    // progression reads panel Two, and so does the search behind a drag, also before
+    // chart Two itself has been calculated anew.
+    tPanelsWindow t;
+    t.in(two, "person")->setText(QStringLiteral("Natal"));
+    t.in(two, "date")->setText(StringFromDate(1990, 6, 15, false, false, false, false));
+    t.in(two, "time")->setText(StringFromTime(12, 0, 0));
+    t.in(two, "tz")->setText(QStringLiteral("0"));
+    t.in<QListWidget>(two, "lb_kind")->setCurrentRow(0);
+    SetChart(t, one, 2024, 5, 10, StringFromTime(8, 0, 0));
+    t.in<QListWidget>(one, "lb_kind")->setCurrentRow(3);
+    t.bf(one, "ButtonProgr")->click();
+    QVERIFY((*t.w->One.PlanetList)[1]->Progressed);
+    t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
+    const double natal = swe_julday(1990, 6, 15, 12, SE_GREG_CAL);
+    const double moon = (*t.w->One.PlanetList)[1]->PlanetPos;
+    QVERIFY(Diff(LibBody(ProgressedDate(natal, PanelJD(t)), 1), moon) < 1e-6);
+    const double target = ReduceLon(std::round(moon) + 10);
+    Drop(t.w->One.WheelSpace, 2, WheelPointOf(t.w, target));
+    // The progressed Moon moves about a degree a month: the minute written is exact enough.
+    QVERIFY2(Diff(LibBody(ProgressedDate(natal, PanelJD(t)), 1), target) < 0.01,
+             qPrintable(t.in(one, "date")->text() + u' ' + t.in(one, "time")->text()));
 }
 
 QTEST_MAIN(tst_window_wheelmove)
