@@ -59,6 +59,17 @@ QStringList WithNA(QWidget *root)
     return bad;
 }
 
+// A shown window with its language selector and the selector's English and German entries.
+struct tLanguageWindow
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    QComboBox *cb = w->findChild<QComboBox *>(QStringLiteral("cbLanguages"));
+    int en = w->Languages.LanList.indexOf(QStringLiteral("_en"));
+    int de = w->Languages.LanList.indexOf(QStringLiteral("_de"));
+    tLanguageWindow() { w->show(); }
+};
+
 } // namespace
 
 class tst_window_language : public QObject
@@ -135,12 +146,11 @@ void tst_window_language::firstLanguageWithoutMessage()
 // value for 9°59 East, in German ("O") and back in English ("E").
 void tst_window_language::coordinatesSurviveALanguageChange()
 {
-    tWindowFixture fx;
-    TMainWindow *w = fx.Create();
-    w->show();
-    auto *cb = w->findChild<QComboBox *>(QStringLiteral("cbLanguages"));
-    const int en = w->Languages.LanList.indexOf(QStringLiteral("_en"));
-    const int de = w->Languages.LanList.indexOf(QStringLiteral("_de"));
+    tLanguageWindow t;
+    tWindowFixture &fx = t.fx;
+    TMainWindow *w = t.w;
+    QComboBox *cb = t.cb;
+    const int en = t.en, de = t.de;
     auto *lon = w->IFOne->findChild<QLineEdit *>(QStringLiteral("lon"));
     auto *reloc = w->SFOne->findChild<QLineEdit *>(QStringLiteral("lon_reloc"));
     w->IFOne->findChild<QLineEdit *>(QStringLiteral("date"))->setText(StringFromDate(2000, 1, 1, false, false, false, false));
@@ -180,12 +190,11 @@ void tst_window_language::coordinatesSurviveALanguageChange()
 // change is the one before, and nothing is "repaired" to today.
 void tst_window_language::datesBeforeOurEraSurviveALanguageChange()
 {
-    tWindowFixture fx;
-    TMainWindow *w = fx.Create();
-    w->show();
-    auto *cb = w->findChild<QComboBox *>(QStringLiteral("cbLanguages"));
-    const int en = w->Languages.LanList.indexOf(QStringLiteral("_en"));
-    const int de = w->Languages.LanList.indexOf(QStringLiteral("_de"));
+    tLanguageWindow t;
+    tWindowFixture &fx = t.fx;
+    TMainWindow *w = t.w;
+    QComboBox *cb = t.cb;
+    const int en = t.en, de = t.de;
     auto *date = w->IFOne->findChild<QLineEdit *>(QStringLiteral("date"));
     date->setText(StringFromDate(-43, 3, 15, false, true, false, false));
     QVERIFY(date->text().endsWith(QStringLiteral(" BCj")));
