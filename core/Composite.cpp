@@ -5,6 +5,7 @@
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::unique_ptr<tPlanetList> BuildComposite(const tPlanetList *one, const tPlanetList *two,
@@ -84,6 +85,19 @@ double DavisonLongitude(double lon1, double lon2)
     return m;
 }
 
+namespace {
+
+// A midpoint of two places written to the arc-second: the mean of two whole minutes is
+// often a half minute, which the whole-minute display text would round away.
+QString davisonCoordinate(bool isLongitude, double value)
+{
+    const tDirCode dir = value < 0 ? (isLongitude ? DirWest : DirSouth) : (isLongitude ? DirEast : DirNorth);
+    const long long total = std::llround(std::fabs(value) * 3600.0);
+    return StringFromDeg(int(total / 3600), int(total / 60 % 60), int(total % 60), dir, DegSign);
+}
+
+} // namespace
+
 tDavison DavisonData(const tPanelTexts &one, const tPanelTexts &two, bool compUnknown)
 {
     tDavison d;
@@ -97,24 +111,25 @@ tDavison DavisonData(const tPanelTexts &one, const tPanelTexts &two, bool compUn
     const tInboxMoment m2 = DateTimeFromInbox(two.Date, two.Time, two.Zone, lon2);
 
     d.JD = (m1.JD + m2.JD) / 2;
+    // The texts carry the moment to the nearest second: a minute cut off would move the
+    // ascendant by up to a quarter of a degree. The quarter second added after rounding
+    // keeps the calendar conversion off the boundary between two seconds (or two days).
+    const double wholeSeconds = std::round(d.JD * 86400.0) / 86400.0;
     int year = 0, month = 0, day = 0;
     double hour = 0;
-    // A tenth of a second of tolerance: the mean of two exact minutes is often stored a
-    // hair below that minute and would be written one minute early.
-    SweRevJul(d.JD + 1e-6, GregorianCal, year, month, day, hour);
+    SweRevJul(wholeSeconds + 0.25 / 86400.0, GregorianCal, year, month, day, hour);
     const bool beforeReform =
         year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
     // The date check reads an unmarked date before the reform as Julian: mark it.
     d.Date = StringFromDate(year, month, day, beforeReform, false, false, false);
     if (!compUnknown) {
-        const int h = int(std::trunc(hour));
-        const int min = std::min(59, int(std::trunc((hour - h) * 60)));
-        d.Time = StringFromTime(h, min, 0);
+        const int seconds = std::clamp(int(std::floor(hour * 3600.0)), 0, 86399);
+        d.Time = StringFromTime(seconds / 3600, seconds / 60 % 60, seconds % 60);
     }
     d.TZ = QStringLiteral("0");
     d.LonValue = DavisonLongitude(lon1, lon2);
     d.LatValue = (lat1 + lat2) / 2;
-    d.Lon = StringFromLatLon(true, DegSign, false, d.LonValue);
-    d.Lat = StringFromLatLon(false, DegSign, false, d.LatValue);
+    d.Lon = davisonCoordinate(true, d.LonValue);
+    d.Lat = davisonCoordinate(false, d.LatValue);
     return d;
 }

@@ -100,7 +100,9 @@ private slots:
     void davisonData();
     void davisonBeforeReform();
     void davisonCalendarPerPanel();
-    void davisonTimeTruncation();
+    void davisonMomentToTheSecond();
+    void davisonTextsReadBack_data();
+    void davisonTextsReadBack();
     void davisonUnknownTime();
 
     void compositeAfterChartTwo();
@@ -364,9 +366,9 @@ void TestComposite::davisonCalendarPerPanel()
     QCOMPARE(DavisonData(b, b, false).JD, 2451545.0);
 }
 
-void TestComposite::davisonTimeTruncation()
+void TestComposite::davisonMomentToTheSecond()
 {
-    // Means of exact minutes must not be written a minute early.
+    // Means of exact minutes: neither a minute early nor the half minute cut off.
     for (int m1 = 0; m1 < 24 * 60; m1 += 37) {
         for (int m2 : {0, 1, 59, 61, 719, 1439}) {
             const auto text = [](int m) {
@@ -377,11 +379,54 @@ void TestComposite::davisonTimeTruncation()
             const tPanelTexts b = Panel(QStringLiteral("10.05.1990"), text(m2), QStringLiteral("0°00 E"),
                                         QStringLiteral("0°00 N"), QStringLiteral("B"));
             const tDavison d = DavisonData(a, b, false);
-            const int mean = (m1 + m2) / 2; // whole minutes, a half minute truncated
-            QCOMPARE(d.Time, text(mean));
+            const int meanSeconds = (m1 + m2) * 30;
+            QCOMPARE(d.Time, StringFromTime(meanSeconds / 3600, meanSeconds / 60 % 60, meanSeconds % 60));
             QCOMPARE(d.Date, QStringLiteral("10.05.1990"));
         }
     }
+}
+
+void TestComposite::davisonTextsReadBack_data()
+{
+    QTest::addColumn<QString>("date1");
+    QTest::addColumn<QString>("time1");
+    QTest::addColumn<QString>("lon1");
+    QTest::addColumn<QString>("lat1");
+    QTest::addColumn<QString>("date2");
+    QTest::addColumn<QString>("time2");
+    QTest::addColumn<QString>("lon2");
+    QTest::addColumn<QString>("lat2");
+    QTest::newRow("odd seconds, half minutes of arc")
+        << "10.05.1990" << "10:00:17" << "13°24 E" << "52°31 N"
+        << "03.11.1961" << "23:59:58" << "2°21 E" << "48°51 S";
+    QTest::newRow("across the date line, west and south")
+        << "01.01.2000" << "00:00:01" << "170°07'13 E" << "33°52 S"
+        << "31.12.1999" << "23:59:59" << "175°33 W" << "36°51'07 S";
+    QTest::newRow("across midnight of the last day of a year")
+        << "31.12.2023" << "23:59:59" << "0°00 E" << "0°00 N"
+        << "01.01.2024" << "00:00:02" << "0°01 W" << "0°01 S";
+}
+
+void TestComposite::davisonTextsReadBack()
+{
+    // What the Davison command writes into a chart panel must give back the midpoint it
+    // stands for: the moment to half a second, the place to half an arc-second.
+    QFETCH(QString, date1);
+    QFETCH(QString, time1);
+    QFETCH(QString, lon1);
+    QFETCH(QString, lat1);
+    QFETCH(QString, date2);
+    QFETCH(QString, time2);
+    QFETCH(QString, lon2);
+    QFETCH(QString, lat2);
+    const tDavison d = DavisonData(Panel(date1, time1, lon1, lat1, QStringLiteral("A")),
+                                   Panel(date2, time2, lon2, lat2, QStringLiteral("B")), false);
+    const tInboxMoment back = DateTimeFromInbox(d.Date, d.Time, d.TZ, 0);
+    QVERIFY2(std::fabs(back.JD - d.JD) * 86400 <= 0.5 + 1e-4, qPrintable(d.Date + u' ' + d.Time));
+    double lon = 0, lat = 0;
+    GetLatLon(d.Lon, d.Lat, lon, lat);
+    QVERIFY2(std::fabs(lon - d.LonValue) * 3600 <= 0.5 + 1e-6, qPrintable(d.Lon));
+    QVERIFY2(std::fabs(lat - d.LatValue) * 3600 <= 0.5 + 1e-6, qPrintable(d.Lat));
 }
 
 void TestComposite::davisonUnknownTime()
