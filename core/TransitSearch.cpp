@@ -1,12 +1,14 @@
 #include "TransitSearch.h"
 
 #include "AngleMath.h"
+#include "CrossingScan.h"
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
 #include "LangData.h"
 #include "PassFinder.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -46,17 +48,6 @@ int CompareValue(double a, double b, double tol)
     if (a > b + tol)
         return 1;
     return 0;
-}
-
-// a - b on a circle of circumference period, in [-period/2, period/2).
-double CircleDiff(double a, double b, double period)
-{
-    double d = std::fmod(a - b, period);
-    if (d < -period / 2)
-        d += period;
-    else if (d >= period / 2)
-        d -= period;
-    return d;
 }
 
 int SignIndex(double lon) { return std::clamp(int(lon / 30.0), 0, 11); }
@@ -199,6 +190,18 @@ private:
     void Validate();
     void Prepare();
     void MainLoop();
+    bool Ended() const { return !(R.FiYear + 100 > FCurYear && FCurYear <= R.FEndYear); }
+
+    // The one-pass scan (tCrossingScan): moving bodies with an ecliptic speed over targets
+    // that stand still, one target or several met one after the other.
+    bool UsesCrossingScan() const;
+    double ScanStep() const;
+    void CrossingLoop();
+    std::vector<tScanPoint> PointsOf(int target);
+    void WriteScanEvent(const tScanEvent &e, const tCrossingScan &scan);
+    double DeclLimitAt(double coord);
+    int FLimitYear = INT_MIN;   // the year DeclLimitAt last computed the limit for
+    double FLimitValue = 0;
 
     // Ephemeris.
     void CalcUt(int code, double tjd, txx &xx);
@@ -243,6 +246,7 @@ private:
     double CompLon(int index);
     int AspectKind(double orb) const;
     int Relation(double tol) const;
+    bool KindListed(int kind) const;
     int FilteredKind() const;
     bool RefineAspect();
     bool RefinePass();
@@ -257,6 +261,9 @@ private:
     void WriteSpecialEvent(); // a station, ingress or bounds line met outside the main step
     void AspectEvent(int kind);
     void AfterAspect(bool near, bool duplicate, double exactAt);
+    tTransit StationAfterLine(QString &line);
+    int NextCusp(int cusp) const;
+    int NextPlanet(int index) const;
     void AdvanceCusp();
     void AdvancePlanet();
     int FirstValidFrom(int index, int dir) const;
@@ -451,7 +458,7 @@ bool tSearch::EquatorialSideKnown() const
     constexpr double MaxDays = 30;
     if (std::fabs(FSample - FEqSample) > MaxDays)
         return false;
-    const double moved = std::fabs(CircleDiff(Fxx[0], FEqLon, 360)) + std::fabs(Fxx[1] - FEqLat);
+    const double moved = std::fabs(SignedArc(Fxx[0], FEqLon, 360)) + std::fabs(Fxx[1] - FEqLat);
     return moved + Margin < std::fabs(std::fabs(FxxEq[1]) - FDeclMax);
 }
 
@@ -658,8 +665,8 @@ int tSearch::AspectKind(double orb) const
 {
     if (FAllPlanets) {
         const tPlanet &p = FNatal[size_t(FTargetIndex)];
-        const double d = R.FH12Transit ? CircleDiff(mod30(FLon), p.H12, 30)
-                                       : CircleDiff(FLon, p.PlanetPos, 360);
+        const double d = R.FH12Transit ? SignedArc(mod30(FLon), p.H12, 30)
+                                       : SignedArc(FLon, p.PlanetPos, 360);
         return std::fabs(d) <= orb ? KindContact : 0;
     }
     // d runs over -360..360; the kinds are symmetric, so they are read on |d|.
@@ -676,8 +683,8 @@ int tSearch::Relation(double tol) const
 {
     if (FAllPlanets) {
         const tPlanet &p = FNatal[size_t(FTargetIndex)];
-        const double d = R.FH12Transit ? CircleDiff(mod30(FLon), p.H12, 30)
-                                       : CircleDiff(FLon, p.PlanetPos, 360);
+        const double d = R.FH12Transit ? SignedArc(mod30(FLon), p.H12, 30)
+                                       : SignedArc(FLon, p.PlanetPos, 360);
         return CompareValue(d, 0, tol);
     }
     const double d = FTargetLon - FLon;
@@ -693,22 +700,30 @@ int tSearch::Relation(double tol) const
     return CompareValue(angle, d, tol);
 }
 
+// Whether the lists show aspects of this kind in this request.
+bool tSearch::KindListed(int kind) const
+{
+    if (R.FiBirthplanet == TargetEphemerisOnly)
+        return false;
+    if (FAllHouses && kind > 1)
+        return false;
+    if (R.FiMidpoint >= 0 && (kind == 3 || kind == 6))
+        return false;
+    if (R.FiTransit == 1 && (kind == 3 || kind == 6 || kind == 7 || kind == KindContact))
+        return false;
+    if (R.FShortOutput && kind != 1)
+        return false;
+    if (FInferior && kind != 1)
+        return false;
+    return true;
+}
+
 int tSearch::FilteredKind() const
 {
     if (R.FiBirthplanet == TargetEphemerisOnly)
         return 0;
     const int kind = AspectKind(OrbSample);
-    if (FAllHouses && kind > 1)
-        return 0;
-    if (R.FiMidpoint >= 0 && (kind == 3 || kind == 6))
-        return 0;
-    if (R.FiTransit == 1 && (kind == 3 || kind == 6 || kind == 7 || kind == KindContact))
-        return 0;
-    if (R.FShortOutput && kind != 1)
-        return 0;
-    if (FInferior && kind != 1)
-        return 0;
-    return kind;
+    return kind > 0 && KindListed(kind) ? kind : 0;
 }
 
 // Follows the aspect FKind to its exact moment; true when it is only near (the body
@@ -763,7 +778,7 @@ double tSearch::NearestAspectPoint(const tKindAngles &k) const
     const double d = FTargetLon - FLon;
     double point = 0, best = 1e9;
     for (double p : {k.Small, k.Large, -k.Small, -k.Large}) {
-        const double e = std::fabs(CircleDiff(d, p, 360));
+        const double e = std::fabs(SignedArc(d, p, 360));
         if (e < best) {
             best = e;
             point = p;
@@ -778,7 +793,7 @@ bool tSearch::RefinePass()
     if (!k)
         return true;
     const double point = NearestAspectPoint(*k);
-    auto offset = [&] { return CircleDiff(FTargetLon - FLon, point, 360); };
+    auto offset = [&] { return SignedArc(FTargetLon - FLon, point, 360); };
     const tPassEval eval = [&](double c) {
         CheckStop();
         SetCoord(c);
@@ -828,7 +843,7 @@ bool tSearch::RefineProgr()
     if (!k)
         return true;
     const double point = NearestAspectPoint(*k);
-    auto error = [&] { return CircleDiff(FTargetLon - FLon, point, 360); };
+    auto error = [&] { return SignedArc(FTargetLon - FLon, point, 360); };
     auto computeAt = [&](double c) {
         CheckStop();
         SetCoord(c);
@@ -989,7 +1004,7 @@ bool tSearch::WriteEvent(int kind, bool near)
     // In mundane mode the scan may meet one aspect twice; the second hit lies at the same
     // place. (Event lines between the two are written once by their own test.)
     const bool duplicate = R.FIsMundane && !eventOnly && FLastAspectPos >= 0
-                           && std::fabs(CircleDiff(FLastAspectPos, FLon, 360)) <= 0.01;
+                           && std::fabs(SignedArc(FLastAspectPos, FLon, 360)) <= 0.01;
     // An aspect met a second time (the scan resumed in its orb on this side of it).
     const bool again = !eventOnly && !near && kind == FLastAspectKind && target == FLastAspectTarget
                        && std::fabs(FSample - FLastAspectWhen) < AgainWindow;
@@ -1030,15 +1045,21 @@ void tSearch::WriteSpecialEvent()
     WriteEvent(0, false);
 }
 
-void tSearch::AdvanceCusp()
+// The cusp the moving body meets after this one (the mean node goes backwards).
+int tSearch::NextCusp(int cusp) const
 {
-    int next = FTarget + (R.FiTransit == 10 ? -1 : 1);
+    int next = cusp + (R.FiTransit == 10 ? -1 : 1);
     if (next > 112)
         next = 101;
     if (next < 101)
         next = 112;
-    FTarget = next;
-    FTargetLon = CuspLon(next);
+    return next;
+}
+
+void tSearch::AdvanceCusp()
+{
+    FTarget = NextCusp(FTarget);
+    FTargetLon = CuspLon(FTarget);
 }
 
 int tSearch::FirstValidFrom(int index, int dir) const
@@ -1052,10 +1073,16 @@ int tSearch::FirstValidFrom(int index, int dir) const
     return 0;
 }
 
-void tSearch::AdvancePlanet()
+// The natal entry the moving body meets after this one.
+int tSearch::NextPlanet(int index) const
 {
     const int dir = R.FiTransit == 10 ? -1 : 1;
-    FTargetIndex = FirstValidFrom(FTargetIndex + dir, dir);
+    return FirstValidFrom(index + dir, dir);
+}
+
+void tSearch::AdvancePlanet()
+{
+    FTargetIndex = NextPlanet(FTargetIndex);
     FTarget = FNatal[size_t(FTargetIndex)].PlanetNo;
 }
 
@@ -1131,11 +1158,7 @@ void tSearch::AfterAspect(bool near, bool duplicate, double exactAt)
                 CalculateTransit(false, false);
             }
             // The station line, taken before the mundane step back below moves away.
-            const QString date = DateText(true);
-            QString pos = PositionText(false);
-            pos += FDir == 1 ? QStringLiteral("   S") : QStringLiteral(" R S");
-            stationLine = QStringLiteral("CG ") + date + pos;
-            stationRecord = tTransit{FLon, FSample, 0};
+            stationRecord = StationAfterLine(stationLine);
             stationCoord = Coord();
         } else {
             MoveTransitSample(-S);
@@ -1177,6 +1200,17 @@ void tSearch::AfterAspect(bool near, bool duplicate, double exactAt)
     }
 }
 
+// The line of a station met while the body is still within the orb of the aspect it has
+// just made exact: its position is never quoted.
+tTransit tSearch::StationAfterLine(QString &line)
+{
+    const QString date = DateText(true);
+    QString pos = PositionText(false);
+    pos += FDir == 1 ? QStringLiteral("   S") : QStringLiteral(" R S");
+    line = QStringLiteral("CG ") + date + pos;
+    return tTransit{FLon, FSample, 0};
+}
+
 void tSearch::UpdateSampleYear()
 {
     const double local = FSample + FLocalOffset;
@@ -1201,6 +1235,176 @@ void tSearch::Progress()
         FBarPosition = years;
         if (FProgress)
             FProgress(years);
+    }
+}
+
+// ---- One-pass scan ---------------------------------------------------------------------
+
+// Progressed targets move with time, a mundane target is a second moving body, and the
+// progressed axes come without a speed: those keep the sampling of MainLoop.
+bool tSearch::UsesCrossingScan() const
+{
+    return !R.FIsMundane && !FTargetProgr && !IsProgressedAxis(R.FiTransit);
+}
+
+double tSearch::ScanStep() const
+{
+    return TransitScanStep(R.FiTransit, R.FTransitSpeed);
+}
+
+// The out-of-bounds limit for the year (local time) of a scan coordinate.
+double tSearch::DeclLimitAt(double coord)
+{
+    const double sample = FMovingProgr ? ReProgressDate(R.Ftjdut, coord) : coord;
+    int y = 0, m = 0, d = 0;
+    double h = 0;
+    SweRevJul(sample + FLocalOffset, R.Fgregflag, y, m, d, h);
+    if (y != FLimitYear) {
+        const double jd = SweJulDay(y - 1, 12, 1, 0, GregorianCal);
+        if (FTrace)
+            FTrace->push_back({jd, EclNutBody, 0, false});
+        txx xx{};
+        if (!SweEclNut(jd, xx) || !(xx[0] > 0))
+            Fail(QStringLiteral("The obliquity of the ecliptic cannot be computed."));
+        FLimitYear = y;
+        FLimitValue = DeclLimitFactor * xx[0];
+    }
+    return FLimitValue;
+}
+
+// The aspect points of a target that the lists show.
+std::vector<tScanPoint> tSearch::PointsOf(int target)
+{
+    std::vector<tScanPoint> out;
+    if (FAllHouses) {
+        if (KindListed(1))
+            out.push_back({CuspLon(target), 1, target});
+    } else if (FAllPlanets) {
+        if (!KindListed(KindContact))
+            return out;
+        const tPlanet &p = FNatal[size_t(target)];
+        if (!R.FH12Transit)
+            out.push_back({p.PlanetPos, KindContact, target});
+        else
+            for (int k = 0; k < 12; ++k)
+                out.push_back({p.H12 + 30.0 * k, KindContact, target});
+    } else {
+        for (const tKindAngles &k : KindTable) {
+            if (!KindListed(k.Kind))
+                continue;
+            out.push_back({ReduceLon(FTargetLon + k.Small), k.Kind, target});
+            if (std::fabs(SignedArc(k.Large, k.Small)) > 0)
+                out.push_back({ReduceLon(FTargetLon + k.Large), k.Kind, target});
+        }
+    }
+    for (tScanPoint &p : out)
+        p.Lon = ReduceLon(p.Lon);
+    return out;
+}
+
+void tSearch::CrossingLoop()
+{
+    tScanHooks h;
+    h.Ecliptic = [this](double c) {
+        CheckStop();
+        SetCoord(c);
+        DoCalc();
+        tScanSample s;
+        s.C = c;
+        s.Ecl = Fxx;
+        s.Ecl[0] = ReduceLon(Fxx[0]);
+        return s;
+    };
+    h.Equatorial = [this](tScanSample &s) {
+        CheckStop();
+        SetCoord(s.C);
+        DoCalcEquatorial();
+        s.Eq = FxxEq;
+        s.HasEq = true;
+    };
+    h.DeclLimit = [this](double c) { return DeclLimitAt(c); };
+    h.Points = [this](int target) { return PointsOf(target); };
+    if (FAllHouses)
+        h.NextTarget = [this](int cusp) { return NextCusp(cusp); };
+    else if (FAllPlanets)
+        h.NextTarget = [this](int index) { return NextPlanet(index); };
+
+    tScanOptions o;
+    o.Step = ScanStep();
+    // A tenth of a second in real time (a progressed day stands for a year).
+    o.Tol = FMovingProgr ? 1e-6 / ProgressionYear : 1e-6;
+    o.EqMaxAge = FMovingProgr ? 30 / ProgressionYear : 30;
+    o.Orb = OrbSample;
+    o.Ingresses = !(FAllPlanets || (R.FiTransit < 5 && R.FiBirthplanet != TargetEphemerisOnly));
+    o.Bounds = !R.FShortOutput && !IsArcBody(R.FiTransit);
+    o.FirstTarget = FAllHouses ? FTarget : FAllPlanets ? FTargetIndex : 0;
+
+    // The scan follows the longitude; the declination is computed where the bounds need it.
+    FEclipticOnly = true;
+    tCrossingScan scan(h, o);
+    scan.Start(Coord());
+    for (;;) {
+        for (const tScanEvent &e : scan.Next()) {
+            WriteScanEvent(e, scan);
+            if (Ended())
+                return;
+        }
+        SetCoord(scan.Sample().C);
+        CheckStop();
+        Progress();
+        if (Ended() || FSample >= FEndJD)
+            return;
+    }
+}
+
+void tSearch::WriteScanEvent(const tScanEvent &e, const tCrossingScan &scan)
+{
+    SetCoord(e.At.C);
+    Fxx = e.At.Ecl;
+    FLon = e.At.Ecl[0];
+    FDir = DirectionOf(Fxx[3]);
+    FDeclMax = DeclLimitAt(e.At.C);
+    FEqStale = false;
+    if (e.At.HasEq)
+        FxxEq = e.At.Eq;
+    else if (scan.KnownInBounds(e.At))
+        FxxEq.fill(0); // in bounds: the position is not quoted
+    else
+        FEqStale = true; // WriteEvent computes it
+    FStation = e.Type == tScanEventType::Station;
+    FIngress = e.Type == tScanEventType::Ingress;
+    FBounds = e.Type == tScanEventType::Bounds;
+    FIngressBounds = false;
+    FOut = e.Out;
+    switch (e.Type) {
+    case tScanEventType::Station:
+        if (FAllHouses || FAllPlanets)
+            return;
+        if (e.AfterPass) {
+            if (FEqStale)
+                DoCalcEquatorial();
+            QString line;
+            const tTransit record = StationAfterLine(line);
+            Emit(line, record);
+        } else {
+            WriteEvent(0, false);
+        }
+        return;
+    case tScanEventType::Ingress:
+    case tScanEventType::Bounds:
+        WriteEvent(0, false);
+        return;
+    case tScanEventType::Pass:
+    case tScanEventType::Near:
+        if (FAllHouses) {
+            FTarget = e.Point.Target;
+            FTargetLon = CuspLon(FTarget);
+        } else if (FAllPlanets) {
+            FTargetIndex = e.Point.Target;
+            FTarget = FNatal[size_t(FTargetIndex)].PlanetNo;
+        }
+        WriteEvent(e.Point.Kind, e.Type == tScanEventType::Near);
+        return;
     }
 }
 
@@ -1281,7 +1485,8 @@ void tSearch::Prepare()
 
     FCurYear = R.FiYear;
     FDir = 0;
-    CalculateTransit(true, false);
+    if (!UsesCrossingScan())
+        CalculateTransit(true, false);
 }
 
 void tSearch::MainLoop()
@@ -1360,7 +1565,10 @@ tTransitResult tSearch::Run()
         Emit(QStringLiteral("AB"), tTransit{-1.0, 0.0, 0});
         Validate();
         Prepare();
-        MainLoop();
+        if (UsesCrossingScan())
+            CrossingLoop();
+        else
+            MainLoop();
         FResult.Verdict = FResult.Lines.size() > 1 ? tSearchVerdict::Finished : tSearchVerdict::NothingFound;
     } catch (const tAbort &a) {
         FResult.Verdict = a.Verdict;
@@ -1387,6 +1595,33 @@ tTransitResult tSearch::Run()
 } // namespace
 
 // ---- Public ----------------------------------------------------------------------------
+
+// A third of the shortest stretch between two stations of the body behind the code, and
+// no more than 30 degrees of its fastest motion.
+double TransitScanStep(int moving, double requestStep)
+{
+    struct tPace
+    {
+        int Code;
+        double StationDays; // shortest stretch between two stations; 0: it never turns
+        double MaxSpeed;    // degrees a day
+    };
+    static constexpr tPace Paces[] = {
+        {0, 0, 1.1},     {1, 0, 15.5},    {2, 19, 2.3},    {3, 40, 1.3},    {4, 58, 0.8},
+        {5, 115, 0.25},  {6, 130, 0.14},  {7, 145, 0.07},  {8, 150, 0.04},  {9, 150, 0.05},
+        {10, 0, 0.06},   {12, 0, 0.12},   {15, 120, 0.15}, {16, 120, 0.1},  {17, 75, 0.5}};
+    const int body = IsProgressedBody(moving) ? ProgressedBodyOrder[size_t(moving - 200)]
+                     : IsArcBody(moving)      ? 0
+                                              : moving;
+    for (const tPace &p : Paces)
+        if (p.Code == body) {
+            double step = 30 / p.MaxSpeed;
+            if (p.StationDays > 0)
+                step = std::min(step, p.StationDays / 3);
+            return step;
+        }
+    return requestStep;
+}
 
 tTransitTexts tTransitTexts::Current()
 {

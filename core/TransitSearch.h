@@ -141,6 +141,11 @@ tTransitResult RunTransitSearch(const tTransitRequest &request, const std::atomi
                                 const tTransitSink &sink = {},
                                 tEphemerisTrace *trace = nullptr);
 
+// The step of the search's one pass for a moving body (days; progressed days for
+// progressed bodies and solar arcs): at most one station per step. Bodies whose stations
+// are not known keep the request's step.
+double TransitScanStep(int moving, double requestStep);
+
 // The search's copy of a chart's natal bodies: the entries with OrderNo 0 to 18 in list
 // order, then the ascendant (101) and the midheaven (110) entries.
 std::vector<tPlanet> TransitNatalList(const tPlanetList &list);

@@ -800,6 +800,16 @@ void TestTransitEvents::passesBesideAStation()
         QCOMPARE(AspectAngle(r.Lines[i].at(2)), angle);
         QCOMPARE(t.Dir, speed(t.When) > 0 ? 1 : -1);
     }
+    // A point the body stops short of is a "near" line at the turn.
+    int nearLines = 0;
+    for (int i = 1; i < r.Lines.size(); ++i)
+        if (r.Lines[i].endsWith(u" near") && std::fabs(r.Transits[size_t(i)].When - station) < window) {
+            QVERIFY2(std::fabs(r.Transits[size_t(i)].When - station) < Minute, qPrintable(Row(r, i)));
+            QCOMPARE(AspectAngle(r.Lines[i].at(2)), angle);
+            QCOMPARE(r.Transits[size_t(i)].Dir, 0);
+            ++nearLines;
+        }
+    QCOMPARE(nearLines, passes == 0 ? 1 : 0);
     // The station itself is listed once, between the passes.
     int stationLines = 0;
     for (int i = 1; i < r.Lines.size(); ++i)
