@@ -7,9 +7,14 @@
 
 namespace {
 
-// The declination may drift by the obliquity's change and a sidereal zero point's within
-// the age of equatorial values; this covers it.
-constexpr double EqMargin = 0.01;
+// sin(declination) = sin(lat) cos(eps) + cos(lat) sin(eps) sin(lon) changes by no more
+// than |d lat| + sin(eps) |d lon|; the obliquity stays below 24.5 degrees.
+const double SinEpsMax = std::sin(24.5 * M_PI / 180);
+// The path is measured in longitudes, whose zero point drifts by 0.014 degree a year in the
+// sidereal zodiac, and the limit drifts with the obliquity: within the age of equatorial
+// values (a year) the sine of 0.01 degree covers both.
+constexpr double EqMargin = 1.75e-4;
+constexpr double Rad = M_PI / 180;
 
 int Sign(double v) { return (v > 0) - (v < 0); }
 
@@ -37,7 +42,6 @@ tCrossingScan::tRootPoint tCrossingScan::Root(const Eval &eval, tRootPoint lo, t
     int side = 0;
     tRootPoint last = std::fabs(lo.F) < std::fabs(hi.F) ? lo : hi;
     bool newton = useRate;
-    double previous = NAN;
     for (int n = 0; n < 100 && hi.S.C - lo.S.C > O.Tol; ++n) {
         double c = NAN;
         if (newton && last.R != 0 && std::isfinite(last.R)) {
@@ -47,7 +51,8 @@ tCrossingScan::tRootPoint tCrossingScan::Root(const Eval &eval, tRootPoint lo, t
                 c = NAN;
         }
         if (std::isnan(c)) {
-            c = hi.S.C - fHi * (hi.S.C - lo.S.C) / (fHi - fLo);
+            // The secant, also aimed a hair past the zero (hi lies later).
+            c = hi.S.C - fHi * (hi.S.C - lo.S.C) / (fHi - fLo) + O.Tol / 4;
             if (!(c > lo.S.C && c < hi.S.C))
                 c = (lo.S.C + hi.S.C) / 2;
         }
@@ -68,15 +73,13 @@ tCrossingScan::tRootPoint tCrossingScan::Root(const Eval &eval, tRootPoint lo, t
         }
         newton = useRate && std::fabs(p.F) <= std::fabs(last.F) / 2;
         last = p;
-        if (onHi) {
-            // The zero lies within Newton's own correction of p, or within the secant's
-            // last move.
-            if (useRate && p.R != 0 && std::fabs(p.F / p.R) < O.Tol)
-                return p;
-            if (!useRate && std::fabs(c - previous) < O.Tol)
-                return p;
-        }
-        previous = c;
+        // The zero lies within Newton's own correction of p; without the rate, within the
+        // correction by the chord of the bracket (kept well inside the tolerance, as the
+        // chord may be half as steep as the tangent).
+        if (onHi && useRate && p.R != 0 && std::fabs(p.F / p.R) < O.Tol)
+            return p;
+        if (onHi && !useRate && std::fabs(p.F) * (hi.S.C - lo.S.C) < O.Tol / 4 * std::fabs(hi.F - lo.F))
+            return p;
     }
     return hi;
 }
@@ -101,7 +104,7 @@ tScanSample tCrossingScan::Crossing(const tScanSample &p, const tScanSample &q, 
         .S;
 }
 
-double tCrossingScan::Excess(const tScanSample &s) const { return std::fabs(s.Eq[1]) - H.DeclLimit(s.C); }
+double tCrossingScan::Excess(const tScanSample &s) const { return std::fabs(s.Eq[1]) - H.DeclLimit(s.C, s.Eq[1]); }
 
 double tCrossingScan::ExcessRate(const tScanSample &s) const { return Sign(s.Eq[1]) * s.Eq[4]; }
 
@@ -110,15 +113,20 @@ std::vector<tScanPoint> tCrossingScan::ActivePoints() const
     return H.Points ? H.Points(FActive) : std::vector<tScanPoint>{};
 }
 
-bool tCrossingScan::KnownInBounds(const tScanSample &s) const
+// Out of bounds at a sample whose side is known: its own equatorial values, or else those
+// of the last sample that had them (the body has not gone far enough since to cross).
+// How far the sine of the declination is from the sine of the limit.
+double tCrossingScan::SinDistance(const tScanSample &s) const
 {
-    if (s.HasEq)
-        return Excess(s) <= 0;
-    if (!FHasEqBase || std::fabs(s.C - FEqBase.C) > O.EqMaxAge)
+    const double limit = H.DeclLimit(s.C, s.Eq[1]);
+    return std::fabs(std::sin(std::fabs(s.Eq[1]) * Rad) - std::sin(limit * Rad));
+}
+
+bool tCrossingScan::OutAt(const tScanSample &s) const
+{
+    if (!O.Bounds)
         return false;
-    // The declination moves no more than the body does on the sphere.
-    const double moved = std::fabs(SignedArc(s.Ecl[0], FEqBase.Ecl[0])) + std::fabs(s.Ecl[1] - FEqBase.Ecl[1]);
-    return Excess(FEqBase) + moved + EqMargin < 0;
+    return Excess(s.HasEq ? s : FEqBase) > 0;
 }
 
 void tCrossingScan::Start(double c)
@@ -137,7 +145,7 @@ std::vector<tScanEvent> tCrossingScan::Next()
     tScanSample a = FA;
     tScanSample b = H.Ecliptic(a.C + O.Step);
     std::vector<tScanEvent> out;
-    double path = std::fabs(b.Ecl[1] - a.Ecl[1]);
+    double path = 0; // along the longitude
     const int da = Sign(a.Ecl[3]), db = Sign(b.Ecl[3]);
     if (O.Stations && da != db && da != 0 && db != 0) {
         const tScanSample t = Turn(a, b);
@@ -149,9 +157,19 @@ std::vector<tScanEvent> tCrossingScan::Next()
         Piece(a, b, out);
         path += std::fabs(SignedArc(b.Ecl[0], a.Ecl[0]));
     }
-    Bounds(a, b, path, out);
+    const bool outAtA = OutAt(a);
+    Bounds(a, b, (SinEpsMax * path + std::fabs(b.Ecl[1] - a.Ecl[1])) * Rad, out);
     std::stable_sort(out.begin(), out.end(),
                      [](const tScanEvent &x, const tScanEvent &y) { return x.At.C < y.At.C; });
+    // Every change of the state within the step is among the events: the state of each
+    // event follows from the one at the step's start.
+    bool outNow = outAtA;
+    for (tScanEvent &e : out) {
+        if (e.Type == tScanEventType::Bounds)
+            outNow = e.Out;
+        else
+            e.Out = outNow;
+    }
     FA = b;
     return out;
 }
@@ -243,14 +261,14 @@ void tCrossingScan::AtStation(const tScanSample &p, const tScanSample &t, std::v
     FHasRunPass = false;
 }
 
-// The changes of the out-of-bounds state between a and b. `path` bounds how far the body
-// went on the sphere from a to b.
+// The changes of the out-of-bounds state between a and b. `path` bounds how far the sine of
+// the declination can have gone from a to b.
 void tCrossingScan::Bounds(tScanSample &a, tScanSample &b, double path, std::vector<tScanEvent> &out)
 {
     if (!O.Bounds)
         return;
     FPath += path;
-    if (FHasEqBase && std::fabs(b.C - FEqBase.C) <= O.EqMaxAge && FPath + EqMargin < std::fabs(Excess(FEqBase)))
+    if (FHasEqBase && std::fabs(b.C - FEqBase.C) <= O.EqMaxAge && FPath + EqMargin < SinDistance(FEqBase))
         return; // still on the side where the last equatorial values were
     if (!b.HasEq)
         H.Equatorial(b);
@@ -292,7 +310,12 @@ void tCrossingScan::Bounds(tScanSample &a, tScanSample &b, double path, std::vec
     const bool in = fa <= 0;
     if (!(in ? (ra > 0 && rb < 0) : (ra < 0 && rb > 0)))
         return;
-    const double reach = in ? std::min(fa + 2 * ra * h, fb - 2 * rb * h) : std::max(fa + 2 * ra * h, fb - 2 * rb * h);
+    // The rate falls off towards the turn: from either end the turn lies no further than
+    // twice the linear estimate of the rate's zero, and the rate's own size bounds the rise.
+    const double bend = std::fabs(rb - ra) / h;
+    const double fromA = std::fabs(ra) * std::min(h, 2 * std::fabs(ra) / bend);
+    const double fromB = std::fabs(rb) * std::min(h, 2 * std::fabs(rb) / bend);
+    const double reach = in ? std::min(fa + fromA, fb + fromB) : std::max(fa - fromA, fb - fromB);
     if (in ? reach <= 0 : reach > 0)
         return;
     auto rateAt = [&](double c) {

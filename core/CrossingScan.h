@@ -42,7 +42,7 @@ struct tScanEvent
     tScanEventType Type = tScanEventType::Station;
     tScanSample At;
     tScanPoint Point;       // Pass and Near
-    bool Out = false;       // Bounds: out of bounds from this moment on
+    bool Out = false;       // out of bounds at this moment (for a bounds change: from it on)
     bool AfterPass = false; // Station: the body turns within the orb beyond a point it has just passed
 };
 
@@ -52,8 +52,9 @@ struct tScanHooks
     std::function<tScanSample(double c)> Ecliptic;
     // Fills s.Eq at s.C (one library call).
     std::function<void(tScanSample &s)> Equatorial;
-    // The out-of-bounds limit (degrees of declination) at a coordinate.
-    std::function<double(double c)> DeclLimit;
+    // The out-of-bounds limit (degrees of declination) at a coordinate, for a body at
+    // declination decl (the limit may be approximate where it cannot decide the side).
+    std::function<double(double c, double decl)> DeclLimit;
     // The aspect points of a target.
     std::function<std::vector<tScanPoint>(int target)> Points;
     // Targets met one after the other: the target after the one just passed. Empty: the
@@ -66,7 +67,7 @@ struct tScanOptions
     double Step = 1;        // sampling step (coordinate units)
     double Tol = 1e-6;      // moments are found to this (coordinate units)
     double Orb = 1.0;       // "near" and "just passed" distance in degrees
-    double EqMaxAge = 30;   // equatorial values older than this are computed again
+    double EqMaxAge = 365;  // equatorial values older than this are computed again
     bool Stations = true;   // the speed has a meaning: split at its sign changes
     bool Ingresses = false;
     bool Bounds = false;
@@ -84,8 +85,6 @@ public:
     std::vector<tScanEvent> Next();
     // The last sample.
     const tScanSample &Sample() const { return FA; }
-    // Whether the body is known to be in bounds at s (no library call is needed to tell).
-    bool KnownInBounds(const tScanSample &s) const;
 
 private:
     struct tRootPoint
@@ -99,6 +98,8 @@ private:
     void Piece(const tScanSample &p, const tScanSample &q, std::vector<tScanEvent> &out);
     void AtStation(const tScanSample &p, const tScanSample &t, std::vector<tScanEvent> &out);
     void Bounds(tScanSample &a, tScanSample &b, double path, std::vector<tScanEvent> &out);
+    bool OutAt(const tScanSample &s) const;
+    double SinDistance(const tScanSample &s) const;
     tScanSample Crossing(const tScanSample &p, const tScanSample &q, double point) const;
     double Excess(const tScanSample &s) const;
     double ExcessRate(const tScanSample &s) const;

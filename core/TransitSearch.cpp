@@ -8,7 +8,6 @@
 #include "PassFinder.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -198,10 +197,16 @@ private:
     double ScanStep() const;
     void CrossingLoop();
     std::vector<tScanPoint> PointsOf(int target);
-    void WriteScanEvent(const tScanEvent &e, const tCrossingScan &scan);
+    void WriteScanEvent(const tScanEvent &e);
     double DeclLimitAt(double coord);
-    int FLimitYear = INT_MIN;   // the year DeclLimitAt last computed the limit for
-    double FLimitValue = 0;
+    QHash<int, double> FLimits; // DeclLimitAt by year
+    // While the declination is farther than this from the limit of the first year, the
+    // limits of other years (the obliquity drifts by 0.013 degree a century) cannot put it
+    // on the other side.
+    static constexpr double NominalLimitBand = 0.05;
+    double FNominalLimit = 0;
+    // -1: the quoting of positions follows the declination; 0/1: the scan knows the state.
+    int FKnownOut = -1;
 
     // Ephemeris.
     void CalcUt(int code, double tjd, txx &xx);
@@ -935,7 +940,8 @@ QString tSearch::DateText(bool withWeekday)
 
 QString tSearch::PositionText(bool mayQuote) const
 {
-    const bool quoted = mayQuote && std::fabs(FxxEq[1]) > FDeclMax;
+    const bool out = FKnownOut >= 0 ? FKnownOut == 1 : std::fabs(FxxEq[1]) > FDeclMax;
+    const bool quoted = mayQuote && out;
     return ZodiacName(quoted, true, false, FLon);
 }
 
@@ -1259,17 +1265,18 @@ double tSearch::DeclLimitAt(double coord)
     int y = 0, m = 0, d = 0;
     double h = 0;
     SweRevJul(sample + FLocalOffset, R.Fgregflag, y, m, d, h);
-    if (y != FLimitYear) {
-        const double jd = SweJulDay(y - 1, 12, 1, 0, GregorianCal);
-        if (FTrace)
-            FTrace->push_back({jd, EclNutBody, 0, false});
-        txx xx{};
-        if (!SweEclNut(jd, xx) || !(xx[0] > 0))
-            Fail(QStringLiteral("The obliquity of the ecliptic cannot be computed."));
-        FLimitYear = y;
-        FLimitValue = DeclLimitFactor * xx[0];
-    }
-    return FLimitValue;
+    const auto it = FLimits.constFind(y);
+    if (it != FLimits.constEnd())
+        return *it;
+    const double jd = SweJulDay(y - 1, 12, 1, 0, GregorianCal);
+    if (FTrace)
+        FTrace->push_back({jd, EclNutBody, 0, false});
+    txx xx{};
+    if (!SweEclNut(jd, xx) || !(xx[0] > 0))
+        Fail(QStringLiteral("The obliquity of the ecliptic cannot be computed."));
+    const double limit = DeclLimitFactor * xx[0];
+    FLimits.insert(y, limit);
+    return limit;
 }
 
 // The aspect points of a target that the lists show.
@@ -1322,7 +1329,10 @@ void tSearch::CrossingLoop()
         s.Eq = FxxEq;
         s.HasEq = true;
     };
-    h.DeclLimit = [this](double c) { return DeclLimitAt(c); };
+    FNominalLimit = DeclLimitAt(Coord());
+    h.DeclLimit = [this](double c, double decl) {
+        return std::fabs(std::fabs(decl) - FNominalLimit) > NominalLimitBand ? FNominalLimit : DeclLimitAt(c);
+    };
     h.Points = [this](int target) { return PointsOf(target); };
     if (FAllHouses)
         h.NextTarget = [this](int cusp) { return NextCusp(cusp); };
@@ -1333,10 +1343,13 @@ void tSearch::CrossingLoop()
     o.Step = ScanStep();
     // A tenth of a second in real time (a progressed day stands for a year).
     o.Tol = FMovingProgr ? 1e-6 / ProgressionYear : 1e-6;
-    o.EqMaxAge = FMovingProgr ? 30 / ProgressionYear : 30;
+    // The margin of the equatorial skip covers a year's drift of the obliquity and of a
+    // sidereal zero point.
+    o.EqMaxAge = FMovingProgr ? 1 : 365;
     o.Orb = OrbSample;
     o.Ingresses = !(FAllPlanets || (R.FiTransit < 5 && R.FiBirthplanet != TargetEphemerisOnly));
-    o.Bounds = !R.FShortOutput && !IsArcBody(R.FiTransit);
+    // Short output lists no bounds changes, but its positions are quoted out of bounds.
+    o.Bounds = !IsArcBody(R.FiTransit);
     o.FirstTarget = FAllHouses ? FTarget : FAllPlanets ? FTargetIndex : 0;
 
     // The scan follows the longitude; the declination is computed where the bounds need it.
@@ -1345,7 +1358,7 @@ void tSearch::CrossingLoop()
     scan.Start(Coord());
     for (;;) {
         for (const tScanEvent &e : scan.Next()) {
-            WriteScanEvent(e, scan);
+            WriteScanEvent(e);
             if (Ended())
                 return;
         }
@@ -1357,20 +1370,17 @@ void tSearch::CrossingLoop()
     }
 }
 
-void tSearch::WriteScanEvent(const tScanEvent &e, const tCrossingScan &scan)
+void tSearch::WriteScanEvent(const tScanEvent &e)
 {
     SetCoord(e.At.C);
     Fxx = e.At.Ecl;
     FLon = e.At.Ecl[0];
     FDir = DirectionOf(Fxx[3]);
-    FDeclMax = DeclLimitAt(e.At.C);
+    // The scan knows the out-of-bounds state of every event; a bounds line shows its
+    // declination.
     FEqStale = false;
-    if (e.At.HasEq)
-        FxxEq = e.At.Eq;
-    else if (scan.KnownInBounds(e.At))
-        FxxEq.fill(0); // in bounds: the position is not quoted
-    else
-        FEqStale = true; // WriteEvent computes it
+    FxxEq = e.At.Eq;
+    FKnownOut = e.Out ? 1 : 0;
     FStation = e.Type == tScanEventType::Station;
     FIngress = e.Type == tScanEventType::Ingress;
     FBounds = e.Type == tScanEventType::Bounds;
@@ -1381,8 +1391,6 @@ void tSearch::WriteScanEvent(const tScanEvent &e, const tCrossingScan &scan)
         if (FAllHouses || FAllPlanets)
             return;
         if (e.AfterPass) {
-            if (FEqStale)
-                DoCalcEquatorial();
             QString line;
             const tTransit record = StationAfterLine(line);
             Emit(line, record);
@@ -1390,8 +1398,11 @@ void tSearch::WriteScanEvent(const tScanEvent &e, const tCrossingScan &scan)
             WriteEvent(0, false);
         }
         return;
-    case tScanEventType::Ingress:
     case tScanEventType::Bounds:
+        if (!R.FShortOutput)
+            WriteEvent(0, false);
+        return;
+    case tScanEventType::Ingress:
         WriteEvent(0, false);
         return;
     case tScanEventType::Pass:
