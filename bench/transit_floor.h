@@ -57,7 +57,8 @@ public:
         for (double c = c0; c < c1;) {
             c += Step;
             tS b = Ecl(c);
-            path += std::fabs(SignedArc(b.Lon, a.Lon)) + std::fabs(b.Lat - a.Lat);
+            // How far the sine of the declination can have gone (as in the search).
+            path += (0.415 * std::fabs(SignedArc(b.Lon, a.Lon)) + std::fabs(b.Lat - a.Lat)) * M_PI / 180;
             if ((a.Speed > 0) != (b.Speed > 0)) {
                 const tS t = Secant(a, b, [](const tS &s) { return s.Speed; }, false);
                 ++Result.Events;
@@ -66,7 +67,7 @@ public:
             } else {
                 Passes(a, b);
             }
-            if (!(path + 0.01 < std::fabs(base.Excess))) {
+            if (!(path + 1.75e-4 < base.SinDistance)) {
                 Eq(b);
                 if (!a.HasEq)
                     Eq(a);
@@ -88,7 +89,7 @@ private:
     {
         double C = 0, Lon = 0, Lat = 0, Speed = 0;
         bool HasEq = false;
-        double Excess = 0, ExcessRate = 0;
+        double Excess = 0, ExcessRate = 0, SinDistance = 0;
     };
 
     tS Ecl(double c)
@@ -112,7 +113,9 @@ private:
         swe_calc_ut(s.C, Body, R.FiFlag | SEFLG_EQUATORIAL, xx, serr);
         ++Result.Calls;
         s.HasEq = true;
-        s.Excess = std::fabs(xx[1]) - 1.00007 * 23.44;
+        const double limit = 1.00007 * 23.44;
+        s.Excess = std::fabs(xx[1]) - limit;
+        s.SinDistance = std::fabs(std::sin(std::fabs(xx[1]) * M_PI / 180) - std::sin(limit * M_PI / 180));
         s.ExcessRate = (xx[1] < 0 ? -1 : 1) * xx[4];
     }
 

@@ -1,6 +1,7 @@
 #include "CrossingScan.h"
 
 #include "AngleMath.h"
+#include "BracketRoot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,79 +29,23 @@ tCrossingScan::tCrossingScan(const tScanHooks &hooks, const tScanOptions &option
     FActive = O.FirstTarget;
 }
 
-// The zero of F between lo and hi (F of opposite signs there, lo before hi), returned on
-// hi's side within Tol of the zero. With the rate each Newton step aims a hair past the
-// zero, so that the last point computed is already on the far side; a step that leaves the
-// bracket or does not halve F gives way to the Illinois secant, which keeps both ends
-// moving.
-template <class Eval>
-tCrossingScan::tRootPoint tCrossingScan::Root(const Eval &eval, tRootPoint lo, tRootPoint hi, bool useRate) const
-{
-    const bool hiNeg = hi.F < 0;
-    const double dir = hiNeg ? -1 : 1;
-    double fLo = lo.F, fHi = hi.F;
-    int side = 0;
-    tRootPoint last = std::fabs(lo.F) < std::fabs(hi.F) ? lo : hi;
-    bool newton = useRate;
-    for (int n = 0; n < 100 && hi.S.C - lo.S.C > O.Tol; ++n) {
-        double c = NAN;
-        if (newton && last.R != 0 && std::isfinite(last.R)) {
-            const double aim = dir * std::fabs(last.R) * O.Tol / 2;
-            c = last.S.C - (last.F - aim) / last.R;
-            if (!(c > lo.S.C && c < hi.S.C))
-                c = NAN;
-        }
-        if (std::isnan(c)) {
-            // The secant, also aimed a hair past the zero (hi lies later).
-            c = hi.S.C - fHi * (hi.S.C - lo.S.C) / (fHi - fLo) + O.Tol / 4;
-            if (!(c > lo.S.C && c < hi.S.C))
-                c = (lo.S.C + hi.S.C) / 2;
-        }
-        const tRootPoint p = eval(c);
-        const bool onHi = (p.F < 0) == hiNeg;
-        if (onHi) {
-            hi = p;
-            fHi = p.F;
-            if (side == 1)
-                fLo /= 2;
-            side = 1;
-        } else {
-            lo = p;
-            fLo = p.F;
-            if (side == -1)
-                fHi /= 2;
-            side = -1;
-        }
-        newton = useRate && std::fabs(p.F) <= std::fabs(last.F) / 2;
-        last = p;
-        // The zero lies within Newton's own correction of p; without the rate, within the
-        // correction by the chord of the bracket (kept well inside the tolerance, as the
-        // chord may be half as steep as the tangent).
-        if (onHi && useRate && p.R != 0 && std::fabs(p.F / p.R) < O.Tol)
-            return p;
-        if (onHi && !useRate && std::fabs(p.F) * (hi.S.C - lo.S.C) < O.Tol / 4 * std::fabs(hi.F - lo.F))
-            return p;
-    }
-    return hi;
-}
-
 tScanSample tCrossingScan::Turn(const tScanSample &a, const tScanSample &b) const
 {
     auto eval = [&](double c) {
         const tScanSample s = H.Ecliptic(c);
-        return tRootPoint{s.Ecl[3], 0, s};
+        return tRootPoint{c, s.Ecl[3], 0, s};
     };
-    return Root(eval, {a.Ecl[3], 0, a}, {b.Ecl[3], 0, b}, false).S;
+    return BracketRoot(eval, tRootPoint{a.C, a.Ecl[3], 0, a}, tRootPoint{b.C, b.Ecl[3], 0, b}, O.Tol, false).S;
 }
 
 tScanSample tCrossingScan::Crossing(const tScanSample &p, const tScanSample &q, double point) const
 {
     auto eval = [&](double c) {
         const tScanSample s = H.Ecliptic(c);
-        return tRootPoint{SignedArc(s.Ecl[0], point), s.Ecl[3], s};
+        return tRootPoint{c, SignedArc(s.Ecl[0], point), s.Ecl[3], s};
     };
-    return Root(eval, {SignedArc(p.Ecl[0], point), p.Ecl[3], p}, {SignedArc(q.Ecl[0], point), q.Ecl[3], q},
-                O.Stations)
+    return BracketRoot(eval, tRootPoint{p.C, SignedArc(p.Ecl[0], point), p.Ecl[3], p},
+                       tRootPoint{q.C, SignedArc(q.Ecl[0], point), q.Ecl[3], q}, O.Tol, O.Stations)
         .S;
 }
 
@@ -287,9 +232,11 @@ void tCrossingScan::Bounds(tScanSample &a, tScanSample &b, double path, std::vec
     auto change = [&](const tScanSample &lo, const tScanSample &hi) {
         auto eval = [&](double c) {
             const tScanSample s = eqAt(c);
-            return tRootPoint{Excess(s), ExcessRate(s), s};
+            return tRootPoint{c, Excess(s), ExcessRate(s), s};
         };
-        const tScanSample s = Root(eval, {Excess(lo), ExcessRate(lo), lo}, {Excess(hi), ExcessRate(hi), hi}, true).S;
+        const tScanSample s = BracketRoot(eval, tRootPoint{lo.C, Excess(lo), ExcessRate(lo), lo},
+                                          tRootPoint{hi.C, Excess(hi), ExcessRate(hi), hi}, O.Tol, true)
+                                  .S;
         tScanEvent e;
         e.Type = tScanEventType::Bounds;
         e.At = H.Ecliptic(s.C);
@@ -320,9 +267,9 @@ void tCrossingScan::Bounds(tScanSample &a, tScanSample &b, double path, std::vec
         return;
     auto rateAt = [&](double c) {
         const tScanSample s = eqAt(c);
-        return tRootPoint{ExcessRate(s), 0, s};
+        return tRootPoint{c, ExcessRate(s), 0, s};
     };
-    const tScanSample turn = Root(rateAt, {ra, 0, a}, {rb, 0, b}, false).S;
+    const tScanSample turn = BracketRoot(rateAt, tRootPoint{a.C, ra, 0, a}, tRootPoint{b.C, rb, 0, b}, O.Tol, false).S;
     if ((Excess(turn) > 0) == (fa > 0))
         return;
     change(a, turn);

@@ -89,11 +89,9 @@ public:
 private:
     struct tRootPoint
     {
-        double F = 0, R = 0;
+        double C = 0, F = 0, R = 0;
         tScanSample S;
     };
-    template <class Eval>
-    tRootPoint Root(const Eval &eval, tRootPoint lo, tRootPoint hi, bool useRate) const;
     tScanSample Turn(const tScanSample &a, const tScanSample &b) const;
     void Piece(const tScanSample &p, const tScanSample &q, std::vector<tScanEvent> &out);
     void AtStation(const tScanSample &p, const tScanSample &t, std::vector<tScanEvent> &out);

@@ -1,6 +1,7 @@
 #include "TransitSearch.h"
 
 #include "AngleMath.h"
+#include "BracketRoot.h"
 #include "CrossingScan.h"
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
@@ -27,9 +28,8 @@ constexpr double OrbPolish = 1e-7;
 constexpr int MaxRefineMoves = 20000;
 constexpr double MinStep = 1e-9;
 constexpr int MaxStations = 20; // stations (or misses) before an aspect counts as near
-constexpr int FineDivisor = 150;
 // An aspect met again within this many days (of the scan) is the one already written.
-constexpr double AgainWindow = 1e-3; // events are found to 1/150 of the refinement step
+constexpr double AgainWindow = 1e-3;
 
 // Declination limit: the obliquity widened by this factor.
 constexpr double DeclLimitFactor = 1.00007;
@@ -144,6 +144,9 @@ private:
     int FLastMove = 1;          // sign of the last move
     double FComputeCoord = 0;   // scan coordinate of the compute the state belongs to
     double FPrevComputeCoord = 0; // and of the compute before it
+    txx FPrevXx{}, FPrevXxEq{};   // the values of the compute before it
+    double FPrevTargetSpeed = 0;
+    int FPrevSign = 0;
     double FTargetLon = 0, FTargetSpeed = 0;
     int FTarget = 0;            // current target code
     int FTargetIndex = 0;       // all-planets mode: entry of FNatal
@@ -241,7 +244,8 @@ private:
     void SetCoord(double c);
     void CalculateTransit(bool first, bool withBounds);
     void RefineFlags();
-    template <class Holds> void RefineEvent(Holds holds, bool needsEquatorial = false);
+    // The sign of g(xx, xxEq, targetSpeed) tells the state; it returns {value, rate}.
+    template <class G> void RefineEvent(G g, bool useRate, bool needsEquatorial = false);
     tScanState SaveScan() const;
     void RestoreScan(const tScanState &s);
 
@@ -522,6 +526,10 @@ void tSearch::CalculateTransit(bool first, bool withBounds)
     const int prevSign = SignIndex(FLon);
     const double prevDecl = FxxEq[1];
     FPrevComputeCoord = FComputeCoord;
+    FPrevXx = Fxx;
+    FPrevXxEq = FxxEq;
+    FPrevTargetSpeed = FTargetSpeed;
+    FPrevSign = prevSign;
     DoCalc();
     FComputeCoord = Coord();
     FLon = ReduceLon(Fxx[0]);
@@ -545,53 +553,65 @@ void tSearch::RefineFlags()
 {
     if (FStation) {
         FBounds = false;
-        const int dir = FDir;
-        RefineEvent([&] { return DirectionOf(Fxx[3]) == dir; });
+        // The speed (relative to a mundane target's) changes sign.
+        const bool relative = R.FIsMundane && !FInferior;
+        RefineEvent([relative](const txx &xx, const txx &, double targetSpeed) {
+            return std::pair{xx[3] - (relative ? targetSpeed : 0), 0.0};
+        }, false);
     } else if (FIngress) {
         if (FBounds) {
             FIngressBounds = true;
             FOut = !InBounds(FxxEq[1]);
             FBounds = false;
         }
+        // The boundary between the sign before and the new one.
         const int sign = SignIndex(FLon);
-        RefineEvent([&] { return SignIndex(ReduceLon(Fxx[0])) == sign; });
+        const double boundary = 30.0 * (sign == (FPrevSign + 11) % 12 ? FPrevSign : sign);
+        RefineEvent([boundary](const txx &xx, const txx &, double) {
+            return std::pair{SignedArc(xx[0], boundary), xx[3]};
+        }, true);
     } else if (FBounds) {
         FOut = !InBounds(FxxEq[1]);
-        const bool in = !FOut;
-        RefineEvent([&] { return InBounds(FxxEq[1]) == in; }, true);
+        const double limit = FDeclMax;
+        RefineEvent([limit](const txx &, const txx &eq, double) {
+            return std::pair{std::fabs(eq[1]) - limit, Sign(eq[1]) * eq[4]};
+        }, true, true);
     }
 }
 
 // The new state holds at the current compute and did not hold at the one before: the
-// moment in between where it begins is closed in on by halving, to a small fraction of the
-// refinement step. The current state ends at that moment.
-template <class Holds> void tSearch::RefineEvent(Holds holds, bool needsEquatorial)
+// moment in between where it begins (where g changes sign) is closed in on with
+// BracketRoot. The current state ends at that moment.
+template <class G> void tSearch::RefineEvent(G g, bool useRate, bool needsEquatorial)
 {
-    double before = FPrevComputeCoord; // does not hold
-    double after = Coord();            // holds
-    const double precision = R.FRefineSpeed / FineDivisor;
-    bool atAfter = true;
+    struct tPoint
+    {
+        double C, F, R;
+    };
+    const double after = Coord(); // holds
+    const auto [fAfter, rAfter] = g(Fxx, FxxEq, FTargetSpeed);
+    const auto [fBefore, rBefore] = g(FPrevXx, FPrevXxEq, FPrevTargetSpeed);
     FEclipticOnly = !needsEquatorial;
-    for (int n = 0; std::fabs(after - before) > precision && n < 64; ++n) {
+    auto eval = [&](double c) {
         CheckStop();
-        const double mid = before + (after - before) / 2;
-        SetCoord(mid);
+        SetCoord(c);
         DoCalc();
-        if (holds()) {
-            after = mid;
-            atAfter = true;
-        } else {
-            before = mid;
-            atAfter = false;
-        }
-    }
-    if (!atAfter) {
-        SetCoord(after);
+        const auto [f, r] = g(Fxx, FxxEq, FTargetSpeed);
+        return tPoint{c, f, r};
+    };
+    // A tenth of a second in real time (a progressed day stands for a year).
+    const double tol = FMovingProgr ? 1e-6 / ProgressionYear : 1e-6;
+    const tPoint at = (fBefore < 0) != (fAfter < 0)
+                          ? BracketRoot(eval, tPoint{FPrevComputeCoord, fBefore, rBefore},
+                                        tPoint{after, fAfter, rAfter}, tol, useRate)
+                          : tPoint{after, fAfter, rAfter};
+    if (Coord() != at.C) {
+        SetCoord(at.C);
         DoCalc();
     }
     FEclipticOnly = false;
     EnsureEquatorialSide();
-    FLastMove = before <= after ? 1 : -1;
+    FLastMove = FPrevComputeCoord <= at.C ? 1 : -1;
     FLon = ReduceLon(Fxx[0]);
     FComputeCoord = Coord();
 }
