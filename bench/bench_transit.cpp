@@ -21,6 +21,7 @@
 #include <swephexp.h>
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -122,6 +123,24 @@ void RunReplay(benchmark::State &state, const tTransitRequest &r)
     state.counters["libcalls"] = double(LibraryCalls(trace));
 }
 
+// Runs a and b alternately in every iteration: their mean times in milliseconds.
+template <class A, class B> std::pair<double, double> TimeAlternately(benchmark::State &state, const A &a, const B &b)
+{
+    using clock = std::chrono::steady_clock;
+    double ta = 0, tb = 0;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        a();
+        const auto t1 = clock::now();
+        b();
+        const auto t2 = clock::now();
+        ta += std::chrono::duration<double>(t1 - t0).count();
+        tb += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    return {ta / n * 1e3, tb / n * 1e3};
+}
+
 // Search and replay alternately in one run; "ratio" is search time / bare time.
 void RunOverhead(benchmark::State &state, const tTransitRequest &r)
 {
@@ -129,21 +148,10 @@ void RunOverhead(benchmark::State &state, const tTransitRequest &r)
     std::atomic<bool> stop{false};
     tEphemerisTrace trace;
     RunTransitSearch(r, stop, {}, {}, &trace);
-    using clock = std::chrono::steady_clock;
-    double search = 0, bare = 0;
-    for (auto _ : state) {
-        const auto t0 = clock::now();
-        tTransitResult res = RunTransitSearch(r, stop);
-        benchmark::DoNotOptimize(res);
-        const auto t1 = clock::now();
-        Replay(trace);
-        const auto t2 = clock::now();
-        search += std::chrono::duration<double>(t1 - t0).count();
-        bare += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double n = double(state.iterations());
-    state.counters["search_ms"] = search / n * 1e3;
-    state.counters["bare_ms"] = bare / n * 1e3;
+    const auto [search, bare] = TimeAlternately(
+        state, [&] { benchmark::DoNotOptimize(RunTransitSearch(r, stop)); }, [&] { Replay(trace); });
+    state.counters["search_ms"] = search;
+    state.counters["bare_ms"] = bare;
     state.counters["ratio"] = bare > 0 ? search / bare : 0;
 }
 
@@ -180,23 +188,15 @@ void RunAgainstFloor(benchmark::State &state, const std::vector<tTransitRequest>
         return n;
     };
     floorCalls = floors();
-    using clock = std::chrono::steady_clock;
-    double search = 0, floor = 0;
-    for (auto _ : state) {
-        const auto t0 = clock::now();
-        for (const tTransitRequest &r : requests) {
-            tTransitResult res = RunTransitSearch(r, stop);
-            benchmark::DoNotOptimize(res);
-        }
-        const auto t1 = clock::now();
-        benchmark::DoNotOptimize(floors());
-        const auto t2 = clock::now();
-        search += std::chrono::duration<double>(t1 - t0).count();
-        floor += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double n = double(state.iterations());
-    state.counters["search_ms"] = search / n * 1e3;
-    state.counters["floor_ms"] = floor / n * 1e3;
+    const auto [search, floor] = TimeAlternately(
+        state,
+        [&] {
+            for (const tTransitRequest &r : requests)
+                benchmark::DoNotOptimize(RunTransitSearch(r, stop));
+        },
+        [&] { benchmark::DoNotOptimize(floors()); });
+    state.counters["search_ms"] = search;
+    state.counters["floor_ms"] = floor;
     state.counters["time_ratio"] = floor > 0 ? search / floor : 0;
     state.counters["libcalls"] = double(calls);
     state.counters["floor_calls"] = double(floorCalls);

@@ -202,7 +202,8 @@ private:
     std::vector<tScanPoint> PointsOf(int target);
     void WriteScanEvent(const tScanEvent &e);
     double DeclLimitAt(double coord);
-    QHash<int, double> FLimits; // DeclLimitAt by year
+    double DeclLimitOfYear(int year);
+    QHash<int, double> FLimits; // DeclLimitOfYear by year
     // While the declination is farther than this from the limit of the first year, the
     // limits of other years (the obliquity drifts by 0.013 degree a century) cannot put it
     // on the other side.
@@ -482,13 +483,24 @@ void tSearch::EnsureEquatorialSide()
 void tSearch::DetermineDeclMax()
 {
     UpdateSampleYear();
-    const double jd = SweJulDay(FSampleYear - 1, 12, 1, 0, GregorianCal);
+    FDeclMax = DeclLimitOfYear(FSampleYear);
+}
+
+// The limit for a year: the obliquity on 1 December of the year before, widened.
+double tSearch::DeclLimitOfYear(int year)
+{
+    const auto it = FLimits.constFind(year);
+    if (it != FLimits.constEnd())
+        return *it;
+    const double jd = SweJulDay(year - 1, 12, 1, 0, GregorianCal);
     if (FTrace)
         FTrace->push_back({jd, EclNutBody, 0, false});
     txx xx{};
     if (!SweEclNut(jd, xx) || !(xx[0] > 0))
         Fail(QStringLiteral("The obliquity of the ecliptic cannot be computed."));
-    FDeclMax = DeclLimitFactor * xx[0];
+    const double limit = DeclLimitFactor * xx[0];
+    FLimits.insert(year, limit);
+    return limit;
 }
 
 // ---- Scan --------------------------------------------------------------------------
@@ -1285,18 +1297,7 @@ double tSearch::DeclLimitAt(double coord)
     int y = 0, m = 0, d = 0;
     double h = 0;
     SweRevJul(sample + FLocalOffset, R.Fgregflag, y, m, d, h);
-    const auto it = FLimits.constFind(y);
-    if (it != FLimits.constEnd())
-        return *it;
-    const double jd = SweJulDay(y - 1, 12, 1, 0, GregorianCal);
-    if (FTrace)
-        FTrace->push_back({jd, EclNutBody, 0, false});
-    txx xx{};
-    if (!SweEclNut(jd, xx) || !(xx[0] > 0))
-        Fail(QStringLiteral("The obliquity of the ecliptic cannot be computed."));
-    const double limit = DeclLimitFactor * xx[0];
-    FLimits.insert(y, limit);
-    return limit;
+    return DeclLimitOfYear(y);
 }
 
 // The aspect points of a target that the lists show.

@@ -185,6 +185,30 @@ int CountIn(const tTransitResult &r, const tSpan &span, const std::function<bool
     return n;
 }
 
+// Every pass of lon(t) over one of the points in the span (scanned with `step`) is an exact
+// aspect line within a second of the library's root, and there are no other exact lines in
+// the span. Returns what is wrong, "" when nothing.
+QString EveryPassListed(const tTransitResult &r, const std::function<double(double)> &lon,
+                        const QList<double> &points, const tSpan &span, double step)
+{
+    int passes = 0;
+    for (double root : Crossings(lon, points, span.From, span.To, step)) {
+        int idx = -1;
+        const double when = Nearest(r, root, [&](int i) { return r.Lines[i].startsWith(u"GB"); }, &idx);
+        if (std::fabs(when - root) >= Second)
+            return QStringLiteral("aspect at %1 not listed").arg(root, 0, 'f', 6);
+        if (r.Transits[size_t(idx)].Dir == 0)
+            return Row(r, idx) + QStringLiteral(" is no exact line");
+        ++passes;
+    }
+    const int listed = CountIn(r, span, [&](int i) {
+        return r.Lines[i].startsWith(u"GB") && r.Transits[size_t(i)].Dir != 0;
+    });
+    if (listed != passes)
+        return QStringLiteral("%1 exact lines for %2 passes").arg(listed).arg(passes);
+    return QString();
+}
+
 tTransitResult Search(const tTransitRequest &req)
 {
     std::atomic<bool> stop{false};
@@ -326,19 +350,9 @@ void TestTransitEvents::aspectMomentsMatchTheLibrary()
     QList<double> points;
     for (double a : angles)
         points.append(natal + a);
-    int crossings = 0;
-    for (double root : Crossings([&](double jd) { return Calc(moving, jd)[0]; }, points, span.From, span.To,
-                                 req.FTransitSpeed / 4)) {
-        int idx = -1;
-        const double when = Nearest(r, root, [&](int i) { return r.Lines[i].startsWith(u"GB"); }, &idx);
-        QVERIFY2(std::fabs(when - root) < Second,
-                 qPrintable(QStringLiteral("aspect at %1 not listed").arg(root, 0, 'f', 6)));
-        QVERIFY2(r.Transits[size_t(idx)].Dir != 0, qPrintable(Row(r, idx)));
-        ++crossings;
-    }
-    QCOMPARE(crossings, CountIn(r, span, [&](int i) {
-                 return r.Lines[i].startsWith(u"GB") && r.Transits[size_t(i)].Dir != 0;
-             }));
+    const QString wrong = EveryPassListed(r, [&](double jd) { return Calc(moving, jd)[0]; }, points, span,
+                                          req.FTransitSpeed / 4);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     // The stations and ingresses met while an aspect is followed are listed too.
     auto speed = [&](double jd) { return Calc(moving, jd)[3]; };
     if (moving != 0 && moving != 1) {
@@ -930,18 +944,8 @@ void TestTransitEvents::progressedAndDirectedMomentsMatchTheLibrary()
     QList<double> points;
     for (double a : {0, 45, 60, 90, 120, 135, 150, 180, 210, 225, 240, 270, 300, 315})
         points.append(natal + a);
-    int crossings = 0;
-    for (double root : Crossings(lonAt, points, span.From, span.To, 5)) {
-        int idx = -1;
-        const double when = Nearest(r, root, [&](int i) { return r.Lines[i].startsWith(u"GB"); }, &idx);
-        QVERIFY2(std::fabs(when - root) < Second,
-                 qPrintable(QStringLiteral("aspect at %1 not listed").arg(root, 0, 'f', 6)));
-        QVERIFY2(r.Transits[size_t(idx)].Dir != 0, qPrintable(Row(r, idx)));
-        ++crossings;
-    }
-    QCOMPARE(crossings, CountIn(r, span, [&](int i) {
-                 return r.Lines[i].startsWith(u"GB") && r.Transits[size_t(i)].Dir != 0;
-             }));
+    const QString wrong = EveryPassListed(r, lonAt, points, span, 5);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void TestTransitEvents::progressedTargets_data()
