@@ -29,24 +29,37 @@ tCrossingScan::tCrossingScan(const tScanHooks &hooks, const tScanOptions &option
     FActive = O.FirstTarget;
 }
 
-tScanSample tCrossingScan::Turn(const tScanSample &a, const tScanSample &b) const
+// Where the aspect points lie: the longitude, or the angle from the second body.
+double tCrossingScan::Offset(const tScanSample &s) const
 {
-    auto eval = [&](double c) {
-        const tScanSample s = H.Ecliptic(c);
-        return tRootPoint{c, s.Ecl[3], 0, s};
-    };
-    return BracketRoot(eval, tRootPoint{a.C, a.Ecl[3], 0, a}, tRootPoint{b.C, b.Ecl[3], 0, b}, O.Tol, false).S;
+    return O.Relative ? ReduceLon(s.Ecl[0] - s.TargetLon) : s.Ecl[0];
 }
 
-tScanSample tCrossingScan::Crossing(const tScanSample &p, const tScanSample &q, double point) const
+double tCrossingScan::OffsetRate(const tScanSample &s) const
 {
+    return O.Relative ? s.Ecl[3] - s.TargetSpeed : s.Ecl[3];
+}
+
+// The turn of the body (relative: of the angle from the second body) between a and b.
+tScanSample tCrossingScan::Turn(const tScanSample &a, const tScanSample &b, bool relative) const
+{
+    auto rate = [&](const tScanSample &s) { return relative ? OffsetRate(s) : s.Ecl[3]; };
     auto eval = [&](double c) {
         const tScanSample s = H.Ecliptic(c);
-        return tRootPoint{c, SignedArc(s.Ecl[0], point), s.Ecl[3], s};
+        return tRootPoint{c, rate(s), 0, s};
     };
-    return BracketRoot(eval, tRootPoint{p.C, SignedArc(p.Ecl[0], point), p.Ecl[3], p},
-                       tRootPoint{q.C, SignedArc(q.Ecl[0], point), q.Ecl[3], q}, O.Tol, O.Stations)
-        .S;
+    return BracketRoot(eval, tRootPoint{a.C, rate(a), 0, a}, tRootPoint{b.C, rate(b), 0, b}, O.Tol, false).S;
+}
+
+// Where the longitude (relative: the angle from the second body) passes the point.
+tScanSample tCrossingScan::Crossing(const tScanSample &p, const tScanSample &q, double point, bool relative) const
+{
+    auto at = [&](const tScanSample &s) {
+        return relative ? tRootPoint{s.C, SignedArc(Offset(s), point), OffsetRate(s), s}
+                        : tRootPoint{s.C, SignedArc(s.Ecl[0], point), s.Ecl[3], s};
+    };
+    auto eval = [&](double c) { return at(H.Ecliptic(c)); };
+    return BracketRoot(eval, at(p), at(q), O.Tol, O.Stations).S;
 }
 
 double tCrossingScan::Excess(const tScanSample &s) const { return std::fabs(s.Eq[1]) - H.DeclLimit(s.C, s.Eq[1]); }
@@ -58,8 +71,6 @@ std::vector<tScanPoint> tCrossingScan::ActivePoints() const
     return H.Points ? H.Points(FActive) : std::vector<tScanPoint>{};
 }
 
-// Out of bounds at a sample whose side is known: its own equatorial values, or else those
-// of the last sample that had them (the body has not gone far enough since to cross).
 // How far the sine of the declination is from the sine of the limit.
 double tCrossingScan::SinDistance(const tScanSample &s) const
 {
@@ -67,6 +78,8 @@ double tCrossingScan::SinDistance(const tScanSample &s) const
     return std::fabs(std::sin(std::fabs(s.Eq[1]) * Rad) - std::sin(limit * Rad));
 }
 
+// Out of bounds at a sample whose side is known: its own equatorial values, or else those
+// of the last sample that had them (the body has not gone far enough since to cross).
 bool tCrossingScan::OutAt(const tScanSample &s) const
 {
     if (!O.Bounds)
@@ -90,17 +103,31 @@ std::vector<tScanEvent> tCrossingScan::Next()
     tScanSample a = FA;
     tScanSample b = H.Ecliptic(a.C + O.Step);
     std::vector<tScanEvent> out;
+    // The step in pieces on which both the longitude and the offset of the points are
+    // monotonic: split at the body's station and at the turn of the angle from a second
+    // body (at most one of each in a step).
+    struct tCut
+    {
+        tScanSample S;
+        bool Station = false, PassTurn = false;
+    };
+    std::vector<tCut> cuts{{a}};
+    auto changes = [](double x, double y) { return Sign(x) != Sign(y) && x != 0 && y != 0; };
+    if (O.Stations && changes(a.Ecl[3], b.Ecl[3]))
+        cuts.push_back({Turn(a, b, false), true, !O.Relative});
+    if (O.Relative && O.Stations && changes(OffsetRate(a), OffsetRate(b)))
+        cuts.push_back({Turn(a, b, true), false, true});
+    std::sort(cuts.begin() + 1, cuts.end(), [](const tCut &x, const tCut &y) { return x.S.C < y.S.C; });
+    cuts.push_back({b});
     double path = 0; // along the longitude
-    const int da = Sign(a.Ecl[3]), db = Sign(b.Ecl[3]);
-    if (O.Stations && da != db && da != 0 && db != 0) {
-        const tScanSample t = Turn(a, b);
-        Piece(a, t, out);
-        AtStation(a, t, out);
-        Piece(t, b, out);
-        path += std::fabs(SignedArc(t.Ecl[0], a.Ecl[0])) + std::fabs(SignedArc(b.Ecl[0], t.Ecl[0]));
-    } else {
-        Piece(a, b, out);
-        path += std::fabs(SignedArc(b.Ecl[0], a.Ecl[0]));
+    for (size_t k = 1; k < cuts.size(); ++k) {
+        const tScanSample &p = cuts[k - 1].S, &q = cuts[k].S;
+        Piece(p, q, out);
+        if (cuts[k].PassTurn)
+            NearAt(p, q, out);
+        if (cuts[k].Station)
+            StationAt(q, out);
+        path += std::fabs(SignedArc(q.Ecl[0], p.Ecl[0]));
     }
     const bool outAtA = OutAt(a);
     Bounds(a, b, (SinEpsMax * path + std::fabs(b.Ecl[1] - a.Ecl[1])) * Rad, out);
@@ -122,17 +149,17 @@ std::vector<tScanEvent> tCrossingScan::Next()
 // The passes of one monotonic piece.
 void tCrossingScan::Piece(const tScanSample &p, const tScanSample &q, std::vector<tScanEvent> &out)
 {
-    const double from = p.Ecl[0], to = q.Ecl[0];
     if (O.Ingresses)
         for (int k = 0; k < 12; ++k) {
             const double boundary = 30.0 * k;
-            if (Passes(SignedArc(from, boundary), SignedArc(to, boundary))) {
+            if (Passes(SignedArc(p.Ecl[0], boundary), SignedArc(q.Ecl[0], boundary))) {
                 tScanEvent e;
                 e.Type = tScanEventType::Ingress;
-                e.At = Crossing(p, q, boundary);
+                e.At = Crossing(p, q, boundary, false);
                 out.push_back(e);
             }
         }
+    const double from = Offset(p), to = Offset(q);
     auto pass = [&](const tScanPoint &point, const tScanSample &at) {
         tScanEvent e;
         e.Type = tScanEventType::Pass;
@@ -145,7 +172,7 @@ void tCrossingScan::Piece(const tScanSample &p, const tScanSample &q, std::vecto
     if (!H.NextTarget) {
         for (const tScanPoint &point : ActivePoints())
             if (Passes(SignedArc(from, point.Lon), SignedArc(to, point.Lon)))
-                pass(point, Crossing(p, q, point.Lon));
+                pass(point, Crossing(p, q, point.Lon, O.Relative));
         return;
     }
     // Targets one after the other: only the active one counts, and the next one only from
@@ -173,7 +200,7 @@ void tCrossingScan::Piece(const tScanSample &p, const tScanSample &q, std::vecto
         }
         if (!best)
             break;
-        const tScanSample at = met && best->Lon == last.Lon ? lastAt : Crossing(p, q, best->Lon);
+        const tScanSample at = met && best->Lon == last.Lon ? lastAt : Crossing(p, q, best->Lon, O.Relative);
         pass(*best, at);
         done.push_back(FActive);
         met = true;
@@ -183,13 +210,12 @@ void tCrossingScan::Piece(const tScanSample &p, const tScanSample &q, std::vecto
     }
 }
 
-// A turn at t after the piece from p: the active points it stops short of within the orb,
-// then the station itself.
-void tCrossingScan::AtStation(const tScanSample &p, const tScanSample &t, std::vector<tScanEvent> &out)
+// A turn at t after the piece from p: the active points it stops short of within the orb.
+void tCrossingScan::NearAt(const tScanSample &p, const tScanSample &t, std::vector<tScanEvent> &out)
 {
-    const double dir = Sign(SignedArc(t.Ecl[0], p.Ecl[0]));
+    const double dir = Sign(SignedArc(Offset(t), Offset(p)));
     for (const tScanPoint &point : ActivePoints()) {
-        const double off = SignedArc(t.Ecl[0], point.Lon);
+        const double off = SignedArc(Offset(t), point.Lon);
         if (off * dir < 0 && std::fabs(off) <= O.Orb) {
             tScanEvent e;
             e.Type = tScanEventType::Near;
@@ -198,10 +224,15 @@ void tCrossingScan::AtStation(const tScanSample &p, const tScanSample &t, std::v
             out.push_back(e);
         }
     }
+}
+
+// The station at t.
+void tCrossingScan::StationAt(const tScanSample &t, std::vector<tScanEvent> &out)
+{
     tScanEvent e;
     e.Type = tScanEventType::Station;
     e.At = t;
-    e.AfterPass = FHasRunPass && std::fabs(SignedArc(t.Ecl[0], FRunPassLon)) <= O.Orb;
+    e.AfterPass = FHasRunPass && std::fabs(SignedArc(Offset(t), FRunPassLon)) <= O.Orb;
     out.push_back(e);
     FHasRunPass = false;
 }

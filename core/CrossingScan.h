@@ -26,11 +26,12 @@ struct tScanSample
     txx Ecl{};          // longitude in [0, 360), latitude, distance and their speeds
     bool HasEq = false; // Eq holds the equatorial values at C
     txx Eq{};           // right ascension, declination, distance and their speeds
+    double TargetLon = 0, TargetSpeed = 0; // a second moving body (Relative)
 };
 
 struct tScanPoint
 {
-    double Lon = 0; // the aspect point on the ecliptic
+    double Lon = 0; // the aspect point on the ecliptic (Relative: the angle from the target)
     int Kind = 0;   // the caller's aspect kind
     int Target = 0; // the caller's target the point belongs to
 };
@@ -69,6 +70,7 @@ struct tScanOptions
     double Orb = 1.0;       // "near" and "just passed" distance in degrees
     double EqMaxAge = 365;  // equatorial values older than this are computed again
     bool Stations = true;   // the speed has a meaning: split at its sign changes
+    bool Relative = false;  // the points are angles from a second moving body
     bool Ingresses = false;
     bool Bounds = false;
     int FirstTarget = 0;
@@ -92,13 +94,16 @@ private:
         double C = 0, F = 0, R = 0;
         tScanSample S;
     };
-    tScanSample Turn(const tScanSample &a, const tScanSample &b) const;
+    double Offset(const tScanSample &s) const;
+    double OffsetRate(const tScanSample &s) const;
+    tScanSample Turn(const tScanSample &a, const tScanSample &b, bool relative) const;
     void Piece(const tScanSample &p, const tScanSample &q, std::vector<tScanEvent> &out);
-    void AtStation(const tScanSample &p, const tScanSample &t, std::vector<tScanEvent> &out);
+    void NearAt(const tScanSample &p, const tScanSample &t, std::vector<tScanEvent> &out);
+    void StationAt(const tScanSample &t, std::vector<tScanEvent> &out);
     void Bounds(tScanSample &a, tScanSample &b, double path, std::vector<tScanEvent> &out);
     bool OutAt(const tScanSample &s) const;
     double SinDistance(const tScanSample &s) const;
-    tScanSample Crossing(const tScanSample &p, const tScanSample &q, double point) const;
+    tScanSample Crossing(const tScanSample &p, const tScanSample &q, double point, bool relative) const;
     double Excess(const tScanSample &s) const;
     double ExcessRate(const tScanSample &s) const;
     std::vector<tScanPoint> ActivePoints() const;
@@ -107,7 +112,7 @@ private:
     tScanOptions O;
     tScanSample FA;
     int FActive = 0;
-    // The last pass since the last station (for AfterPass).
+    // The last pass since the last station (for AfterPass), as an offset.
     bool FHasRunPass = false;
     double FRunPassLon = 0;
     // Where the equatorial values were last computed, and the way the body has gone since.

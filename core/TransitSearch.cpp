@@ -59,6 +59,37 @@ bool IsCusp(int code) { return code >= 101 && code <= 112; }
 // Targets whose position GetProgrPos can give.
 bool IsProgressedTarget(int code) { return (code >= 200 && code <= 204) || IsProgressedAxis(code); }
 
+// How fast a body can go and how soon it may turn again, for the scan's step.
+struct tPace
+{
+    int Code;
+    double StationDays; // shortest stretch between two stations; 0: it never turns
+    double MaxSpeed;    // degrees a day
+};
+constexpr tPace Paces[] = {
+    {0, 0, 1.1},     {1, 0, 15.5},    {2, 19, 2.3},    {3, 40, 1.3},    {4, 58, 0.8},
+    {5, 115, 0.25},  {6, 130, 0.14},  {7, 145, 0.07},  {8, 150, 0.04},  {9, 150, 0.05},
+    {10, 0, 0.06},   {12, 0, 0.12},   {15, 120, 0.15}, {16, 120, 0.1},  {17, 75, 0.5}};
+
+// The pace of the body behind a moving code; nullptr when it is not known.
+const tPace *PaceOf(int moving)
+{
+    const int body = IsProgressedBody(moving) ? ProgressedBodyOrder[size_t(moving - 200)]
+                     : IsArcBody(moving)      ? 0
+                                              : moving;
+    for (const tPace &p : Paces)
+        if (p.Code == body)
+            return &p;
+    return nullptr;
+}
+
+bool NeverTurns(int moving)
+{
+    const tPace *p = PaceOf(moving);
+    return p && p->StationDays == 0;
+}
+
+
 // Kinds of aspect: 1 conjunction, 2 opposition, 3 trine, 4 square, 6 sextile,
 // 7 quincunx, 8 semisquare, 9 sesquiquadrate, 12 contact in all-planets mode.
 constexpr int KindContact = 12;
@@ -243,6 +274,7 @@ private:
     // Scan.
     void MoveTransitSample(double step);
     void SetCoord(double c);
+    void SetMoments(double c);
     void CalculateTransit(bool first, bool withBounds);
     void RefineFlags();
     // The sign of g(xx, xxEq, targetSpeed) tells the state; it returns {value, rate}.
@@ -515,13 +547,7 @@ void tSearch::MoveTransitSample(double step)
 // solar-arc moving bodies, else the sample moment) and updates a target that moves.
 void tSearch::SetCoord(double c)
 {
-    if (FMovingProgr) {
-        FProgr = c;
-        FSample = ReProgressDate(R.Ftjdut, FProgr);
-    } else {
-        FSample = c;
-        FProgr = ProgressedDate(R.Ftjdut, FSample);
-    }
+    SetMoments(c);
     if (FTargetProgr)
         FTargetLon = GetProgrPos(FTarget);
     if (R.FIsMundane) {
@@ -529,6 +555,18 @@ void tSearch::SetCoord(double c)
         CalcUt(FTarget, FSample, xx);
         FTargetLon = ReduceLon(xx[0]);
         FTargetSpeed = xx[3];
+    }
+}
+
+// The sample and progressed moments of a scan coordinate.
+void tSearch::SetMoments(double c)
+{
+    if (FMovingProgr) {
+        FProgr = c;
+        FSample = ReProgressDate(R.Ftjdut, FProgr);
+    } else {
+        FSample = c;
+        FProgr = ProgressedDate(R.Ftjdut, FSample);
     }
 }
 
@@ -1278,16 +1316,23 @@ void tSearch::Progress()
 
 // ---- One-pass scan ---------------------------------------------------------------------
 
-// Progressed targets move with time, a mundane target is a second moving body, and the
-// progressed axes come without a speed: those keep the sampling of MainLoop.
+// Progressed targets move with the progressed moment, which the scan does not follow, and
+// the progressed axes come without a speed: those keep the sampling of MainLoop.
 bool tSearch::UsesCrossingScan() const
 {
-    return !R.FIsMundane && !FTargetProgr && !IsProgressedAxis(R.FiTransit);
+    return !FTargetProgr && !IsProgressedAxis(R.FiTransit);
 }
 
 double tSearch::ScanStep() const
 {
-    return TransitScanStep(R.FiTransit, R.FTransitSpeed);
+    const double step = TransitScanStep(R.FiTransit, R.FTransitSpeed);
+    if (!R.FIsMundane)
+        return step;
+    // The angle between two bodies turns where their speeds agree, which may come sooner
+    // than either body's own stations when both of them turn.
+    const double other = TransitScanStep(R.FiBirthplanet, R.FTransitSpeed);
+    const bool bothTurn = !NeverTurns(R.FiTransit) && !NeverTurns(R.FiBirthplanet);
+    return std::min(step, other) / (bothTurn ? 3 : 1);
 }
 
 // The out-of-bounds limit for the year (local time) of a scan coordinate.
@@ -1317,12 +1362,14 @@ std::vector<tScanPoint> tSearch::PointsOf(int target)
             for (int k = 0; k < 12; ++k)
                 out.push_back({p.H12 + 30.0 * k, KindContact, target});
     } else {
+        // Mundane: angles from the second body.
+        const double base = R.FIsMundane ? 0 : FTargetLon;
         for (const tKindAngles &k : KindTable) {
             if (!KindListed(k.Kind))
                 continue;
-            out.push_back({ReduceLon(FTargetLon + k.Small), k.Kind, target});
+            out.push_back({ReduceLon(base + k.Small), k.Kind, target});
             if (std::fabs(SignedArc(k.Large, k.Small)) > 0)
-                out.push_back({ReduceLon(FTargetLon + k.Large), k.Kind, target});
+                out.push_back({ReduceLon(base + k.Large), k.Kind, target});
         }
     }
     for (tScanPoint &p : out)
@@ -1341,11 +1388,13 @@ void tSearch::CrossingLoop()
         s.C = c;
         s.Ecl = Fxx;
         s.Ecl[0] = ReduceLon(Fxx[0]);
+        s.TargetLon = FTargetLon;
+        s.TargetSpeed = FTargetSpeed;
         return s;
     };
     h.Equatorial = [this](tScanSample &s) {
         CheckStop();
-        SetCoord(s.C);
+        SetMoments(s.C);
         DoCalcEquatorial();
         s.Eq = FxxEq;
         s.HasEq = true;
@@ -1368,7 +1417,9 @@ void tSearch::CrossingLoop()
     // sidereal zero point.
     o.EqMaxAge = FMovingProgr ? 1 : 365;
     o.Orb = OrbSample;
-    o.Ingresses = !(FAllPlanets || (R.FiTransit < 5 && R.FiBirthplanet != TargetEphemerisOnly));
+    o.Relative = R.FIsMundane;
+    o.Ingresses = !(FAllPlanets || (R.FIsMundane && !FInferior)
+                    || (R.FiTransit < 5 && !(R.FiBirthplanet == TargetEphemerisOnly || FInferior)));
     // Short output lists no bounds changes, but its positions are quoted out of bounds.
     o.Bounds = !IsArcBody(R.FiTransit);
     o.FirstTarget = FAllHouses ? FTarget : FAllPlanets ? FTargetIndex : 0;
@@ -1393,7 +1444,11 @@ void tSearch::CrossingLoop()
 
 void tSearch::WriteScanEvent(const tScanEvent &e)
 {
-    SetCoord(e.At.C);
+    SetMoments(e.At.C);
+    if (R.FIsMundane) {
+        FTargetLon = e.At.TargetLon;
+        FTargetSpeed = e.At.TargetSpeed;
+    }
     Fxx = e.At.Ecl;
     FLon = e.At.Ecl[0];
     FDir = DirectionOf(Fxx[3]);
@@ -1409,7 +1464,7 @@ void tSearch::WriteScanEvent(const tScanEvent &e)
     FOut = e.Out;
     switch (e.Type) {
     case tScanEventType::Station:
-        if (FAllHouses || FAllPlanets)
+        if (FAllHouses || FAllPlanets || (R.FIsMundane && !FInferior))
             return;
         if (e.AfterPass) {
             QString line;
@@ -1632,27 +1687,13 @@ tTransitResult tSearch::Run()
 // no more than 30 degrees of its fastest motion.
 double TransitScanStep(int moving, double requestStep)
 {
-    struct tPace
-    {
-        int Code;
-        double StationDays; // shortest stretch between two stations; 0: it never turns
-        double MaxSpeed;    // degrees a day
-    };
-    static constexpr tPace Paces[] = {
-        {0, 0, 1.1},     {1, 0, 15.5},    {2, 19, 2.3},    {3, 40, 1.3},    {4, 58, 0.8},
-        {5, 115, 0.25},  {6, 130, 0.14},  {7, 145, 0.07},  {8, 150, 0.04},  {9, 150, 0.05},
-        {10, 0, 0.06},   {12, 0, 0.12},   {15, 120, 0.15}, {16, 120, 0.1},  {17, 75, 0.5}};
-    const int body = IsProgressedBody(moving) ? ProgressedBodyOrder[size_t(moving - 200)]
-                     : IsArcBody(moving)      ? 0
-                                              : moving;
-    for (const tPace &p : Paces)
-        if (p.Code == body) {
-            double step = 30 / p.MaxSpeed;
-            if (p.StationDays > 0)
-                step = std::min(step, p.StationDays / 3);
-            return step;
-        }
-    return requestStep;
+    const tPace *p = PaceOf(moving);
+    if (!p)
+        return requestStep;
+    double step = 30 / p->MaxSpeed;
+    if (p->StationDays > 0)
+        step = std::min(step, p->StationDays / 3);
+    return step;
 }
 
 tTransitTexts tTransitTexts::Current()

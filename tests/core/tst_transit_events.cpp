@@ -371,7 +371,7 @@ void TestTransitEvents::aspectMomentsMatchTheLibrary()
                         req.FTransitSpeed / 4);
         for (double root : ingresses) {
             const double when = Nearest(r, root, [&](int i) { return r.Lines[i].at(2) == u'-'; });
-            QVERIFY2(std::fabs(when - root) < Minute,
+            QVERIFY2(std::fabs(when - root) < Second,
                      qPrintable(QStringLiteral("ingress at %1 not listed").arg(root, 0, 'f', 6)));
         }
         QCOMPARE(CountIn(r, span, [&](int i) { return r.Lines[i].at(2) == u'-'; }), int(ingresses.size()));
@@ -565,7 +565,7 @@ void TestTransitEvents::lunationsMatchTheLibrary()
         const double e = elongation(t.When);
         const double a = std::fabs(Diff(e, angle)) < std::fabs(Diff(e, -angle)) ? angle : -angle;
         const double root = RootNear([&](double jd) { return Diff(elongation(jd), a); }, t.When);
-        QVERIFY2(std::fabs(root - t.When) < Minute, qPrintable(Row(r, i)));
+        QVERIFY2(std::fabs(root - t.When) < Second, qPrintable(Row(r, i)));
         ++lunations;
     }
     // Eight phases a month, each listed once.
@@ -880,7 +880,7 @@ void TestTransitEvents::passesBesideAStation()
     int stationLines = 0;
     for (int i = 1; i < r.Lines.size(); ++i)
         if (IsStationLine(r.Lines[i]) && std::fabs(r.Transits[size_t(i)].When - station) < window) {
-            QVERIFY2(std::fabs(r.Transits[size_t(i)].When - station) < Minute, qPrintable(Row(r, i)));
+            QVERIFY2(std::fabs(r.Transits[size_t(i)].When - station) < StationTol, qPrintable(Row(r, i)));
             ++stationLines;
         }
     QCOMPARE(stationLines, 1);
@@ -1021,6 +1021,8 @@ void TestTransitEvents::mundaneCycles_data()
     QTest::newRow("Jupiter and Saturn") << 5 << 6;
     QTest::newRow("Mars and Jupiter") << 4 << 5;
     QTest::newRow("Sun and Mercury") << 2 << 0;
+    QTest::newRow("Sun and Venus") << 3 << 0;
+    QTest::newRow("Saturn and Uranus") << 6 << 7;
 }
 
 // Mundane mode: the aspects of two transiting bodies at the library's roots of their
@@ -1030,7 +1032,7 @@ void TestTransitEvents::mundaneCycles()
 {
     QFETCH(int, moving);
     QFETCH(int, target);
-    tTransitRequest req = MakeRequest(moving, target, Jd(1995), 1995, moving == 5 ? 2030 : 2000);
+    tTransitRequest req = MakeRequest(moving, target, Jd(1995), 1995, moving >= 5 ? 2030 : 2000);
     req.FIsMundane = true;
     const tTransitResult r = Search(req);
     QCOMPARE(r.Verdict, tSearchVerdict::Finished);
@@ -1045,7 +1047,7 @@ void TestTransitEvents::mundaneCycles()
             QVERIFY2(inferior || line.contains(u'~'), qPrintable(Row(r, i)));
             if (IsStationLine(line)) {
                 const double root = RootNear([&](double jd) { return Calc(moving, jd)[3]; }, t.When);
-                QVERIFY2(std::fabs(root - t.When) < Minute, qPrintable(Row(r, i)));
+                QVERIFY2(std::fabs(root - t.When) < StationTol, qPrintable(Row(r, i)));
                 ++stations;
             } else if (line.at(2) == u'-') {
                 ++ingresses;
@@ -1058,12 +1060,12 @@ void TestTransitEvents::mundaneCycles()
         const double angle = AspectAngle(line.at(2));
         const double a = std::fabs(Diff(diff(t.When), angle)) < std::fabs(Diff(diff(t.When), -angle)) ? angle : -angle;
         const double root = RootNear([&](double jd) { return Diff(diff(jd), a); }, t.When);
-        QVERIFY2(std::fabs(root - t.When) < Minute, qPrintable(Row(r, i)));
+        QVERIFY2(std::fabs(root - t.When) < Second, qPrintable(Row(r, i)));
         ++exact;
     }
     QVERIFY(exact >= 3);
     if (inferior) {
-        QVERIFY(stations >= 10);
+        QVERIFY(stations >= (moving == 2 ? 10 : 4)); // Mercury turns three times a year, Venus every 19 months
         QVERIFY(ingresses >= 30);
     }
     // Each aspect once.
