@@ -1,10 +1,11 @@
 #pragma once
 // One pass of a moving body through time, in steps, for the transit search. Each step is
-// split where the speed changes sign (a station), so that the longitude is monotonic on
-// every piece and every point the body passes is bracketed by a sign change of its offset
-// from the point. The events are closed in on with the speed the ephemeris returns
-// (Newton steps aimed a hair past the root, falling back to the Illinois secant) and are
-// handed back in the order of time, each with the body's values at its moment:
+// split where the speed changes sign (a station) and, for points that are angles from a
+// second moving body, where that angle turns, so that the longitude and the angle are
+// monotonic on every piece and every point the body passes is bracketed by a sign change
+// of its offset from the point. The events are closed in on with the speed the ephemeris
+// returns (BracketRoot) and are handed back in the order of time, each with the body's
+// values at its moment and its out-of-bounds state:
 // - stations, at the first moment of the new direction;
 // - passes of the active aspect points;
 // - "near": a turn short of an active point, within the orb, at the turn;
