@@ -142,6 +142,13 @@ std::vector<tScanEvent> tCrossingScan::Next()
         else
             e.Out = outNow;
     }
+    for (tScanEvent &e : out) {
+        if (e.Type != tScanEventType::Ingress)
+            continue;
+        for (const tScanEvent &b : out)
+            if (b.Type == tScanEventType::Bounds && std::fabs(b.At.C - e.At.C) <= O.BoundsWindow)
+                e.BoundsBeside = b.Out ? 1 : -1;
+    }
     FA = b;
     return out;
 }

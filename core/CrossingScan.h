@@ -46,6 +46,7 @@ struct tScanEvent
     tScanPoint Point;       // Pass and Near
     bool Out = false;       // out of bounds at this moment (for a bounds change: from it on)
     bool AfterPass = false; // Station: the body turns within the orb beyond a point it has just passed
+    int BoundsBeside = 0;   // Ingress: a bounds change within BoundsWindow, +1 out, -1 in after it
 };
 
 struct tScanHooks
@@ -74,6 +75,7 @@ struct tScanOptions
     bool Relative = false;  // the points are angles from a second moving body
     bool Ingresses = false;
     bool Bounds = false;
+    double BoundsWindow = 0; // see tScanEvent::BoundsBeside
     int FirstTarget = 0;
 };
 

@@ -1423,6 +1423,10 @@ void tSearch::CrossingLoop()
     // Short output lists no bounds changes, but its positions are quoted out of bounds.
     o.Bounds = !IsArcBody(R.FiTransit);
     o.FirstTarget = FAllHouses ? FTarget : FAllPlanets ? FTargetIndex : 0;
+    // A bounds change that a sampling step of the request would most likely have met
+    // together with an ingress (within half a step) is marked on the ingress line too; it
+    // has its own line as well.
+    o.BoundsWindow = R.FShortOutput ? -1 : R.FTransitSpeed / 2;
 
     // The scan follows the longitude; the declination is computed where the bounds need it.
     FEclipticOnly = true;
@@ -1479,6 +1483,8 @@ void tSearch::WriteScanEvent(const tScanEvent &e)
             WriteEvent(0, false);
         return;
     case tScanEventType::Ingress:
+        FIngressBounds = e.BoundsBeside != 0;
+        FOut = e.BoundsBeside > 0;
         WriteEvent(0, false);
         return;
     case tScanEventType::Pass:
