@@ -523,6 +523,24 @@ void TestTransitEvents::boundsChangesMatchTheDeclination()
     QCOMPARE(CountIn(r, span, [&](int i) { return r.Lines[i].contains(u'~'); }), int(roots.size()));
     QVERIFY(bounds >= least);
 
+    // An ingress within half a sampling step of a bounds change carries its mark as well.
+    int marked = 0;
+    for (int i = 1; i < r.Lines.size(); ++i) {
+        if (r.Lines[i].at(2) != u'-')
+            continue;
+        int beside = -1;
+        Nearest(r, r.Transits[size_t(i)].When, [&](int k) { return r.Lines[k].contains(u'~'); }, &beside);
+        const bool near = beside > 0
+                          && std::fabs(r.Transits[size_t(beside)].When - r.Transits[size_t(i)].When)
+                                 <= req.FTransitSpeed / 2;
+        const QString mark = near ? r.Lines[beside].right(2) : QString();
+        QVERIFY2(near ? r.Lines[i].endsWith(mark) : !r.Lines[i].endsWith(u" +") && !r.Lines[i].endsWith(u" -"),
+                 qPrintable(Row(r, i)));
+        marked += near;
+    }
+    if (moving == 2)
+        QVERIFY(marked >= 1);
+
     // The other lines quote the sign when the body stands out of bounds at their moment.
     int quoted = 0;
     for (int i = 1; i < r.Lines.size(); ++i) {
