@@ -930,13 +930,14 @@ bool tSearch::RefineProgr()
     const double e0 = error();
     if (std::fabs(e0) <= OrbPolish)
         return false;
-    double lo = 0, hi = 0, eLo = 0;
+    double lo = 0, hi = 0, eLo = 0, eHi = 0;
     bool bracket = false;
     const double eBefore = computeAt(c0 - S);
     if ((eBefore < 0) != (e0 < 0) && std::fabs(eBefore) < 90) {
         lo = c0 - S;
         hi = c0;
         eLo = eBefore;
+        eHi = e0;
         bracket = true;
     } else {
         double c = c0, e = e0, bestC = c0, best = std::fabs(e0);
@@ -947,6 +948,7 @@ bool tSearch::RefineProgr()
                 lo = c;
                 hi = c1;
                 eLo = e;
+                eHi = e1;
                 bracket = true;
                 break;
             }
@@ -964,22 +966,17 @@ bool tSearch::RefineProgr()
             return std::fabs(error()) > OrbExact;
         }
     }
-    double e = 1e9;
-    for (int n = 0; n < 200 && std::fabs(hi - lo) > MinStep; ++n) {
-        const double mid = lo + (hi - lo) / 2;
-        e = computeAt(mid);
-        if (std::fabs(e) <= OrbPolish)
-            break;
-        if ((e < 0) == (eLo < 0)) {
-            lo = mid;
-            eLo = e;
-        } else {
-            hi = mid;
-        }
-    }
-    if (std::fabs(e) > OrbPolish)
-        e = computeAt(lo + (hi - lo) / 2);
-    return std::fabs(e) > OrbExact;
+    // The target's speed does not come with its position: secant steps.
+    struct tPoint
+    {
+        double C, F, R;
+    };
+    const double tol = FMovingProgr ? 1e-6 / ProgressionYear : 1e-6;
+    const tPoint at = BracketRoot([&](double c) { return tPoint{c, computeAt(c), 0}; }, tPoint{lo, eLo, 0},
+                                  tPoint{hi, eHi, 0}, tol, false);
+    if (Coord() != at.C)
+        computeAt(at.C);
+    return std::fabs(error()) > OrbExact;
 }
 
 // ---- Output ------------------------------------------------------------------------
