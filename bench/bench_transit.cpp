@@ -1,15 +1,18 @@
-// Cost of the transit search against the bare library calls it makes.
+// Cost of the transit search against the bare library calls it makes, and against the
+// floor (transit_floor.h: one pass with Newton steps, the fewest calls the events need).
 //
 // The search is run once with a trace of its ephemeris calls; the replay makes exactly
 // those calls (same moments, bodies and flags, same order) straight into the library,
 // without the wrappers, the lock or any of the search's own work. The "Overhead" cases
-// time both in one run and report their ratio.
+// time both in one run and report their ratio. The "Floor" cases time the searches and
+// the floor alternately and report calls and times of both and their ratios.
 //
 // Run: cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROM_BUILD_BENCH=ON
 //      cmake --build build-bench -j4 --target bench_transit
 //      build-bench/bin/bench_transit --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
 #include "../tests/core/tst_transit_fixture.h"
+#include "transit_floor.h"
 
 #include "Ephemeris.h"
 #include "TransitSearch.h"
@@ -18,6 +21,7 @@
 #include <swephexp.h>
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,6 +123,24 @@ void RunReplay(benchmark::State &state, const tTransitRequest &r)
     state.counters["libcalls"] = double(LibraryCalls(trace));
 }
 
+// Runs a and b alternately in every iteration: their mean times in milliseconds.
+template <class A, class B> std::pair<double, double> TimeAlternately(benchmark::State &state, const A &a, const B &b)
+{
+    using clock = std::chrono::steady_clock;
+    double ta = 0, tb = 0;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        a();
+        const auto t1 = clock::now();
+        b();
+        const auto t2 = clock::now();
+        ta += std::chrono::duration<double>(t1 - t0).count();
+        tb += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    return {ta / n * 1e3, tb / n * 1e3};
+}
+
 // Search and replay alternately in one run; "ratio" is search time / bare time.
 void RunOverhead(benchmark::State &state, const tTransitRequest &r)
 {
@@ -126,25 +148,66 @@ void RunOverhead(benchmark::State &state, const tTransitRequest &r)
     std::atomic<bool> stop{false};
     tEphemerisTrace trace;
     RunTransitSearch(r, stop, {}, {}, &trace);
-    using clock = std::chrono::steady_clock;
-    double search = 0, bare = 0;
-    for (auto _ : state) {
-        const auto t0 = clock::now();
-        tTransitResult res = RunTransitSearch(r, stop);
-        benchmark::DoNotOptimize(res);
-        const auto t1 = clock::now();
-        Replay(trace);
-        const auto t2 = clock::now();
-        search += std::chrono::duration<double>(t1 - t0).count();
-        bare += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double n = double(state.iterations());
-    state.counters["search_ms"] = search / n * 1e3;
-    state.counters["bare_ms"] = bare / n * 1e3;
+    const auto [search, bare] = TimeAlternately(
+        state, [&] { benchmark::DoNotOptimize(RunTransitSearch(r, stop)); }, [&] { Replay(trace); });
+    state.counters["search_ms"] = search;
+    state.counters["bare_ms"] = bare;
     state.counters["ratio"] = bare > 0 ? search / bare : 0;
 }
 
+double NatalLon(const tTransitRequest &r)
+{
+    if (r.FiBirthplanet >= 101 && r.FiBirthplanet <= 112)
+        return r.Fhcusps[size_t(r.FiBirthplanet - 100)];
+    for (const tPlanet &p : r.FPlanetList)
+        if (p.PlanetNo == r.FiBirthplanet)
+            return p.PlanetPos;
+    return 0;
+}
+
+// The searches and their floors over the same spans, alternately.
+void RunAgainstFloor(benchmark::State &state, const std::vector<tTransitRequest> &requests)
+{
+    Setup();
+    std::atomic<bool> stop{false};
+    std::vector<double> ends;
+    size_t calls = 0, floorCalls = 0;
+    for (const tTransitRequest &r : requests) {
+        tEphemerisTrace trace;
+        const tTransitResult res = RunTransitSearch(r, stop, {}, {}, &trace);
+        calls += LibraryCalls(trace);
+        ends.push_back(res.Transits.back().When);
+    }
+    auto floors = [&] {
+        size_t n = 0;
+        for (size_t i = 0; i < requests.size(); ++i) {
+            const tTransitRequest &r = requests[i];
+            transit_floor::tFloor f(r, NatalLon(r));
+            n += f.Run(r.FTransitDay - (r.FiTransit == 1 ? 40 : 180), ends[i]).Calls;
+        }
+        return n;
+    };
+    floorCalls = floors();
+    const auto [search, floor] = TimeAlternately(
+        state,
+        [&] {
+            for (const tTransitRequest &r : requests)
+                benchmark::DoNotOptimize(RunTransitSearch(r, stop));
+        },
+        [&] { benchmark::DoNotOptimize(floors()); });
+    state.counters["search_ms"] = search;
+    state.counters["floor_ms"] = floor;
+    state.counters["time_ratio"] = floor > 0 ? search / floor : 0;
+    state.counters["libcalls"] = double(calls);
+    state.counters["floor_calls"] = double(floorCalls);
+    state.counters["calls_ratio"] = floorCalls ? double(calls) / double(floorCalls) : 0;
+}
+
 void BM_Slow100Years(benchmark::State &state) { RunSearch(state, SlowRequest()); }
+void BM_Slow100YearsFloor(benchmark::State &state) { RunAgainstFloor(state, {SlowRequest()}); }
+void BM_Moon2YearsFloor(benchmark::State &state) { RunAgainstFloor(state, {MoonRequest()}); }
+void BM_ProgressedMoon100YearsFloor(benchmark::State &state) { RunAgainstFloor(state, {ProgressedMoonRequest()}); }
+void BM_NineOverTwelve1YearFloor(benchmark::State &state) { RunAgainstFloor(state, NineOverTwelveRequests()); }
 void BM_Slow100YearsBareCalls(benchmark::State &state) { RunReplay(state, SlowRequest()); }
 void BM_Slow100YearsOverhead(benchmark::State &state) { RunOverhead(state, SlowRequest()); }
 void BM_Moon2Years(benchmark::State &state) { RunSearch(state, MoonRequest()); }
@@ -163,5 +226,9 @@ BENCHMARK(BM_Moon2YearsBareCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Moon2YearsOverhead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressedMoon100Years)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NineOverTwelve1Year)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Slow100YearsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressedMoon100YearsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Moon2YearsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NineOverTwelve1YearFloor)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -46,6 +46,16 @@ double ReduceLon(double x)
     return r;
 }
 
+double SignedArc(double a, double b, double period)
+{
+    double d = std::fmod(a - b, period);
+    if (d < -period / 2)
+        d += period;
+    else if (d >= period / 2)
+        d -= period;
+    return d;
+}
+
 bool InOrb(double a, double b, double period, double orb)
 {
     if (a < orb && b > period - orb)

@@ -34,6 +34,9 @@ double mod0(double x);  // no reduction
 // this, so that sign tables (index longitude / 30) are never read past their end.
 double ReduceLon(double x);
 
+// a - b on a circle of circumference `period`, in [-period/2, period/2).
+double SignedArc(double a, double b, double period = 360);
+
 // Whether a and b, two values on a circle of circumference `period` (each within 0 up
 // to the period), lie within `orb` of each other; the boundary of the circle is
 // crossed by shifting one value by one period. An orb of 0 means equal up to rounding.

@@ -52,16 +52,6 @@ bool IsAxis(int code)
 
 } // namespace
 
-double SignedArc(double a, double b)
-{
-    double d = std::fmod(a - b, 360.0);
-    if (d < -180)
-        d += 360;
-    else if (d >= 180)
-        d -= 360;
-    return d;
-}
-
 bool backwards(double a, double b)
 {
     const double d = a - b;

@@ -11,6 +11,7 @@
 // The walk is bounded: a body that does not get there within the span is reported, never
 // searched for without end.
 
+#include "AngleMath.h"
 #include "ChartTypes.h"
 #include "DateTexts.h"
 
@@ -59,8 +60,6 @@ constexpr double DragTolerance = 1e-6;
 // The walk takes at most this many steps; a longer span widens the step.
 constexpr int MaxDragSteps = 6000;
 
-// a - b brought into [-180, 180).
-double SignedArc(double a, double b);
 // True when a lies behind b on the shorter way round the circle: a - b strictly between
 // -180 and 0, or above 180.
 bool backwards(double a, double b);

@@ -1,6 +1,8 @@
 #include "TransitSearch.h"
 
 #include "AngleMath.h"
+#include "BracketRoot.h"
+#include "CrossingScan.h"
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
 #include "LangData.h"
@@ -26,9 +28,8 @@ constexpr double OrbPolish = 1e-7;
 constexpr int MaxRefineMoves = 20000;
 constexpr double MinStep = 1e-9;
 constexpr int MaxStations = 20; // stations (or misses) before an aspect counts as near
-constexpr int FineDivisor = 150;
 // An aspect met again within this many days (of the scan) is the one already written.
-constexpr double AgainWindow = 1e-3; // events are found to 1/150 of the refinement step
+constexpr double AgainWindow = 1e-3;
 
 // Declination limit: the obliquity widened by this factor.
 constexpr double DeclLimitFactor = 1.00007;
@@ -48,17 +49,6 @@ int CompareValue(double a, double b, double tol)
     return 0;
 }
 
-// a - b on a circle of circumference period, in [-period/2, period/2).
-double CircleDiff(double a, double b, double period)
-{
-    double d = std::fmod(a - b, period);
-    if (d < -period / 2)
-        d += period;
-    else if (d >= period / 2)
-        d -= period;
-    return d;
-}
-
 int SignIndex(double lon) { return std::clamp(int(lon / 30.0), 0, 11); }
 
 bool IsLibraryBody(int code) { return (code >= 0 && code < 100) || code >= 10000; }
@@ -68,6 +58,37 @@ bool IsArcBody(int code) { return (code >= 301 && code <= 314) || code == 320 ||
 bool IsCusp(int code) { return code >= 101 && code <= 112; }
 // Targets whose position GetProgrPos can give.
 bool IsProgressedTarget(int code) { return (code >= 200 && code <= 204) || IsProgressedAxis(code); }
+
+// How fast a body can go and how soon it may turn again, for the scan's step.
+struct tPace
+{
+    int Code;
+    double StationDays; // shortest stretch between two stations; 0: it never turns
+    double MaxSpeed;    // degrees a day
+};
+constexpr tPace Paces[] = {
+    {0, 0, 1.1},     {1, 0, 15.5},    {2, 19, 2.3},    {3, 40, 1.3},    {4, 58, 0.8},
+    {5, 115, 0.25},  {6, 130, 0.14},  {7, 145, 0.07},  {8, 150, 0.04},  {9, 150, 0.05},
+    {10, 0, 0.06},   {12, 0, 0.12},   {15, 120, 0.15}, {16, 120, 0.1},  {17, 75, 0.5}};
+
+// The pace of the body behind a moving code; nullptr when it is not known.
+const tPace *PaceOf(int moving)
+{
+    const int body = IsProgressedBody(moving) ? ProgressedBodyOrder[size_t(moving - 200)]
+                     : IsArcBody(moving)      ? 0
+                                              : moving;
+    for (const tPace &p : Paces)
+        if (p.Code == body)
+            return &p;
+    return nullptr;
+}
+
+bool NeverTurns(int moving)
+{
+    const tPace *p = PaceOf(moving);
+    return p && p->StationDays == 0;
+}
+
 
 // Kinds of aspect: 1 conjunction, 2 opposition, 3 trine, 4 square, 6 sextile,
 // 7 quincunx, 8 semisquare, 9 sesquiquadrate, 12 contact in all-planets mode.
@@ -154,6 +175,9 @@ private:
     int FLastMove = 1;          // sign of the last move
     double FComputeCoord = 0;   // scan coordinate of the compute the state belongs to
     double FPrevComputeCoord = 0; // and of the compute before it
+    txx FPrevXx{}, FPrevXxEq{};   // the values of the compute before it
+    double FPrevTargetSpeed = 0;
+    int FPrevSign = 0;
     double FTargetLon = 0, FTargetSpeed = 0;
     int FTarget = 0;            // current target code
     int FTargetIndex = 0;       // all-planets mode: entry of FNatal
@@ -199,6 +223,25 @@ private:
     void Validate();
     void Prepare();
     void MainLoop();
+    bool Ended() const { return !(R.FiYear + 100 > FCurYear && FCurYear <= R.FEndYear); }
+
+    // The one-pass scan (tCrossingScan): moving bodies with an ecliptic speed over targets
+    // that stand still, one target or several met one after the other.
+    bool UsesCrossingScan() const;
+    double ScanStep() const;
+    void CrossingLoop();
+    std::vector<tScanPoint> PointsOf(int target);
+    void WriteScanEvent(const tScanEvent &e);
+    double DeclLimitAt(double coord);
+    double DeclLimitOfYear(int year);
+    QHash<int, double> FLimits; // DeclLimitOfYear by year
+    // While the declination is farther than this from the limit of the first year, the
+    // limits of other years (the obliquity drifts by 0.013 degree a century) cannot put it
+    // on the other side.
+    static constexpr double NominalLimitBand = 0.05;
+    double FNominalLimit = 0;
+    // -1: the quoting of positions follows the declination; 0/1: the scan knows the state.
+    int FKnownOut = -1;
 
     // Ephemeris.
     void CalcUt(int code, double tjd, txx &xx);
@@ -231,9 +274,11 @@ private:
     // Scan.
     void MoveTransitSample(double step);
     void SetCoord(double c);
+    void SetMoments(double c);
     void CalculateTransit(bool first, bool withBounds);
     void RefineFlags();
-    template <class Holds> void RefineEvent(Holds holds, bool needsEquatorial = false);
+    // The sign of g(xx, xxEq, targetSpeed) tells the state; it returns {value, rate}.
+    template <class G> void RefineEvent(G g, bool useRate, bool needsEquatorial = false);
     tScanState SaveScan() const;
     void RestoreScan(const tScanState &s);
 
@@ -243,6 +288,7 @@ private:
     double CompLon(int index);
     int AspectKind(double orb) const;
     int Relation(double tol) const;
+    bool KindListed(int kind) const;
     int FilteredKind() const;
     bool RefineAspect();
     bool RefinePass();
@@ -257,6 +303,9 @@ private:
     void WriteSpecialEvent(); // a station, ingress or bounds line met outside the main step
     void AspectEvent(int kind);
     void AfterAspect(bool near, bool duplicate, double exactAt);
+    tTransit StationAfterLine(QString &line);
+    int NextCusp(int cusp) const;
+    int NextPlanet(int index) const;
     void AdvanceCusp();
     void AdvancePlanet();
     int FirstValidFrom(int index, int dir) const;
@@ -451,7 +500,7 @@ bool tSearch::EquatorialSideKnown() const
     constexpr double MaxDays = 30;
     if (std::fabs(FSample - FEqSample) > MaxDays)
         return false;
-    const double moved = std::fabs(CircleDiff(Fxx[0], FEqLon, 360)) + std::fabs(Fxx[1] - FEqLat);
+    const double moved = std::fabs(SignedArc(Fxx[0], FEqLon, 360)) + std::fabs(Fxx[1] - FEqLat);
     return moved + Margin < std::fabs(std::fabs(FxxEq[1]) - FDeclMax);
 }
 
@@ -466,13 +515,24 @@ void tSearch::EnsureEquatorialSide()
 void tSearch::DetermineDeclMax()
 {
     UpdateSampleYear();
-    const double jd = SweJulDay(FSampleYear - 1, 12, 1, 0, GregorianCal);
+    FDeclMax = DeclLimitOfYear(FSampleYear);
+}
+
+// The limit for a year: the obliquity on 1 December of the year before, widened.
+double tSearch::DeclLimitOfYear(int year)
+{
+    const auto it = FLimits.constFind(year);
+    if (it != FLimits.constEnd())
+        return *it;
+    const double jd = SweJulDay(year - 1, 12, 1, 0, GregorianCal);
     if (FTrace)
         FTrace->push_back({jd, EclNutBody, 0, false});
     txx xx{};
     if (!SweEclNut(jd, xx) || !(xx[0] > 0))
         Fail(QStringLiteral("The obliquity of the ecliptic cannot be computed."));
-    FDeclMax = DeclLimitFactor * xx[0];
+    const double limit = DeclLimitFactor * xx[0];
+    FLimits.insert(year, limit);
+    return limit;
 }
 
 // ---- Scan --------------------------------------------------------------------------
@@ -487,13 +547,7 @@ void tSearch::MoveTransitSample(double step)
 // solar-arc moving bodies, else the sample moment) and updates a target that moves.
 void tSearch::SetCoord(double c)
 {
-    if (FMovingProgr) {
-        FProgr = c;
-        FSample = ReProgressDate(R.Ftjdut, FProgr);
-    } else {
-        FSample = c;
-        FProgr = ProgressedDate(R.Ftjdut, FSample);
-    }
+    SetMoments(c);
     if (FTargetProgr)
         FTargetLon = GetProgrPos(FTarget);
     if (R.FIsMundane) {
@@ -504,12 +558,28 @@ void tSearch::SetCoord(double c)
     }
 }
 
+// The sample and progressed moments of a scan coordinate.
+void tSearch::SetMoments(double c)
+{
+    if (FMovingProgr) {
+        FProgr = c;
+        FSample = ReProgressDate(R.Ftjdut, FProgr);
+    } else {
+        FSample = c;
+        FProgr = ProgressedDate(R.Ftjdut, FSample);
+    }
+}
+
 void tSearch::CalculateTransit(bool first, bool withBounds)
 {
     const int prevDir = FDir;
     const int prevSign = SignIndex(FLon);
     const double prevDecl = FxxEq[1];
     FPrevComputeCoord = FComputeCoord;
+    FPrevXx = Fxx;
+    FPrevXxEq = FxxEq;
+    FPrevTargetSpeed = FTargetSpeed;
+    FPrevSign = prevSign;
     DoCalc();
     FComputeCoord = Coord();
     FLon = ReduceLon(Fxx[0]);
@@ -533,53 +603,65 @@ void tSearch::RefineFlags()
 {
     if (FStation) {
         FBounds = false;
-        const int dir = FDir;
-        RefineEvent([&] { return DirectionOf(Fxx[3]) == dir; });
+        // The speed (relative to a mundane target's) changes sign.
+        const bool relative = R.FIsMundane && !FInferior;
+        RefineEvent([relative](const txx &xx, const txx &, double targetSpeed) {
+            return std::pair{xx[3] - (relative ? targetSpeed : 0), 0.0};
+        }, false);
     } else if (FIngress) {
         if (FBounds) {
             FIngressBounds = true;
             FOut = !InBounds(FxxEq[1]);
             FBounds = false;
         }
+        // The boundary between the sign before and the new one.
         const int sign = SignIndex(FLon);
-        RefineEvent([&] { return SignIndex(ReduceLon(Fxx[0])) == sign; });
+        const double boundary = 30.0 * (sign == (FPrevSign + 11) % 12 ? FPrevSign : sign);
+        RefineEvent([boundary](const txx &xx, const txx &, double) {
+            return std::pair{SignedArc(xx[0], boundary), xx[3]};
+        }, true);
     } else if (FBounds) {
         FOut = !InBounds(FxxEq[1]);
-        const bool in = !FOut;
-        RefineEvent([&] { return InBounds(FxxEq[1]) == in; }, true);
+        const double limit = FDeclMax;
+        RefineEvent([limit](const txx &, const txx &eq, double) {
+            return std::pair{std::fabs(eq[1]) - limit, Sign(eq[1]) * eq[4]};
+        }, true, true);
     }
 }
 
 // The new state holds at the current compute and did not hold at the one before: the
-// moment in between where it begins is closed in on by halving, to a small fraction of the
-// refinement step. The current state ends at that moment.
-template <class Holds> void tSearch::RefineEvent(Holds holds, bool needsEquatorial)
+// moment in between where it begins (where g changes sign) is closed in on with
+// BracketRoot. The current state ends at that moment.
+template <class G> void tSearch::RefineEvent(G g, bool useRate, bool needsEquatorial)
 {
-    double before = FPrevComputeCoord; // does not hold
-    double after = Coord();            // holds
-    const double precision = R.FRefineSpeed / FineDivisor;
-    bool atAfter = true;
+    struct tPoint
+    {
+        double C, F, R;
+    };
+    const double after = Coord(); // holds
+    const auto [fAfter, rAfter] = g(Fxx, FxxEq, FTargetSpeed);
+    const auto [fBefore, rBefore] = g(FPrevXx, FPrevXxEq, FPrevTargetSpeed);
     FEclipticOnly = !needsEquatorial;
-    for (int n = 0; std::fabs(after - before) > precision && n < 64; ++n) {
+    auto eval = [&](double c) {
         CheckStop();
-        const double mid = before + (after - before) / 2;
-        SetCoord(mid);
+        SetCoord(c);
         DoCalc();
-        if (holds()) {
-            after = mid;
-            atAfter = true;
-        } else {
-            before = mid;
-            atAfter = false;
-        }
-    }
-    if (!atAfter) {
-        SetCoord(after);
+        const auto [f, r] = g(Fxx, FxxEq, FTargetSpeed);
+        return tPoint{c, f, r};
+    };
+    // A tenth of a second in real time (a progressed day stands for a year).
+    const double tol = FMovingProgr ? 1e-6 / ProgressionYear : 1e-6;
+    const tPoint at = (fBefore < 0) != (fAfter < 0)
+                          ? BracketRoot(eval, tPoint{FPrevComputeCoord, fBefore, rBefore},
+                                        tPoint{after, fAfter, rAfter}, tol, useRate)
+                          : tPoint{after, fAfter, rAfter};
+    if (Coord() != at.C) {
+        SetCoord(at.C);
         DoCalc();
     }
     FEclipticOnly = false;
     EnsureEquatorialSide();
-    FLastMove = before <= after ? 1 : -1;
+    FLastMove = FPrevComputeCoord <= at.C ? 1 : -1;
     FLon = ReduceLon(Fxx[0]);
     FComputeCoord = Coord();
 }
@@ -658,8 +740,8 @@ int tSearch::AspectKind(double orb) const
 {
     if (FAllPlanets) {
         const tPlanet &p = FNatal[size_t(FTargetIndex)];
-        const double d = R.FH12Transit ? CircleDiff(mod30(FLon), p.H12, 30)
-                                       : CircleDiff(FLon, p.PlanetPos, 360);
+        const double d = R.FH12Transit ? SignedArc(mod30(FLon), p.H12, 30)
+                                       : SignedArc(FLon, p.PlanetPos, 360);
         return std::fabs(d) <= orb ? KindContact : 0;
     }
     // d runs over -360..360; the kinds are symmetric, so they are read on |d|.
@@ -676,8 +758,8 @@ int tSearch::Relation(double tol) const
 {
     if (FAllPlanets) {
         const tPlanet &p = FNatal[size_t(FTargetIndex)];
-        const double d = R.FH12Transit ? CircleDiff(mod30(FLon), p.H12, 30)
-                                       : CircleDiff(FLon, p.PlanetPos, 360);
+        const double d = R.FH12Transit ? SignedArc(mod30(FLon), p.H12, 30)
+                                       : SignedArc(FLon, p.PlanetPos, 360);
         return CompareValue(d, 0, tol);
     }
     const double d = FTargetLon - FLon;
@@ -693,22 +775,30 @@ int tSearch::Relation(double tol) const
     return CompareValue(angle, d, tol);
 }
 
+// Whether the lists show aspects of this kind in this request.
+bool tSearch::KindListed(int kind) const
+{
+    if (R.FiBirthplanet == TargetEphemerisOnly)
+        return false;
+    if (FAllHouses && kind > 1)
+        return false;
+    if (R.FiMidpoint >= 0 && (kind == 3 || kind == 6))
+        return false;
+    if (R.FiTransit == 1 && (kind == 3 || kind == 6 || kind == 7 || kind == KindContact))
+        return false;
+    if (R.FShortOutput && kind != 1)
+        return false;
+    if (FInferior && kind != 1)
+        return false;
+    return true;
+}
+
 int tSearch::FilteredKind() const
 {
     if (R.FiBirthplanet == TargetEphemerisOnly)
         return 0;
     const int kind = AspectKind(OrbSample);
-    if (FAllHouses && kind > 1)
-        return 0;
-    if (R.FiMidpoint >= 0 && (kind == 3 || kind == 6))
-        return 0;
-    if (R.FiTransit == 1 && (kind == 3 || kind == 6 || kind == 7 || kind == KindContact))
-        return 0;
-    if (R.FShortOutput && kind != 1)
-        return 0;
-    if (FInferior && kind != 1)
-        return 0;
-    return kind;
+    return kind > 0 && KindListed(kind) ? kind : 0;
 }
 
 // Follows the aspect FKind to its exact moment; true when it is only near (the body
@@ -763,7 +853,7 @@ double tSearch::NearestAspectPoint(const tKindAngles &k) const
     const double d = FTargetLon - FLon;
     double point = 0, best = 1e9;
     for (double p : {k.Small, k.Large, -k.Small, -k.Large}) {
-        const double e = std::fabs(CircleDiff(d, p, 360));
+        const double e = std::fabs(SignedArc(d, p, 360));
         if (e < best) {
             best = e;
             point = p;
@@ -778,7 +868,7 @@ bool tSearch::RefinePass()
     if (!k)
         return true;
     const double point = NearestAspectPoint(*k);
-    auto offset = [&] { return CircleDiff(FTargetLon - FLon, point, 360); };
+    auto offset = [&] { return SignedArc(FTargetLon - FLon, point, 360); };
     const tPassEval eval = [&](double c) {
         CheckStop();
         SetCoord(c);
@@ -828,7 +918,7 @@ bool tSearch::RefineProgr()
     if (!k)
         return true;
     const double point = NearestAspectPoint(*k);
-    auto error = [&] { return CircleDiff(FTargetLon - FLon, point, 360); };
+    auto error = [&] { return SignedArc(FTargetLon - FLon, point, 360); };
     auto computeAt = [&](double c) {
         CheckStop();
         SetCoord(c);
@@ -840,13 +930,14 @@ bool tSearch::RefineProgr()
     const double e0 = error();
     if (std::fabs(e0) <= OrbPolish)
         return false;
-    double lo = 0, hi = 0, eLo = 0;
+    double lo = 0, hi = 0, eLo = 0, eHi = 0;
     bool bracket = false;
     const double eBefore = computeAt(c0 - S);
     if ((eBefore < 0) != (e0 < 0) && std::fabs(eBefore) < 90) {
         lo = c0 - S;
         hi = c0;
         eLo = eBefore;
+        eHi = e0;
         bracket = true;
     } else {
         double c = c0, e = e0, bestC = c0, best = std::fabs(e0);
@@ -857,6 +948,7 @@ bool tSearch::RefineProgr()
                 lo = c;
                 hi = c1;
                 eLo = e;
+                eHi = e1;
                 bracket = true;
                 break;
             }
@@ -874,22 +966,17 @@ bool tSearch::RefineProgr()
             return std::fabs(error()) > OrbExact;
         }
     }
-    double e = 1e9;
-    for (int n = 0; n < 200 && std::fabs(hi - lo) > MinStep; ++n) {
-        const double mid = lo + (hi - lo) / 2;
-        e = computeAt(mid);
-        if (std::fabs(e) <= OrbPolish)
-            break;
-        if ((e < 0) == (eLo < 0)) {
-            lo = mid;
-            eLo = e;
-        } else {
-            hi = mid;
-        }
-    }
-    if (std::fabs(e) > OrbPolish)
-        e = computeAt(lo + (hi - lo) / 2);
-    return std::fabs(e) > OrbExact;
+    // The target's speed does not come with its position: secant steps.
+    struct tPoint
+    {
+        double C, F, R;
+    };
+    const double tol = FMovingProgr ? 1e-6 / ProgressionYear : 1e-6;
+    const tPoint at = BracketRoot([&](double c) { return tPoint{c, computeAt(c), 0}; }, tPoint{lo, eLo, 0},
+                                  tPoint{hi, eHi, 0}, tol, false);
+    if (Coord() != at.C)
+        computeAt(at.C);
+    return std::fabs(error()) > OrbExact;
 }
 
 // ---- Output ------------------------------------------------------------------------
@@ -920,7 +1007,8 @@ QString tSearch::DateText(bool withWeekday)
 
 QString tSearch::PositionText(bool mayQuote) const
 {
-    const bool quoted = mayQuote && std::fabs(FxxEq[1]) > FDeclMax;
+    const bool out = FKnownOut >= 0 ? FKnownOut == 1 : std::fabs(FxxEq[1]) > FDeclMax;
+    const bool quoted = mayQuote && out;
     return ZodiacName(quoted, true, false, FLon);
 }
 
@@ -989,7 +1077,7 @@ bool tSearch::WriteEvent(int kind, bool near)
     // In mundane mode the scan may meet one aspect twice; the second hit lies at the same
     // place. (Event lines between the two are written once by their own test.)
     const bool duplicate = R.FIsMundane && !eventOnly && FLastAspectPos >= 0
-                           && std::fabs(CircleDiff(FLastAspectPos, FLon, 360)) <= 0.01;
+                           && std::fabs(SignedArc(FLastAspectPos, FLon, 360)) <= 0.01;
     // An aspect met a second time (the scan resumed in its orb on this side of it).
     const bool again = !eventOnly && !near && kind == FLastAspectKind && target == FLastAspectTarget
                        && std::fabs(FSample - FLastAspectWhen) < AgainWindow;
@@ -1030,15 +1118,21 @@ void tSearch::WriteSpecialEvent()
     WriteEvent(0, false);
 }
 
-void tSearch::AdvanceCusp()
+// The cusp the moving body meets after this one (the mean node goes backwards).
+int tSearch::NextCusp(int cusp) const
 {
-    int next = FTarget + (R.FiTransit == 10 ? -1 : 1);
+    int next = cusp + (R.FiTransit == 10 ? -1 : 1);
     if (next > 112)
         next = 101;
     if (next < 101)
         next = 112;
-    FTarget = next;
-    FTargetLon = CuspLon(next);
+    return next;
+}
+
+void tSearch::AdvanceCusp()
+{
+    FTarget = NextCusp(FTarget);
+    FTargetLon = CuspLon(FTarget);
 }
 
 int tSearch::FirstValidFrom(int index, int dir) const
@@ -1052,10 +1146,16 @@ int tSearch::FirstValidFrom(int index, int dir) const
     return 0;
 }
 
-void tSearch::AdvancePlanet()
+// The natal entry the moving body meets after this one.
+int tSearch::NextPlanet(int index) const
 {
     const int dir = R.FiTransit == 10 ? -1 : 1;
-    FTargetIndex = FirstValidFrom(FTargetIndex + dir, dir);
+    return FirstValidFrom(index + dir, dir);
+}
+
+void tSearch::AdvancePlanet()
+{
+    FTargetIndex = NextPlanet(FTargetIndex);
     FTarget = FNatal[size_t(FTargetIndex)].PlanetNo;
 }
 
@@ -1131,11 +1231,7 @@ void tSearch::AfterAspect(bool near, bool duplicate, double exactAt)
                 CalculateTransit(false, false);
             }
             // The station line, taken before the mundane step back below moves away.
-            const QString date = DateText(true);
-            QString pos = PositionText(false);
-            pos += FDir == 1 ? QStringLiteral("   S") : QStringLiteral(" R S");
-            stationLine = QStringLiteral("CG ") + date + pos;
-            stationRecord = tTransit{FLon, FSample, 0};
+            stationRecord = StationAfterLine(stationLine);
             stationCoord = Coord();
         } else {
             MoveTransitSample(-S);
@@ -1177,6 +1273,17 @@ void tSearch::AfterAspect(bool near, bool duplicate, double exactAt)
     }
 }
 
+// The line of a station met while the body is still within the orb of the aspect it has
+// just made exact: its position is never quoted.
+tTransit tSearch::StationAfterLine(QString &line)
+{
+    const QString date = DateText(true);
+    QString pos = PositionText(false);
+    pos += FDir == 1 ? QStringLiteral("   S") : QStringLiteral(" R S");
+    line = QStringLiteral("CG ") + date + pos;
+    return tTransit{FLon, FSample, 0};
+}
+
 void tSearch::UpdateSampleYear()
 {
     const double local = FSample + FLocalOffset;
@@ -1201,6 +1308,193 @@ void tSearch::Progress()
         FBarPosition = years;
         if (FProgress)
             FProgress(years);
+    }
+}
+
+// ---- One-pass scan ---------------------------------------------------------------------
+
+// Progressed targets move with the progressed moment, which the scan does not follow, and
+// the progressed axes come without a speed: those keep the sampling of MainLoop.
+bool tSearch::UsesCrossingScan() const
+{
+    return !FTargetProgr && !IsProgressedAxis(R.FiTransit);
+}
+
+double tSearch::ScanStep() const
+{
+    const double step = TransitScanStep(R.FiTransit, R.FTransitSpeed);
+    if (!R.FIsMundane)
+        return step;
+    // The angle between two bodies turns where their speeds agree, which may come sooner
+    // than either body's own stations when both of them turn.
+    const double other = TransitScanStep(R.FiBirthplanet, R.FTransitSpeed);
+    const bool bothTurn = !NeverTurns(R.FiTransit) && !NeverTurns(R.FiBirthplanet);
+    return std::min(step, other) / (bothTurn ? 3 : 1);
+}
+
+// The out-of-bounds limit for the year (local time) of a scan coordinate.
+double tSearch::DeclLimitAt(double coord)
+{
+    const double sample = FMovingProgr ? ReProgressDate(R.Ftjdut, coord) : coord;
+    int y = 0, m = 0, d = 0;
+    double h = 0;
+    SweRevJul(sample + FLocalOffset, R.Fgregflag, y, m, d, h);
+    return DeclLimitOfYear(y);
+}
+
+// The aspect points of a target that the lists show.
+std::vector<tScanPoint> tSearch::PointsOf(int target)
+{
+    std::vector<tScanPoint> out;
+    if (FAllHouses) {
+        if (KindListed(1))
+            out.push_back({CuspLon(target), 1, target});
+    } else if (FAllPlanets) {
+        if (!KindListed(KindContact))
+            return out;
+        const tPlanet &p = FNatal[size_t(target)];
+        if (!R.FH12Transit)
+            out.push_back({p.PlanetPos, KindContact, target});
+        else
+            for (int k = 0; k < 12; ++k)
+                out.push_back({p.H12 + 30.0 * k, KindContact, target});
+    } else {
+        // Mundane: angles from the second body.
+        const double base = R.FIsMundane ? 0 : FTargetLon;
+        for (const tKindAngles &k : KindTable) {
+            if (!KindListed(k.Kind))
+                continue;
+            out.push_back({ReduceLon(base + k.Small), k.Kind, target});
+            if (std::fabs(SignedArc(k.Large, k.Small)) > 0)
+                out.push_back({ReduceLon(base + k.Large), k.Kind, target});
+        }
+    }
+    for (tScanPoint &p : out)
+        p.Lon = ReduceLon(p.Lon);
+    return out;
+}
+
+void tSearch::CrossingLoop()
+{
+    tScanHooks h;
+    h.Ecliptic = [this](double c) {
+        CheckStop();
+        SetCoord(c);
+        DoCalc();
+        tScanSample s;
+        s.C = c;
+        s.Ecl = Fxx;
+        s.Ecl[0] = ReduceLon(Fxx[0]);
+        s.TargetLon = FTargetLon;
+        s.TargetSpeed = FTargetSpeed;
+        return s;
+    };
+    h.Equatorial = [this](tScanSample &s) {
+        CheckStop();
+        SetMoments(s.C);
+        DoCalcEquatorial();
+        s.Eq = FxxEq;
+        s.HasEq = true;
+    };
+    FNominalLimit = DeclLimitAt(Coord());
+    h.DeclLimit = [this](double c, double decl) {
+        return std::fabs(std::fabs(decl) - FNominalLimit) > NominalLimitBand ? FNominalLimit : DeclLimitAt(c);
+    };
+    h.Points = [this](int target) { return PointsOf(target); };
+    if (FAllHouses)
+        h.NextTarget = [this](int cusp) { return NextCusp(cusp); };
+    else if (FAllPlanets)
+        h.NextTarget = [this](int index) { return NextPlanet(index); };
+
+    tScanOptions o;
+    o.Step = ScanStep();
+    // A tenth of a second in real time (a progressed day stands for a year).
+    o.Tol = FMovingProgr ? 1e-6 / ProgressionYear : 1e-6;
+    // The margin of the equatorial skip covers a year's drift of the obliquity and of a
+    // sidereal zero point.
+    o.EqMaxAge = FMovingProgr ? 1 : 365;
+    o.Orb = OrbSample;
+    o.Relative = R.FIsMundane;
+    o.Ingresses = !(FAllPlanets || (R.FIsMundane && !FInferior)
+                    || (R.FiTransit < 5 && !(R.FiBirthplanet == TargetEphemerisOnly || FInferior)));
+    // Short output lists no bounds changes, but its positions are quoted out of bounds.
+    o.Bounds = !IsArcBody(R.FiTransit);
+    o.FirstTarget = FAllHouses ? FTarget : FAllPlanets ? FTargetIndex : 0;
+    // A bounds change that a sampling step of the request would most likely have met
+    // together with an ingress (within half a step) is marked on the ingress line too; it
+    // has its own line as well.
+    o.BoundsWindow = R.FShortOutput ? -1 : R.FTransitSpeed / 2;
+
+    // The scan follows the longitude; the declination is computed where the bounds need it.
+    FEclipticOnly = true;
+    tCrossingScan scan(h, o);
+    scan.Start(Coord());
+    for (;;) {
+        for (const tScanEvent &e : scan.Next()) {
+            WriteScanEvent(e);
+            if (Ended())
+                return;
+        }
+        SetCoord(scan.Sample().C);
+        CheckStop();
+        Progress();
+        if (Ended() || FSample >= FEndJD)
+            return;
+    }
+}
+
+void tSearch::WriteScanEvent(const tScanEvent &e)
+{
+    SetMoments(e.At.C);
+    if (R.FIsMundane) {
+        FTargetLon = e.At.TargetLon;
+        FTargetSpeed = e.At.TargetSpeed;
+    }
+    Fxx = e.At.Ecl;
+    FLon = e.At.Ecl[0];
+    FDir = DirectionOf(Fxx[3]);
+    // The scan knows the out-of-bounds state of every event; a bounds line shows its
+    // declination.
+    FEqStale = false;
+    FxxEq = e.At.Eq;
+    FKnownOut = e.Out ? 1 : 0;
+    FStation = e.Type == tScanEventType::Station;
+    FIngress = e.Type == tScanEventType::Ingress;
+    FBounds = e.Type == tScanEventType::Bounds;
+    FIngressBounds = false;
+    FOut = e.Out;
+    switch (e.Type) {
+    case tScanEventType::Station:
+        if (FAllHouses || FAllPlanets || (R.FIsMundane && !FInferior))
+            return;
+        if (e.AfterPass) {
+            QString line;
+            const tTransit record = StationAfterLine(line);
+            Emit(line, record);
+        } else {
+            WriteEvent(0, false);
+        }
+        return;
+    case tScanEventType::Bounds:
+        if (!R.FShortOutput)
+            WriteEvent(0, false);
+        return;
+    case tScanEventType::Ingress:
+        FIngressBounds = e.BoundsBeside != 0;
+        FOut = e.BoundsBeside > 0;
+        WriteEvent(0, false);
+        return;
+    case tScanEventType::Pass:
+    case tScanEventType::Near:
+        if (FAllHouses) {
+            FTarget = e.Point.Target;
+            FTargetLon = CuspLon(FTarget);
+        } else if (FAllPlanets) {
+            FTargetIndex = e.Point.Target;
+            FTarget = FNatal[size_t(FTargetIndex)].PlanetNo;
+        }
+        WriteEvent(e.Point.Kind, e.Type == tScanEventType::Near);
+        return;
     }
 }
 
@@ -1281,7 +1575,8 @@ void tSearch::Prepare()
 
     FCurYear = R.FiYear;
     FDir = 0;
-    CalculateTransit(true, false);
+    if (!UsesCrossingScan())
+        CalculateTransit(true, false);
 }
 
 void tSearch::MainLoop()
@@ -1360,7 +1655,10 @@ tTransitResult tSearch::Run()
         Emit(QStringLiteral("AB"), tTransit{-1.0, 0.0, 0});
         Validate();
         Prepare();
-        MainLoop();
+        if (UsesCrossingScan())
+            CrossingLoop();
+        else
+            MainLoop();
         FResult.Verdict = FResult.Lines.size() > 1 ? tSearchVerdict::Finished : tSearchVerdict::NothingFound;
     } catch (const tAbort &a) {
         FResult.Verdict = a.Verdict;
@@ -1387,6 +1685,19 @@ tTransitResult tSearch::Run()
 } // namespace
 
 // ---- Public ----------------------------------------------------------------------------
+
+// A third of the shortest stretch between two stations of the body behind the code, and
+// no more than 30 degrees of its fastest motion.
+double TransitScanStep(int moving, double requestStep)
+{
+    const tPace *p = PaceOf(moving);
+    if (!p)
+        return requestStep;
+    double step = 30 / p->MaxSpeed;
+    if (p->StationDays > 0)
+        step = std::min(step, p->StationDays / 3);
+    return step;
+}
 
 tTransitTexts tTransitTexts::Current()
 {

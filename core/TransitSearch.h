@@ -1,12 +1,16 @@
 #pragma once
-// The transit, progression and direction search: it walks time forward in small steps,
+// The transit, progression and direction search: it walks time forward in steps and
 // follows one moving body (a transiting body, a progressed body or axis, a solar-arc body
 // or axis) against one target (a natal body or cusp, a progressed natal body or axis, the
 // midpoint of two natal points, every natal body or every cusp in turn, a second
 // transiting body in mundane mode, or nothing in the ephemeris-only mode) and writes one
 // list line and one tTransit record for each event it meets: exact aspects, stations,
 // sign ingresses, changes of the out-of-bounds state, eclipse notes at lunations and
-// end-of-influence notes.
+// end-of-influence notes. Over a target that stands still (and over every cusp or natal
+// body in turn) the moving body is sampled once per step and the events are bracketed
+// between samples (tCrossingScan); a progressed or mundane target, which moves itself,
+// and a progressed axis, which comes without a speed, are followed in the small steps of
+// the request.
 //
 // The search reads nothing but its request: the body lists, tables, texts and date
 // formats are copied into it on the user-interface thread before the search starts, so
@@ -140,6 +144,11 @@ tTransitResult RunTransitSearch(const tTransitRequest &request, const std::atomi
                                 const tTransitProgress &progress = {},
                                 const tTransitSink &sink = {},
                                 tEphemerisTrace *trace = nullptr);
+
+// The step of the search's one pass for a moving body (days; progressed days for
+// progressed bodies and solar arcs): at most one station per step. Bodies whose stations
+// are not known keep the request's step.
+double TransitScanStep(int moving, double requestStep);
 
 // The search's copy of a chart's natal bodies: the entries with OrderNo 0 to 18 in list
 // order, then the ascendant (101) and the midheaven (110) entries.

@@ -22,6 +22,10 @@ using namespace transit_fixture;
 namespace {
 
 constexpr double Minute = 1.0 / 1440;
+constexpr double Second = 1.0 / 86400;
+// A slow body's speed near its turn changes by about 1e-9 degree a day in a second, the
+// size of the rounding in the library's speeds: its stations are sharp to a few seconds.
+constexpr double StationTol = 5 * Second;
 
 double Jd(int year, int month = 1, int day = 1) { return SweJulDay(year, month, day, 0, GregorianCal); }
 
@@ -32,16 +36,7 @@ txx Calc(int code, double jd, int flags = SpeedFlag)
     return xx;
 }
 
-// a - b in [-180, 180).
-double Diff(double a, double b)
-{
-    double d = std::fmod(a - b, 360.0);
-    if (d < -180)
-        d += 360;
-    else if (d >= 180)
-        d -= 360;
-    return d;
-}
+double Diff(double a, double b) { return SignedArc(a, b); }
 
 // The root of f between a and b (f(a) and f(b) of opposite signs), to 1e-9 days.
 double Bisect(const std::function<double(double)> &f, double a, double b)
@@ -128,7 +123,19 @@ double NatalLon(const tChart &chart, int code)
 {
     if (code >= 101 && code <= 112)
         return chart.Cusps[size_t(code - 100)];
-    return Calc(code, BirthJD)[0];
+    for (const tPlanet &p : chart.List)
+        if (p.PlanetNo == code)
+            return p.PlanetPos;
+    return qQNaN();
+}
+
+// The fixture's chart, with cusp `code` moved to `lon` (when lon >= 0).
+tChart ChartWith(int code, double lon)
+{
+    tChart chart = MakeChart();
+    if (lon >= 0 && code >= 101 && code <= 112)
+        chart.Cusps[size_t(code - 100)] = lon;
+    return chart;
 }
 
 bool IsStationLine(const QString &line)
@@ -178,6 +185,30 @@ int CountIn(const tTransitResult &r, const tSpan &span, const std::function<bool
     return n;
 }
 
+// Every pass of lon(t) over one of the points in the span (scanned with `step`) is an exact
+// aspect line within a second of the library's root, and there are no other exact lines in
+// the span. Returns what is wrong, "" when nothing.
+QString EveryPassListed(const tTransitResult &r, const std::function<double(double)> &lon,
+                        const QList<double> &points, const tSpan &span, double step)
+{
+    int passes = 0;
+    for (double root : Crossings(lon, points, span.From, span.To, step)) {
+        int idx = -1;
+        const double when = Nearest(r, root, [&](int i) { return r.Lines[i].startsWith(u"GB"); }, &idx);
+        if (std::fabs(when - root) >= Second)
+            return QStringLiteral("aspect at %1 not listed").arg(root, 0, 'f', 6);
+        if (r.Transits[size_t(idx)].Dir == 0)
+            return Row(r, idx) + QStringLiteral(" is no exact line");
+        ++passes;
+    }
+    const int listed = CountIn(r, span, [&](int i) {
+        return r.Lines[i].startsWith(u"GB") && r.Transits[size_t(i)].Dir != 0;
+    });
+    if (listed != passes)
+        return QStringLiteral("%1 exact lines for %2 passes").arg(listed).arg(passes);
+    return QString();
+}
+
 tTransitResult Search(const tTransitRequest &req)
 {
     std::atomic<bool> stop{false};
@@ -197,6 +228,7 @@ private slots:
     void aspectMomentsMatchTheLibrary();
     void stationsAndIngressesMatchTheLibrary_data();
     void stationsAndIngressesMatchTheLibrary();
+    void boundsChangesMatchTheDeclination_data();
     void boundsChangesMatchTheDeclination();
     void lunationsMatchTheLibrary();
     void eclipseNotesMatchTheLibrarysEclipseSearch();
@@ -250,14 +282,28 @@ void TestTransitEvents::aspectMomentsMatchTheLibrary_data()
     QTest::addColumn<int>("target");
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("endYear");
-    QTest::newRow("Saturn over the Sun") << 6 << 0 << 1990 << 2010;
-    QTest::newRow("Pluto over the Sun") << 9 << 0 << 1990 << 2020;
-    QTest::newRow("Jupiter over the midheaven") << 5 << 110 << 2000 << 2012;
-    QTest::newRow("Chiron over the ascendant") << 15 << 101 << 2000 << 2015;
-    QTest::newRow("Mars over Venus") << 4 << 3 << 2000 << 2004;
-    QTest::newRow("Sun over the Moon") << 0 << 1 << 2000 << 2002;
-    QTest::newRow("Mercury over Jupiter") << 2 << 5 << 2000 << 2002;
-    QTest::newRow("Moon over Mercury") << 1 << 2 << 2000 << 2000;
+    QTest::addColumn<double>("natal"); // the longitude of a cusp as target; -1: the chart's own
+    QTest::newRow("Saturn over the Sun") << 6 << 0 << 1990 << 2010 << -1.0;
+    QTest::newRow("Pluto over the Sun") << 9 << 0 << 1990 << 2020 << -1.0;
+    QTest::newRow("Jupiter over the midheaven") << 5 << 110 << 2000 << 2012 << -1.0;
+    QTest::newRow("Chiron over the ascendant") << 15 << 101 << 2000 << 2015 << -1.0;
+    QTest::newRow("Mars over Venus") << 4 << 3 << 2000 << 2004 << -1.0;
+    QTest::newRow("Sun over the Moon") << 0 << 1 << 2000 << 2002 << -1.0;
+    QTest::newRow("Mercury over Jupiter") << 2 << 5 << 2000 << 2002 << -1.0;
+    QTest::newRow("Moon over Mercury") << 1 << 2 << 2000 << 2000 << -1.0;
+    QTest::newRow("Uranus over the Sun, 100 years") << 7 << 0 << 1990 << 2089 << -1.0;
+    QTest::newRow("Neptune over Mars") << 8 << 4 << 2000 << 2030 << -1.0;
+    QTest::newRow("Venus over Saturn") << 3 << 6 << 2000 << 2009 << -1.0;
+    QTest::newRow("mean node over the Sun") << 10 << 0 << 1990 << 2010 << -1.0;
+    QTest::newRow("mean apogee over Jupiter") << 12 << 5 << 2000 << 2010 << -1.0;
+    QTest::newRow("Pholus over the Moon") << 16 << 1 << 1990 << 2030 << -1.0;
+    QTest::newRow("Ceres over Mercury") << 17 << 2 << 2000 << 2010 << -1.0;
+    // Aspect points on either side of 0 Aries.
+    QTest::newRow("Venus over an ascendant at 359.995") << 3 << 101 << 2000 << 2008 << 359.995;
+    QTest::newRow("Sun over an ascendant at 0.003") << 0 << 101 << 2000 << 2002 << 0.003;
+    QTest::newRow("Moon over a midheaven at 359.9999") << 1 << 110 << 2000 << 2002 << 359.9999;
+    QTest::newRow("Mercury over an ascendant at 0.0002") << 2 << 101 << 2000 << 2004 << 0.0002;
+    QTest::newRow("Jupiter over a midheaven at 359.99") << 5 << 110 << 1990 << 2030 << 359.99;
 }
 
 // Every exact aspect line lies at the library's own root of the aspect within a minute,
@@ -268,11 +314,12 @@ void TestTransitEvents::aspectMomentsMatchTheLibrary()
     QFETCH(int, target);
     QFETCH(int, year);
     QFETCH(int, endYear);
-    const tChart chart = MakeChart();
+    QFETCH(double, natal);
+    const tChart chart = ChartWith(target, natal);
     const tTransitRequest req = MakeRequest(moving, target, Jd(year), year, endYear, chart);
     const tTransitResult r = Search(req);
     QCOMPARE(r.Verdict, tSearchVerdict::Finished);
-    const double natal = NatalLon(chart, target);
+    natal = NatalLon(chart, target);
 
     int exact = 0;
     for (int i = 1; i < r.Lines.size(); ++i) {
@@ -286,7 +333,7 @@ void TestTransitEvents::aspectMomentsMatchTheLibrary()
                                  : natal - angle;
         QVERIFY2(std::fabs(Diff(t.Pos, point)) < 0.00002, qPrintable(Row(r, i)));
         const double root = RootNear([&](double jd) { return Diff(Calc(moving, jd)[0], point); }, t.When);
-        QVERIFY2(std::fabs(root - t.When) < Minute,
+        QVERIFY2(std::fabs(root - t.When) < Second,
                  qPrintable(Row(r, i) + QStringLiteral(" root %1").arg(root, 0, 'f', 6)));
         // Dir is the direction of motion at the moment.
         QCOMPARE(t.Dir, Calc(moving, t.When)[3] > 0 ? 1 : -1);
@@ -303,26 +350,16 @@ void TestTransitEvents::aspectMomentsMatchTheLibrary()
     QList<double> points;
     for (double a : angles)
         points.append(natal + a);
-    int crossings = 0;
-    for (double root : Crossings([&](double jd) { return Calc(moving, jd)[0]; }, points, span.From, span.To,
-                                 req.FTransitSpeed / 4)) {
-        int idx = -1;
-        const double when = Nearest(r, root, [&](int i) { return r.Lines[i].startsWith(u"GB"); }, &idx);
-        QVERIFY2(std::fabs(when - root) < Minute,
-                 qPrintable(QStringLiteral("aspect at %1 not listed").arg(root, 0, 'f', 6)));
-        QVERIFY2(r.Transits[size_t(idx)].Dir != 0, qPrintable(Row(r, idx)));
-        ++crossings;
-    }
-    QCOMPARE(crossings, CountIn(r, span, [&](int i) {
-                 return r.Lines[i].startsWith(u"GB") && r.Transits[size_t(i)].Dir != 0;
-             }));
+    const QString wrong = EveryPassListed(r, [&](double jd) { return Calc(moving, jd)[0]; }, points, span,
+                                          req.FTransitSpeed / 4);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     // The stations and ingresses met while an aspect is followed are listed too.
     auto speed = [&](double jd) { return Calc(moving, jd)[3]; };
     if (moving != 0 && moving != 1) {
         const std::vector<double> stations = Roots(speed, span.From, span.To, req.FTransitSpeed / 4, 1e9);
         for (double root : stations) {
             const double when = Nearest(r, root, [&](int i) { return IsStationLine(r.Lines[i]); });
-            QVERIFY2(std::fabs(when - root) < Minute,
+            QVERIFY2(std::fabs(when - root) < StationTol,
                      qPrintable(QStringLiteral("station at %1 not listed").arg(root, 0, 'f', 6)));
         }
         QCOMPARE(CountIn(r, span, [&](int i) { return IsStationLine(r.Lines[i]); }), int(stations.size()));
@@ -334,7 +371,7 @@ void TestTransitEvents::aspectMomentsMatchTheLibrary()
                         req.FTransitSpeed / 4);
         for (double root : ingresses) {
             const double when = Nearest(r, root, [&](int i) { return r.Lines[i].at(2) == u'-'; });
-            QVERIFY2(std::fabs(when - root) < Minute,
+            QVERIFY2(std::fabs(when - root) < Second,
                      qPrintable(QStringLiteral("ingress at %1 not listed").arg(root, 0, 'f', 6)));
         }
         QCOMPARE(CountIn(r, span, [&](int i) { return r.Lines[i].at(2) == u'-'; }), int(ingresses.size()));
@@ -362,6 +399,13 @@ void TestTransitEvents::stationsAndIngressesMatchTheLibrary_data()
     QTest::newRow("Chiron") << 15 << 2000 << 2010;
     QTest::newRow("mean node") << 10 << 2000 << 2010;
     QTest::newRow("Sun") << 0 << 2000 << 2001;
+    QTest::newRow("Moon") << 1 << 2000 << 2000;
+    QTest::newRow("Jupiter") << 5 << 2000 << 2012;
+    QTest::newRow("Uranus, 100 years") << 7 << 1990 << 2089;
+    QTest::newRow("Pluto") << 9 << 2000 << 2015;
+    QTest::newRow("mean apogee") << 12 << 2000 << 2010;
+    QTest::newRow("Pholus") << 16 << 2000 << 2015;
+    QTest::newRow("Ceres") << 17 << 2000 << 2006;
 }
 
 // Ephemeris only: every station at the zero of the daily speed, every ingress at the sign
@@ -383,7 +427,7 @@ void TestTransitEvents::stationsAndIngressesMatchTheLibrary()
         QCOMPARE(t.Dir, 0);
         if (IsStationLine(line)) {
             const double root = RootNear(speed, t.When);
-            QVERIFY2(std::fabs(root - t.When) < Minute, qPrintable(Row(r, i)));
+            QVERIFY2(std::fabs(root - t.When) < StationTol, qPrintable(Row(r, i)));
             // The mark tells the new direction.
             QCOMPARE(line.endsWith(u" R S"), speed(t.When + 1) < 0);
             ++stations;
@@ -392,7 +436,7 @@ void TestTransitEvents::stationsAndIngressesMatchTheLibrary()
             QVERIFY2(std::fabs(Diff(t.Pos, boundary)) < 1e-3, qPrintable(Row(r, i)));
             const double root
                 = RootNear([&](double jd) { return Diff(Calc(moving, jd)[0], boundary); }, t.When);
-            QVERIFY2(std::fabs(root - t.When) < Minute, qPrintable(Row(r, i)));
+            QVERIFY2(std::fabs(root - t.When) < Second, qPrintable(Row(r, i)));
             // The position is that of the new sign.
             const int sign = int(t.Pos / 30);
             QCOMPARE(sign, int(ReduceLon(Calc(moving, t.When + Minute)[0]) / 30));
@@ -405,26 +449,45 @@ void TestTransitEvents::stationsAndIngressesMatchTheLibrary()
         = moving == 10 ? std::vector<double>{} : Roots(speed, span.From, span.To, step, 1e9);
     for (double root : stationRoots) {
         const double when = Nearest(r, root, [&](int i) { return IsStationLine(r.Lines[i]); });
-        QVERIFY2(std::fabs(when - root) < Minute, qPrintable(QStringLiteral("station at %1").arg(root, 0, 'f', 6)));
+        QVERIFY2(std::fabs(when - root) < StationTol, qPrintable(QStringLiteral("station at %1").arg(root, 0, 'f', 6)));
     }
     QCOMPARE(CountIn(r, span, [&](int i) { return IsStationLine(r.Lines[i]); }), int(stationRoots.size()));
     int boundaries = 0;
     for (double root : Crossings([&](double jd) { return Calc(moving, jd)[0]; },
                                  {0, 30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330}, span.From, span.To, step)) {
         const double when = Nearest(r, root, [&](int i) { return r.Lines[i].at(2) == u'-'; });
-        QVERIFY2(std::fabs(when - root) < Minute, qPrintable(QStringLiteral("ingress at %1").arg(root, 0, 'f', 6)));
+        QVERIFY2(std::fabs(when - root) < Second, qPrintable(QStringLiteral("ingress at %1").arg(root, 0, 'f', 6)));
         ++boundaries;
     }
     QCOMPARE(CountIn(r, span, [&](int i) { return r.Lines[i].at(2) == u'-'; }), boundaries);
     QVERIFY(ingresses > 0);
-    QVERIFY(moving == 0 || moving == 10 || stations > 0);
+    QVERIFY(moving == 0 || moving == 1 || moving == 10 || moving == 12 || stations > 0);
 }
 
-// The Moon near its major standstill leaves the band of the obliquity twice a month.
-// The lines of such a stretch mark the sign of a position out of bounds.
+void TestTransitEvents::boundsChangesMatchTheDeclination_data()
+{
+    QTest::addColumn<int>("moving");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("endYear");
+    QTest::addColumn<int>("least"); // bounds lines and quoted lines at least
+    // The Moon near its major standstill leaves the band of the obliquity twice a month.
+    QTest::newRow("Moon at its major standstill") << 1 << 2006 << 2006 << 20;
+    // Mercury leaves it for days to weeks, some of them around a station.
+    QTest::newRow("Mercury") << 2 << 2003 << 2013 << 20;
+    QTest::newRow("Venus") << 3 << 2000 << 2010 << 8;
+    QTest::newRow("Mars") << 4 << 2000 << 2012 << 8;
+}
+
+// Every change of the out-of-bounds state is listed at the root of |declination| - limit,
+// in and out by turns; the lines of such a stretch mark the sign of a position out of
+// bounds.
 void TestTransitEvents::boundsChangesMatchTheDeclination()
 {
-    const tTransitRequest req = MakeRequest(1, TargetEphemerisOnly, Jd(2006), 2006, 2006);
+    QFETCH(int, moving);
+    QFETCH(int, year);
+    QFETCH(int, endYear);
+    QFETCH(int, least);
+    const tTransitRequest req = MakeRequest(moving, TargetEphemerisOnly, Jd(year), year, endYear);
     const tTransitResult r = Search(req);
     QCOMPARE(r.Verdict, tSearchVerdict::Finished);
     auto limit = [](double jd) {
@@ -434,28 +497,49 @@ void TestTransitEvents::boundsChangesMatchTheDeclination()
         return 1.00007 * SweTrueObliquity(SweJulDay(y - 1, 12, 1, 0, GregorianCal));
     };
     auto excess = [&](double jd) {
-        return std::fabs(Calc(1, jd, SpeedFlag | EquatorialFlag)[1]) - limit(jd);
+        return std::fabs(Calc(moving, jd, SpeedFlag | EquatorialFlag)[1]) - limit(jd);
     };
-    int bounds = 0;
+    int bounds = 0, lastOut = -1;
     for (int i = 1; i < r.Lines.size(); ++i) {
         const QString &line = r.Lines[i];
         if (!line.contains(u'~'))
             continue;
         const tTransit &t = r.Transits[size_t(i)];
         const double root = RootNear(excess, t.When);
-        QVERIFY2(std::fabs(root - t.When) < Minute, qPrintable(Row(r, i)));
+        QVERIFY2(std::fabs(root - t.When) < Second, qPrintable(Row(r, i)));
         QCOMPARE(line.endsWith(u" +"), excess(t.When + Minute) > 0);
         QVERIFY2(line.contains(u"°"), qPrintable(line));
+        const int out = line.endsWith(u" +") ? 1 : 0;
+        QVERIFY2(out != lastOut, qPrintable(Row(r, i)));
+        lastOut = out;
         ++bounds;
     }
     const tSpan span = Span(req, r);
     const std::vector<double> roots = Roots(excess, span.From, span.To, 0.05, 1e9);
     for (double root : roots) {
         const double when = Nearest(r, root, [&](int i) { return r.Lines[i].contains(u'~'); });
-        QVERIFY2(std::fabs(when - root) < Minute, qPrintable(QStringLiteral("bounds at %1").arg(root, 0, 'f', 6)));
+        QVERIFY2(std::fabs(when - root) < Second, qPrintable(QStringLiteral("bounds at %1").arg(root, 0, 'f', 6)));
     }
     QCOMPARE(CountIn(r, span, [&](int i) { return r.Lines[i].contains(u'~'); }), int(roots.size()));
-    QVERIFY(bounds > 20);
+    QVERIFY(bounds >= least);
+
+    // An ingress within half a sampling step of a bounds change carries its mark as well.
+    int marked = 0;
+    for (int i = 1; i < r.Lines.size(); ++i) {
+        if (r.Lines[i].at(2) != u'-')
+            continue;
+        int beside = -1;
+        Nearest(r, r.Transits[size_t(i)].When, [&](int k) { return r.Lines[k].contains(u'~'); }, &beside);
+        const bool near = beside > 0
+                          && std::fabs(r.Transits[size_t(beside)].When - r.Transits[size_t(i)].When)
+                                 <= req.FTransitSpeed / 2;
+        const QString mark = near ? r.Lines[beside].right(2) : QString();
+        QVERIFY2(near ? r.Lines[i].endsWith(mark) : !r.Lines[i].endsWith(u" +") && !r.Lines[i].endsWith(u" -"),
+                 qPrintable(Row(r, i)));
+        marked += near;
+    }
+    if (moving == 2)
+        QVERIFY(marked >= 1);
 
     // The other lines quote the sign when the body stands out of bounds at their moment.
     int quoted = 0;
@@ -467,7 +551,7 @@ void TestTransitEvents::boundsChangesMatchTheDeclination()
         QVERIFY2(line.contains(u'\'') == (e > 0), qPrintable(Row(r, i)));
         quoted += e > 0;
     }
-    QVERIFY(quoted > 20);
+    QVERIFY(quoted >= least);
 
     // Short output lists no bounds changes.
     tTransitRequest shortReq = req;
@@ -499,7 +583,7 @@ void TestTransitEvents::lunationsMatchTheLibrary()
         const double e = elongation(t.When);
         const double a = std::fabs(Diff(e, angle)) < std::fabs(Diff(e, -angle)) ? angle : -angle;
         const double root = RootNear([&](double jd) { return Diff(elongation(jd), a); }, t.When);
-        QVERIFY2(std::fabs(root - t.When) < Minute, qPrintable(Row(r, i)));
+        QVERIFY2(std::fabs(root - t.When) < Second, qPrintable(Row(r, i)));
         ++lunations;
     }
     // Eight phases a month, each listed once.
@@ -644,7 +728,7 @@ void TestTransitEvents::allHousesRunThroughTheCusps()
         QVERIFY2(std::fabs(Diff(t.Pos, chart.Cusps[size_t(cusp)])) < 0.00002, qPrintable(Row(r, i)));
         const double root
             = RootNear([&](double jd) { return Diff(Calc(moving, jd)[0], chart.Cusps[size_t(cusp)]); }, t.When);
-        QVERIFY2(std::fabs(root - t.When) < Minute, qPrintable(Row(r, i)));
+        QVERIFY2(std::fabs(root - t.When) < Second, qPrintable(Row(r, i)));
         ++contacts;
     }
     QVERIFY(contacts >= 10);
@@ -690,7 +774,7 @@ void TestTransitEvents::allPlanetsMeetTheNatalBodiesInOrder()
         }
         QVERIFY2(std::fabs(Diff(t.Pos, it->PlanetPos)) < 0.00002, qPrintable(Row(r, i)));
         const double root = RootNear([&](double jd) { return Diff(Calc(5, jd)[0], it->PlanetPos); }, t.When);
-        QVERIFY2(std::fabs(root - t.When) < Minute, qPrintable(Row(r, i)));
+        QVERIFY2(std::fabs(root - t.When) < Second, qPrintable(Row(r, i)));
         ++contacts;
     }
     QVERIFY(contacts >= int(order.size()));
@@ -800,11 +884,21 @@ void TestTransitEvents::passesBesideAStation()
         QCOMPARE(AspectAngle(r.Lines[i].at(2)), angle);
         QCOMPARE(t.Dir, speed(t.When) > 0 ? 1 : -1);
     }
+    // A point the body stops short of is a "near" line at the turn.
+    int nearLines = 0;
+    for (int i = 1; i < r.Lines.size(); ++i)
+        if (r.Lines[i].endsWith(u" near") && std::fabs(r.Transits[size_t(i)].When - station) < window) {
+            QVERIFY2(std::fabs(r.Transits[size_t(i)].When - station) < Minute, qPrintable(Row(r, i)));
+            QCOMPARE(AspectAngle(r.Lines[i].at(2)), angle);
+            QCOMPARE(r.Transits[size_t(i)].Dir, 0);
+            ++nearLines;
+        }
+    QCOMPARE(nearLines, passes == 0 ? 1 : 0);
     // The station itself is listed once, between the passes.
     int stationLines = 0;
     for (int i = 1; i < r.Lines.size(); ++i)
         if (IsStationLine(r.Lines[i]) && std::fabs(r.Transits[size_t(i)].When - station) < window) {
-            QVERIFY2(std::fabs(r.Transits[size_t(i)].When - station) < Minute, qPrintable(Row(r, i)));
+            QVERIFY2(std::fabs(r.Transits[size_t(i)].When - station) < StationTol, qPrintable(Row(r, i)));
             ++stationLines;
         }
     QCOMPARE(stationLines, 1);
@@ -819,6 +913,10 @@ void TestTransitEvents::progressedAndDirectedMomentsMatchTheLibrary_data()
     QTest::newRow("progressed Mars over natal ascendant") << 204 << 101;
     QTest::newRow("solar-arc Moon over natal Sun") << 301 << 0;
     QTest::newRow("solar-arc midheaven over natal Saturn") << 321 << 6;
+    // Progressed Mercury turns within the span.
+    QTest::newRow("progressed Mercury over natal Venus") << 202 << 3;
+    QTest::newRow("progressed Venus over natal midheaven") << 203 << 110;
+    QTest::newRow("solar-arc ascendant over natal Moon") << 320 << 1;
 }
 
 // Progressed bodies move with the progressed moment, solar arcs with the Sun's progressed
@@ -837,7 +935,9 @@ void TestTransitEvents::progressedAndDirectedMomentsMatchTheLibrary()
         if (moving < 300)
             return Calc(ProgressedBodyOrder[size_t(moving - 200)], progr)[0];
         const double arc = ReduceLon(Calc(0, progr)[0] - chart.List[0].PlanetPos);
-        const double base = moving == 321 ? chart.Cusps[10] : chart.List[size_t(moving - 300)].PlanetPos;
+        const double base = moving == 321   ? chart.Cusps[10]
+                            : moving == 320 ? chart.Cusps[1]
+                                            : chart.List[size_t(moving - 300)].PlanetPos;
         return ReduceLon(base + arc);
     };
     int exact = 0;
@@ -851,12 +951,19 @@ void TestTransitEvents::progressedAndDirectedMomentsMatchTheLibrary()
                                  ? natal + angle
                                  : natal - angle;
         const double root = RootNear([&](double jd) { return Diff(lonAt(jd), point); }, t.When);
-        // A progressed minute is six real hours; the exactness tolerance is what counts.
         QVERIFY2(std::fabs(Diff(lonAt(t.When), point)) < 0.00002, qPrintable(Row(r, i)));
-        QVERIFY2(std::fabs(root - t.When) < 0.05, qPrintable(Row(r, i)));
+        QVERIFY2(std::fabs(root - t.When) < Second, qPrintable(Row(r, i)));
         ++exact;
     }
     QVERIFY(exact >= 2);
+    // Every aspect of the span is an exact line (the Moon's trines among them: only the
+    // transiting Moon leaves them out).
+    const tSpan span = Span(req, r);
+    QList<double> points;
+    for (double a : {0, 45, 60, 90, 120, 135, 150, 180, 210, 225, 240, 270, 300, 315})
+        points.append(natal + a);
+    const QString wrong = EveryPassListed(r, lonAt, points, span, 5);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void TestTransitEvents::progressedTargets_data()
@@ -932,6 +1039,8 @@ void TestTransitEvents::mundaneCycles_data()
     QTest::newRow("Jupiter and Saturn") << 5 << 6;
     QTest::newRow("Mars and Jupiter") << 4 << 5;
     QTest::newRow("Sun and Mercury") << 2 << 0;
+    QTest::newRow("Sun and Venus") << 3 << 0;
+    QTest::newRow("Saturn and Uranus") << 6 << 7;
 }
 
 // Mundane mode: the aspects of two transiting bodies at the library's roots of their
@@ -941,7 +1050,7 @@ void TestTransitEvents::mundaneCycles()
 {
     QFETCH(int, moving);
     QFETCH(int, target);
-    tTransitRequest req = MakeRequest(moving, target, Jd(1995), 1995, moving == 5 ? 2030 : 2000);
+    tTransitRequest req = MakeRequest(moving, target, Jd(1995), 1995, moving >= 5 ? 2030 : 2000);
     req.FIsMundane = true;
     const tTransitResult r = Search(req);
     QCOMPARE(r.Verdict, tSearchVerdict::Finished);
@@ -956,7 +1065,7 @@ void TestTransitEvents::mundaneCycles()
             QVERIFY2(inferior || line.contains(u'~'), qPrintable(Row(r, i)));
             if (IsStationLine(line)) {
                 const double root = RootNear([&](double jd) { return Calc(moving, jd)[3]; }, t.When);
-                QVERIFY2(std::fabs(root - t.When) < Minute, qPrintable(Row(r, i)));
+                QVERIFY2(std::fabs(root - t.When) < StationTol, qPrintable(Row(r, i)));
                 ++stations;
             } else if (line.at(2) == u'-') {
                 ++ingresses;
@@ -969,12 +1078,12 @@ void TestTransitEvents::mundaneCycles()
         const double angle = AspectAngle(line.at(2));
         const double a = std::fabs(Diff(diff(t.When), angle)) < std::fabs(Diff(diff(t.When), -angle)) ? angle : -angle;
         const double root = RootNear([&](double jd) { return Diff(diff(jd), a); }, t.When);
-        QVERIFY2(std::fabs(root - t.When) < Minute, qPrintable(Row(r, i)));
+        QVERIFY2(std::fabs(root - t.When) < Second, qPrintable(Row(r, i)));
         ++exact;
     }
     QVERIFY(exact >= 3);
     if (inferior) {
-        QVERIFY(stations >= 10);
+        QVERIFY(stations >= (moving == 2 ? 10 : 4)); // Mercury turns three times a year, Venus every 19 months
         QVERIFY(ingresses >= 30);
     }
     // Each aspect once.

@@ -1,0 +1,315 @@
+#include "CrossingScan.h"
+
+#include "AngleMath.h"
+#include "BracketRoot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// sin(declination) = sin(lat) cos(eps) + cos(lat) sin(eps) sin(lon) changes by no more
+// than |d lat| + sin(eps) |d lon|; the obliquity stays below 24.5 degrees.
+const double SinEpsMax = std::sin(24.5 * M_PI / 180);
+// The path is measured in longitudes, whose zero point drifts by 0.014 degree a year in the
+// sidereal zodiac, and the limit drifts with the obliquity: within the age of equatorial
+// values (a year) the sine of 0.01 degree covers both.
+constexpr double EqMargin = 1.75e-4;
+constexpr double Rad = M_PI / 180;
+
+int Sign(double v) { return (v > 0) - (v < 0); }
+
+// A sign change of an offset that is a pass, not the jump across +-180.
+bool Passes(double fp, double fq) { return (fp < 0) != (fq < 0) && std::fabs(fp) < 90 && std::fabs(fq) < 90; }
+
+} // namespace
+
+tCrossingScan::tCrossingScan(const tScanHooks &hooks, const tScanOptions &options) : H(hooks), O(options)
+{
+    FActive = O.FirstTarget;
+}
+
+// Where the aspect points lie: the longitude, or the angle from the second body.
+double tCrossingScan::Offset(const tScanSample &s) const
+{
+    return O.Relative ? ReduceLon(s.Ecl[0] - s.TargetLon) : s.Ecl[0];
+}
+
+double tCrossingScan::OffsetRate(const tScanSample &s) const
+{
+    return O.Relative ? s.Ecl[3] - s.TargetSpeed : s.Ecl[3];
+}
+
+// The turn of the body (relative: of the angle from the second body) between a and b.
+tScanSample tCrossingScan::Turn(const tScanSample &a, const tScanSample &b, bool relative) const
+{
+    auto rate = [&](const tScanSample &s) { return relative ? OffsetRate(s) : s.Ecl[3]; };
+    auto eval = [&](double c) {
+        const tScanSample s = H.Ecliptic(c);
+        return tRootPoint{c, rate(s), 0, s};
+    };
+    return BracketRoot(eval, tRootPoint{a.C, rate(a), 0, a}, tRootPoint{b.C, rate(b), 0, b}, O.Tol, false).S;
+}
+
+// Where the longitude (relative: the angle from the second body) passes the point.
+tScanSample tCrossingScan::Crossing(const tScanSample &p, const tScanSample &q, double point, bool relative) const
+{
+    auto at = [&](const tScanSample &s) {
+        return relative ? tRootPoint{s.C, SignedArc(Offset(s), point), OffsetRate(s), s}
+                        : tRootPoint{s.C, SignedArc(s.Ecl[0], point), s.Ecl[3], s};
+    };
+    auto eval = [&](double c) { return at(H.Ecliptic(c)); };
+    return BracketRoot(eval, at(p), at(q), O.Tol, O.Stations).S;
+}
+
+double tCrossingScan::Excess(const tScanSample &s) const { return std::fabs(s.Eq[1]) - H.DeclLimit(s.C, s.Eq[1]); }
+
+double tCrossingScan::ExcessRate(const tScanSample &s) const { return Sign(s.Eq[1]) * s.Eq[4]; }
+
+std::vector<tScanPoint> tCrossingScan::ActivePoints() const
+{
+    return H.Points ? H.Points(FActive) : std::vector<tScanPoint>{};
+}
+
+// How far the sine of the declination is from the sine of the limit.
+double tCrossingScan::SinDistance(const tScanSample &s) const
+{
+    const double limit = H.DeclLimit(s.C, s.Eq[1]);
+    return std::fabs(std::sin(std::fabs(s.Eq[1]) * Rad) - std::sin(limit * Rad));
+}
+
+// Out of bounds at a sample whose side is known: its own equatorial values, or else those
+// of the last sample that had them (the body has not gone far enough since to cross).
+bool tCrossingScan::OutAt(const tScanSample &s) const
+{
+    if (!O.Bounds)
+        return false;
+    return Excess(s.HasEq ? s : FEqBase) > 0;
+}
+
+void tCrossingScan::Start(double c)
+{
+    FA = H.Ecliptic(c);
+    if (O.Bounds) {
+        H.Equatorial(FA);
+        FEqBase = FA;
+        FHasEqBase = true;
+        FPath = 0;
+    }
+}
+
+std::vector<tScanEvent> tCrossingScan::Next()
+{
+    tScanSample a = FA;
+    tScanSample b = H.Ecliptic(a.C + O.Step);
+    std::vector<tScanEvent> out;
+    // The step in pieces on which both the longitude and the offset of the points are
+    // monotonic: split at the body's station and at the turn of the angle from a second
+    // body (at most one of each in a step).
+    struct tCut
+    {
+        tScanSample S;
+        bool Station = false, PassTurn = false;
+    };
+    std::vector<tCut> cuts{{a}};
+    auto changes = [](double x, double y) { return Sign(x) != Sign(y) && x != 0 && y != 0; };
+    if (O.Stations && changes(a.Ecl[3], b.Ecl[3]))
+        cuts.push_back({Turn(a, b, false), true, !O.Relative});
+    if (O.Relative && O.Stations && changes(OffsetRate(a), OffsetRate(b)))
+        cuts.push_back({Turn(a, b, true), false, true});
+    std::sort(cuts.begin() + 1, cuts.end(), [](const tCut &x, const tCut &y) { return x.S.C < y.S.C; });
+    cuts.push_back({b});
+    double path = 0; // along the longitude
+    for (size_t k = 1; k < cuts.size(); ++k) {
+        const tScanSample &p = cuts[k - 1].S, &q = cuts[k].S;
+        Piece(p, q, out);
+        if (cuts[k].PassTurn)
+            NearAt(p, q, out);
+        if (cuts[k].Station)
+            StationAt(q, out);
+        path += std::fabs(SignedArc(q.Ecl[0], p.Ecl[0]));
+    }
+    const bool outAtA = OutAt(a);
+    Bounds(a, b, (SinEpsMax * path + std::fabs(b.Ecl[1] - a.Ecl[1])) * Rad, out);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const tScanEvent &x, const tScanEvent &y) { return x.At.C < y.At.C; });
+    // Every change of the state within the step is among the events: the state of each
+    // event follows from the one at the step's start.
+    bool outNow = outAtA;
+    for (tScanEvent &e : out) {
+        if (e.Type == tScanEventType::Bounds)
+            outNow = e.Out;
+        else
+            e.Out = outNow;
+    }
+    for (tScanEvent &e : out) {
+        if (e.Type != tScanEventType::Ingress)
+            continue;
+        for (const tScanEvent &b : out)
+            if (b.Type == tScanEventType::Bounds && std::fabs(b.At.C - e.At.C) <= O.BoundsWindow)
+                e.BoundsBeside = b.Out ? 1 : -1;
+    }
+    FA = b;
+    return out;
+}
+
+// The passes of one monotonic piece.
+void tCrossingScan::Piece(const tScanSample &p, const tScanSample &q, std::vector<tScanEvent> &out)
+{
+    if (O.Ingresses)
+        for (int k = 0; k < 12; ++k) {
+            const double boundary = 30.0 * k;
+            if (Passes(SignedArc(p.Ecl[0], boundary), SignedArc(q.Ecl[0], boundary))) {
+                tScanEvent e;
+                e.Type = tScanEventType::Ingress;
+                e.At = Crossing(p, q, boundary, false);
+                out.push_back(e);
+            }
+        }
+    const double from = Offset(p), to = Offset(q);
+    auto pass = [&](const tScanPoint &point, const tScanSample &at) {
+        tScanEvent e;
+        e.Type = tScanEventType::Pass;
+        e.At = at;
+        e.Point = point;
+        out.push_back(e);
+        FHasRunPass = true;
+        FRunPassLon = point.Lon;
+    };
+    if (!H.NextTarget) {
+        for (const tScanPoint &point : ActivePoints())
+            if (Passes(SignedArc(from, point.Lon), SignedArc(to, point.Lon)))
+                pass(point, Crossing(p, q, point.Lon, O.Relative));
+        return;
+    }
+    // Targets one after the other: only the active one counts, and the next one only from
+    // the pass of the one before on (on a monotonic piece the points ahead of it).
+    const double dir = Sign(SignedArc(to, from));
+    bool met = false;
+    tScanPoint last;
+    tScanSample lastAt;
+    // Each target once: with several at one place the round ends where it began.
+    std::vector<int> done;
+    while (std::find(done.begin(), done.end(), FActive) == done.end()) {
+        const tScanPoint *best = nullptr;
+        double bestAhead = 1e9;
+        const std::vector<tScanPoint> points = ActivePoints();
+        for (const tScanPoint &point : points) {
+            if (!Passes(SignedArc(from, point.Lon), SignedArc(to, point.Lon)))
+                continue;
+            // How far along the piece the point lies.
+            const double ahead = dir * SignedArc(point.Lon, from);
+            const double lastAhead = met ? dir * SignedArc(last.Lon, from) : -1;
+            if (ahead < lastAhead || ahead >= bestAhead)
+                continue;
+            best = &point;
+            bestAhead = ahead;
+        }
+        if (!best)
+            break;
+        const tScanSample at = met && best->Lon == last.Lon ? lastAt : Crossing(p, q, best->Lon, O.Relative);
+        pass(*best, at);
+        done.push_back(FActive);
+        met = true;
+        last = *best;
+        lastAt = at;
+        FActive = H.NextTarget(FActive);
+    }
+}
+
+// A turn at t after the piece from p: the active points it stops short of within the orb.
+void tCrossingScan::NearAt(const tScanSample &p, const tScanSample &t, std::vector<tScanEvent> &out)
+{
+    const double dir = Sign(SignedArc(Offset(t), Offset(p)));
+    for (const tScanPoint &point : ActivePoints()) {
+        const double off = SignedArc(Offset(t), point.Lon);
+        if (off * dir < 0 && std::fabs(off) <= O.Orb) {
+            tScanEvent e;
+            e.Type = tScanEventType::Near;
+            e.At = t;
+            e.Point = point;
+            out.push_back(e);
+        }
+    }
+}
+
+// The station at t.
+void tCrossingScan::StationAt(const tScanSample &t, std::vector<tScanEvent> &out)
+{
+    tScanEvent e;
+    e.Type = tScanEventType::Station;
+    e.At = t;
+    e.AfterPass = FHasRunPass && std::fabs(SignedArc(Offset(t), FRunPassLon)) <= O.Orb;
+    out.push_back(e);
+    FHasRunPass = false;
+}
+
+// The changes of the out-of-bounds state between a and b. `path` bounds how far the sine of
+// the declination can have gone from a to b.
+void tCrossingScan::Bounds(tScanSample &a, tScanSample &b, double path, std::vector<tScanEvent> &out)
+{
+    if (!O.Bounds)
+        return;
+    FPath += path;
+    if (FHasEqBase && std::fabs(b.C - FEqBase.C) <= O.EqMaxAge && FPath + EqMargin < SinDistance(FEqBase))
+        return; // still on the side where the last equatorial values were
+    if (!b.HasEq)
+        H.Equatorial(b);
+    if (!a.HasEq)
+        H.Equatorial(a);
+    FEqBase = b;
+    FHasEqBase = true;
+    FPath = 0;
+
+    auto eqAt = [&](double c) {
+        tScanSample s;
+        s.C = c;
+        H.Equatorial(s);
+        return s;
+    };
+    auto change = [&](const tScanSample &lo, const tScanSample &hi) {
+        auto eval = [&](double c) {
+            const tScanSample s = eqAt(c);
+            return tRootPoint{c, Excess(s), ExcessRate(s), s};
+        };
+        const tScanSample s = BracketRoot(eval, tRootPoint{lo.C, Excess(lo), ExcessRate(lo), lo},
+                                          tRootPoint{hi.C, Excess(hi), ExcessRate(hi), hi}, O.Tol, true)
+                                  .S;
+        tScanEvent e;
+        e.Type = tScanEventType::Bounds;
+        e.At = H.Ecliptic(s.C);
+        e.At.Eq = s.Eq;
+        e.At.HasEq = true;
+        e.Out = Excess(s) > 0;
+        out.push_back(e);
+    };
+    const double fa = Excess(a), fb = Excess(b);
+    if ((fa > 0) != (fb > 0)) {
+        change(a, b);
+        return;
+    }
+    // Both on one side: an excursion to the other side and back lies at a turn of |decl|
+    // towards the limit. The rate of |decl| falls off towards the turn, so twice its value
+    // at either end bounds how far the turn can reach.
+    const double ra = ExcessRate(a), rb = ExcessRate(b), h = b.C - a.C;
+    const bool in = fa <= 0;
+    if (!(in ? (ra > 0 && rb < 0) : (ra < 0 && rb > 0)))
+        return;
+    // The rate falls off towards the turn: from either end the turn lies no further than
+    // twice the linear estimate of the rate's zero, and the rate's own size bounds the rise.
+    const double bend = std::fabs(rb - ra) / h;
+    const double fromA = std::fabs(ra) * std::min(h, 2 * std::fabs(ra) / bend);
+    const double fromB = std::fabs(rb) * std::min(h, 2 * std::fabs(rb) / bend);
+    const double reach = in ? std::min(fa + fromA, fb + fromB) : std::max(fa - fromA, fb - fromB);
+    if (in ? reach <= 0 : reach > 0)
+        return;
+    auto rateAt = [&](double c) {
+        const tScanSample s = eqAt(c);
+        return tRootPoint{c, ExcessRate(s), 0, s};
+    };
+    const tScanSample turn = BracketRoot(rateAt, tRootPoint{a.C, ra, 0, a}, tRootPoint{b.C, rb, 0, b}, O.Tol, false).S;
+    if ((Excess(turn) > 0) == (fa > 0))
+        return;
+    change(a, turn);
+    change(turn, b);
+}
