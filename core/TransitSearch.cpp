@@ -1504,7 +1504,7 @@ void tSearch::Prepare()
 {
     const int m = R.FiTransit;
     FHouseLetter = HouseSystemLetter(R.FiHouseSys);
-    FLocalOffset = R.FdTZ == LMTOffset ? R.Fglon / 360.0 : R.FdTZ / 24.0;
+    FLocalOffset = R.FdTZ == LMTOffset ? R.FLMTLon / 360.0 : R.FdTZ / 24.0;
     // The scan ends by itself in the year after the end year, or a hundred years after the
     // first, also when it writes nothing there.
     const int lastYear = std::min(R.FEndYear + 1, R.FiYear + 100);

@@ -88,6 +88,8 @@ struct tTransitRequest
     int FcBirthIndex = 0;       // item index of the target in the birth selector
     int FcMidpointIndex = 0;    // item index of the partner in the midpoint selector
     double FdTZ = 0;            // zone offset in hours; 99 local mean time
+    double FLMTLon = 0;         // longitude whose local mean time the dates are in (zone 99):
+                                // the birth place of the panel whose zone the list uses
     int Fgregflag = 1;          // 1 Gregorian, 0 Julian calendar of the date texts
 
     tTransitTexts Texts;        // tTransitTexts::Current()

@@ -363,6 +363,7 @@ void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
     double zoneLat = 0;
     GetLatLon(zonePanel->ui->lon->text(), zonePanel->ui->lat->text(), s.ListContext.Lon, zoneLat);
     s.ListContext.gregflag = gregflag;
+    req.FLMTLon = s.ListContext.Lon;
 
     // 12. Progress window and busy mark.
     progress->adjustSize();

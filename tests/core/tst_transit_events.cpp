@@ -1173,7 +1173,9 @@ void TestTransitEvents::localTimeAndCalendarOfTheDateTexts()
     const tTransitResult utc = Search(req);
     req.FdTZ = 5.5;
     const tTransitResult zone = Search(req);
-    req.FdTZ = 99; // local mean time at 13.4 E
+    req.FdTZ = 99; // local mean time at 13.4 E, the birth place, while the chart stands elsewhere
+    req.FLMTLon = Lon;
+    req.Fglon = 139.7;
     const tTransitResult lmt = Search(req);
     req.FdTZ = 0;
     req.Fgregflag = JulianCal;

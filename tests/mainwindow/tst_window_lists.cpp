@@ -591,6 +591,14 @@ void tst_window_lists::rowDetailsInLocalMeanTime()
         };
         QCOMPARE(info->text(), texts(zoneHours));
         telling = texts(zoneHours) != texts(wrongHours);
+        // The row itself is written in the same local time (hours apart from the wrong one).
+        int y = 0, m = 0, d = 0;
+        double h = 0;
+        SweRevJul(rec.When + zoneHours / 24.0, GregorianCal, y, m, d, h);
+        const int hh = int(h), mm = std::min(59, int(std::lround((h - hh) * 60)));
+        const QString line = s.Text.at(row);
+        QVERIFY2(line.contains(StringFromDate(y, m, d, false, false, true, true)), qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("%1:%2 ").arg(hh, 2).arg(mm, 2, 10, QLatin1Char('0'))), qPrintable(line));
     }
     QVERIFY(telling);
 }
