@@ -165,14 +165,16 @@ QString DecodeBytes(const QByteArray &bytes)
 
 } // namespace
 
+QString AAFTextFromBytes(const QByteArray &bytes) { return DecodeBytes(bytes); }
+
 QStringList AAFLinesFromBytes(const QByteArray &bytes) { return tLangData::SplitLines(DecodeBytes(bytes)); }
 
-tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines)
+tAAFFileResult LoadAAFText(const QString &fileName, QString &text)
 {
     tAAFFileResult r;
-    lines.clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    text.clear();
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
         const QFileInfo info(fileName);
         if (!info.exists() || !info.isFile()) {
             r.Status = tAAFFileStatus::NotFound;
@@ -180,30 +182,38 @@ tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines)
         } else {
             r.Status = tAAFFileStatus::ReadFailed;
             r.MessageKey = QStringLiteral("Err05");
-            r.ErrorText = file.errorString();
+            r.ErrorText = f.errorString();
         }
         return r;
     }
     // The size of the opened file; it may still grow while it is read, so never
     // take more than the cap.
-    if (file.size() > AAFMaxFileSize) {
+    if (f.size() > AAFMaxFileSize) {
         r.Status = tAAFFileStatus::TooLarge;
         r.MessageKey = QStringLiteral("ErrFileTooLarge");
         return r;
     }
-    const QByteArray bytes = file.read(AAFMaxFileSize + 1);
+    const QByteArray bytes = f.read(AAFMaxFileSize + 1);
     if (bytes.size() > AAFMaxFileSize) {
         r.Status = tAAFFileStatus::TooLarge;
         r.MessageKey = QStringLiteral("ErrFileTooLarge");
         return r;
     }
-    if (file.error() != QFileDevice::NoError) {
+    if (f.error() != QFileDevice::NoError) {
         r.Status = tAAFFileStatus::ReadFailed;
         r.MessageKey = QStringLiteral("Err05");
-        r.ErrorText = file.errorString();
+        r.ErrorText = f.errorString();
         return r;
     }
-    lines = AAFLinesFromBytes(bytes);
+    text = DecodeBytes(bytes);
+    return r;
+}
+
+tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines)
+{
+    QString text;
+    const tAAFFileResult r = LoadAAFText(fileName, text);
+    lines = tLangData::SplitLines(text);
     return r;
 }
 
