@@ -253,7 +253,14 @@ bool AAFIsMultiple(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QString text = DecodeBytes(file.read(AAFMaxFileSize));
+    const QByteArray bytes = file.read(AAFMaxFileSize);
+    // UTF-8 and Latin-1 keep ASCII as it is: their bytes are searched without decoding.
+    const auto enc = QStringConverter::encodingForData(bytes);
+    if (!enc || *enc == QStringConverter::Utf8) {
+        const qsizetype first = bytes.indexOf("#A93");
+        return first >= 0 && bytes.indexOf("#A93", first + 4) >= 0;
+    }
+    const QString text = DecodeBytes(bytes);
     const qsizetype first = text.indexOf(QLatin1String("#A93"));
     return first >= 0 && text.indexOf(QLatin1String("#A93"), first + 4) >= 0;
 }

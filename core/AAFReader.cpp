@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -106,6 +107,12 @@ public:
             ++count;
             return true;
         });
+        // Positions are kept in 32 bits: a list of millions of lines costs half the memory.
+        // No file comes near the limit (AAFMaxFileSize), a text beyond it is not read.
+        if (total > qsizetype(std::numeric_limits<quint32>::max())) {
+            TooLong = End = true;
+            return;
+        }
         T.resize(total);
         Sep.reserve(size_t(count));
         Quoted.reserve(size_t(count));
@@ -127,7 +134,7 @@ public:
             }
             if (marks.Quoted)
                 out[n++] = u'{';
-            Sep.push_back(n);
+            Sep.push_back(quint32(n));
             Quoted.push_back(marks.Quoted);
             return true;
         });
@@ -138,6 +145,7 @@ public:
 
     bool End = false;
     bool Closed = false;
+    bool TooLong = false; // the joined text would pass 2^32 characters: nothing is read
 
     // One field (ParseAAF): the trimmed text up to the next stop character. Empty
     // fields are skipped; an empty result means the text is used up.
@@ -282,7 +290,7 @@ private:
     const QChar *D = nullptr;
     qsizetype N = 0;
     qsizetype Pos = 0;
-    std::vector<qsizetype> Sep; // per line: the index just past its text (its separator)
+    std::vector<quint32> Sep; // per line: the index just past its text (its separator)
     std::vector<bool> Quoted;
 
     QStringView View(qsizetype from, qsizetype to) const
@@ -309,7 +317,7 @@ private:
     {
         if (line >= Sep.size())
             return N;
-        return Quoted[line] ? Sep[line] - 1 : Sep[line];
+        return Quoted[line] ? qsizetype(Sep[line]) - 1 : qsizetype(Sep[line]);
     }
 
     // A "#:" comment runs to the next "#" after the end of its own line (or to the
@@ -689,6 +697,11 @@ void tReader::Run(const tLineSource &linesIn)
     }
 
     tScanner s(lines);
+    if (s.TooLong) {
+        Record = tAAFRecord::File;
+        Fail(tAAFReadStatus::BadField);
+        return;
+    }
     const QString tag = s.Field(sStandard);
     if (!tag.contains(u"A93") && !tag.contains(u"SUB1_EV")) {
         Fail(tAAFReadStatus::NotAChart, tAAFField::Tag, tag);
