@@ -696,9 +696,7 @@ void tst_window_files::largestFilesLoadWhole()
 
     const QString saved = dir.filePath(QStringLiteral("saved"));
     t.files.Saves = {saved};
-    t.w->SetSaveOne(true, 0);
-    t.bf(one, "ButtonSave")->click();
-    QVERIFY(t.w->SaveResult);
+    QVERIFY(t.w->button_saveClick(one));
     // Read back without the size cap: the records the writer adds take the saved file past it.
     QFile file(saved + QStringLiteral(".aaf"));
     QVERIFY(file.open(QIODevice::ReadOnly));
