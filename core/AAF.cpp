@@ -173,8 +173,8 @@ tAAFFileResult LoadAAFText(const QString &fileName, QString &text)
 {
     tAAFFileResult r;
     text.clear();
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
         const QFileInfo info(fileName);
         if (!info.exists() || !info.isFile()) {
             r.Status = tAAFFileStatus::NotFound;
@@ -182,27 +182,27 @@ tAAFFileResult LoadAAFText(const QString &fileName, QString &text)
         } else {
             r.Status = tAAFFileStatus::ReadFailed;
             r.MessageKey = QStringLiteral("Err05");
-            r.ErrorText = f.errorString();
+            r.ErrorText = file.errorString();
         }
         return r;
     }
     // The size of the opened file; it may still grow while it is read, so never
     // take more than the cap.
-    if (f.size() > AAFMaxFileSize) {
+    if (file.size() > AAFMaxFileSize) {
         r.Status = tAAFFileStatus::TooLarge;
         r.MessageKey = QStringLiteral("ErrFileTooLarge");
         return r;
     }
-    const QByteArray bytes = f.read(AAFMaxFileSize + 1);
+    const QByteArray bytes = file.read(AAFMaxFileSize + 1);
     if (bytes.size() > AAFMaxFileSize) {
         r.Status = tAAFFileStatus::TooLarge;
         r.MessageKey = QStringLiteral("ErrFileTooLarge");
         return r;
     }
-    if (f.error() != QFileDevice::NoError) {
+    if (file.error() != QFileDevice::NoError) {
         r.Status = tAAFFileStatus::ReadFailed;
         r.MessageKey = QStringLiteral("Err05");
-        r.ErrorText = f.errorString();
+        r.ErrorText = file.errorString();
         return r;
     }
     text = DecodeBytes(bytes);

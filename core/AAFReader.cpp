@@ -46,7 +46,6 @@ bool IsStop(QChar c, unsigned stops)
     }
 }
 
-
 // What the join must do with a line: wrap it in "{" (a blank, a control character, a
 // comma or a "{" in it) and hold its "{" (or a U+FFFF already in it).
 struct tLineMarks
