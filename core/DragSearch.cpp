@@ -220,7 +220,9 @@ void SetDragStep(tDragRequest &req, int entry, double bodyLon)
         step = req.Kind == tDragKind::ProgressedAxis ? 1.0 : 1.0 / 1800;
     if (backwards(req.Target, bodyLon))
         step = -step;
-    if (req.Code == TrueNodeCode)
+    // The node runs backwards through the signs, and so does its progressed position; a
+    // solar arc carries it forward like every other body.
+    if (req.Code == TrueNodeCode && req.Kind != tDragKind::SolarArc)
         step = -step;
 
     switch (req.Kind) {

@@ -133,8 +133,10 @@ QString BackupName(const QString &fileName)
     return name;
 }
 
-bool updateFile(const QString &fileName, const std::function<void(tIniFile &)> &change, QString *errorText,
-                QString *backupName = nullptr)
+} // namespace
+
+bool UpdateSettingsFile(const QString &fileName, const std::function<void(tIniFile &)> &change,
+                        QString *errorText, QString *backupName)
 {
     if (backupName)
         backupName->clear();
@@ -174,8 +176,6 @@ bool updateFile(const QString &fileName, const std::function<void(tIniFile &)> &
     change(ini);
     return ini.Save(errorText);
 }
-
-} // namespace
 
 void tPreferences::ReadFrom(const tIniFile &ini, QStringList *repaired)
 {
@@ -273,7 +273,7 @@ tPrefsLoad LoadPreferences(const QString &fileName, tPreferences &prefs)
 
 bool SavePreferences(const QString &fileName, const tPreferences &prefs, QString *errorText, QString *backupName)
 {
-    return updateFile(fileName, [&](tIniFile &ini) { prefs.WriteTo(ini); }, errorText, backupName);
+    return UpdateSettingsFile(fileName, [&](tIniFile &ini) { prefs.WriteTo(ini); }, errorText, backupName);
 }
 
 QString LocaleLanguageSuffix(const QString &localeName)
@@ -299,7 +299,7 @@ QString StoreLocaleLanguage(const QString &settingsFile, const QStringList &lanL
     const QString suffix = LocaleLanguageSuffix(localeName);
     if (suffix.isEmpty() || !lanList.contains(suffix))
         return QString();
-    const bool saved = updateFile(
+    const bool saved = UpdateSettingsFile(
         settingsFile,
         [&](tIniFile &ini) { ini.WriteString(kLanguage, QStringLiteral("LanguageCode"), suffix); },
         errorText);

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 struct tPreferences
 {
@@ -99,14 +100,17 @@ struct tPrefsLoad
 // record holds the defaults.
 tPrefsLoad LoadPreferences(const QString &fileName, tPreferences &prefs);
 
-// Re-reads the settings file, writes the record's keys into it and saves it, so that
-// what other parts of the program wrote in the meantime (the shortcuts) is kept. A
-// missing or empty file is written anew. A file without a single section (another
-// encoding, binary) is first copied to a free name beside it, fileName +
-// ".unreadable" (then ".unreadable.2", ...), named in backupName, and then written
-// anew; when the copy fails nothing is written. An existing file that cannot be read
-// at all is not overwritten: false, with the reason in errorText; so is a failed
-// write, which leaves the old file as it was.
+// Re-reads the settings file, lets change write its keys and saves it, so that what other
+// parts of the program wrote in the meantime is kept. A missing or empty file is written
+// anew. A file without a single section (another encoding, binary) is first copied to a
+// free name beside it, fileName + ".unreadable" (then ".unreadable.2", ...), named in
+// backupName, and then written anew; when the copy fails nothing is written. An existing
+// file that cannot be read at all is not overwritten: false, with the reason in
+// errorText; so is a failed write, which leaves the old file as it was.
+bool UpdateSettingsFile(const QString &fileName, const std::function<void(tIniFile &)> &change,
+                        QString *errorText = nullptr, QString *backupName = nullptr);
+
+// UpdateSettingsFile with the record's keys (the shortcuts and other sections are kept).
 bool SavePreferences(const QString &fileName, const tPreferences &prefs, QString *errorText = nullptr,
                      QString *backupName = nullptr);
 

@@ -1,5 +1,7 @@
 #include "Frames.h"
 
+#include "ChartInput.h"
+
 #include "ui_InputPanelFrame.h"
 #include "ui_SecondPanelFrame.h"
 #include "ui_ExtdPanelFrame.h"
@@ -17,6 +19,17 @@ TInputPanelFrame::TInputPanelFrame(QWidget *parent) : QWidget(parent), ui(new Ui
 TInputPanelFrame::~TInputPanelFrame()
 {
     delete ui;
+}
+
+tPanelTexts MomentTexts(const TInputPanelFrame *panel)
+{
+    tPanelTexts p;
+    p.Date = panel->ui->date->text();
+    p.Time = panel->ui->time->text();
+    p.Zone = panel->ui->tz->text();
+    p.Lon = panel->ui->lon->text();
+    p.Lat = panel->ui->lat->text();
+    return p;
 }
 
 TSecondPanelFrame::TSecondPanelFrame(QWidget *parent) : QWidget(parent), ui(new Ui::TSecondPanelFrame)

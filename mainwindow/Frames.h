@@ -25,6 +25,10 @@ public:
     int SourceState = 0; // source rating 0..10
 };
 
+struct tPanelTexts;
+// The moment and place texts of an input panel (date, time, zone, longitude, latitude).
+tPanelTexts MomentTexts(const TInputPanelFrame *panel);
+
 class TSecondPanelFrame : public QWidget
 {
 public:

@@ -34,13 +34,8 @@ namespace {
 // The texts of an input panel and its relocation panel.
 tPanelTexts ReadPanel(TInputPanelFrame *in, TSecondPanelFrame *second)
 {
-    tPanelTexts p;
+    tPanelTexts p = MomentTexts(in);
     p.Person = in->ui->person->text();
-    p.Date = in->ui->date->text();
-    p.Time = in->ui->time->text();
-    p.Zone = in->ui->tz->text();
-    p.Lon = in->ui->lon->text();
-    p.Lat = in->ui->lat->text();
     p.Kind = in->ui->lb_kind->currentRow();
     if (second) {
         p.RelocOn = second->ui->button_relocon->isChecked();

@@ -66,6 +66,9 @@ void TMainWindow::ConnectControls()
 
 void TMainWindow::FillNow(TInputPanelFrame *panel)
 {
+    // The offset in force now, not the one noted at start: the program may have run
+    // across a change to or from summer time.
+    InitTimeDiff();
     const QDateTime now = Now();
     auto *p = panel->ui;
     p->person->setText(GetTrans(QStringLiteral("Now")));

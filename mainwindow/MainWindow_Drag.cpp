@@ -9,6 +9,9 @@
 
 #include "BodyCodes.h"
 #include "BusyCursor.h"
+#include "ChartCalc.h"
+#include "ChartInput.h"
+#include "DegreeTexts.h"
 #include "DragSearch.h"
 #include "Ephemeris.h"
 #include "Frames.h"
@@ -195,7 +198,6 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
     const int entry = DragListEntry(position);
     const tOneTwoCo bodyChart = (from == one) != outer ? one : two;
     const ChartSpace &body = Space(bodyChart);
-    const ChartSpace &natal = Space(bodyChart == one ? two : one);
     double bodyLon = 0, sunLon = 0;
     if (!EntryLongitude(body.PlanetList.get(), entry, position, bodyLon)
         || !EntryLongitude(body.PlanetList.get(), 1, 1, sunLon))
@@ -229,8 +231,8 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
             targetLon = ReduceLon(targetLon + 180);
     }
     if (code == 160) { // the south node: the true node at the opposite point
+        // bodyLon already is the true node's (the south node has no entry of its own).
         targetLon = ReduceLon(targetLon + 180);
-        bodyLon = ReduceLon(bodyLon + 180);
         code = 11;
     }
 
@@ -243,7 +245,9 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
     req.Code = code;
     req.Target = targetLon;
     req.Start = body.ChartData.cdJD;
-    req.NatalJD = natal.ChartData.cdJD;
+    // The natal moment the progression was made from: it reads the natal panel, whose chart
+    // may not have been calculated anew since that panel was last edited.
+    req.NatalJD = PanelMoment(MomentTexts(bodyChart == one ? IFTwo : IFOne)).JD;
     // A solar-arc chart lists the directed Sun: the arc found from it adds to the listed body.
     req.BodyLon = bodyLon;
     req.SunLon = sunLon;
@@ -269,15 +273,20 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
     if (req.Kind == tDragKind::Natal && code != 1 && !outer && !body.ChartData.cdTimeUnknown)
         jd = KeepAscendant(jd, rotation, req.Lat, req.Lon, req.iflag, req.iHouseSys).JD;
 
+    // Local mean time is that of the birth place, also while the chart is drawn for a
+    // relocation (the chart record holds the relocated place): the texts are read back
+    // with the panel's own longitude.
+    TInputPanelFrame *panel = bodyChart == two ? IFTwo : IFOne;
+    double birthLon = 0, birthLat = 0;
+    GetLatLon(panel->ui->lon->text(), panel->ui->lat->text(), birthLon, birthLat);
     QString date, time;
-    if (!DragMomentTexts(jd, body.ChartData.cdTZ, body.ChartData.cdLon, body.ChartData.cdGregFlag,
+    if (!DragMomentTexts(jd, body.ChartData.cdTZ, birthLon, body.ChartData.cdGregFlag,
                          tDateTextEnv::Current(), date, time)) {
         ShowProblem(QStringLiteral("DragCalcFailed"),
                     QStringLiteral("The position of the body cannot be calculated for that time. "
                                    "The chart is left as it was."));
         return;
     }
-    TInputPanelFrame *panel = bodyChart == two ? IFTwo : IFOne;
     panel->ui->date->setText(date);
     panel->ui->time->setText(time);
     if (bodyChart == two)

@@ -56,8 +56,10 @@ void TMainWindow::cbLanguagesClick()
 {
     // The handler loads the file first; on failure it puts the previous selection back.
     const QString oldEast = DirLetters(DirEast), oldWest = DirLetters(DirWest);
+    const QString oldEra = GetTrans(QStringLiteral("BCStr"));
     const tLanguageChange result
         = ::cbLanguagesClick(this, ui->cbLanguages, Languages, CurrDir, HelpDir, TranslateHooks());
+    RelabelEraDates(this, oldEra);
     // The relocations' longitudes follow the new letters like those in the panels.
     for (ChartSpace *s : {&One, &Two})
         for (QString &lon : s->LonList)

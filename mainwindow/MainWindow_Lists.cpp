@@ -78,17 +78,6 @@ TCalculating *ProgressWindow(TMainWindow &w)
     return Calculating;
 }
 
-tPanelTexts PanelTexts(const TInputPanelFrame *panel)
-{
-    tPanelTexts p;
-    p.Date = panel->ui->date->text();
-    p.Time = panel->ui->time->text();
-    p.Zone = panel->ui->tz->text();
-    p.Lon = panel->ui->lon->text();
-    p.Lat = panel->ui->lat->text();
-    return p;
-}
-
 // The cusps 1 to 12 of a calculated chart's list (entries 101 to 112).
 thouses CuspsOf(const tPlanetList &list)
 {
@@ -255,10 +244,14 @@ void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
     int endYear = work.EndYear;
     double zone = work.Panel.dTZ;
     int gregflag = work.Panel.gregflag;
+    // The panel whose zone the dates are in: local mean time is that of its birth place,
+    // whatever place the chart is relocated to.
+    const TInputPanelFrame *zonePanel = space == two ? IFTwo : IFOne;
     if (moving == 1 && !work.Event) {
         const tOneTwoCo otherSpace = space == one ? two : one;
         const TInputPanelFrame *panel = otherSpace == two ? IFTwo : IFOne;
-        const tInboxMoment m = PanelMoment(PanelTexts(panel));
+        zonePanel = panel;
+        const tInboxMoment m = PanelMoment(MomentTexts(panel));
         if (!m.DateOk)
             ShowCheckMessage(::CheckIfValidDate(panel->ui->date->text()));
         Space(otherSpace).Unknown = m.Unknown;
@@ -367,7 +360,8 @@ void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
     s.ListContext.TargetProgressed = targetProgr;
     s.ListContext.iflag = work.iflag;
     s.ListContext.dTZ = zone;
-    s.ListContext.Lon = work.Lon;
+    double zoneLat = 0;
+    GetLatLon(zonePanel->ui->lon->text(), zonePanel->ui->lat->text(), s.ListContext.Lon, zoneLat);
     s.ListContext.gregflag = gregflag;
 
     // 12. Progress window and busy mark.

@@ -8,6 +8,8 @@
 #include "Frames.h"
 #include "IniFile.h"
 #include "LangData.h"
+#include "Messages.h"
+#include "Preferences.h"
 #include "ShortcutsForm.h"
 
 #include <QListWidget>
@@ -104,20 +106,13 @@ void TMainWindow::button_editshortcutsClick()
     if (!form.sdSave)
         return;
     ActionList = form.Actions;
-    tIniFile ini(Folders.SettingsFile());
-    QString error;
-    const tIniStatus status = ini.Load(&error);
-    if (status != tIniStatus::Ok && status != tIniStatus::Missing && status != tIniStatus::Empty
-        && status != tIniStatus::Garbled) {
-        // Writing would replace a file that could not be read with the shortcuts alone.
+    // The rest of the settings file stays; one that cannot be read is kept beside it.
+    QString error, backup;
+    if (!UpdateSettingsFile(
+            Folders.SettingsFile(), [this](tIniFile &ini) { WriteActions(ini, ActionList); }, &error, &backup))
         ShowProblem(QStringLiteral("ShortSaveFailed"), QStringLiteral("The shortcuts could not be saved."),
                     Folders.SettingsFile() + QStringLiteral(": ") + error);
-        TranslateShortcuts();
-        return;
-    }
-    WriteActions(ini, ActionList);
-    if (!ini.Save(&error))
-        ShowProblem(QStringLiteral("ShortSaveFailed"), QStringLiteral("The shortcuts could not be saved."),
-                    Folders.SettingsFile() + QStringLiteral(": ") + error);
+    else if (!backup.isEmpty())
+        SimpleMessage(GetTrans(QStringLiteral("PrefsBackup")) + u'\n' + backup);
     TranslateShortcuts();
 }

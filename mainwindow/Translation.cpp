@@ -1,6 +1,7 @@
 #include "Translation.h"
 
 #include "CommaText.h"
+#include "DateTexts.h"
 #include "LangData.h"
 #include "LanguageIndex.h"
 #include "Messages.h"
@@ -627,6 +628,28 @@ void ApplyDirLetters(QWidget *root)
             continue;
         const QString text = RelabelLongitude(edit->text(), oldEast, oldWest);
         if (text != edit->text()) {
+            const QSignalBlocker quiet(edit); // a language change is no edit of the chart
+            edit->setText(text);
+        }
+    }
+}
+
+void RelabelEraDates(QWidget *root, const QString &oldMarker)
+{
+    tDateTextEnv now = tDateTextEnv::Current();
+    if (!root || oldMarker == now.EraMarker)
+        return;
+    // Read with the marker they were written with, written again with the new one: the
+    // new language would not read " BC" and the date check would put today in its place.
+    tDateTextEnv before = now;
+    before.EraMarker = oldMarker;
+    for (QLineEdit *edit : root->findChildren<QLineEdit *>(QStringLiteral("date"))) {
+        int y = 0, m = 0, d = 0;
+        bool greg = false, jul = false;
+        if (!DateFromString(edit->text(), y, m, d, greg, jul, before) || y >= 1)
+            continue;
+        const QString text = StringFromDate(y, m, d, greg, jul, false, false, now);
+        if (!text.isEmpty() && text != edit->text()) {
             const QSignalBlocker quiet(edit); // a language change is no edit of the chart
             edit->setText(text);
         }

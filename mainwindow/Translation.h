@@ -124,6 +124,10 @@ void rgLilithChange(int index);
 // longitude fields ("lon", "lon_reloc") under root are rewritten with the new letters.
 void ApplyDirLetters(QWidget *root = nullptr);
 
+// The date fields ("date") under root that hold a date before our era written with the
+// era marker oldMarker are rewritten with the marker of the language now in force.
+void RelabelEraDates(QWidget *root, const QString &oldMarker);
+
 // Loads helpDir/sabians<suffix>.lng into SabianList. SabiansEnabled only when
 // the file holds 360 lines (one per degree); otherwise the list is emptied.
 bool LoadSabians(tLanguageState &state, const QString &helpDir);

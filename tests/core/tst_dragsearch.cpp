@@ -67,6 +67,8 @@ private slots:
     void naturalBodiesAndAxes_data();
     void naturalBodiesAndAxes();
     void progressedAndSolarArc();
+    void solarArcNodeMovesWithTheArc_data();
+    void solarArcNodeMovesWithTheArc();
     void stepDirectionFollowsShorterArc_data();
     void stepDirectionFollowsShorterArc();
     void boundReportsNotReached();
@@ -173,6 +175,40 @@ void TestDragSearch::progressedAndSolarArc()
     const double arc = ReduceLon(LibBody(ProgressedDate(natal, r.JD), 0) - mars.SunLon);
     QVERIFY(CoreTest::AngleDiff(ReduceLon(mars.BodyLon + arc), mars.Target) < ArcSecond);
     QVERIFY(r.JD > now + 4 * 365 && r.JD < now + 6 * 365);
+}
+
+void TestDragSearch::solarArcNodeMovesWithTheArc_data()
+{
+    // The solar arc carries every body forward, the node too: its own backward motion
+    // plays no part, so a directed node dragged ahead is found later, not a circle back.
+    QTest::addColumn<double>("delta");
+    QTest::newRow("ahead") << 5.0;
+    QTest::newRow("behind") << -5.0;
+}
+
+void TestDragSearch::solarArcNodeMovesWithTheArc()
+{
+    QFETCH(double, delta);
+    const double natal = Jd(1980, 6, 1);
+    const double now = Jd(2024, 6, 1);
+    tDragRequest node;
+    node.Kind = tDragKind::SolarArc;
+    node.Code = 11;
+    node.Start = now;
+    node.NatalJD = natal;
+    node.iflag = SpeedFlag;
+    node.SunLon = LibBody(natal, 0);
+    node.BodyLon = LibBody(natal, 11);
+    const double arcNow = ReduceLon(LibBody(ProgressedDate(natal, now), 0) - node.SunLon);
+    const double nodeHere = ReduceLon(node.BodyLon + arcNow);
+    node.Target = ReduceLon(nodeHere + delta);
+    SetDragStep(node, 18, nodeHere);
+    const tDragResult r = FindDragMoment(node);
+    QCOMPARE(int(r.Outcome), int(tDragOutcome::Found));
+    const double arc = ReduceLon(LibBody(ProgressedDate(natal, r.JD), 0) - node.SunLon);
+    QVERIFY(CoreTest::AngleDiff(ReduceLon(node.BodyLon + arc), node.Target) < ArcSecond);
+    const double years = (r.JD - now) / 365.25 * (delta > 0 ? 1 : -1);
+    QVERIFY2(years > 4 && years < 6, qPrintable(QString::number(years)));
 }
 
 void TestDragSearch::stepDirectionFollowsShorterArc_data()

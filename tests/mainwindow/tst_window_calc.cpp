@@ -8,6 +8,7 @@
 #include "AngleMath.h"
 #include "BodyCodes.h"
 #include "ChartInput.h"
+#include "Clock.h"
 #include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
@@ -169,6 +170,8 @@ private slots:
     void refreshFollowsOuterRings_data();
     void refreshFollowsOuterRings();
     void nowDropsRelocationAndEvents();
+    void nowTakesTheOffsetInForceNow_data();
+    void nowTakesTheOffsetInForceNow();
     void busyRefusesCommands_data();
     void busyRefusesCommands();
     void oneActionComputesOnce_data();
@@ -560,6 +563,37 @@ void tst_window_calc::nowDropsRelocationAndEvents()
     QVERIFY(w->One.CountryList.isEmpty() && w->One.LonList.isEmpty() && w->One.LatList.isEmpty());
     QVERIFY(w->One.ChartData.cdLon > 13); // the default place again
     QVERIFY(!w->One.Unsaved);
+}
+
+void tst_window_calc::nowTakesTheOffsetInForceNow_data()
+{
+    // The window was started in winter time (UTC+1); the computer's clock has moved on
+    // since, across a change of its zone offset.
+    QTest::addColumn<QDateTime>("local");
+    QTest::addColumn<int>("offsetSeconds");
+    QTest::addColumn<bool>("daylight");
+    QTest::addColumn<QString>("zone");
+    QTest::newRow("into summer time") << QDateTime(QDate(2024, 7, 14), QTime(15, 0)) << 7200 << true
+                                      << QStringLiteral("+2");
+    QTest::newRow("to another zone") << QDateTime(QDate(2024, 3, 15), QTime(9, 30)) << 19800 << false
+                                     << QStringLiteral("+5:30");
+}
+
+void tst_window_calc::nowTakesTheOffsetInForceNow()
+{
+    QFETCH(QDateTime, local);
+    QFETCH(int, offsetSeconds);
+    QFETCH(bool, daylight);
+    QFETCH(QString, zone);
+    SetClock(std::make_shared<tFixedClock>(local, offsetSeconds, daylight));
+    F<QAbstractButton>(w->BFOne, "ButtonNow")->click();
+
+    QCOMPARE(F<QLineEdit>(w->IFOne, "tz")->text(), zone);
+    QCOMPARE(w->IFOne->DSTState, daylight ? 1 : 0);
+    const QDateTime utc = QDateTime(local.date(), local.time(), Qt::OffsetFromUTC, offsetSeconds).toUTC();
+    const double jd = SweJulDay(utc.date().year(), utc.date().month(), utc.date().day(),
+                                utc.time().hour() + utc.time().minute() / 60.0, 1);
+    QVERIFY2(std::abs(w->One.ChartData.cdJD - jd) < 1e-6, qPrintable(QString::number((w->One.ChartData.cdJD - jd) * 24)));
 }
 
 void tst_window_calc::sabianTextOnRequest()

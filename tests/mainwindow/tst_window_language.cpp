@@ -59,6 +59,17 @@ QStringList WithNA(QWidget *root)
     return bad;
 }
 
+// A shown window with its language selector and the selector's English and German entries.
+struct tLanguageWindow
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    QComboBox *cb = w->findChild<QComboBox *>(QStringLiteral("cbLanguages"));
+    int en = w->Languages.LanList.indexOf(QStringLiteral("_en"));
+    int de = w->Languages.LanList.indexOf(QStringLiteral("_de"));
+    tLanguageWindow() { w->show(); }
+};
+
 } // namespace
 
 class tst_window_language : public QObject
@@ -69,6 +80,7 @@ private slots:
     void switchBothWays();
     void firstLanguageWithoutMessage();
     void coordinatesSurviveALanguageChange();
+    void datesBeforeOurEraSurviveALanguageChange();
     void unusableLanguageFallsBack_data();
     void unusableLanguageFallsBack();
 };
@@ -134,12 +146,11 @@ void tst_window_language::firstLanguageWithoutMessage()
 // value for 9°59 East, in German ("O") and back in English ("E").
 void tst_window_language::coordinatesSurviveALanguageChange()
 {
-    tWindowFixture fx;
-    TMainWindow *w = fx.Create();
-    w->show();
-    auto *cb = w->findChild<QComboBox *>(QStringLiteral("cbLanguages"));
-    const int en = w->Languages.LanList.indexOf(QStringLiteral("_en"));
-    const int de = w->Languages.LanList.indexOf(QStringLiteral("_de"));
+    tLanguageWindow t;
+    tWindowFixture &fx = t.fx;
+    TMainWindow *w = t.w;
+    QComboBox *cb = t.cb;
+    const int en = t.en, de = t.de;
     auto *lon = w->IFOne->findChild<QLineEdit *>(QStringLiteral("lon"));
     auto *reloc = w->SFOne->findChild<QLineEdit *>(QStringLiteral("lon_reloc"));
     w->IFOne->findChild<QLineEdit *>(QStringLiteral("date"))->setText(StringFromDate(2000, 1, 1, false, false, false, false));
@@ -171,6 +182,39 @@ void tst_window_language::coordinatesSurviveALanguageChange()
 
     cb->setCurrentIndex(en);
     QCOMPARE(lon->text(), QStringLiteral("9°59 E"));
+    calculateAndCheck();
+}
+
+// A date before our era carries the language's era marker (" BC", " v. Chr."): after a
+// change of language it still reads as the same day, so the chart computed after the
+// change is the one before, and nothing is "repaired" to today.
+void tst_window_language::datesBeforeOurEraSurviveALanguageChange()
+{
+    tLanguageWindow t;
+    tWindowFixture &fx = t.fx;
+    TMainWindow *w = t.w;
+    QComboBox *cb = t.cb;
+    const int en = t.en, de = t.de;
+    auto *date = w->IFOne->findChild<QLineEdit *>(QStringLiteral("date"));
+    date->setText(StringFromDate(-43, 3, 15, false, true, false, false));
+    QVERIFY(date->text().endsWith(QStringLiteral(" BCj")));
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("time"))->setText(StringFromTime(12, 0, 0));
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("tz"))->setText(QStringLiteral("1"));
+    const double jd = SweJulDay(-43, 3, 15, 11, JulianCal);
+    auto calculateAndCheck = [&] {
+        fx.Messages.Shown.clear();
+        w->BFOne->findChild<QAbstractButton *>(QStringLiteral("ButtonRadix"))->click();
+        QVERIFY2(fx.Messages.Shown.isEmpty(), qPrintable(fx.Messages.Shown.value(0).second));
+        QVERIFY2(std::fabs(w->One.ChartData.cdJD - jd) < 1e-6, qPrintable(date->text()));
+    };
+    calculateAndCheck();
+
+    cb->setCurrentIndex(de);
+    QVERIFY2(date->text().endsWith(QStringLiteral(" v. Chr.j")), qPrintable(date->text()));
+    calculateAndCheck();
+
+    cb->setCurrentIndex(en);
+    QVERIFY2(date->text().endsWith(QStringLiteral(" BCj")), qPrintable(date->text()));
     calculateAndCheck();
 }
 

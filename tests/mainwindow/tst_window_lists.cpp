@@ -212,6 +212,8 @@ private slots:
     void busyRefusesChartCommands_data();
     void busyRefusesChartCommands();
     void rowDetailsAgreeWithTheLibrary();
+    void rowDetailsInLocalMeanTime_data();
+    void rowDetailsInLocalMeanTime();
     void markerRowAndEmptyList();
     void staleRowsAreNeverShown();
     void failedSearchIsReported();
@@ -538,6 +540,59 @@ void tst_window_lists::rowDetailsAgreeWithTheLibrary()
     // The hide button closes the panel.
     F<QAbstractButton>(w->LFOne, "ButtonHide")->click();
     QVERIFY(!details->isVisible());
+}
+
+void tst_window_lists::rowDetailsInLocalMeanTime_data()
+{
+    // The details of a list in local mean time give their dates in the local mean time of
+    // the panel whose zone the list is in: its birth place, not a relocation, and for a
+    // Moon list the other chart's.
+    QTest::addColumn<bool>("relocateOne");
+    QTest::addColumn<int>("moving");
+    QTest::addColumn<double>("zoneHours");
+    QTest::addColumn<double>("wrongHours"); // the offset of the longitude that must not be used
+    QTest::newRow("relocated chart") << true << 4 << 13.4 / 15 << (139 + 42 / 60.0) / 15;
+    QTest::newRow("Moon list in the other chart's zone") << false << 1 << -74.0 / 15 << 13.4 / 15;
+}
+
+void tst_window_lists::rowDetailsInLocalMeanTime()
+{
+    QFETCH(bool, relocateOne);
+    QFETCH(int, moving);
+    QFETCH(double, zoneHours);
+    QFETCH(double, wrongHours);
+    SetChart(w->IFOne, Date(1990, 6, 15), StringFromTime(12, 0, 0), QStringLiteral("L"), 0);
+    SetChart(w->IFTwo, Date(1985, 3, 1), StringFromTime(6, 0, 0), QStringLiteral("L"), 0, QStringLiteral("74°00 W"),
+             QStringLiteral("40°43 N"));
+    if (relocateOne) {
+        F<QLineEdit>(w->SFOne, "lon_reloc")->setText(QStringLiteral("139°42 E"));
+        F<QLineEdit>(w->SFOne, "lat_reloc")->setText(QStringLiteral("35°41 N"));
+        F<QAbstractButton>(w->SFOne, "button_relocon")->setChecked(true);
+        w->button_reloconClick(F<QAbstractButton>(w->SFOne, "button_relocon"));
+    }
+    QVERIFY(Start(one, moving, 0));
+    QVERIFY(WaitIdle(w));
+    const ChartSpace &s = w->One;
+    QLabel *info = F<QLabel>(w->LFOne, "CurrInfo");
+
+    // Rows until one whose dates the two offsets write differently.
+    bool telling = false;
+    for (int row = AspectRow(s); row > 0 && !telling; row = AspectRow(s, row + 1)) {
+        const tTransit rec = (*s.TransitList)[size_t(row)];
+        ClickRow(s.gText, row);
+        const double lower = Crossing(moving, rec.Pos, rec.When, -rec.Dir, -1.0);
+        const double upper = Crossing(moving, rec.Pos, rec.When, rec.Dir, 1.0);
+        const double entry = rec.Dir > 0 ? lower : upper, exit = rec.Dir > 0 ? upper : lower;
+        const double since = Crossing(moving, rec.Pos, rec.When, -1, rec.Dir > 0 ? -5.0 : 5.0);
+        auto texts = [&](double hours) {
+            return GetTrans(QStringLiteral("MsgOrb1")) + u' ' + LocalDate(entry, hours) + u' ' + GetTrans(QStringLiteral("to"))
+                   + u' ' + LocalDate(exit, hours) + QStringLiteral("\n   ") + GetTrans(QStringLiteral("MsgOrb5")) + u' '
+                   + LocalDate(since, hours);
+        };
+        QCOMPARE(info->text(), texts(zoneHours));
+        telling = texts(zoneHours) != texts(wrongHours);
+    }
+    QVERIFY(telling);
 }
 
 void tst_window_lists::markerRowAndEmptyList()

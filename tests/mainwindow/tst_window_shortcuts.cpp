@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,6 +52,7 @@ private slots:
     void recordBeyondTheSelectorsDoesNothing();
     void chartShortcutSetsSelectorsAndMode();
     void emptyNameBecomesNumberAndNoAnswerKeepsRecord();
+    void unreadableSettingsKeptBesideTheShortcuts();
 };
 
 void tst_window_shortcuts::defaultsFollowTheLanguage()
@@ -218,6 +220,42 @@ void tst_window_shortcuts::emptyNameBecomesNumberAndNoAnswerKeepsRecord()
     tIniFile ini(w->Folders.SettingsFile());
     QCOMPARE(ini.Load(), tIniStatus::Ok);
     QCOMPARE(ini.ReadString(QStringLiteral("Actions"), QStringLiteral("Action2")), QStringLiteral("#3,-,0,2,0,2,0"));
+}
+
+void tst_window_shortcuts::unreadableSettingsKeptBesideTheShortcuts()
+{
+    // The settings file turned into UTF-16 while the program ran (another editor saved
+    // it): saving a shortcut writes a new file, and the user's file is kept beside it.
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    const QString file = w->Folders.SettingsFile();
+    const QString text = QStringLiteral("[Location]\nPlace=Hamburg\n[Mine]\nOwn=1\n");
+    QByteArray utf16("\xff\xfe");
+    for (const QChar c : text)
+        utf16 += char(c.unicode() & 0xff), utf16 += char(c.unicode() >> 8);
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(utf16);
+    }
+    QTimer::singleShot(0, [&] {
+        TShortcutsForm *f = ShortcutsForm;
+        f->findChild<QAbstractButton *>(QStringLiteral("sd_free"))->click();
+        f->findChild<QAbstractButton *>(QStringLiteral("button_ok"))->click();
+    });
+    fx.Questions.Answers = {tAnswer::Yes};
+    fx.Messages.Shown.clear();
+    w->button_editshortcutsClick();
+
+    QFile kept(file + QStringLiteral(".unreadable"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), utf16);
+    QCOMPARE(fx.Messages.Shown.size(), 1);
+    QVERIFY2(fx.Messages.Shown.first().second.contains(kept.fileName()), qPrintable(fx.Messages.Shown.first().second));
+    tIniFile ini(file);
+    QCOMPARE(ini.Load(), tIniStatus::Ok);
+    QCOMPARE(ini.ReadString(QStringLiteral("Actions"), QStringLiteral("Action0")), QString());
 }
 
 QTEST_MAIN(tst_window_shortcuts)

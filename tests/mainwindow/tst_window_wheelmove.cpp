@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QToolButton>
 #include <QtTest>
@@ -119,6 +120,11 @@ private slots:
     void clickSelectsOnlyWithoutTheMoveBar();
     void ascendantThatNeverRisesThereIsReported();
     void outerRingOfWheelTwoMovesChartOne();
+    void zoneOfARelocatedChart_data();
+    void zoneOfARelocatedChart();
+    void nodesMoveTheShorterWay_data();
+    void nodesMoveTheShorterWay();
+    void progressedBodyFromTheNatalPanel();
 };
 
 void tst_window_wheelmove::stepsChangeTextsAndCalculateOnce_data()
@@ -389,6 +395,103 @@ void tst_window_wheelmove::outerRingOfWheelTwoMovesChartOne()
     QCOMPARE(t.in(two, "time")->text(), timeTwo);
     QCOMPARE(t.in(one, "person")->text(), QStringLiteral("Test *"));
     QVERIFY(Diff(LibBody(PanelJD(t, one), 1), target) < 0.6 / 60);
+}
+
+void tst_window_wheelmove::zoneOfARelocatedChart_data()
+{
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<bool>("relocated");
+    QTest::addColumn<double>("zoneHours"); // the offset the found time is written in
+    QTest::newRow("local mean time") << QStringLiteral("L") << false << Lon / 15;
+    // Local mean time stays the birth place's while the chart is drawn for New York.
+    QTest::newRow("local mean time, relocated") << QStringLiteral("L") << true << Lon / 15;
+    QTest::newRow("zone, relocated") << QStringLiteral("-5") << true << -5.0;
+}
+
+void tst_window_wheelmove::zoneOfARelocatedChart()
+{
+    QFETCH(QString, zone);
+    QFETCH(bool, relocated);
+    QFETCH(double, zoneHours);
+    tPanelsWindow t;
+    SetChart(t, one, 2024, 5, 10, StringFromTime(8, 0, 0));
+    t.in(one, "tz")->setText(zone);
+    if (relocated) {
+        t.sf(one, "lon_reloc")->setText(QStringLiteral("74°00 W"));
+        t.sf(one, "lat_reloc")->setText(QStringLiteral("40°43 N"));
+        t.sf<QAbstractButton>(one, "button_relocon")->setChecked(true);
+        t.w->button_reloconClick(t.sf<QAbstractButton>(one, "button_relocon"));
+    } else {
+        t.bf(one, "ButtonRadix")->click();
+    }
+    t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
+    const double moon = (*t.w->One.PlanetList)[1]->PlanetPos;
+    const double target = ReduceLon(std::floor(moon) + 100);
+    Drop(t.w->One.WheelSpace, 2, WheelPointOf(t.w, target));
+    const double jd = PanelJD(t, one, zoneHours);
+    QVERIFY2(Diff(LibBody(jd, 1), target) < 0.6 / 60,
+             qPrintable(t.in(one, "date")->text() + u' ' + t.in(one, "time")->text()));
+    // The chart calculated from the written texts is the one found.
+    QVERIFY(std::abs(t.w->One.ChartData.cdJD - jd) < 1e-6);
+}
+
+void tst_window_wheelmove::nodesMoveTheShorterWay_data()
+{
+    // The nodes run backwards through the signs, about 19.4 degrees a year: a node dragged
+    // 25 degrees ahead is found some 470 days earlier, 25 degrees behind some 470 days
+    // later, never after a trip round the rest of the circle.
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<double>("delta");
+    QTest::addColumn<int>("direction"); // sign of the time step
+    QTest::newRow("north node ahead") << 18 << 25.0 << -1;
+    QTest::newRow("north node behind") << 18 << -25.0 << 1;
+    QTest::newRow("south node ahead") << 19 << 25.0 << -1;
+    QTest::newRow("south node behind") << 19 << -25.0 << 1;
+}
+
+void tst_window_wheelmove::nodesMoveTheShorterWay()
+{
+    QFETCH(int, tag);
+    QFETCH(double, delta);
+    QFETCH(int, direction);
+    tPanelsWindow t;
+    SetChart(t, one, 2024, 5, 10, StringFromTime(8, 0, 0));
+    t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
+    const double start = t.w->One.ChartData.cdJD;
+    const double southOffset = tag == 19 ? 180 : 0;
+    const double node = ReduceLon((*t.w->One.PlanetList)[17]->PlanetPos + southOffset);
+    const double target = ReduceLon(std::round(node + delta));
+    Drop(t.w->One.WheelSpace, tag, WheelPointOf(t.w, target));
+    const double days = PanelJD(t) - start;
+    QVERIFY2(days * direction > 300 && days * direction < 600, qPrintable(QString::number(days)));
+    // The node's glyph stands at the drop point (within the day the houses are kept in).
+    QVERIFY(Diff(ReduceLon(LibBody(PanelJD(t), 11) + southOffset), target) < 0.1);
+}
+
+void tst_window_wheelmove::progressedBodyFromTheNatalPanel()
+{
+    // Chart One, an event, progressed from the natal chart typed into panel Two: the
+    // progression reads panel Two, and so does the search behind a drag, also before
+    // chart Two itself has been calculated anew.
+    tPanelsWindow t;
+    t.in(two, "person")->setText(QStringLiteral("Natal"));
+    t.in(two, "date")->setText(StringFromDate(1990, 6, 15, false, false, false, false));
+    t.in(two, "time")->setText(StringFromTime(12, 0, 0));
+    t.in(two, "tz")->setText(QStringLiteral("0"));
+    t.in<QListWidget>(two, "lb_kind")->setCurrentRow(0);
+    SetChart(t, one, 2024, 5, 10, StringFromTime(8, 0, 0));
+    t.in<QListWidget>(one, "lb_kind")->setCurrentRow(3);
+    t.bf(one, "ButtonProgr")->click();
+    QVERIFY((*t.w->One.PlanetList)[1]->Progressed);
+    t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
+    const double natal = swe_julday(1990, 6, 15, 12, SE_GREG_CAL);
+    const double moon = (*t.w->One.PlanetList)[1]->PlanetPos;
+    QVERIFY(Diff(LibBody(ProgressedDate(natal, PanelJD(t)), 1), moon) < 1e-6);
+    const double target = ReduceLon(std::round(moon) + 10);
+    Drop(t.w->One.WheelSpace, 2, WheelPointOf(t.w, target));
+    // The progressed Moon moves about a degree a month: the minute written is exact enough.
+    QVERIFY2(Diff(LibBody(ProgressedDate(natal, PanelJD(t)), 1), target) < 0.01,
+             qPrintable(t.in(one, "date")->text() + u' ' + t.in(one, "time")->text()));
 }
 
 QTEST_MAIN(tst_window_wheelmove)
