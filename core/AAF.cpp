@@ -165,12 +165,14 @@ QString DecodeBytes(const QByteArray &bytes)
 
 } // namespace
 
+QString AAFTextFromBytes(const QByteArray &bytes) { return DecodeBytes(bytes); }
+
 QStringList AAFLinesFromBytes(const QByteArray &bytes) { return tLangData::SplitLines(DecodeBytes(bytes)); }
 
-tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines)
+tAAFFileResult LoadAAFText(const QString &fileName, QString &text)
 {
     tAAFFileResult r;
-    lines.clear();
+    text.clear();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         const QFileInfo info(fileName);
@@ -203,7 +205,15 @@ tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines)
         r.ErrorText = file.errorString();
         return r;
     }
-    lines = AAFLinesFromBytes(bytes);
+    text = DecodeBytes(bytes);
+    return r;
+}
+
+tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines)
+{
+    QString text;
+    const tAAFFileResult r = LoadAAFText(fileName, text);
+    lines = tLangData::SplitLines(text);
     return r;
 }
 
@@ -243,7 +253,14 @@ bool AAFIsMultiple(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QString text = DecodeBytes(file.read(AAFMaxFileSize));
+    const QByteArray bytes = file.read(AAFMaxFileSize);
+    // UTF-8 and Latin-1 keep ASCII as it is: their bytes are searched without decoding.
+    const auto enc = QStringConverter::encodingForData(bytes);
+    if (!enc || *enc == QStringConverter::Utf8) {
+        const qsizetype first = bytes.indexOf("#A93");
+        return first >= 0 && bytes.indexOf("#A93", first + 4) >= 0;
+    }
+    const QString text = DecodeBytes(bytes);
     const qsizetype first = text.indexOf(QLatin1String("#A93"));
     return first >= 0 && text.indexOf(QLatin1String("#A93"), first + 4) >= 0;
 }

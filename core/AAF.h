@@ -20,6 +20,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // ---------------------------------------------------------------------------------
 // The chart record.
@@ -64,6 +65,10 @@ struct tAAFChart
     QString Lat;        // "52°31 N"
     QString Via;
     QStringList Comment; // memo lines, empty lines included
+    // A comment read with a bound on its lines (ReadAAFText) and longer than that: the whole
+    // comment, lines joined by "\n", of which Comment holds the beginning. Written in place
+    // of Comment when set; empty otherwise.
+    QString WholeComment;
 
     // Relocation fields of the second panel (the relocation being edited or in force).
     QString RelocLon, RelocLat, RelocPlace, RelocCountry;
@@ -179,6 +184,12 @@ struct tAAFReadResult
 // short form takes the process-wide ones).
 tAAFReadResult ReadAAF(const QStringList &lines, tAAFChart &chart);
 tAAFReadResult ReadAAF(const QStringList &lines, tAAFChart &chart, const tDateTextEnv &env);
+// The same on a file's whole text, split into lines as LoadAAFLines splits it: a file of
+// millions of lines is read without a string per line. With commentLines >= 1 a comment of
+// more lines keeps only its first commentLines lines in Comment and the whole of it in
+// WholeComment (the window's comment box shows no more); a negative bound keeps every line.
+tAAFReadResult ReadAAFText(QStringView text, tAAFChart &chart, qsizetype commentLines = -1);
+tAAFReadResult ReadAAFText(QStringView text, tAAFChart &chart, const tDateTextEnv &env, qsizetype commentLines = -1);
 
 // ---------------------------------------------------------------------------------
 // Writing.
@@ -232,11 +243,13 @@ struct tAAFFileResult
     bool ok() const { return Status == tAAFFileStatus::Ok; }
 };
 
-// Reads a chart file as lines: decoded by its byte-order mark (UTF-8, UTF-16),
-// else as UTF-8 (bytes that are not UTF-8 as Latin-1). Files larger than
-// AAFMaxFileSize are refused.
+// Reads a chart file as one text: decoded by its byte-order mark (UTF-8, UTF-16), else as
+// UTF-8 (bytes that are not UTF-8 as Latin-1). Files larger than AAFMaxFileSize are refused.
+tAAFFileResult LoadAAFText(const QString &fileName, QString &text);
+// The same as lines, split at CR, LF and CR LF.
 tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines);
-// Decoding of LoadAAFLines for bytes already in memory.
+// Decoding of LoadAAFText and LoadAAFLines for bytes already in memory.
+QString AAFTextFromBytes(const QByteArray &bytes);
 QStringList AAFLinesFromBytes(const QByteArray &bytes);
 
 // Writes lines as UTF-8 with byte-order mark, each ended by a line feed, through a

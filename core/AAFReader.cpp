@@ -14,10 +14,12 @@
 
 #include "DegreeTexts.h"
 #include "LangData.h"
+#include "TextLines.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -44,48 +46,105 @@ bool IsStop(QChar c, unsigned stops)
     }
 }
 
-bool NeedsQuotes(const QString &line)
+// What the join must do with a line: wrap it in "{" (a blank, a control character, a
+// comma or a "{" in it) and hold its "{" (or a U+FFFF already in it).
+struct tLineMarks
 {
-    for (const QChar c : line)
-        if (c.unicode() <= 0x20 || c == u',' || c == u'{')
-            return true;
-    return false;
+    bool Quoted = false;
+    bool Braces = false;
+};
+
+tLineMarks MarksOf(QStringView line)
+{
+    tLineMarks m;
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u == u',')
+            m.Quoted = true;
+        else if (u == u'{' || u == kBraceHolder)
+            m.Quoted = m.Braces = true;
+    }
+    return m;
 }
+
+// The lines a chart is read from: a list, or a whole text split while it is walked (a file
+// of millions of lines then needs no list of them).
+class tLineSource
+{
+public:
+    explicit tLineSource(const QList<QStringView> &lines) : FList(&lines) {}
+    explicit tLineSource(QStringView text) : FText(text) {}
+
+    // Calls f(line) with each line until f returns false.
+    template <typename F>
+    void ForEach(F &&f) const
+    {
+        if (!FList) {
+            ForEachLine(FText, f);
+            return;
+        }
+        for (const QStringView line : *FList)
+            if (!f(line))
+                return;
+    }
+
+    QList<QStringView> ToList() const { return FList ? *FList : LineViews(FText); }
+
+private:
+    const QList<QStringView> *FList = nullptr;
+    QStringView FText;
+};
 
 class tScanner
 {
 public:
-    explicit tScanner(const QStringList &lines)
+    explicit tScanner(const tLineSource &lines)
     {
-        qsizetype total = 0;
-        for (const QString &l : lines)
-            total += l.size() + 3;
-        T.reserve(total);
-        Sep.reserve(size_t(lines.size()));
-        Quoted.reserve(size_t(lines.size()));
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                T += u',';
-            QString line = lines.at(i);
-            const bool quoted = NeedsQuotes(line);
-            if (line.contains(QChar(kBraceHolder)))
-                line.replace(QChar(kBraceHolder), QChar(0xFFFD));
-            if (line.contains(u'{'))
-                line.replace(u'{', QChar(kBraceHolder));
-            if (quoted)
-                T += u'{';
-            T += line;
-            if (quoted)
-                T += u'{';
-            Sep.push_back(T.size());
-            Quoted.push_back(quoted);
+        qsizetype total = 0, count = 0;
+        lines.ForEach([&](QStringView line) {
+            total += line.size() + 3;
+            ++count;
+            return true;
+        });
+        // Positions are kept in 32 bits: a list of millions of lines costs half the memory.
+        // No file comes near the limit (AAFMaxFileSize), a text beyond it is not read.
+        if (total > qsizetype(std::numeric_limits<quint32>::max())) {
+            TooLong = End = true;
+            return;
         }
+        T.resize(total);
+        Sep.reserve(size_t(count));
+        Quoted.reserve(size_t(count));
+        // Written in place, line by line: no string per line.
+        QChar *const out = T.data();
+        qsizetype n = 0;
+        lines.ForEach([&](QStringView line) {
+            if (!Sep.empty())
+                out[n++] = u',';
+            const tLineMarks marks = MarksOf(line);
+            if (marks.Quoted)
+                out[n++] = u'{';
+            if (marks.Braces) {
+                for (const QChar c : line)
+                    out[n++] = c == QChar(kBraceHolder) ? QChar(0xFFFD) : c == u'{' ? QChar(kBraceHolder) : c;
+            } else {
+                std::copy(line.begin(), line.end(), out + n);
+                n += line.size();
+            }
+            if (marks.Quoted)
+                out[n++] = u'{';
+            Sep.push_back(quint32(n));
+            Quoted.push_back(marks.Quoted);
+            return true;
+        });
+        T.truncate(n);
         N = T.size();
         D = T.constData();
     }
 
     bool End = false;
     bool Closed = false;
+    bool TooLong = false; // the joined text would pass 2^32 characters: nothing is read
 
     // One field (ParseAAF): the trimmed text up to the next stop character. Empty
     // fields are skipped; an empty result means the text is used up.
@@ -161,12 +220,14 @@ public:
     }
 
     // The comment (ParseCOM): the rest of the "#COM:" line and every following line
-    // up to the next line that begins with "#"; a "#" inside a line ends it there.
-    QStringList Comment()
+    // up to the next line that begins with "#"; a "#" inside a line ends it there. Each
+    // line goes to piece(view) as a view into the joined text, its "{" still held
+    // (Mapped gives them back).
+    template <typename F>
+    void Comment(F &&piece)
     {
-        QStringList pieces;
         if (End)
-            return pieces;
+            return;
         for (;;) {
             if (Pos >= N) {
                 End = true;
@@ -176,14 +237,18 @@ public:
             if (D[Pos] == u'{' || D[Pos] == u',') {
                 closing = D[Pos];
             } else {
-                const qsizetype brace = T.lastIndexOf(u'{', Pos);
-                const qsizetype comma = T.lastIndexOf(u',', Pos);
-                closing = brace > comma ? QChar(u'{') : QChar(u',');
+                // The nearer of "{" and "," before the position; none counts as ",". The
+                // search stops at the line's own separator, so many "#COM:" records
+                // cost no more than their lines.
+                qsizetype b = Pos - 1;
+                while (b >= 0 && D[b] != u'{' && D[b] != u',')
+                    --b;
+                closing = b >= 0 && D[b] == u'{' ? QChar(u'{') : QChar(u',');
             }
             qsizetype p = Pos + 1;
             while (p < N && D[p] != closing && D[p] != u'#')
                 ++p;
-            pieces.append(Text(Pos + 1, p));
+            piece(View(Pos + 1, p));
             Pos = p;
             if (Pos >= N) {
                 Pos = N;
@@ -205,23 +270,10 @@ public:
                 break;
         }
         Closed = true;
-        return pieces;
     }
 
-private:
-    QString T;
-    const QChar *D = nullptr;
-    qsizetype N = 0;
-    qsizetype Pos = 0;
-    std::vector<qsizetype> Sep; // per line: the index just past its text (its separator)
-    std::vector<bool> Quoted;
-
-    QStringView View(qsizetype from, qsizetype to) const
-    {
-        if (from >= to || from >= N)
-            return QStringView();
-        return QStringView(D + from, std::min(to, N) - from);
-    }
+    // Characters left after the read position.
+    qsizetype Remaining() const { return N - Pos; }
 
     // A text of the joined lines with their "{" given back.
     static QString Mapped(QStringView view)
@@ -230,6 +282,21 @@ private:
         if (view.contains(QChar(kBraceHolder)))
             s.replace(QChar(kBraceHolder), u'{');
         return s;
+    }
+
+private:
+    QString T;
+    const QChar *D = nullptr;
+    qsizetype N = 0;
+    qsizetype Pos = 0;
+    std::vector<quint32> Sep; // per line: the index just past its text (its separator)
+    std::vector<bool> Quoted;
+
+    QStringView View(qsizetype from, qsizetype to) const
+    {
+        if (from >= to || from >= N)
+            return QStringView();
+        return QStringView(D + from, std::min(to, N) - from);
     }
 
     // Characters from..to-1, with the "{" of the lines given back.
@@ -249,7 +316,7 @@ private:
     {
         if (line >= Sep.size())
             return N;
-        return Quoted[line] ? Sep[line] - 1 : Sep[line];
+        return Quoted[line] ? qsizetype(Sep[line]) - 1 : qsizetype(Sep[line]);
     }
 
     // A "#:" comment runs to the next "#" after the end of its own line (or to the
@@ -327,7 +394,7 @@ bool IsChartTag(QStringView field)
 
 // Event name from the first line of its block: the text between the first ":"
 // and the second ",", without a first-name field "*".
-QString EventName(const QString &line)
+QString EventName(QStringView line)
 {
     const qsizetype colon = line.indexOf(u':');
     qsizetype comma = line.indexOf(u',');
@@ -335,7 +402,7 @@ QString EventName(const QString &line)
         comma = line.indexOf(u',', comma + 1);
     const qsizetype from = colon + 1;
     const qsizetype to = comma < 0 ? line.size() : comma;
-    QString name = to > from ? UTF8extract(line.mid(from, to - from)) : QString();
+    QString name = to > from ? UTF8extract(line.mid(from, to - from).toString()) : QString();
     if (name.endsWith(u'*')) {
         const QString rest = name.chopped(1).trimmed();
         if (rest.endsWith(u','))
@@ -349,18 +416,18 @@ QString EventName(const QString &line)
 
 // The stored positions of the first chart: the fields of "#LPOS:" and "#HPOS:"
 // records with their bare continuation lines.
-void ReadStoredPositions(const QStringList &lines, QStringList &positions, QStringList &houses)
+void ReadStoredPositions(const tLineSource &lines, QStringList &positions, QStringList &houses)
 {
     positions.clear();
     houses.clear();
     QStringList *target = nullptr;
     bool inChart = false;
-    for (const QString &line : lines) {
+    lines.ForEach([&](QStringView line) {
         QStringView rest;
         if (line.startsWith(u'#')) {
             const bool chartTag = line.startsWith(u"#A93:") || line.startsWith(u"#SUB1_EV:");
             if (chartTag && inChart)
-                break; // the next chart of the file
+                return false; // the next chart of the file
             inChart = inChart || chartTag;
             if (line.startsWith(u"#LPOS:")) {
                 target = &positions;
@@ -368,32 +435,33 @@ void ReadStoredPositions(const QStringList &lines, QStringList &positions, QStri
                 target = &houses;
             } else {
                 target = nullptr;
-                continue;
+                return true;
             }
-            rest = QStringView(line).mid(6);
+            rest = line.mid(6);
         } else if (target) {
-            rest = QStringView(line);
+            rest = line;
         } else {
-            continue;
+            return true;
         }
         for (const QStringView f : rest.split(u',')) {
             const QStringView t = f.trimmed();
             if (!t.isEmpty())
                 target->append(t.toString());
         }
-    }
+        return true;
+    });
 }
 
 // The reading of one chart, step by step.
 class tReader
 {
 public:
-    tReader(tAAFChart &chart, const tDateTextEnv &env, tAAFReadResult &result)
-        : C(chart), Env(env), R(result)
+    tReader(tAAFChart &chart, const tDateTextEnv &env, tAAFReadResult &result, qsizetype commentLines)
+        : C(chart), Env(env), R(result), CommentBound(commentLines < 0 ? -1 : std::max<qsizetype>(commentLines, 1))
     {
     }
 
-    void Run(const QStringList &linesIn);
+    void Run(const tLineSource &linesIn);
 
 private:
     tAAFChart &C;
@@ -401,6 +469,39 @@ private:
     tAAFReadResult &R;
     tAAFRecord Record = tAAFRecord::Chart;
     int RelocNo = -1;
+
+    // Comment lines: all of them in C.Comment, or with a bound the first ones there and,
+    // once there are more, every one in Whole (joined by "\n"), which lines past the bound
+    // reach as views only.
+    const qsizetype CommentBound;
+    qsizetype CommentRoom = 0; // characters of the file left when a comment record begins
+    QString Whole;
+
+    void AddCommentLine(QStringView line)
+    {
+        if (CommentBound < 0 || C.Comment.size() < CommentBound) {
+            C.Comment.append(line.toString());
+            return;
+        }
+        // The bound is at least one line: Whole, once begun, holds a line break.
+        if (Whole.isEmpty()) {
+            Whole = C.Comment.join(u'\n');
+            Whole.reserve(Whole.size() + CommentRoom + 1);
+        }
+        Whole += u'\n';
+        Whole += line;
+    }
+
+    // A comment line as the scanner gives it: its "{" held and not yet repaired.
+    void AddCommentPiece(QStringView raw)
+    {
+        // Plain ASCII needs neither (the held "{" is not ASCII).
+        const bool plain = std::all_of(raw.begin(), raw.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (plain)
+            AddCommentLine(raw);
+        else
+            AddCommentLine(UTF8extract(tScanner::Mapped(raw)));
+    }
 
     bool Fail(tAAFReadStatus status, tAAFField field = tAAFField::None, const QString &text = QString())
     {
@@ -545,39 +646,47 @@ bool tReader::Relocation(tScanner &s)
     return true;
 }
 
-void tReader::Run(const QStringList &linesIn)
+void tReader::Run(const tLineSource &linesIn)
 {
     // Events: every block from a line beginning "#SUB1_EV" (not the first line)
     // up to the next line beginning "#SUB" or "#A93". Reading an event's own lines starts
     // with its tag. Only a tag at the start of a line counts: a text that holds
     // the word cuts nothing out of the chart.
     ClearEvent(C);
-    QStringList lines;
-    auto isEventLine = [](const QString &line) { return line.startsWith(u"#SUB1_EV"); };
+    auto isEventLine = [](QStringView line) { return line.startsWith(u"#SUB1_EV"); };
     qsizetype firstEvent = -1;
-    for (qsizetype i = 0; i < linesIn.size(); ++i)
-        if (isEventLine(linesIn.at(i))) {
-            firstEvent = i;
-            break;
+    qsizetype index = 0;
+    linesIn.ForEach([&](QStringView line) {
+        if (isEventLine(line)) {
+            firstEvent = index;
+            return false;
         }
-    if (firstEvent <= 0) {
-        lines = linesIn;
-    } else {
-        lines.reserve(firstEvent);
+        ++index;
+        return true;
+    });
+    // The lines without the event blocks, when there are any.
+    QList<QStringView> kept;
+    const tLineSource keptSource(kept);
+    const tLineSource &lines = firstEvent <= 0 ? linesIn : keptSource;
+    if (firstEvent > 0) {
+        const QList<QStringView> all = linesIn.ToList();
+        kept.reserve(firstEvent);
         qsizetype i = 0;
-        while (i < linesIn.size()) {
-            if (i >= firstEvent && isEventLine(linesIn.at(i))) {
+        while (i < all.size()) {
+            if (i >= firstEvent && isEventLine(all.at(i))) {
                 qsizetype j = i + 1;
                 // The block also ends where the next chart of a file begins.
-                while (j < linesIn.size() && !linesIn.at(j).startsWith(u"#SUB") && !linesIn.at(j).startsWith(u"#A93"))
+                while (j < all.size() && !all.at(j).startsWith(u"#SUB") && !all.at(j).startsWith(u"#A93"))
                     ++j;
                 tAAFEvent ev;
-                ev.Lines = linesIn.mid(i, j - i);
-                ev.Name = EventName(linesIn.at(i));
+                ev.Lines.reserve(j - i);
+                for (qsizetype k = i; k < j; ++k)
+                    ev.Lines.append(all.at(k).toString());
+                ev.Name = EventName(all.at(i));
                 C.Events.append(std::move(ev));
                 i = j;
             } else {
-                lines.append(linesIn.at(i));
+                kept.append(all.at(i));
                 ++i;
             }
         }
@@ -587,6 +696,11 @@ void tReader::Run(const QStringList &linesIn)
     }
 
     tScanner s(lines);
+    if (s.TooLong) {
+        Record = tAAFRecord::File;
+        Fail(tAAFReadStatus::BadField);
+        return;
+    }
     const QString tag = s.Field(sStandard);
     if (!tag.contains(u"A93") && !tag.contains(u"SUB1_EV")) {
         Fail(tAAFReadStatus::NotAChart, tAAFField::Tag, tag);
@@ -595,6 +709,7 @@ void tReader::Run(const QStringList &linesIn)
 
     C.Via.clear();
     C.Comment.clear();
+    C.WholeComment.clear();
     ClearReloc(C);
     ReadStoredPositions(lines, C.Positions, C.HousePositions);
 
@@ -756,14 +871,13 @@ void tReader::Run(const QStringList &linesIn)
             C.ZoneName = UTF8extract(s.Field(sText));
         } else if (tag == u"CWORD") {
             Record = tAAFRecord::Comment;
-            C.Comment.append(GetTrans(QStringLiteral("Category")) + QStringLiteral(": ") + UTF8extract(s.RestOfLine()));
+            AddCommentLine(GetTrans(QStringLiteral("Category")) + QStringLiteral(": ") + UTF8extract(s.RestOfLine()));
         } else if (tag == u"COM") {
             Record = tAAFRecord::Comment;
-            QStringList comment = s.Comment();
             // Kept beside the category and source lines read before it.
-            C.Comment.reserve(C.Comment.size() + comment.size());
-            for (const QString &line : std::as_const(comment))
-                C.Comment.append(UTF8extract(line));
+            CommentRoom = s.Remaining();
+            s.Comment([this](QStringView raw) { AddCommentPiece(raw); });
+            CommentRoom = 0;
         } else if (tag == u"VIA") {
             Record = tAAFRecord::Via;
             C.Via = UTF8extract(s.RestOfLine());
@@ -772,7 +886,7 @@ void tReader::Run(const QStringList &linesIn)
             const QString text = UTF8extract(s.RestOfLine());
             C.Source = SourceRating(text);
             if (C.Source == 0 && !text.isEmpty())
-                C.Comment.append(GetTrans(QStringLiteral("Source")) + QStringLiteral(": ") + text);
+                AddCommentLine(GetTrans(QStringLiteral("Source")) + QStringLiteral(": ") + text);
         } else if (tag == u"SUB1_OH") {
             if (!Relocation(s))
                 return;
@@ -780,16 +894,34 @@ void tReader::Run(const QStringList &linesIn)
         Record = tAAFRecord::None;
     }
 
+    C.WholeComment = std::move(Whole);
+
     if (C.ZoneName == u"LMT")
         C.Zone = SignedStr(LMTZone);
 }
 
 } // namespace
 
-tAAFReadResult ReadAAF(const QStringList &lines, tAAFChart &chart, const tDateTextEnv &env)
+tAAFReadResult ReadAAFText(QStringView text, tAAFChart &chart, const tDateTextEnv &env, qsizetype commentLines)
 {
     tAAFReadResult result;
-    tReader(chart, env, result).Run(lines);
+    tReader(chart, env, result, commentLines).Run(tLineSource(text));
+    return result;
+}
+
+tAAFReadResult ReadAAFText(QStringView text, tAAFChart &chart, qsizetype commentLines)
+{
+    return ReadAAFText(text, chart, tDateTextEnv::Current(), commentLines);
+}
+
+tAAFReadResult ReadAAF(const QStringList &lines, tAAFChart &chart, const tDateTextEnv &env)
+{
+    QList<QStringView> views;
+    views.reserve(lines.size());
+    for (const QString &line : lines)
+        views.append(line);
+    tAAFReadResult result;
+    tReader(chart, env, result, -1).Run(tLineSource(views));
     return result;
 }
 

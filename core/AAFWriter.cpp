@@ -124,8 +124,10 @@ bool tWriter::Check(bool isEvent)
     // The via text runs to the end of its line: commas are fine there.
     if (C.Via.contains(u'#'))
         return Refuse("Err17", tAAFRecord::Via, tAAFField::Via);
-    // A memo line holding line breaks is several lines of the file.
-    for (QString line : C.Comment) {
+    // A memo line holding line breaks is several lines of the file; so is the whole of a
+    // long comment, when the record holds it.
+    const QStringList memo = C.WholeComment.isEmpty() ? C.Comment : QStringList{C.WholeComment};
+    for (QString line : memo) {
         line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         line.replace(u'\r', u'\n');
         CommentLines += line.split(u'\n');

@@ -1,5 +1,7 @@
 #include "LangData.h"
 
+#include "TextLines.h"
+
 #include <QFile>
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -12,23 +14,11 @@ tLangData::tLangData(QObject *owner) : QObject(owner) {}
 
 QStringList tLangData::SplitLines(const QString &text)
 {
-    // CR, LF and CR LF all end a line (QTextStream ignores a lone CR).
     QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    // A chart file may hold a million lines: grow the list once.
-    lines.reserve(text.count(u'\n') + text.count(u'\r') + 1);
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.mid(start));
+    ForEachLine(text, [&lines](QStringView line) {
+        lines.append(line.toString());
+        return true;
+    });
     return lines;
 }
 

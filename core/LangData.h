@@ -21,6 +21,7 @@ public:
     // Text of the first line whose key equals `key` (case-insensitive), or "§§".
     QString GetResStr(const QString &key) const;
 
+    // The lines of a text, split as ForEachLine (TextLines.h) splits them.
     static QStringList SplitLines(const QString &text);
 
 private:

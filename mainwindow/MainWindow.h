@@ -566,10 +566,12 @@ private:
     int FLanguageIndex = -1;  // the selection of cbLanguages in force
 
     // A comment too long for the comment box: what the box of chart One/Two shows and the
-    // whole comment, written when the box is saved unedited
+    // whole comment, written when the box is saved unedited (as the record held it: lines,
+    // and for a very long one the whole text apart, tAAFChart::WholeComment)
     struct tCutComment
     {
         QStringList Shown, Full;
+        QString Whole;
     };
     std::array<tCutComment, 2> CutComments;
 

@@ -165,8 +165,10 @@ tAAFChart TMainWindow::ChartFromPanels(tOneTwoCo space) const
     c.Comment = MemoLines(p->Comment);
     // The box shows the beginning of a long comment; unedited, the whole one is kept.
     const tCutComment &cut = CutComments[space == one ? 0 : 1];
-    if (!cut.Shown.isEmpty() && c.Comment == cut.Shown)
+    if (!cut.Shown.isEmpty() && c.Comment == cut.Shown) {
         c.Comment = cut.Full;
+        c.WholeComment = cut.Whole;
+    }
 
     c.RelocLon = s->lon_reloc->text();
     c.RelocLat = s->lat_reloc->text();
@@ -204,8 +206,10 @@ void TMainWindow::ChartToPanels(tOneTwoCo space, const tAAFChart &c)
     p->via->setText(c.Via);
     const tBoundedComment comment = BoundComment(c.Comment);
     p->Comment->setPlainText(comment.Lines.join(u'\n'));
-    CutComments[space == one ? 0 : 1] = comment.Cut ? tCutComment{comment.Lines, c.Comment} : tCutComment{};
-    if (comment.Cut)
+    // A record that holds the whole comment apart holds more lines than the box shows.
+    const bool cut = comment.Cut || !c.WholeComment.isEmpty();
+    CutComments[space == one ? 0 : 1] = cut ? tCutComment{comment.Lines, c.Comment, c.WholeComment} : tCutComment{};
+    if (cut)
         SimpleMessage(GetTrans(QStringLiteral("CommentCut")));
     if (c.Kind >= 0 && c.Kind < p->lb_kind->count())
         p->lb_kind->setCurrentRow(c.Kind);
@@ -273,8 +277,8 @@ bool TMainWindow::LoadHoroscope(const QString &fileName)
         return false;
     const tOneTwoCo space = ActiveWheel();
 
-    QStringList lines;
-    const tAAFFileResult file = LoadAAFLines(fileName, lines);
+    QString text;
+    const tAAFFileResult file = LoadAAFText(fileName, text);
     if (!file.ok()) {
         if (file.Status == tAAFFileStatus::NotFound) {
             ErrorDialog(GetTrans(QStringLiteral("File not found")));
@@ -293,21 +297,22 @@ bool TMainWindow::LoadHoroscope(const QString &fileName)
     // A chart record without its place record: read it with a zero place and zone (the file
     // itself stays as it is). The note comes only with a chart that could be read: a file
     // that fails gets the one message that it failed.
-    const QString whole = lines.join(u'\n');
     bool placeRecordAdded = false;
-    if (whole.contains(QLatin1String("A93")) && !whole.contains(QLatin1String("B93"))) {
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            if (lines.at(i).contains(QLatin1String("A93"))) {
-                lines.insert(i + 1, QStringLiteral("B93:*,0n00,0e00,0e,0"));
-                placeRecordAdded = true;
-                break;
-            }
+    const qsizetype chartTag = text.indexOf(QLatin1String("A93"));
+    if (chartTag >= 0 && !text.contains(QLatin1String("B93"))) {
+        // A line of its own after the first line that holds the tag.
+        qsizetype lineEnd = chartTag;
+        while (lineEnd < text.size() && text.at(lineEnd) != u'\r' && text.at(lineEnd) != u'\n')
+            ++lineEnd;
+        text.insert(lineEnd, QStringLiteral("\nB93:*,0n00,0e00,0e,0"));
+        placeRecordAdded = true;
     }
 
     // Read into a copy: a file that cannot be read leaves the chart as it was, unsaved
     // changes included.
     tAAFChart chart = ChartFromPanels(space);
-    const tAAFReadResult read = ReadAAF(lines, chart);
+    // The comment box shows no more than its bound: lines past it stay in one text.
+    const tAAFReadResult read = ReadAAFText(text, chart, CommentBoxMaxLines);
     if (!read.ok()) {
         ErrorDialog(GetTrans(QStringLiteral("Err05")) + QStringLiteral("\n\n") + QFileInfo(fileName).fileName()
                     + QStringLiteral(" (") + ReadErrorDetails(read) + u')');

@@ -247,6 +247,8 @@ private slots:
     void fileDecoding_data();
     void fileDecoding();
     void isMultiple();
+    void isMultipleInEveryEncoding_data();
+    void isMultipleInEveryEncoding();
     void sizeCap();
     void failedSaveKeepsOldFile();
 
@@ -1418,6 +1420,36 @@ void TestAAF::isMultiple()
     QVERIFY(!AAFIsMultiple(file("once.aaf", {U("#A93:x"), U("A93 #A9 3")})));
     QVERIFY(!AAFIsMultiple(dir.filePath(U("missing.aaf"))));
     QVERIFY(!AAFIsMultiple(dir.path()));
+}
+
+void TestAAF::isMultipleInEveryEncoding_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("bom");
+    for (const char *encoding : {"UTF-8", "UTF-16LE", "UTF-16BE"})
+        for (const bool bom : {true, false})
+            if (bom || QByteArray(encoding) == "UTF-8")
+                QTest::addRow("%s%s", encoding, bom ? " with BOM" : "") << QString::fromLatin1(encoding) << bom;
+    QTest::newRow("Latin-1") << U("ISO-8859-1") << false;
+}
+
+void TestAAF::isMultipleInEveryEncoding()
+{
+    QFETCH(QString, encoding);
+    QFETCH(bool, bom);
+    QTemporaryDir dir;
+    auto file = [&](const QString &text) {
+        QStringEncoder encoder(qPrintable(encoding), bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+        const QByteArray bytes = encoder.encode(text);
+        const QString path = dir.filePath(QString::number(qHash(text)));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qWarning() << "cannot write" << path;
+        return path;
+    };
+    const QString one = U("#A93:Müller,*,m,1.1.2000,*,Köln,DE\n#B93:*,50n56,6e57,1e00,0\n#COM:A93 Grüße\n");
+    QVERIFY(!AAFIsMultiple(file(one)));
+    QVERIFY(AAFIsMultiple(file(one + one)));
 }
 
 void TestAAF::sizeCap()

@@ -310,6 +310,8 @@ private slots:
     void randomChartsRoundTrip();
     void hostileWriterInput();
     void longInput();
+    void textReadsAsItsLines();
+    void wholeCommentIsWritten();
 
 private:
     tLangData lang;
@@ -544,6 +546,87 @@ void TestAAFFuzz::longInput()
     const qint64 limitMs = 2000;
 #endif
     QVERIFY2(t.elapsed() < limitMs, qPrintable(QString::number(t.elapsed())));
+}
+
+void TestAAFFuzz::textReadsAsItsLines()
+{
+    // A file read as one text gives what its lines give, with every kind of line end;
+    // with a bound on the comment, the record holds the comment's first lines and the whole
+    // of it apart, as one text.
+    tRandom random(kSeed ^ 0x7e57);
+    const QStringList base = SampleFile();
+    const QString ends[] = {U("\n"), U("\r\n"), U("\r")};
+    QElapsedTimer t;
+    t.start();
+    int rounds = 0, cut = 0;
+    while (rounds < 5000 && (rounds < 300 || t.elapsed() < kBudgetMs / 2)) {
+        QString text;
+        if (rounds % 4 == 3) {
+            QByteArray bytes;
+            const int n = random.Pick(400);
+            for (int i = 0; i < n; ++i)
+                bytes += char(random.Pick(256));
+            text = AAFTextFromBytes(bytes.prepend(rounds % 8 == 3 ? "#A93:" : ""));
+        } else {
+            const QStringList lines = random.Mutate(base);
+            const QString &end = ends[rounds % 3];
+            text = lines.join(end) + (random.Chance(50) ? end : QString());
+        }
+        const QStringList lines = tLangData::SplitLines(text);
+        const tAAFChart before = random.Chart(true);
+
+        tAAFChart fromLines = before, fromText = before;
+        const tAAFReadResult a = ReadAAF(lines, fromLines, AAFTestEnv());
+        const tAAFReadResult b = ReadAAFText(text, fromText, AAFTestEnv());
+        const QString shown = Escaped(text);
+        QVERIFY2(a.code() == b.code() && a.Record == b.Record && a.Field == b.Field && a.Text == b.Text
+                     && a.Messages == b.Messages && a.CompositeLockReleased == b.CompositeLockReleased,
+                 qPrintable(shown));
+        QVERIFY2(fromText == fromLines, qPrintable(shown));
+        QVERIFY(fromLines.WholeComment.isEmpty());
+
+        ++rounds;
+        if (!a.ok())
+            continue; // a chart that fails is not used
+        const qsizetype bound = 1 + random.Pick(3);
+        tAAFChart bounded = before;
+        QVERIFY(ReadAAFText(text, bounded, AAFTestEnv(), bound).ok());
+        tAAFChart expected = fromLines;
+        if (expected.Comment.size() > bound) {
+            expected.WholeComment = expected.Comment.join(u'\n');
+            expected.Comment = expected.Comment.mid(0, bound);
+            ++cut;
+        }
+        QVERIFY2(bounded == expected, qPrintable(shown));
+    }
+    QVERIFY(cut > 0);
+}
+
+void TestAAFFuzz::wholeCommentIsWritten()
+{
+    // The whole of a long comment is written in place of its first lines; a "#" in it
+    // is refused as in any comment line.
+    tAAFChart c;
+    c.Person = U("Long");
+    c.Date = U("01.01.2000");
+    c.Time = U("12:00");
+    c.Zone = U("+1");
+    c.Lat = U("52°31 N");
+    c.Lon = U("13°24 E");
+    c.Comment = {U("first"), QString()};
+    c.WholeComment = U("first\n\nthird, with comma\n{braced}\nlast");
+    QStringList lines;
+    QVERIFY(WriteAAF(lines, c, false, nullptr, 0, AAFTestEnv()).ok());
+    tAAFChart back;
+    QVERIFY(ReadAAF(lines, back, AAFTestEnv()).ok());
+    QCOMPARE(back.Comment, QStringList({U("first"), QString(), U("third, with comma"), U("{braced}"), U("last")}));
+    QVERIFY(back.WholeComment.isEmpty());
+
+    c.WholeComment += U("\ncall #3");
+    lines.clear();
+    const tAAFWriteResult refused = WriteAAF(lines, c, false, nullptr, 0, AAFTestEnv());
+    QCOMPARE(refused.MessageKey, U("Err18"));
+    QVERIFY(lines.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAAFFuzz)

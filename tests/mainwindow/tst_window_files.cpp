@@ -101,6 +101,8 @@ private slots:
     void busyRefusesLoadAndSave();
     void longCommentsAreCutForTheBox_data();
     void longCommentsAreCutForTheBox();
+    void largestFilesLoadWhole_data();
+    void largestFilesLoadWhole();
 };
 
 void tst_window_files::loadFillsPanelAndMarksSaved()
@@ -653,6 +655,65 @@ void tst_window_files::longCommentsAreCutForTheBox()
     QCOMPARE(back.Comment.size(), lines);
     QCOMPARE(back.Comment.first(), QString(line));
     QCOMPARE(back.Comment.last(), QString(line));
+}
+
+void tst_window_files::largestFilesLoadWhole_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("line"); // repeated up to the reader's cap
+    QTest::addColumn<QByteArray>("last");
+    QTest::newRow("one-character lines") << QByteArray("first") << QByteArray("c\n") << QByteArray("z");
+    QTest::newRow("empty lines") << QByteArray("first") << QByteArray("\n") << QByteArray("last");
+    QTest::newRow("a comment record on every line")
+        << QByteArray("first") << QByteArray("#COM:c\n") << QByteArray("#COM:z");
+}
+
+// The largest chart files the reader accepts, millions of comment lines in 4 MB: the chart
+// loads with every comment line, and saved unedited it writes the same comment back.
+void tst_window_files::largestFilesLoadWhole()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, last);
+    QByteArray bytes = "#A93:Long,*,m,1.1.2000,12:00:00,Berlin,DE\n#B93:*,52n31,13e24,1e00,0\n#COM:" + first + '\n';
+    const qsizetype repeats = (AAFMaxFileSize - bytes.size() - last.size() - 1) / line.size();
+    bytes.reserve(AAFMaxFileSize);
+    for (qsizetype i = 0; i < repeats; ++i)
+        bytes += line;
+    bytes += last + '\n';
+    QCOMPARE_GE(bytes.size(), AAFMaxFileSize - line.size());
+    QCOMPARE_LE(bytes.size(), AAFMaxFileSize);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("largest.aaf"));
+    WriteAll(path, bytes);
+
+    tFilesWindow t;
+    QVERIFY(t.w->LoadHoroscope(path));
+    const QStringList shown = t.in<QPlainTextEdit>(one, "Comment")->toPlainText().split(u'\n');
+    QCOMPARE(shown.size(), CommentBoxMaxLines);
+    QCOMPARE(shown.first(), QString::fromLatin1(first));
+    QCOMPARE(t.messages(tMsgKind::Information), QStringList{GetTrans(QStringLiteral("CommentCut"))});
+
+    const QString saved = dir.filePath(QStringLiteral("saved"));
+    t.files.Saves = {saved};
+    QVERIFY(t.w->button_saveClick(one));
+    // Read back without the size cap: the records the writer adds take the saved file past it.
+    QFile file(saved + QStringLiteral(".aaf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    tAAFChart back;
+    QVERIFY(ReadAAF(AAFLinesFromBytes(file.readAll()), back).ok());
+    const auto text = [](const QByteArray &l) {
+        return QString::fromLatin1(l.startsWith("#COM:") ? l.mid(5) : l).remove(u'\n');
+    };
+    QStringList expected{QString::fromLatin1(first)};
+    expected.reserve(repeats + 2);
+    const QString body = text(line);
+    for (qsizetype i = 0; i < repeats; ++i)
+        expected.append(body);
+    expected.append(text(last));
+    QCOMPARE(back.Comment.size(), expected.size());
+    QCOMPARE(back.Comment.last(), expected.last());
+    QVERIFY(back.Comment == expected);
 }
 
 QTEST_MAIN(tst_window_files)
