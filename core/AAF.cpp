@@ -169,7 +169,7 @@ QString AAFTextFromBytes(const QByteArray &bytes) { return DecodeBytes(bytes); }
 
 QStringList AAFLinesFromBytes(const QByteArray &bytes) { return tLangData::SplitLines(DecodeBytes(bytes)); }
 
-tAAFFileResult LoadAAFText(const QString &fileName, QString &text)
+tAAFFileResult LoadAAFText(const QString &fileName, QString &text, qint64 maxSize)
 {
     tAAFFileResult r;
     text.clear();
@@ -188,13 +188,13 @@ tAAFFileResult LoadAAFText(const QString &fileName, QString &text)
     }
     // The size of the opened file; it may still grow while it is read, so never
     // take more than the cap.
-    if (file.size() > AAFMaxFileSize) {
+    if (file.size() > maxSize) {
         r.Status = tAAFFileStatus::TooLarge;
         r.MessageKey = QStringLiteral("ErrFileTooLarge");
         return r;
     }
-    const QByteArray bytes = file.read(AAFMaxFileSize + 1);
-    if (bytes.size() > AAFMaxFileSize) {
+    const QByteArray bytes = file.read(maxSize + 1);
+    if (bytes.size() > maxSize) {
         r.Status = tAAFFileStatus::TooLarge;
         r.MessageKey = QStringLiteral("ErrFileTooLarge");
         return r;
@@ -209,12 +209,18 @@ tAAFFileResult LoadAAFText(const QString &fileName, QString &text)
     return r;
 }
 
-tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines)
+tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines, qint64 maxSize)
 {
     QString text;
-    const tAAFFileResult r = LoadAAFText(fileName, text);
+    const tAAFFileResult r = LoadAAFText(fileName, text, maxSize);
     lines = tLangData::SplitLines(text);
     return r;
+}
+
+QString AAFMessageText(const QString &key, qint64 sizeLimit)
+{
+    const QString text = GetTrans(key);
+    return key == QStringLiteral("ErrFileTooLarge") ? text.arg(sizeLimit / (1024 * 1024)) : text;
 }
 
 tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines, bool syncNow)

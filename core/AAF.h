@@ -233,6 +233,8 @@ inline const QString AAFConvertedLine = QStringLiteral("#: Converted from Quick*
 
 // Whole-file reads of chart files stop at this size.
 inline constexpr qint64 AAFMaxFileSize = 4 * 1024 * 1024;
+// A file of several charts chosen for import may be an export of a whole collection.
+inline constexpr qint64 AAFMaxImportSize = 64 * 1024 * 1024;
 
 enum class tAAFFileStatus { Ok, NotFound, TooLarge, ReadFailed, WriteFailed };
 struct tAAFFileResult
@@ -245,9 +247,12 @@ struct tAAFFileResult
 
 // Reads a chart file as one text: decoded by its byte-order mark (UTF-8, UTF-16), else as
 // UTF-8 (bytes that are not UTF-8 as Latin-1). Files larger than AAFMaxFileSize are refused.
-tAAFFileResult LoadAAFText(const QString &fileName, QString &text);
+tAAFFileResult LoadAAFText(const QString &fileName, QString &text, qint64 maxSize = AAFMaxFileSize);
 // The same as lines, split at CR, LF and CR LF.
-tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines);
+tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines, qint64 maxSize = AAFMaxFileSize);
+// The text of a read's message key in the current language; "ErrFileTooLarge" gets the
+// size limit the file was refused at.
+QString AAFMessageText(const QString &key, qint64 sizeLimit = AAFMaxFileSize);
 // Decoding of LoadAAFText and LoadAAFLines for bytes already in memory.
 QString AAFTextFromBytes(const QByteArray &bytes);
 QStringList AAFLinesFromBytes(const QByteArray &bytes);

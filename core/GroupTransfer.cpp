@@ -35,7 +35,7 @@ tImportReport ImportCharts(const QString &fileName)
 {
     tImportReport report;
     QStringList lines;
-    const tAAFFileResult loaded = LoadAAFLines(fileName, lines);
+    const tAAFFileResult loaded = LoadAAFLines(fileName, lines, AAFMaxImportSize);
     if (!loaded.ok()) {
         report.FileRead = false;
         report.MessageKey = loaded.MessageKey;

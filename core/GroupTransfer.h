@@ -31,7 +31,8 @@ struct tImportReport
 // Imports the charts of `fileName` into single chart files in a folder beside it named
 // like the file without its extension (created when missing). A name ending exactly in
 // ".aaf" is read as chart file, anything else as Quick*Chart lines. Existing chart files
-// of the same name are replaced.
+// of the same name are replaced. The file may be up to AAFMaxImportSize, larger than a
+// single chart file may be: exports of whole collections come back in.
 tImportReport ImportCharts(const QString &fileName);
 
 struct tExportReport

@@ -27,7 +27,7 @@ QString ProblemLines(const QList<tTransferProblem> &problems, int limit)
         QString where = p.Line > 0 ? GetTrans(QStringLiteral("grpLine")) + u' ' + QString::number(p.Line) : p.Entry;
         if (p.Line > 0 && !p.Entry.isEmpty())
             where += QStringLiteral(" (") + p.Entry + u')';
-        QString text = where + QStringLiteral(": ") + GetTrans(p.MessageKey);
+        QString text = where + QStringLiteral(": ") + AAFMessageText(p.MessageKey);
         if (!p.Detail.isEmpty())
             text += QStringLiteral(" [") + p.Detail + u']';
         lines.append(text);
@@ -246,7 +246,7 @@ void TGroupDialog::button_importClick()
     }
     const tImportReport r = ImportCharts(fileName);
     if (!r.FileRead) {
-        ErrorDialog(GetTrans(r.MessageKey) + QStringLiteral("\n\n") + fileName);
+        ErrorDialog(AAFMessageText(r.MessageKey, AAFMaxImportSize) + QStringLiteral("\n\n") + fileName);
         return;
     }
     for (const QString &path : r.Written)

@@ -283,7 +283,7 @@ bool TMainWindow::LoadHoroscope(const QString &fileName)
         if (file.Status == tAAFFileStatus::NotFound) {
             ErrorDialog(GetTrans(QStringLiteral("File not found")));
         } else if (file.Status == tAAFFileStatus::TooLarge) {
-            ErrorDialog(GetTrans(file.MessageKey).arg(AAFMaxFileSize / (1024 * 1024)) + QStringLiteral("\n\n")
+            ErrorDialog(AAFMessageText(file.MessageKey) + QStringLiteral("\n\n")
                         + fileName);
         } else {
             QString text = GetTrans(QStringLiteral("Err05")) + QStringLiteral("\n\n") + fileName;

@@ -47,6 +47,7 @@ private slots:
     void groupFileRoundTrip();
     void importMultipleChartFile();
     void importQCKFile();
+    void importExportOfACollection();
     void exportGroup();
     void exportToQCKAndBack();
 };
@@ -200,6 +201,47 @@ void TestChartGroups::importQCKFile()
     QCOMPARE(lines.value(0), AAFConvertedLine);
     QCOMPARE(lines.value(1), U("#A93:Smith,John,e,5.7.1976,15:15:00,New York,USA"));
     QVERIFY(!QFile::exists(d + U("old/Broken.aaf")));
+}
+
+void TestChartGroups::importExportOfACollection()
+{
+    // An export of a whole collection may be larger than one chart file may be; it is read
+    // whole, and each of its charts comes out complete.
+    QTemporaryDir data;
+    const QString d = data.path() + u'/';
+    const QString commentLine = QString(70, u'x');
+    const int commentLines = 2000;
+    QByteArray multi = Bom("#: Exported from Kestrom 4.1\n");
+    int charts = 0;
+    while (multi.size() <= AAFMaxFileSize + 100000) {
+        ++charts;
+        multi += "#A93:Person " + QByteArray::number(charts) + ",*,m,1.1.2000,12:00,Berlin,DE\n#B93:*,52n31,13e24,1e00,0\n#COM:";
+        for (int i = 0; i < commentLines; ++i)
+            multi += commentLine.toLatin1() + QByteArray::number(i) + '\n';
+        multi += '\n';
+    }
+    QVERIFY(WriteFile(d + U("collection.aaf"), multi));
+    const tImportReport r = ImportCharts(d + U("collection.aaf"));
+    QVERIFY(r.FileRead);
+    QCOMPARE(r.Charts, charts);
+    QCOMPARE(r.Written.size(), charts);
+    tAAFChart last;
+    QVERIFY(ReadAAF(FileLines(r.Written.last()), last).ok());
+    QCOMPARE(last.Person, U("Person %1").arg(charts));
+    // The comment whole; the empty line that ends a chart of the export may follow it.
+    QVERIFY(last.Comment.size() >= commentLines);
+    QCOMPARE(last.Comment.first(), commentLine + u'0');
+    QCOMPARE(last.Comment.at(commentLines - 1), commentLine + QString::number(commentLines - 1));
+
+    // Beyond the import limit the file is refused before it is read.
+    QFile huge(d + U("huge.aaf"));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(AAFMaxImportSize + 1)); // sparse
+    huge.close();
+    const tImportReport refused = ImportCharts(d + U("huge.aaf"));
+    QVERIFY(!refused.FileRead);
+    QCOMPARE(refused.MessageKey, U("ErrFileTooLarge"));
+    QVERIFY(!QDir(d + U("huge")).exists());
 }
 
 void TestChartGroups::exportGroup()

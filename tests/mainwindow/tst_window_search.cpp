@@ -3,6 +3,7 @@
 // on its image with weights that take effect at once, and the group dialog's browsing,
 // group files, export and import.
 
+#include "AAF.h"
 #include "Frames.h"
 #include "GroupDialog.h"
 #include "helpers_window.h"
@@ -337,13 +338,14 @@ void TestWindowSearch::groupDialogExportImport()
     d->RootDir = t.root;
     d->FileDialogs = &s.files;
     d->Questions = &s.fx.Questions;
-    d->SetGroupEntries({U("leo.aaf"), U("sub/leo2.aaf"), U("gone.aaf")});
+    d->SetGroupEntries({U("leo.aaf"), U("sub/leo2.aaf"), U("gone.aaf"), U("huge.aaf")});
     s.files.Saves = {t.root + U("all.qck")};
     d->button_exportClick();
     const QStringList info = s.messages(tMsgKind::Information);
     QCOMPARE(info.size(), 1);
     QVERIFY(info.first().startsWith(U("all.qck has been saved.")));
     QVERIFY(info.first().contains(U("gone.aaf: File not found")));
+    QVERIFY2(info.first().contains(U("huge.aaf: The file is larger than 4 MB")), qPrintable(info.first()));
 
     d->SetGroupEntries({});
     s.files.Opens = {t.root + U("all.qck")};
@@ -351,6 +353,17 @@ void TestWindowSearch::groupDialogExportImport()
     QCOMPARE(d->GroupEntries(), (QStringList{U("all/Leo.aaf"), U("all/Leo2,Second.aaf")}));
     QVERIFY(s.messages(tMsgKind::Information).last().startsWith(U("2 charts were saved")));
     QVERIFY(QFile::exists(t.root + U("all/Leo2,Second.aaf")));
+
+    // A file beyond what an import reads is refused with its limit named.
+    QFile tooLarge(t.root + U("everything.qck"));
+    QVERIFY(tooLarge.open(QIODevice::WriteOnly));
+    QVERIFY(tooLarge.resize(AAFMaxImportSize + 1)); // sparse
+    tooLarge.close();
+    s.files.Opens = {tooLarge.fileName()};
+    d->button_importClick();
+    const QStringList errors = s.messages(tMsgKind::Error);
+    QVERIFY(!errors.isEmpty());
+    QVERIFY2(errors.last().startsWith(U("The file is larger than 64 MB")), qPrintable(errors.last()));
 }
 
 QTEST_MAIN(TestWindowSearch)
