@@ -52,6 +52,12 @@ tTransitRequest ProgressedMoonRequest()
     return MakeRequest(201, 0, BirthJD, 1990, 2399);
 }
 
+// Saturn over the progressed Sun, a target that moves, for a hundred years.
+tTransitRequest ProgressedTargetRequest()
+{
+    return MakeRequest(6, 200, BirthJD, 1990, 2399);
+}
+
 // Nine transiting bodies (Sun, Mercury to Pluto) over twelve natal points (Sun to Pluto,
 // ascendant, midheaven) for one year: the kind of work of the all-planets and all-houses
 // modes, as 108 searches.
@@ -215,6 +221,7 @@ void BM_Moon2YearsBareCalls(benchmark::State &state) { RunReplay(state, MoonRequ
 void BM_Moon2YearsOverhead(benchmark::State &state) { RunOverhead(state, MoonRequest()); }
 void BM_ProgressedMoon100Years(benchmark::State &state) { RunSearch(state, ProgressedMoonRequest()); }
 void BM_NineOverTwelve1Year(benchmark::State &state) { RunSearches(state, NineOverTwelveRequests()); }
+void BM_SaturnOverProgressedSun100Years(benchmark::State &state) { RunSearch(state, ProgressedTargetRequest()); }
 
 } // namespace
 
@@ -226,6 +233,7 @@ BENCHMARK(BM_Moon2YearsBareCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Moon2YearsOverhead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressedMoon100Years)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NineOverTwelve1Year)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaturnOverProgressedSun100Years)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Slow100YearsFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressedMoon100YearsFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Moon2YearsFloor)->Unit(benchmark::kMillisecond);

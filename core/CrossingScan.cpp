@@ -103,31 +103,39 @@ std::vector<tScanEvent> tCrossingScan::Next()
     tScanSample a = FA;
     tScanSample b = H.Ecliptic(a.C + O.Step);
     std::vector<tScanEvent> out;
-    // The step in pieces on which both the longitude and the offset of the points are
-    // monotonic: split at the body's station and at the turn of the angle from a second
-    // body (at most one of each in a step).
-    struct tCut
-    {
-        tScanSample S;
-        bool Station = false, PassTurn = false;
-    };
-    std::vector<tCut> cuts{{a}};
-    auto changes = [](double x, double y) { return Sign(x) != Sign(y) && x != 0 && y != 0; };
-    if (O.Stations && changes(a.Ecl[3], b.Ecl[3]))
-        cuts.push_back({Turn(a, b, false), true, !O.Relative});
-    if (O.Relative && O.Stations && changes(OffsetRate(a), OffsetRate(b)))
-        cuts.push_back({Turn(a, b, true), false, true});
-    std::sort(cuts.begin() + 1, cuts.end(), [](const tCut &x, const tCut &y) { return x.S.C < y.S.C; });
-    cuts.push_back({b});
+    std::vector<tScanSample> stops{a};
+    if (O.Relative && O.Stations && O.RateBend > 0)
+        SplitAtDips(a, b, stops, 0);
+    stops.push_back(b);
     double path = 0; // along the longitude
-    for (size_t k = 1; k < cuts.size(); ++k) {
-        const tScanSample &p = cuts[k - 1].S, &q = cuts[k].S;
-        Piece(p, q, out);
-        if (cuts[k].PassTurn)
-            NearAt(p, q, out);
-        if (cuts[k].Station)
-            StationAt(q, out);
-        path += std::fabs(SignedArc(q.Ecl[0], p.Ecl[0]));
+    for (size_t n = 1; n < stops.size(); ++n) {
+        const tScanSample &sa = stops[n - 1], &sb = stops[n];
+        // The stretch in pieces on which both the longitude and the offset of the points
+        // are monotonic: split at the body's station and at the turn of the angle from a
+        // second body (at most one of each in a stretch).
+        struct tCut
+        {
+            tScanSample S;
+            bool Station = false, PassTurn = false;
+        };
+        std::vector<tCut> cuts{{sa}};
+        auto changes = [](double x, double y) { return Sign(x) != Sign(y) && x != 0 && y != 0; };
+        if (O.Stations && changes(sa.Ecl[3], sb.Ecl[3]))
+            cuts.push_back({Turn(sa, sb, false), true, !O.Relative});
+        if (O.Relative && O.Stations && changes(OffsetRate(sa), OffsetRate(sb)))
+            cuts.push_back({Turn(sa, sb, true), false, true});
+        std::sort(cuts.begin() + 1, cuts.end(), [](const tCut &x, const tCut &y) { return x.S.C < y.S.C; });
+        cuts.push_back({sb});
+        for (size_t k = 1; k < cuts.size(); ++k) {
+            const tScanSample &p = cuts[k - 1].S, &q = cuts[k].S;
+            Piece(p, q, out);
+            Leaves(p, q, out);
+            if (cuts[k].PassTurn)
+                NearAt(p, q, out);
+            if (cuts[k].Station)
+                StationAt(q, out);
+            path += std::fabs(SignedArc(q.Ecl[0], p.Ecl[0]));
+        }
     }
     const bool outAtA = OutAt(a);
     Bounds(a, b, (SinEpsMax * path + std::fabs(b.Ecl[1] - a.Ecl[1])) * Rad, out);
@@ -229,8 +237,52 @@ void tCrossingScan::NearAt(const tScanSample &p, const tScanSample &t, std::vect
             e.At = t;
             e.Point = point;
             out.push_back(e);
+            if (O.EndAfterNear) {
+                auto same = [&](const tScanPoint &x) { return x.Lon == point.Lon && x.Kind == point.Kind; };
+                if (std::none_of(FNearOpen.begin(), FNearOpen.end(), same))
+                    FNearOpen.push_back(point);
+            }
         }
     }
+}
+
+// Where the offset leaves the orb of a point it turned short of, on a monotonic piece.
+void tCrossingScan::Leaves(const tScanSample &p, const tScanSample &q, std::vector<tScanEvent> &out)
+{
+    const double from = Offset(p), to = Offset(q);
+    for (auto it = FNearOpen.begin(); it != FNearOpen.end();) {
+        bool left = false;
+        for (double side : {-1.0, 1.0}) {
+            const double edge = ReduceLon(it->Lon + side * O.Orb);
+            if (!Passes(SignedArc(from, edge), SignedArc(to, edge)) || std::fabs(SignedArc(to, it->Lon)) <= O.Orb)
+                continue;
+            tScanEvent e;
+            e.Type = tScanEventType::Leave;
+            e.At = Crossing(p, q, edge, O.Relative);
+            e.Point = *it;
+            out.push_back(e);
+            left = true;
+            break;
+        }
+        it = left ? FNearOpen.erase(it) : it + 1;
+    }
+}
+
+// Adds samples between a and b (in order) until on every stretch the angle's rate either
+// changes sign or, by the bound of its bend, cannot have dipped across zero and back:
+// with |r''| <= K the rate lies above the chord by at most K h^2 / 8.
+void tCrossingScan::SplitAtDips(const tScanSample &a, const tScanSample &b, std::vector<tScanSample> &out,
+                                int depth) const
+{
+    const double ra = OffsetRate(a), rb = OffsetRate(b), h = b.C - a.C;
+    if (Sign(ra) != Sign(rb) || depth >= 40 || h <= O.Tol)
+        return;
+    if (std::min(std::fabs(ra), std::fabs(rb)) > O.RateBend * h * h / 8)
+        return;
+    const tScanSample m = H.Ecliptic((a.C + b.C) / 2);
+    SplitAtDips(a, m, out, depth + 1);
+    out.push_back(m);
+    SplitAtDips(m, b, out, depth + 1);
 }
 
 // The station at t.

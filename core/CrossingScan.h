@@ -9,12 +9,14 @@
 // - stations, at the first moment of the new direction;
 // - passes of the active aspect points;
 // - "near": a turn short of an active point, within the orb, at the turn;
+// - "leave" (EndAfterNear): where the offset next leaves the orb of a point it turned short of;
 // - sign ingresses, at the first moment in the new sign;
 // - changes of the out-of-bounds state (|declination| against a limit), also a short
 //   excursion that begins and ends between two samples.
 //
 // The step must be shorter than the shortest stretch between two stations of the body and
-// than a quarter of its declination cycle; nothing is sampled more than once.
+// than a quarter of its declination cycle; nothing is sampled more than once, except where
+// a step is halved to rule out two turns of the angle within it (RateBend).
 
 #include "ChartTypes.h"
 
@@ -37,13 +39,13 @@ struct tScanPoint
     int Target = 0; // the caller's target the point belongs to
 };
 
-enum class tScanEventType { Station, Pass, Near, Ingress, Bounds };
+enum class tScanEventType { Station, Pass, Near, Leave, Ingress, Bounds };
 
 struct tScanEvent
 {
     tScanEventType Type = tScanEventType::Station;
     tScanSample At;
-    tScanPoint Point;       // Pass and Near
+    tScanPoint Point;       // Pass, Near and Leave
     bool Out = false;       // out of bounds at this moment (for a bounds change: from it on)
     bool AfterPass = false; // Station: the body turns within the orb beyond a point it has just passed
     int BoundsBeside = 0;   // Ingress: a bounds change within BoundsWindow, +1 out, -1 in after it
@@ -76,6 +78,12 @@ struct tScanOptions
     bool Ingresses = false;
     bool Bounds = false;
     double BoundsWindow = 0; // see tScanEvent::BoundsBeside
+    // Relative: a bound of the second derivative of the angle's rate (degrees per unit
+    // cubed). The rate may then keep its sign at both ends of a step and still have
+    // crossed zero twice in between (a second body about as fast as the first at the
+    // peak of its speed); such a step is halved until that is ruled out or found.
+    double RateBend = 0;
+    bool EndAfterNear = false; // report Leave events
     int FirstTarget = 0;
 };
 
@@ -110,6 +118,8 @@ private:
     double Excess(const tScanSample &s) const;
     double ExcessRate(const tScanSample &s) const;
     std::vector<tScanPoint> ActivePoints() const;
+    void SplitAtDips(const tScanSample &a, const tScanSample &b, std::vector<tScanSample> &out, int depth) const;
+    void Leaves(const tScanSample &p, const tScanSample &q, std::vector<tScanEvent> &out);
 
     tScanHooks H;
     tScanOptions O;
@@ -122,4 +132,6 @@ private:
     tScanSample FEqBase;
     bool FHasEqBase = false;
     double FPath = 0;
+    // Points turned short of whose orb the offset has not left yet (EndAfterNear).
+    std::vector<tScanPoint> FNearOpen;
 };

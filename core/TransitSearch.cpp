@@ -59,17 +59,22 @@ bool IsCusp(int code) { return code >= 101 && code <= 112; }
 // Targets whose position GetProgrPos can give.
 bool IsProgressedTarget(int code) { return (code >= 200 && code <= 204) || IsProgressedAxis(code); }
 
-// How fast a body can go and how soon it may turn again, for the scan's step.
+// How fast a body can go and how soon it may turn again, for the scan's step, and how
+// sharply its speed bends (the largest second derivative of the speed the library gives
+// over 1900-2200, doubled; single jumps of the speed between the library's segments
+// left aside, as they move no longitude).
 struct tPace
 {
     int Code;
     double StationDays; // shortest stretch between two stations; 0: it never turns
     double MaxSpeed;    // degrees a day
+    double Bend;        // degrees a day cubed
 };
 constexpr tPace Paces[] = {
-    {0, 0, 1.1},     {1, 0, 15.5},    {2, 19, 2.3},    {3, 40, 1.3},    {4, 58, 0.8},
-    {5, 115, 0.25},  {6, 130, 0.14},  {7, 145, 0.07},  {8, 150, 0.04},  {9, 150, 0.05},
-    {10, 0, 0.06},   {12, 0, 0.12},   {15, 120, 0.15}, {16, 120, 0.1},  {17, 75, 0.5}};
+    {0, 0, 1.1, 8e-5},      {1, 0, 15.5, 0.5},      {2, 19, 2.3, 0.1},      {3, 40, 1.3, 0.009},
+    {4, 58, 0.8, 0.002},    {5, 115, 0.25, 2.5e-4}, {6, 130, 0.14, 1.2e-4}, {7, 145, 0.07, 2e-4},
+    {8, 150, 0.04, 8e-5},   {9, 150, 0.05, 4e-5},   {10, 0, 0.06, 3e-5},    {12, 0, 0.12, 3e-5},
+    {15, 120, 0.15, 1.2e-4}, {16, 120, 0.1, 1.2e-4}, {17, 75, 0.5, 7e-4}};
 
 // The pace of the body behind a moving code; nullptr when it is not known.
 const tPace *PaceOf(int moving)
@@ -229,6 +234,7 @@ private:
     // that stand still, one target or several met one after the other.
     bool UsesCrossingScan() const;
     double ScanStep() const;
+    double RateBend() const;
     void CrossingLoop();
     std::vector<tScanPoint> PointsOf(int target);
     void WriteScanEvent(const tScanEvent &e);
@@ -414,16 +420,20 @@ double tSearch::LonAt(int code, double tjd)
     return ReduceLon(xx[0]);
 }
 
+// The longitude of a progressed target; for a body also its speed along the scan
+// (FTargetSpeed: a progressed day passes in a year of the sample moments).
 double tSearch::GetProgrPos(int code)
 {
+    txx xx{};
     if (IsProgressedAxis(code)) {
-        txx xx{};
         if (!ProgressedAxis(xx, R.FiFlag, R.FiHouseSys, R.FNatalDay, FSample, R.Fglat, R.Fglon,
                             code - 220))
             Fail(QStringLiteral("The progressed axis cannot be computed."));
         return ReduceLon(xx[0]);
     }
-    return LonAt(ProgressedBodyOrder[size_t(code - 200)], FProgr);
+    CalcUt(ProgressedBodyOrder[size_t(code - 200)], FProgr, xx);
+    FTargetSpeed = FMovingProgr ? xx[3] : xx[3] / ProgressionYear;
+    return ReduceLon(xx[0]);
 }
 
 void tSearch::DoCalc()
@@ -1313,16 +1323,32 @@ void tSearch::Progress()
 
 // ---- One-pass scan ---------------------------------------------------------------------
 
-// Progressed targets move with the progressed moment, which the scan does not follow, and
-// the progressed axes come without a speed: those keep the sampling of MainLoop.
+// The progressed axes come without a speed, and bodies of unknown pace cannot be bounded
+// against a target that moves: those keep the sampling of MainLoop.
 bool tSearch::UsesCrossingScan() const
 {
-    return !FTargetProgr && !IsProgressedAxis(R.FiTransit);
+    if (IsProgressedAxis(R.FiTransit))
+        return false;
+    if (!FTargetProgr)
+        return true;
+    return !IsProgressedAxis(R.FiBirthplanet) && PaceOf(R.FiTransit) && PaceOf(R.FiBirthplanet);
+}
+
+// The bound of the bend of the angle's rate between the moving body and a progressed
+// target, along the scan (a target in progressed time bends Y^3 times less per day).
+double tSearch::RateBend() const
+{
+    const double moving = PaceOf(R.FiTransit)->Bend, target = PaceOf(R.FiBirthplanet)->Bend;
+    return moving + (FMovingProgr ? target : target / std::pow(ProgressionYear, 3));
 }
 
 double tSearch::ScanStep() const
 {
     const double step = TransitScanStep(R.FiTransit, R.FTransitSpeed);
+    if (FTargetProgr) {
+        // In progressed time the target turns at its own pace too.
+        return FMovingProgr ? std::min(step, TransitScanStep(R.FiBirthplanet, R.FTransitSpeed)) : step;
+    }
     if (!R.FIsMundane)
         return step;
     // The angle between two bodies turns where their speeds agree, which may come sooner
@@ -1359,8 +1385,8 @@ std::vector<tScanPoint> tSearch::PointsOf(int target)
             for (int k = 0; k < 12; ++k)
                 out.push_back({p.H12 + 30.0 * k, KindContact, target});
     } else {
-        // Mundane: angles from the second body.
-        const double base = R.FIsMundane ? 0 : FTargetLon;
+        // Mundane and progressed targets: angles from the second body.
+        const double base = FTargetMoves ? 0 : FTargetLon;
         for (const tKindAngles &k : KindTable) {
             if (!KindListed(k.Kind))
                 continue;
@@ -1414,7 +1440,11 @@ void tSearch::CrossingLoop()
     // sidereal zero point.
     o.EqMaxAge = FMovingProgr ? 1 : 365;
     o.Orb = OrbSample;
-    o.Relative = R.FIsMundane;
+    o.Relative = FTargetMoves;
+    if (FTargetProgr) {
+        o.RateBend = RateBend();
+        o.EndAfterNear = true;
+    }
     o.Ingresses = !(FAllPlanets || (R.FIsMundane && !FInferior)
                     || (R.FiTransit < 5 && !(R.FiBirthplanet == TargetEphemerisOnly || FInferior)));
     // Short output lists no bounds changes, but its positions are quoted out of bounds.
@@ -1446,7 +1476,7 @@ void tSearch::CrossingLoop()
 void tSearch::WriteScanEvent(const tScanEvent &e)
 {
     SetMoments(e.At.C);
-    if (R.FIsMundane) {
+    if (FTargetMoves) {
         FTargetLon = e.At.TargetLon;
         FTargetSpeed = e.At.TargetSpeed;
     }
@@ -1495,6 +1525,14 @@ void tSearch::WriteScanEvent(const tScanEvent &e)
         }
         WriteEvent(e.Point.Kind, e.Type == tScanEventType::Near);
         return;
+    case tScanEventType::Leave: {
+        // The contact a progressed target was turned short of ends where its orb is left.
+        const QString glyph = GlyphChars.mid(12 + std::clamp(e.Point.Kind, 1, 9) - 1, 1);
+        const QString date = DateText(true);
+        Emit(QStringLiteral("GB") + glyph + date + PositionText(false) + u' ' + R.Texts.End,
+             tTransit{FLon, FSample, 0});
+        return;
+    }
     }
 }
 

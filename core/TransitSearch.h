@@ -7,10 +7,11 @@
 // list line and one tTransit record for each event it meets: exact aspects, stations,
 // sign ingresses, changes of the out-of-bounds state, eclipse notes at lunations and
 // end-of-influence notes. Over a target that stands still (and over every cusp or natal
-// body in turn) the moving body is sampled once per step and the events are bracketed
-// between samples (tCrossingScan); a progressed or mundane target, which moves itself,
-// and a progressed axis, which comes without a speed, are followed in the small steps of
-// the request.
+// body in turn), a second transiting body or a progressed body, the moving body is sampled
+// once per step and the events are bracketed between samples (tCrossingScan; against a
+// target that moves, on the angle between the two). A progressed axis, which comes without
+// a speed (as moving body or as target), and a body of unknown pace over a progressed
+// target are followed in the small steps of the request.
 //
 // The search reads nothing but its request: the body lists, tables, texts and date
 // formats are copied into it on the user-interface thread before the search starts, so

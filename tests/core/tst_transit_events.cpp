@@ -977,6 +977,15 @@ void TestTransitEvents::progressedTargets_data()
     QTest::newRow("Saturn over the progressed ascendant") << 6 << 220 << 2010;
     QTest::newRow("Pluto over the progressed Moon") << 9 << 201 << 2025;
     QTest::newRow("Saturn over the progressed Moon") << 6 << 201 << 2010;
+    // A century: the angle turns where the transiting body is as fast as the progressed
+    // Moon, with passes either side of the turn and turns short of a point.
+    QTest::newRow("Saturn over the progressed Moon, 100 years") << 6 << 201 << 2089;
+    QTest::newRow("Pluto over the progressed Moon, 100 years") << 9 << 201 << 2089;
+    QTest::newRow("Pluto over the progressed Sun, 100 years") << 9 << 200 << 2089;
+    QTest::newRow("Mercury over the progressed Moon") << 2 << 201 << 2000;
+    QTest::newRow("Sun over the progressed Moon") << 0 << 201 << 2030;
+    QTest::newRow("Moon over the progressed Sun") << 1 << 200 << 1992;
+    QTest::newRow("progressed Mercury over the progressed Sun") << 202 << 200 << 2089;
 }
 
 // A progressed target moves with the progressed moment: each exact line has the moving body
@@ -1015,14 +1024,16 @@ void TestTransitEvents::progressedTargets()
     // Every aspect of the span is an exact line, also where the target outruns the
     // moving body.
     const tSpan span = Span(req, r);
-    const QList<double> points = {0, 45, 60, 90, 120, 135, 150, 180, 210, 225, 240, 270, 300, 315};
+    // The Moon's lists leave out trines, sextiles and quincunxes.
+    const QList<double> points = moving == 1 ? QList<double>{0, 45, 90, 135, 180, 225, 270, 315}
+                                             : QList<double>{0, 45, 60, 90, 120, 135, 150, 180, 210, 225, 240, 270, 300, 315};
     const double step = (moving >= 200 ? ProgressionYear : 1) * req.FTransitSpeed / 2;
     int crossings = 0;
     for (double root : Crossings([&](double jd) { return Diff(movingAt(jd), targetAt(jd)); }, points, span.From,
                                  span.To, step)) {
         int idx = -1;
         const double when = Nearest(r, root, [&](int i) { return r.Lines[i].startsWith(u"GB"); }, &idx);
-        QVERIFY2(std::fabs(when - root) < (moving >= 200 ? 0.05 : Minute),
+        QVERIFY2(std::fabs(when - root) < Second,
                  qPrintable(QStringLiteral("aspect at %1 not listed").arg(root, 0, 'f', 6)));
         QVERIFY2(r.Transits[size_t(idx)].Dir != 0, qPrintable(Row(r, idx)));
         ++crossings;
@@ -1030,6 +1041,34 @@ void TestTransitEvents::progressedTargets()
     QCOMPARE(crossings, CountIn(r, span, [&](int i) {
                  return r.Lines[i].startsWith(u"GB") && r.Transits[size_t(i)].Dir != 0;
              }));
+
+    if (target == 220)
+        return; // the axis comes without a speed
+    // A "near" line stands where the angle turns short of the aspect within the orb, and
+    // an "end" line of the aspect follows where the angle leaves the orb again.
+    auto speedOf = [&](int code, double jd) {
+        return code >= 200 ? Calc(ProgressedBodyOrder[size_t(code - 200)], ProgressedDate(BirthJD, jd))[3] / ProgressionYear
+                           : Calc(code, jd)[3];
+    };
+    auto rate = [&](double jd) { return speedOf(moving, jd) - speedOf(target, jd); };
+    auto offset = [&](int i) {
+        const double angle = AspectAngle(r.Lines[i].at(2));
+        const double when = r.Transits[size_t(i)].When;
+        return std::fabs(std::fabs(Diff(movingAt(when), targetAt(when))) - std::min(angle, 360 - angle));
+    };
+    for (int i = 1; i < r.Lines.size(); ++i) {
+        if (!r.Lines[i].endsWith(u" near"))
+            continue;
+        const double when = r.Transits[size_t(i)].When;
+        QVERIFY2(std::fabs(RootNear(rate, when) - when) < StationTol, qPrintable(Row(r, i)));
+        QVERIFY2(offset(i) > 0.00002 && offset(i) <= 1, qPrintable(Row(r, i)));
+        int end = i + 1;
+        while (end < r.Lines.size() && !(r.Lines[end].endsWith(u" end") && r.Lines[end].at(2) == r.Lines[i].at(2)))
+            ++end;
+        if (end == r.Lines.size())
+            continue; // the list ended within the orb
+        QVERIFY2(std::fabs(offset(end) - 1) < 1e-5, qPrintable(Row(r, end)));
+    }
 }
 
 void TestTransitEvents::mundaneCycles_data()
