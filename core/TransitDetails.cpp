@@ -1,5 +1,6 @@
 #include "TransitDetails.h"
 
+#include "AngleMath.h"
 #include "BodyCodes.h"
 #include "DateTexts.h"
 #include "LangData.h"
@@ -18,14 +19,6 @@ int Sign(double v) { return (v > 0) - (v < 0); }
 
 } // namespace
 
-double LonDistance(double a, double b)
-{
-    double d = std::fmod(a - b + 540.0, 360.0);
-    if (d < 0)
-        d += 360.0;
-    return d - 180.0;
-}
-
 tEdgeWalk WalkToEdge(int code, int iflag, double pos, double start, double step, double edge,
                      int side, bool stopAtStation, int expectedDir, int maxSteps)
 {
@@ -33,7 +26,7 @@ tEdgeWalk WalkToEdge(int code, int iflag, double pos, double start, double step,
     if (!std::isfinite(pos) || !std::isfinite(start) || !std::isfinite(step) || step == 0)
         return r;
     auto beyond = [&](double lon) {
-        const double d = LonDistance(lon, pos);
+        const double d = SignedArc(lon, pos);
         return side < 0 ? d < edge : d > edge;
     };
 

@@ -27,9 +27,6 @@ struct tListContext
     int gregflag = GregorianCal;   // calendar of the list's dates
 };
 
-// Signed distance a - b on the circle, in [-180, 180).
-double LonDistance(double a, double b);
-
 // Where a walk ended.
 struct tEdgeWalk
 {
