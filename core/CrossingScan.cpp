@@ -19,6 +19,9 @@ constexpr double Rad = M_PI / 180;
 
 int Sign(double v) { return (v > 0) - (v < 0); }
 
+// A rate that goes from one sign to the other (not from or to zero).
+bool Changes(double x, double y) { return Sign(x) != Sign(y) && x != 0 && y != 0; }
+
 // A sign change of an offset that is a pass, not the jump across +-180.
 bool Passes(double fp, double fq) { return (fp < 0) != (fq < 0) && std::fabs(fp) < 90 && std::fabs(fq) < 90; }
 
@@ -101,42 +104,24 @@ void tCrossingScan::Start(double c)
 std::vector<tScanEvent> tCrossingScan::Next()
 {
     tScanSample a = FA;
-    tScanSample b = H.Ecliptic(a.C + O.Step);
+    const double end = a.C + O.Step;
     std::vector<tScanEvent> out;
-    std::vector<tScanSample> stops{a};
-    if (O.Relative && O.Stations && O.RateBend > 0)
-        SplitAtDips(a, b, stops, 0);
-    stops.push_back(b);
     double path = 0; // along the longitude
-    for (size_t n = 1; n < stops.size(); ++n) {
-        const tScanSample &sa = stops[n - 1], &sb = stops[n];
-        // The stretch in pieces on which both the longitude and the offset of the points
-        // are monotonic: split at the body's station and at the turn of the angle from a
-        // second body (at most one of each in a stretch).
-        struct tCut
-        {
-            tScanSample S;
-            bool Station = false, PassTurn = false;
-        };
-        std::vector<tCut> cuts{{sa}};
-        auto changes = [](double x, double y) { return Sign(x) != Sign(y) && x != 0 && y != 0; };
-        if (O.Stations && changes(sa.Ecl[3], sb.Ecl[3]))
-            cuts.push_back({Turn(sa, sb, false), true, !O.Relative});
-        if (O.Relative && O.Stations && changes(OffsetRate(sa), OffsetRate(sb)))
-            cuts.push_back({Turn(sa, sb, true), false, true});
-        std::sort(cuts.begin() + 1, cuts.end(), [](const tCut &x, const tCut &y) { return x.S.C < y.S.C; });
-        cuts.push_back({sb});
-        for (size_t k = 1; k < cuts.size(); ++k) {
-            const tScanSample &p = cuts[k - 1].S, &q = cuts[k].S;
-            Piece(p, q, out);
-            Leaves(p, q, out);
-            if (cuts[k].PassTurn)
-                NearAt(p, q, out);
-            if (cuts[k].Station)
-                StationAt(q, out);
-            path += std::fabs(SignedArc(q.Ecl[0], p.Ecl[0]));
-        }
+    tScanSample from = a;
+    for (double jump = H.NextJump ? H.NextJump(a.C) : end; jump < end; jump = H.NextJump(jump)) {
+        const tScanSample after = H.Ecliptic(jump);
+        tScanSample before = after;
+        H.BeforeJump(before);
+        Stretch(from, before, path, out);
+        // A turn right at the jump.
+        if (O.Stations && Changes(before.Ecl[3], after.Ecl[3]))
+            StationAt(after, out);
+        if (O.Relative && O.Stations && Changes(OffsetRate(before), OffsetRate(after)))
+            NearAt(FPieceFrom, before, out);
+        from = after;
     }
+    tScanSample b = H.Ecliptic(end);
+    Stretch(from, b, path, out);
     const bool outAtA = OutAt(a);
     Bounds(a, b, (SinEpsMax * path + std::fabs(b.Ecl[1] - a.Ecl[1])) * Rad, out);
     std::stable_sort(out.begin(), out.end(),
@@ -159,6 +144,45 @@ std::vector<tScanEvent> tCrossingScan::Next()
     }
     FA = b;
     return out;
+}
+
+// A stretch without jumps of the speeds, from a to b: its events, and the way along the
+// longitude added to path.
+void tCrossingScan::Stretch(const tScanSample &a, const tScanSample &b, double &path, std::vector<tScanEvent> &out)
+{
+    std::vector<tScanSample> stops{a};
+    if (O.Relative && O.Stations && O.RateBend > 0)
+        SplitAtDips(a, b, stops, 0);
+    stops.push_back(b);
+    for (size_t n = 1; n < stops.size(); ++n) {
+        const tScanSample &sa = stops[n - 1], &sb = stops[n];
+        // The stretch in pieces on which both the longitude and the offset of the points
+        // are monotonic: split at the body's station and at the turn of the angle from a
+        // second body (at most one of each in a stretch).
+        struct tCut
+        {
+            tScanSample S;
+            bool Station = false, PassTurn = false;
+        };
+        std::vector<tCut> cuts{{sa}};
+        if (O.Stations && Changes(sa.Ecl[3], sb.Ecl[3]))
+            cuts.push_back({Turn(sa, sb, false), true, !O.Relative});
+        if (O.Relative && O.Stations && Changes(OffsetRate(sa), OffsetRate(sb)))
+            cuts.push_back({Turn(sa, sb, true), false, true});
+        std::sort(cuts.begin() + 1, cuts.end(), [](const tCut &x, const tCut &y) { return x.S.C < y.S.C; });
+        cuts.push_back({sb});
+        for (size_t k = 1; k < cuts.size(); ++k) {
+            const tScanSample &p = cuts[k - 1].S, &q = cuts[k].S;
+            Piece(p, q, out);
+            Leaves(p, q, out);
+            if (cuts[k].PassTurn)
+                NearAt(p, q, out);
+            if (cuts[k].Station)
+                StationAt(q, out);
+            path += std::fabs(SignedArc(q.Ecl[0], p.Ecl[0]));
+            FPieceFrom = p;
+        }
+    }
 }
 
 // The passes of one monotonic piece.

@@ -16,7 +16,9 @@
 //
 // The step must be shorter than the shortest stretch between two stations of the body and
 // than a quarter of its declination cycle; nothing is sampled more than once, except where
-// a step is halved to rule out two turns of the angle within it (RateBend).
+// a step is halved to rule out two turns of the angle within it (RateBend). Where a speed
+// jumps (NextJump), the step is cut; a turn of the angle at the jump itself counts as a
+// turn there.
 
 #include "ChartTypes.h"
 
@@ -65,6 +67,12 @@ struct tScanHooks
     // Targets met one after the other: the target after the one just passed. Empty: the
     // one target stays active.
     std::function<int(int target)> NextTarget;
+    // Where a speed may jump (a body or target that moves in straight pieces): the first
+    // such coordinate after c. Empty: nowhere. The scan takes a sample there, with the
+    // values that hold from there on (Ecliptic) and with those that held up to there
+    // (BeforeJump, which turns the first into the second without a library call).
+    std::function<double(double c)> NextJump;
+    std::function<void(tScanSample &s)> BeforeJump;
 };
 
 struct tScanOptions
@@ -120,6 +128,7 @@ private:
     std::vector<tScanPoint> ActivePoints() const;
     void SplitAtDips(const tScanSample &a, const tScanSample &b, std::vector<tScanSample> &out, int depth) const;
     void Leaves(const tScanSample &p, const tScanSample &q, std::vector<tScanEvent> &out);
+    void Stretch(const tScanSample &a, const tScanSample &b, double &path, std::vector<tScanEvent> &out);
 
     tScanHooks H;
     tScanOptions O;
@@ -134,4 +143,6 @@ private:
     double FPath = 0;
     // Points turned short of whose orb the offset has not left yet (EndAfterNear).
     std::vector<tScanPoint> FNearOpen;
+    // The start of the last monotonic piece (the way the offset went up to a jump).
+    tScanSample FPieceFrom;
 };

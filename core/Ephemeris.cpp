@@ -1,4 +1,5 @@
 #include "Ephemeris.h"
+#include "ProgressedAxisPath.h"
 #include "SweLock.h"
 
 #include <QFile>
@@ -421,20 +422,12 @@ bool ProgressedAxis(txx &xx, int iflag, int hsysIndex, double birthJD, double ta
     if (axis < 0 || axis > 1 || !Finite(birthJD) || !Finite(targetJD) || !Finite(geolat)
         || !Finite(geolon))
         return false;
-    const double n = (targetJD - birthJD) / ProgressionYear;
-    const double k = std::floor(n);
-    const double f = n - k;
-    const char hsys = HouseSystemLetter(hsysIndex);
-    thouses cusps;
-    tascmc first, second;
-    {
-        SweLocker lock; // both years from one consistent library state
-        SweHousesEx(ProgressedDate(birthJD, birthJD + k * ProgressionYear), iflag, geolat,
-                    geolon, hsys, cusps, first);
-        SweHousesEx(ProgressedDate(birthJD, birthJD + (k + 1) * ProgressionYear), iflag,
-                    geolat, geolon, hsys, cusps, second);
-    }
-    xx[0] = InterpolateAxis(first[axis], second[axis], f);
+    tProgressedAxisPath path(iflag, hsysIndex, birthJD, geolat, geolon, axis);
+    tAxisValue v;
+    SweLocker lock; // both years from one consistent library state
+    if (!path.At(targetJD, 0, v))
+        return false;
+    xx[0] = v.Lon;
     return true;
 }
 

@@ -7,9 +7,11 @@
 #include "Ephemeris.h"
 #include "LangData.h"
 #include "PassFinder.h"
+#include "ProgressedAxisPath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -70,11 +72,17 @@ struct tPace
     double MaxSpeed;    // degrees a day
     double Bend;        // degrees a day cubed
 };
+// Quaoar, Sedna, Nessus and Asbolus stay beyond Jupiter's orbit (Asbolus comes closest,
+// to 6.8 AU): they turn less often, go slower and bend less than Jupiter, whose figures
+// bound theirs. The progressed axes move in straight pieces (no bend within a year), about
+// a degree and at most 20 degrees a progressed day between the pieces the scan cuts.
 constexpr tPace Paces[] = {
     {0, 0, 1.1, 8e-5},      {1, 0, 15.5, 0.5},      {2, 19, 2.3, 0.1},      {3, 40, 1.3, 0.009},
     {4, 58, 0.8, 0.002},    {5, 115, 0.25, 2.5e-4}, {6, 130, 0.14, 1.2e-4}, {7, 145, 0.07, 2e-4},
     {8, 150, 0.04, 8e-5},   {9, 150, 0.05, 4e-5},   {10, 0, 0.06, 3e-5},    {12, 0, 0.12, 3e-5},
-    {15, 120, 0.15, 1.2e-4}, {16, 120, 0.1, 1.2e-4}, {17, 75, 0.5, 7e-4}};
+    {15, 120, 0.15, 1.2e-4}, {16, 120, 0.1, 1.2e-4}, {17, 75, 0.5, 7e-4},
+    {60000, 115, 0.25, 2.5e-4}, {100377, 115, 0.25, 2.5e-4}, {17066, 115, 0.25, 2.5e-4},
+    {18405, 115, 0.25, 2.5e-4}, {220, 0, 15, 0}, {221, 0, 15, 0}};
 
 // The pace of the body behind a moving code; nullptr when it is not known.
 const tPace *PaceOf(int moving)
@@ -246,6 +254,14 @@ private:
     // on the other side.
     static constexpr double NominalLimitBand = 0.05;
     double FNominalLimit = 0;
+    // The progressed axes of the request, moving or as target.
+    std::optional<tProgressedAxisPath> FMovingAxis, FTargetAxis;
+    double FMovingAxisSpeed = 0; // along the scan, at the last compute
+    tAxisValue AxisAt(tProgressedAxisPath &path, int side);
+    double MomentOf(double coord) const { return FMovingProgr ? ReProgressDate(R.Ftjdut, coord) : coord; }
+    double CoordOf(double moment) const { return FMovingProgr ? ProgressedDate(R.Ftjdut, moment) : moment; }
+    double NextAxisKnot(double coord);
+    void BeforeAxisKnot(tScanSample &s);
     // -1: the quoting of positions follows the declination; 0/1: the scan knows the state.
     int FKnownOut = -1;
 
@@ -426,14 +442,64 @@ double tSearch::GetProgrPos(int code)
 {
     txx xx{};
     if (IsProgressedAxis(code)) {
-        if (!ProgressedAxis(xx, R.FiFlag, R.FiHouseSys, R.FNatalDay, FSample, R.Fglat, R.Fglon,
-                            code - 220))
-            Fail(QStringLiteral("The progressed axis cannot be computed."));
-        return ReduceLon(xx[0]);
+        const tAxisValue v = AxisAt(*FTargetAxis, 1);
+        FTargetSpeed = v.Speed;
+        return v.Lon;
     }
     CalcUt(ProgressedBodyOrder[size_t(code - 200)], FProgr, xx);
     FTargetSpeed = FMovingProgr ? xx[3] : xx[3] / ProgressionYear;
     return ReduceLon(xx[0]);
+}
+
+// An axis at the sample moment, on the piece of the year that begins there (side +1) or
+// ends there (side -1); its speed along the scan.
+tAxisValue tSearch::AxisAt(tProgressedAxisPath &path, int side)
+{
+    tAxisValue v;
+    if (!path.At(FSample, side, v))
+        Fail(QStringLiteral("The progressed axis cannot be computed."));
+    if (FMovingProgr)
+        v.Speed *= ProgressionYear;
+    return v;
+}
+
+// The first coordinate after coord where an axis of the request changes its speed: the
+// first moment of a progressed year, or within a year through which an axis sweeps more
+// than 20 degrees (near the polar circles), the end of a twentieth part of the sweep.
+double tSearch::NextAxisKnot(double coord)
+{
+    tProgressedAxisPath &grid = FMovingAxis ? *FMovingAxis : *FTargetAxis; // one base moment
+    for (double k = grid.YearOf(MomentOf(coord), 1);; ++k) {
+        double arc = 0;
+        for (auto *axis : {&FMovingAxis, &FTargetAxis}) {
+            double a = 0;
+            if (*axis && !(*axis)->ArcOf(k, a))
+                Fail(QStringLiteral("The progressed axis cannot be computed."));
+            arc = std::max(arc, a);
+        }
+        const int pieces = std::max(1, int(std::ceil(arc / 20)));
+        for (int j = 1; j <= pieces; ++j) {
+            const double c = CoordOf(grid.YearStart(k) + ProgressionYear * j / pieces);
+            if (c > coord)
+                return c;
+        }
+    }
+}
+
+// A sample at a knot, turned into the values of the piece that ends there.
+void tSearch::BeforeAxisKnot(tScanSample &s)
+{
+    SetMoments(s.C);
+    if (FMovingAxis) {
+        const tAxisValue v = AxisAt(*FMovingAxis, -1);
+        s.Ecl[0] = v.Lon;
+        s.Ecl[3] = v.Speed;
+    }
+    if (FTargetAxis) {
+        const tAxisValue v = AxisAt(*FTargetAxis, -1);
+        s.TargetLon = v.Lon;
+        s.TargetSpeed = v.Speed;
+    }
 }
 
 void tSearch::DoCalc()
@@ -442,9 +508,11 @@ void tSearch::DoCalc()
     if (IsProgressedBody(c)) {
         CalcBoth(ProgressedBodyOrder[size_t(c - 200)], FProgr);
     } else if (IsProgressedAxis(c)) {
-        if (!ProgressedAxis(Fxx, R.FiFlag, R.FiHouseSys, R.FNatalDay, FSample, R.Fglat, R.Fglon,
-                            c - 220))
-            Fail(QStringLiteral("The progressed axis cannot be computed."));
+        // The lists give the axis no speed of its own; the scan gets it apart.
+        const tAxisValue v = AxisAt(*FMovingAxis, 1);
+        Fxx.fill(0);
+        Fxx[0] = v.Lon;
+        FMovingAxisSpeed = v.Speed;
         FxxEq.fill(0);
     } else if (IsArcBody(c)) {
         // The Sun's values at the progressed moment, with the longitude replaced by the
@@ -1323,15 +1391,11 @@ void tSearch::Progress()
 
 // ---- One-pass scan ---------------------------------------------------------------------
 
-// The progressed axes come without a speed, and bodies of unknown pace cannot be bounded
-// against a target that moves: those keep the sampling of MainLoop.
+// Bodies of unknown pace cannot be bounded against a target that moves: those keep the
+// sampling of MainLoop.
 bool tSearch::UsesCrossingScan() const
 {
-    if (IsProgressedAxis(R.FiTransit))
-        return false;
-    if (!FTargetProgr)
-        return true;
-    return !IsProgressedAxis(R.FiBirthplanet) && PaceOf(R.FiTransit) && PaceOf(R.FiBirthplanet);
+    return !FTargetProgr || (PaceOf(R.FiTransit) && PaceOf(R.FiBirthplanet));
 }
 
 // The bound of the bend of the angle's rate between the moving body and a progressed
@@ -1411,10 +1475,16 @@ void tSearch::CrossingLoop()
         s.C = c;
         s.Ecl = Fxx;
         s.Ecl[0] = ReduceLon(Fxx[0]);
+        if (FMovingAxis)
+            s.Ecl[3] = FMovingAxisSpeed;
         s.TargetLon = FTargetLon;
         s.TargetSpeed = FTargetSpeed;
         return s;
     };
+    if (FMovingAxis || FTargetAxis) {
+        h.NextJump = [this](double c) { return NextAxisKnot(c); };
+        h.BeforeJump = [this](tScanSample &s) { BeforeAxisKnot(s); };
+    }
     h.Equatorial = [this](tScanSample &s) {
         CheckStop();
         SetMoments(s.C);
@@ -1448,7 +1518,7 @@ void tSearch::CrossingLoop()
     o.Ingresses = !(FAllPlanets || (R.FIsMundane && !FInferior)
                     || (R.FiTransit < 5 && !(R.FiBirthplanet == TargetEphemerisOnly || FInferior)));
     // Short output lists no bounds changes, but its positions are quoted out of bounds.
-    o.Bounds = !IsArcBody(R.FiTransit);
+    o.Bounds = !IsArcBody(R.FiTransit) && !FMovingAxis;
     o.FirstTarget = FAllHouses ? FTarget : FAllPlanets ? FTargetIndex : 0;
     // A bounds change that a sampling step of the request would most likely have met
     // together with an ingress (within half a step) is marked on the ingress line too; it
@@ -1461,6 +1531,9 @@ void tSearch::CrossingLoop()
     scan.Start(Coord());
     for (;;) {
         for (const tScanEvent &e : scan.Next()) {
+            // A long step (a progressed axis takes years at a time) may reach past the end.
+            if (MomentOf(e.At.C) > FEndJD)
+                return;
             WriteScanEvent(e);
             if (Ended())
                 return;
@@ -1481,6 +1554,8 @@ void tSearch::WriteScanEvent(const tScanEvent &e)
         FTargetSpeed = e.At.TargetSpeed;
     }
     Fxx = e.At.Ecl;
+    if (FMovingAxis)
+        Fxx[3] = 0;
     FLon = e.At.Ecl[0];
     FDir = DirectionOf(Fxx[3]);
     // The scan knows the out-of-bounds state of every event; a bounds line shows its
@@ -1668,6 +1743,10 @@ tTransitResult tSearch::Run()
     FMovingProgr = IsProgressedBody(m) || IsProgressedAxis(m) || IsArcBody(m);
     FTargetProgr = IsProgressedTarget(t);
     FTargetMoves = FTargetProgr || R.FIsMundane;
+    if (IsProgressedAxis(m))
+        FMovingAxis.emplace(R.FiFlag, R.FiHouseSys, R.FNatalDay, R.Fglat, R.Fglon, m - 220);
+    if (IsProgressedAxis(t))
+        FTargetAxis.emplace(R.FiFlag, R.FiHouseSys, R.FNatalDay, R.Fglat, R.Fglon, t - 220);
 
     // The natal entries of the all-planets mode, in the order the moving body meets them.
     FNatal = R.FPlanetList;

@@ -209,6 +209,53 @@ QString EveryPassListed(const tTransitResult &r, const std::function<double(doub
     return QString();
 }
 
+// Where a moving body or progressed target stands at jd, and how fast it goes (degrees a
+// day of real time), from the library alone: a progressed body at the progressed date, a
+// progressed axis between the angles of the whole progressed years since the request's
+// base moment, a solar arc as the natal point carried on by the Sun's progressed arc.
+struct tPointAt
+{
+    double Lon, Speed;
+};
+tPointAt PointAt(int code, double jd, const tTransitRequest &req)
+{
+    if (code == 220 || code == 221) {
+        const double n = (jd - req.FNatalDay) / ProgressionYear, k = std::floor(n);
+        auto angle = [&](double year) {
+            thouses cusps{};
+            tascmc ascmc{};
+            SweHousesEx(req.FNatalDay + year, req.FiFlag, req.Fglat, req.Fglon, HouseSystemLetter(req.FiHouseSys),
+                        cusps, ascmc);
+            return ascmc[size_t(code - 220)];
+        };
+        const double a1 = angle(k), a2 = angle(k + 1);
+        const double arc = a2 < a1 ? a2 + 360 - a1 : a2 - a1;
+        return {ReduceLon(a1 + arc * (n - k)), arc / ProgressionYear};
+    }
+    const double progr = ProgressedDate(req.Ftjdut, jd);
+    if (code >= 300) {
+        const txx sun = Calc(0, progr);
+        const double base = code == 321   ? req.Fhcusps[10]
+                            : code == 320 ? req.Fhcusps[1]
+                                          : req.FPlanetList[size_t(code - 300)].PlanetPos;
+        return {ReduceLon(base + sun[0] - req.FPlanetList[0].PlanetPos), sun[3] / ProgressionYear};
+    }
+    if (code >= 200) {
+        const txx xx = Calc(ProgressedBodyOrder[size_t(code - 200)], progr);
+        return {xx[0], xx[3] / ProgressionYear};
+    }
+    const txx xx = Calc(code, jd);
+    return {xx[0], xx[3]};
+}
+
+bool IsAxis(int code) { return code == 220 || code == 221; }
+
+// An exact aspect line ("near" and "end" lines stand apart).
+bool IsExactLine(const tTransitResult &r, int i)
+{
+    return r.Lines[i].startsWith(u"GB") && !r.Lines[i].endsWith(u" near") && !r.Lines[i].endsWith(u" end");
+}
+
 tTransitResult Search(const tTransitRequest &req)
 {
     std::atomic<bool> stop{false};
@@ -242,12 +289,17 @@ private slots:
     void progressedAndDirectedMomentsMatchTheLibrary();
     void progressedTargets_data();
     void progressedTargets();
+    void progressedAxesNearThePolarCircle_data();
+    void progressedAxesNearThePolarCircle();
     void mundaneCycles_data();
     void mundaneCycles();
     void shortOutputListsConjunctionsStationsAndIngresses();
     void compositeTargetComesFromTheCompositeList();
     void midpointTarget();
     void localTimeAndCalendarOfTheDateTexts();
+
+private:
+    void CheckProgressedTargetList(const tTransitRequest &req, double step);
 };
 
 void TestTransitEvents::initTestCase()
@@ -986,6 +1038,15 @@ void TestTransitEvents::progressedTargets_data()
     QTest::newRow("Sun over the progressed Moon") << 0 << 201 << 2030;
     QTest::newRow("Moon over the progressed Sun") << 1 << 200 << 1992;
     QTest::newRow("progressed Mercury over the progressed Sun") << 202 << 200 << 2089;
+    // The progressed axes move in straight pieces, one a year: turns of the angle can lie
+    // where the axis changes its pace.
+    QTest::newRow("Saturn over the progressed midheaven, 100 years") << 6 << 221 << 2089;
+    QTest::newRow("Moon over the progressed ascendant") << 1 << 220 << 1992;
+    QTest::newRow("Mercury over the progressed midheaven") << 2 << 221 << 2000;
+    QTest::newRow("progressed Moon over the progressed ascendant, 100 years") << 201 << 220 << 2089;
+    QTest::newRow("progressed ascendant over the progressed Moon, 100 years") << 220 << 201 << 2089;
+    QTest::newRow("progressed midheaven over the progressed Mercury, 100 years") << 221 << 202 << 2089;
+    QTest::newRow("solar-arc ascendant over the progressed midheaven, 100 years") << 320 << 221 << 2089;
 }
 
 // A progressed target moves with the progressed moment: each exact line has the moving body
@@ -996,25 +1057,57 @@ void TestTransitEvents::progressedTargets()
     QFETCH(int, target);
     QFETCH(int, endYear);
     const tTransitRequest req = MakeRequest(moving, target, BirthJD + 365, 1991, endYear);
+    // The independent scan steps by half the search's sampling step, in real time.
+    const double step = (moving >= 200 ? ProgressionYear : 1) * req.FTransitSpeed / 2;
+    CheckProgressedTargetList(req, step);
+}
+
+// Near the polar circle a progressed ascendant sweeps through tens of degrees in some
+// years, and beyond it through almost a whole turn (the angle is taken to go forward).
+void TestTransitEvents::progressedAxesNearThePolarCircle_data()
+{
+    QTest::addColumn<int>("moving");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<int>("endYear");
+    QTest::addColumn<double>("step");
+    QTest::newRow("Saturn over the progressed ascendant at 66 degrees") << 6 << 220 << 66.0 << 2030 << 5.0;
+    QTest::newRow("progressed ascendant over the natal Sun at 68 degrees") << 220 << 0 << 68.0 << 2089 << 2.0;
+    QTest::newRow("progressed ascendant over the progressed Moon at 66 degrees") << 220 << 201 << 66.0 << 2089 << 5.0;
+}
+
+void TestTransitEvents::progressedAxesNearThePolarCircle()
+{
+    QFETCH(int, moving);
+    QFETCH(int, target);
+    QFETCH(double, lat);
+    QFETCH(int, endYear);
+    QFETCH(double, step);
+    // Six hours after noon: the years after the start see the ascendant's fast sweeps.
+    tTransitRequest req = MakeRequest(moving, target, BirthJD + 365.25, 1991, endYear);
+    req.Fglat = lat;
+    CheckProgressedTargetList(req, step);
+}
+
+// Every exact line of a list whose moving body or target moves with the progressed moment
+// stands at a root of the angle between them, every root of the span scanned with `step`
+// is listed, and every "near" line stands at a turn of the angle short of the aspect.
+void TestTransitEvents::CheckProgressedTargetList(const tTransitRequest &req, double step)
+{
+    const int moving = req.FiTransit, target = req.FiBirthplanet;
     const tTransitResult r = Search(req);
     QCOMPARE(r.Verdict, tSearchVerdict::Finished);
-    auto movingAt = [&](double jd) {
-        return moving >= 200 ? Calc(ProgressedBodyOrder[size_t(moving - 200)], ProgressedDate(BirthJD, jd))[0]
-                             : Calc(moving, jd)[0];
-    };
-    auto targetAt = [&](double jd) {
-        if (target == 220) {
-            txx xx{};
-            ProgressedAxis(xx, req.FiFlag, req.FiHouseSys, req.FNatalDay, jd, Lat, Lon, 0);
-            return xx[0];
-        }
-        return Calc(ProgressedBodyOrder[size_t(target - 200)], ProgressedDate(BirthJD, jd))[0];
-    };
+    const bool fixedTarget = target < 200 || target > 221;
+    const double natal = fixedTarget ? NatalLon(MakeChart(), target) : 0;
+    auto movingAt = [&](double jd) { return PointAt(moving, jd, req).Lon; };
+    auto targetAt = [&](double jd) { return fixedTarget ? natal : PointAt(target, jd, req).Lon; };
     int exact = 0;
     for (int i = 1; i < r.Lines.size(); ++i) {
-        const tTransit &t = r.Transits[size_t(i)];
-        if (!r.Lines[i].startsWith(u"GB") || t.Dir == 0)
+        if (!IsExactLine(r, i))
             continue;
+        const tTransit &t = r.Transits[size_t(i)];
+        // The axes have no speed of their own in the lists: their lines carry no direction.
+        QVERIFY2((t.Dir != 0) != IsAxis(moving), qPrintable(Row(r, i)));
         const double angle = AspectAngle(r.Lines[i].at(2));
         const double d = std::fabs(Diff(movingAt(t.When), targetAt(t.When)));
         QVERIFY2(std::fabs(d - std::min(angle, 360 - angle)) < 0.00002, qPrintable(Row(r, i)));
@@ -1027,30 +1120,24 @@ void TestTransitEvents::progressedTargets()
     // The Moon's lists leave out trines, sextiles and quincunxes.
     const QList<double> points = moving == 1 ? QList<double>{0, 45, 90, 135, 180, 225, 270, 315}
                                              : QList<double>{0, 45, 60, 90, 120, 135, 150, 180, 210, 225, 240, 270, 300, 315};
-    const double step = (moving >= 200 ? ProgressionYear : 1) * req.FTransitSpeed / 2;
     int crossings = 0;
     for (double root : Crossings([&](double jd) { return Diff(movingAt(jd), targetAt(jd)); }, points, span.From,
                                  span.To, step)) {
         int idx = -1;
-        const double when = Nearest(r, root, [&](int i) { return r.Lines[i].startsWith(u"GB"); }, &idx);
+        const double when = Nearest(r, root, [&](int i) { return IsExactLine(r, i); }, &idx);
         QVERIFY2(std::fabs(when - root) < Second,
                  qPrintable(QStringLiteral("aspect at %1 not listed").arg(root, 0, 'f', 6)));
-        QVERIFY2(r.Transits[size_t(idx)].Dir != 0, qPrintable(Row(r, idx)));
         ++crossings;
     }
-    QCOMPARE(crossings, CountIn(r, span, [&](int i) {
-                 return r.Lines[i].startsWith(u"GB") && r.Transits[size_t(i)].Dir != 0;
-             }));
+    QCOMPARE(crossings, CountIn(r, span, [&](int i) { return IsExactLine(r, i); }));
 
-    if (target == 220)
-        return; // the axis comes without a speed
     // A "near" line stands where the angle turns short of the aspect within the orb, and
-    // an "end" line of the aspect follows where the angle leaves the orb again.
-    auto speedOf = [&](int code, double jd) {
-        return code >= 200 ? Calc(ProgressedBodyOrder[size_t(code - 200)], ProgressedDate(BirthJD, jd))[3] / ProgressionYear
-                           : Calc(code, jd)[3];
+    // an "end" line of the aspect follows where the angle leaves the orb again. An axis
+    // changes its pace at the first moment of each progressed year: the angle may turn
+    // right there.
+    auto rate = [&](double jd) {
+        return PointAt(moving, jd, req).Speed - (fixedTarget ? 0 : PointAt(target, jd, req).Speed);
     };
-    auto rate = [&](double jd) { return speedOf(moving, jd) - speedOf(target, jd); };
     auto offset = [&](int i) {
         const double angle = AspectAngle(r.Lines[i].at(2));
         const double when = r.Transits[size_t(i)].When;
