@@ -6,7 +6,6 @@
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
 #include "LangData.h"
-#include "PassFinder.h"
 #include "ProgressedAxisPath.h"
 
 #include <algorithm>
@@ -15,23 +14,8 @@
 
 namespace {
 
-// Orbs of the contact tests: the sampling orb, the slightly wider one a long refinement
-// falls back to, and the exactness tolerance of an aspect.
+// The orb of "near" lines: a turn of the angle this close short of an aspect.
 constexpr double OrbSample = 1.0;
-constexpr double OrbWide = 1.05;
-constexpr double OrbExact = 0.00002;
-// The refinement goes on below the exactness tolerance, so that the moment of a slow body
-// is found to seconds (0.00002 degree is a minute of Saturn's motion); when it cannot get
-// that close, OrbExact still counts as exact.
-constexpr double OrbPolish = 1e-7;
-
-// Bounds of the refinement loops. A step below MinStep days no longer moves a Julian day
-// of this era by a meaningful amount.
-constexpr int MaxRefineMoves = 20000;
-constexpr double MinStep = 1e-9;
-constexpr int MaxStations = 20; // stations (or misses) before an aspect counts as near
-// An aspect met again within this many days (of the scan) is the one already written.
-constexpr double AgainWindow = 1e-3;
 
 // Declination limit: the obliquity widened by this factor.
 constexpr double DeclLimitFactor = 1.00007;
@@ -40,18 +24,6 @@ constexpr double DeclLimitFactor = 1.00007;
 constexpr double LMTOffset = 99;
 
 int Sign(double v) { return (v > 0) - (v < 0); }
-
-// -1 when a < b, +1 when a > b, 0 when they agree within tol.
-int CompareValue(double a, double b, double tol)
-{
-    if (a < b - tol)
-        return -1;
-    if (a > b + tol)
-        return 1;
-    return 0;
-}
-
-int SignIndex(double lon) { return std::clamp(int(lon / 30.0), 0, 11); }
 
 bool IsLibraryBody(int code) { return (code >= 0 && code < 100) || code >= 10000; }
 bool IsProgressedBody(int code) { return code >= 200 && code <= 214; }
@@ -96,6 +68,13 @@ const tPace *PaceOf(int moving)
     return nullptr;
 }
 
+// The bend of a body's speed; for a body of unknown pace the sharpest of all, the Moon's.
+double BendOf(int moving)
+{
+    const tPace *p = PaceOf(moving);
+    return p ? p->Bend : PaceOf(1)->Bend;
+}
+
 bool NeverTurns(int moving)
 {
     const tPace *p = PaceOf(moving);
@@ -116,35 +95,12 @@ constexpr tKindAngles KindTable[] = {
     {1, 0, 360}, {2, 180, 180}, {3, 120, 240}, {4, 90, 270},
     {6, 60, 300}, {7, 150, 210}, {9, 135, 225}, {8, 45, 315}};
 
-const tKindAngles *AnglesOf(int kind)
-{
-    for (const tKindAngles &k : KindTable)
-        if (k.Kind == kind)
-            return &k;
-    return nullptr;
-}
-
 // The search's way out of any depth: thrown inside this file only, caught by Run.
 struct tAbort
 {
     tSearchVerdict Verdict;
     QString Detail;
     QString Key; // language key of the message; "" for the verdict's own
-};
-
-// The position of the moving body along the scan, kept aside while an aspect is refined.
-struct tScanState
-{
-    double Sample, Progr;
-    txx xx, xxEq;
-    double Lon;
-    int Dir;
-    bool Station, Ingress, Bounds, IngressBounds, Out;
-    double TargetLon, TargetSpeed;
-    int LastMove;
-    double ComputeCoord;
-    bool EqStale;
-    double EqLon, EqLat, EqSample;
 };
 
 class tSearch
@@ -185,33 +141,14 @@ private:
     int FDir = 0;               // direction sign of the last compute
     bool FStation = false, FIngress = false, FBounds = false, FIngressBounds = false;
     bool FOut = false;          // out of bounds after the last bounds change
-    int FLastMove = 1;          // sign of the last move
-    double FComputeCoord = 0;   // scan coordinate of the compute the state belongs to
-    double FPrevComputeCoord = 0; // and of the compute before it
-    txx FPrevXx{}, FPrevXxEq{};   // the values of the compute before it
-    double FPrevTargetSpeed = 0;
-    int FPrevSign = 0;
     double FTargetLon = 0, FTargetSpeed = 0;
     int FTarget = 0;            // current target code
     int FTargetIndex = 0;       // all-planets mode: entry of FNatal
-    int FKind = 0;              // kind of the aspect being refined
-    double FDeclMax = 0;
     double FLastAspectPos = -1; // longitude of the last aspect line (-1: none yet)
-    int FLastAspectKind = 0;    // and its kind, target and moment
-    int FLastAspectTarget = -1;
-    double FLastAspectWhen = 0;
-    double FLastAspectCoord = -1e300;
-    double FContactCoord = -1e300; // all-planets mode: sample of the last contacts
-    int FContactsHere = 0;         // and how many were met there
     int FCurYear = 0;           // year of the last date text written
     int FSampleYear = 0;        // year of the sample moment (local)
     double FSampleYearFrom = 1, FSampleYearTo = 0; // moments where FSampleYear holds
     int FBarPosition = 0;
-    int FProgrAspect = 0;
-    double FProgrPos = 0;
-    // Scan coordinate of the last written station, ingress and bounds line: the one
-    // moment may be met again when the scan steps back over it.
-    double FLastEventAt[3] = {-1e300, -1e300, -1e300};
 
     // ---- helpers ----
     [[noreturn]] void Fail(const QString &detail) { throw tAbort{tSearchVerdict::Failed, detail, QString()}; }
@@ -235,12 +172,9 @@ private:
 
     void Validate();
     void Prepare();
-    void MainLoop();
     bool Ended() const { return !(R.FiYear + 100 > FCurYear && FCurYear <= R.FEndYear); }
 
-    // The one-pass scan (tCrossingScan): moving bodies with an ecliptic speed over targets
-    // that stand still, one target or several met one after the other.
-    bool UsesCrossingScan() const;
+    // The one-pass scan (tCrossingScan) of the moving body over its targets.
     double ScanStep() const;
     double RateBend() const;
     void CrossingLoop();
@@ -262,30 +196,16 @@ private:
     double CoordOf(double moment) const { return FMovingProgr ? ProgressedDate(R.Ftjdut, moment) : moment; }
     double NextAxisKnot(double coord);
     void BeforeAxisKnot(tScanSample &s);
-    // -1: the quoting of positions follows the declination; 0/1: the scan knows the state.
-    int FKnownOut = -1;
+    bool FKnownOut = false; // out of bounds at the event being written
 
     // Ephemeris.
     void CalcUt(int code, double tjd, txx &xx);
-    void CalcBoth(int code, double tjd);
-    // While set, DoCalc leaves the equatorial values as they were: refinements that follow
-    // the longitude alone need one library call per moment instead of two.
-    bool FEclipticOnly = false;
-    // The declination is a distance from the equator, so it changes by no more than the
-    // body moves on the sphere. While the body is farther from the out-of-bounds limit
-    // than it has moved since the last equatorial compute, that compute tells on which
-    // side of the limit it is, and the sampling skips the equatorial call. FxxEq then
-    // holds the old values (FEqStale) until a line needs the declination itself.
-    bool FEqStale = false;
-    double FEqLon = 0, FEqLat = 0, FEqSample = -1e300; // where FxxEq was computed
+    // The scan follows the longitude (DoCalc); the equatorial values come with each event
+    // it hands back, and are computed apart (DoCalcEquatorial) where it needs them.
     void DoCalcEquatorial();
-    bool EquatorialSideKnown() const;
-    void EnsureEquatorialSide();
     double LonAt(int code, double tjd);
     double GetProgrPos(int code);
     void DoCalc();
-    void DetermineDeclMax();
-    bool InBounds(double decl) const { return std::fabs(decl) <= FDeclMax; }
     int DirectionOf(double speed) const
     {
         if (R.FIsMundane && !FInferior)
@@ -294,42 +214,23 @@ private:
     }
 
     // Scan.
-    void MoveTransitSample(double step);
     void SetCoord(double c);
     void SetMoments(double c);
-    void CalculateTransit(bool first, bool withBounds);
-    void RefineFlags();
-    // The sign of g(xx, xxEq, targetSpeed) tells the state; it returns {value, rate}.
-    template <class G> void RefineEvent(G g, bool useRate, bool needsEquatorial = false);
-    tScanState SaveScan() const;
-    void RestoreScan(const tScanState &s);
 
     // Contacts.
     double TargetLon(int code);
     double CuspLon(int code);
     double CompLon(int index);
-    int AspectKind(double orb) const;
-    int Relation(double tol) const;
     bool KindListed(int kind) const;
-    int FilteredKind() const;
-    bool RefineAspect();
-    bool RefinePass();
-    double NearestAspectPoint(const tKindAngles &k) const;
-    bool RefineProgr();
 
     // Output.
     void Emit(const QString &line, const tTransit &record);
     QString DateText(bool withWeekday);
     QString PositionText(bool mayQuote) const;
-    bool WriteEvent(int kind, bool near);
-    void WriteSpecialEvent(); // a station, ingress or bounds line met outside the main step
-    void AspectEvent(int kind);
-    void AfterAspect(bool near, bool duplicate, double exactAt);
+    void WriteEvent(int kind, bool near);
     tTransit StationAfterLine(QString &line);
     int NextCusp(int cusp) const;
     int NextPlanet(int index) const;
-    void AdvanceCusp();
-    void AdvancePlanet();
     int FirstValidFrom(int index, int dir) const;
     void UpdateSampleYear();
     void Progress();
@@ -420,15 +321,6 @@ void tSearch::CalcUt(int code, double tjd, txx &xx)
         Fail(BodyName(code) + QStringLiteral(": ") + QString::fromUtf8(err.data()));
 }
 
-void tSearch::CalcBoth(int code, double tjd)
-{
-    CalcUt(code, tjd, Fxx);
-    if (FEclipticOnly || EquatorialSideKnown())
-        FEqStale = true;
-    else
-        DoCalcEquatorial();
-}
-
 double tSearch::LonAt(int code, double tjd)
 {
     txx xx{};
@@ -506,7 +398,7 @@ void tSearch::DoCalc()
 {
     const int c = R.FiTransit;
     if (IsProgressedBody(c)) {
-        CalcBoth(ProgressedBodyOrder[size_t(c - 200)], FProgr);
+        CalcUt(ProgressedBodyOrder[size_t(c - 200)], FProgr, Fxx);
     } else if (IsProgressedAxis(c)) {
         // The lists give the axis no speed of its own; the scan gets it apart.
         const tAxisValue v = AxisAt(*FMovingAxis, 1);
@@ -543,19 +435,15 @@ void tSearch::DoCalc()
         Fxx[0] = ReduceLon(basePos + arc);
         FxxEq.fill(0);
     } else {
-        CalcBoth(c, FSample);
+        CalcUt(c, FSample, Fxx);
     }
 }
 
-// The equatorial values of the moving body at the present moment (after ecliptic-only
-// computes); bodies without a declination of their own get zeros, as in DoCalc.
+// The equatorial values of the moving body at the present moment; bodies without a
+// declination of their own get zeros.
 void tSearch::DoCalcEquatorial()
 {
     const int c = R.FiTransit;
-    FEqStale = false;
-    FEqLon = Fxx[0];
-    FEqLat = Fxx[1];
-    FEqSample = FSample;
     if (IsProgressedAxis(c) || IsArcBody(c)) {
         FxxEq.fill(0);
         return;
@@ -568,32 +456,6 @@ void tSearch::DoCalcEquatorial()
     tSweError err{};
     if (SweCalcUt(tjd, code, flags, FxxEq, &err) < 0)
         Fail(BodyName(code) + QStringLiteral(": ") + QString::fromUtf8(err.data()));
-}
-
-bool tSearch::EquatorialSideKnown() const
-{
-    // The margin covers the drift of the obliquity and of a sidereal zero point over the
-    // month a skip may last at most.
-    constexpr double Margin = 0.01;
-    constexpr double MaxDays = 30;
-    if (std::fabs(FSample - FEqSample) > MaxDays)
-        return false;
-    const double moved = std::fabs(SignedArc(Fxx[0], FEqLon, 360)) + std::fabs(Fxx[1] - FEqLat);
-    return moved + Margin < std::fabs(std::fabs(FxxEq[1]) - FDeclMax);
-}
-
-// After computes of the longitude alone: the equatorial values again tell the side of the
-// limit at the present moment.
-void tSearch::EnsureEquatorialSide()
-{
-    if (FEqStale && !EquatorialSideKnown())
-        DoCalcEquatorial();
-}
-
-void tSearch::DetermineDeclMax()
-{
-    UpdateSampleYear();
-    FDeclMax = DeclLimitOfYear(FSampleYear);
 }
 
 // The limit for a year: the obliquity on 1 December of the year before, widened.
@@ -614,12 +476,6 @@ double tSearch::DeclLimitOfYear(int year)
 }
 
 // ---- Scan --------------------------------------------------------------------------
-
-void tSearch::MoveTransitSample(double step)
-{
-    FLastMove = step < 0 ? -1 : 1;
-    SetCoord(Coord() + step);
-}
 
 // Puts the sample at a scan coordinate (the progressed moment for progressed and
 // solar-arc moving bodies, else the sample moment) and updates a target that moves.
@@ -645,134 +501,6 @@ void tSearch::SetMoments(double c)
     } else {
         FSample = c;
         FProgr = ProgressedDate(R.Ftjdut, FSample);
-    }
-}
-
-void tSearch::CalculateTransit(bool first, bool withBounds)
-{
-    const int prevDir = FDir;
-    const int prevSign = SignIndex(FLon);
-    const double prevDecl = FxxEq[1];
-    FPrevComputeCoord = FComputeCoord;
-    FPrevXx = Fxx;
-    FPrevXxEq = FxxEq;
-    FPrevTargetSpeed = FTargetSpeed;
-    FPrevSign = prevSign;
-    DoCalc();
-    FComputeCoord = Coord();
-    FLon = ReduceLon(Fxx[0]);
-    FDir = DirectionOf(Fxx[3]);
-    FStation = FDir != prevDir;
-    if (!first && (FAllHouses || FAllPlanets || (R.FIsMundane && !FInferior)))
-        FStation = false;
-    FIngress = SignIndex(FLon) != prevSign;
-    FBounds = InBounds(FxxEq[1]) != InBounds(prevDecl) && withBounds && !R.FShortOutput;
-    if (FAllPlanets || (R.FIsMundane && !FInferior)
-        || (R.FiTransit < 5 && !(R.FiBirthplanet == TargetEphemerisOnly || FInferior)))
-        FIngress = false;
-    FIngressBounds = false;
-    if (!first)
-        RefineFlags();
-}
-
-// The first of station, ingress and bounds change that the last compute reported is
-// followed back to its moment.
-void tSearch::RefineFlags()
-{
-    if (FStation) {
-        FBounds = false;
-        // The speed (relative to a mundane target's) changes sign.
-        const bool relative = R.FIsMundane && !FInferior;
-        RefineEvent([relative](const txx &xx, const txx &, double targetSpeed) {
-            return std::pair{xx[3] - (relative ? targetSpeed : 0), 0.0};
-        }, false);
-    } else if (FIngress) {
-        if (FBounds) {
-            FIngressBounds = true;
-            FOut = !InBounds(FxxEq[1]);
-            FBounds = false;
-        }
-        // The boundary between the sign before and the new one.
-        const int sign = SignIndex(FLon);
-        const double boundary = 30.0 * (sign == (FPrevSign + 11) % 12 ? FPrevSign : sign);
-        RefineEvent([boundary](const txx &xx, const txx &, double) {
-            return std::pair{SignedArc(xx[0], boundary), xx[3]};
-        }, true);
-    } else if (FBounds) {
-        FOut = !InBounds(FxxEq[1]);
-        const double limit = FDeclMax;
-        RefineEvent([limit](const txx &, const txx &eq, double) {
-            return std::pair{std::fabs(eq[1]) - limit, Sign(eq[1]) * eq[4]};
-        }, true, true);
-    }
-}
-
-// The new state holds at the current compute and did not hold at the one before: the
-// moment in between where it begins (where g changes sign) is closed in on with
-// BracketRoot. The current state ends at that moment.
-template <class G> void tSearch::RefineEvent(G g, bool useRate, bool needsEquatorial)
-{
-    struct tPoint
-    {
-        double C, F, R;
-    };
-    const double after = Coord(); // holds
-    const auto [fAfter, rAfter] = g(Fxx, FxxEq, FTargetSpeed);
-    const auto [fBefore, rBefore] = g(FPrevXx, FPrevXxEq, FPrevTargetSpeed);
-    FEclipticOnly = !needsEquatorial;
-    auto eval = [&](double c) {
-        CheckStop();
-        SetCoord(c);
-        DoCalc();
-        const auto [f, r] = g(Fxx, FxxEq, FTargetSpeed);
-        return tPoint{c, f, r};
-    };
-    // A tenth of a second in real time (a progressed day stands for a year).
-    const double tol = FMovingProgr ? 1e-6 / ProgressionYear : 1e-6;
-    const tPoint at = (fBefore < 0) != (fAfter < 0)
-                          ? BracketRoot(eval, tPoint{FPrevComputeCoord, fBefore, rBefore},
-                                        tPoint{after, fAfter, rAfter}, tol, useRate)
-                          : tPoint{after, fAfter, rAfter};
-    if (Coord() != at.C) {
-        SetCoord(at.C);
-        DoCalc();
-    }
-    FEclipticOnly = false;
-    EnsureEquatorialSide();
-    FLastMove = FPrevComputeCoord <= at.C ? 1 : -1;
-    FLon = ReduceLon(Fxx[0]);
-    FComputeCoord = Coord();
-}
-
-tScanState tSearch::SaveScan() const
-{
-    return {FSample, FProgr, Fxx, FxxEq, FLon, FDir, FStation, FIngress, FBounds,
-            FIngressBounds, FOut, FTargetLon, FTargetSpeed, FLastMove, FComputeCoord,
-            FEqStale, FEqLon, FEqLat, FEqSample};
-}
-
-void tSearch::RestoreScan(const tScanState &s)
-{
-    FSample = s.Sample;
-    FProgr = s.Progr;
-    Fxx = s.xx;
-    FxxEq = s.xxEq;
-    FLon = s.Lon;
-    FDir = s.Dir;
-    FStation = s.Station;
-    FIngress = s.Ingress;
-    FBounds = s.Bounds;
-    FIngressBounds = s.IngressBounds;
-    FOut = s.Out;
-    FLastMove = s.LastMove;
-    FComputeCoord = s.ComputeCoord;
-    FEqStale = s.EqStale;
-    FEqLon = s.EqLon;
-    FEqLat = s.EqLat;
-    FEqSample = s.EqSample;
-    if (FTargetMoves) {
-        FTargetLon = s.TargetLon;
-        FTargetSpeed = s.TargetSpeed;
     }
 }
 
@@ -813,46 +541,6 @@ double tSearch::TargetLon(int code)
     return LonAt(code, R.Ftjdut);
 }
 
-// Modes 0 and 2 of the contact test: the kind within the orb, 0 for none.
-int tSearch::AspectKind(double orb) const
-{
-    if (FAllPlanets) {
-        const tPlanet &p = FNatal[size_t(FTargetIndex)];
-        const double d = R.FH12Transit ? SignedArc(mod30(FLon), p.H12, 30)
-                                       : SignedArc(FLon, p.PlanetPos, 360);
-        return std::fabs(d) <= orb ? KindContact : 0;
-    }
-    // d runs over -360..360; the kinds are symmetric, so they are read on |d|.
-    const double ad = std::fabs(FTargetLon - FLon);
-    for (const tKindAngles &k : KindTable)
-        if (std::fabs(ad - k.Small) <= orb || std::fabs(ad - k.Large) <= orb)
-            return k.Kind;
-    return 0;
-}
-
-// Mode 1: which way the moving body must go to make the aspect FKind exact: -1 forward
-// (for a body moving direct), +1 back, 0 exact within tol.
-int tSearch::Relation(double tol) const
-{
-    if (FAllPlanets) {
-        const tPlanet &p = FNatal[size_t(FTargetIndex)];
-        const double d = R.FH12Transit ? SignedArc(mod30(FLon), p.H12, 30)
-                                       : SignedArc(FLon, p.PlanetPos, 360);
-        return CompareValue(d, 0, tol);
-    }
-    const double d = FTargetLon - FLon;
-    const tKindAngles *k = AnglesOf(FKind);
-    if (!k)
-        return 0;
-    const double ad = std::fabs(d);
-    double angle = std::fabs(ad - k->Large) <= OrbSample ? k->Large : k->Small;
-    if (FKind == 2)
-        angle = 180;
-    if (d <= 0)
-        angle = -angle;
-    return CompareValue(angle, d, tol);
-}
-
 // Whether the lists show aspects of this kind in this request.
 bool tSearch::KindListed(int kind) const
 {
@@ -869,192 +557,6 @@ bool tSearch::KindListed(int kind) const
     if (FInferior && kind != 1)
         return false;
     return true;
-}
-
-int tSearch::FilteredKind() const
-{
-    if (R.FiBirthplanet == TargetEphemerisOnly)
-        return 0;
-    const int kind = AspectKind(OrbSample);
-    return kind > 0 && KindListed(kind) ? kind : 0;
-}
-
-// Follows the aspect FKind to its exact moment; true when it is only near (the body
-// turned before reaching it, or the bounded search could not close in on it).
-bool tSearch::RefineAspect()
-{
-    double step = R.FTransitSpeed / 2;
-    int rel = Relation(OrbPolish);
-    int steps = 0, stations = 0, moves = 0;
-    bool narrowed = false;
-    int remembered = rel;
-    double orb = OrbSample;
-    while (rel != 0 && stations < MaxStations && moves < MaxRefineMoves && step >= MinStep) {
-        CheckStop();
-        ++moves;
-        ++steps;
-        const int ahead = (FDir != -1) ? (rel == -1 ? 1 : -1) : (rel == -1 ? -1 : 1);
-        MoveTransitSample(ahead * step);
-        CalculateTransit(true, false);
-        const bool station = FStation;
-        if (station)
-            ++stations;
-        if (!narrowed)
-            remembered = rel;
-        if (AspectKind(orb) == 0) {
-            rel = -rel;
-        } else {
-            rel = Relation(OrbPolish);
-            if (rel != remembered)
-                narrowed = true;
-        }
-        if (stations > 6 && station)
-            step /= 2;
-        if (narrowed)
-            step /= 2;
-        if (steps >= 250) {
-            orb = OrbWide;
-            steps = 0;
-        }
-    }
-    return rel != 0 && Relation(OrbExact) != 0;
-}
-
-// The aspect FKind to a fixed target: the first pass from the sample before this one on
-// (or from just after the last pass of this aspect, when that lies later or close by),
-// found with the stations split off, so both passes either side of a turn are met. True
-// when it is only near: the body turns away before the point; the state is then at the
-// closest approach.
-// The angle of the kind (either sense) nearest to the present difference target - moving.
-double tSearch::NearestAspectPoint(const tKindAngles &k) const
-{
-    const double d = FTargetLon - FLon;
-    double point = 0, best = 1e9;
-    for (double p : {k.Small, k.Large, -k.Small, -k.Large}) {
-        const double e = std::fabs(SignedArc(d, p, 360));
-        if (e < best) {
-            best = e;
-            point = p;
-        }
-    }
-    return point;
-}
-
-bool tSearch::RefinePass()
-{
-    const tKindAngles *k = AnglesOf(FKind);
-    if (!k)
-        return true;
-    const double point = NearestAspectPoint(*k);
-    auto offset = [&] { return SignedArc(FTargetLon - FLon, point, 360); };
-    const tPassEval eval = [&](double c) {
-        CheckStop();
-        SetCoord(c);
-        CalculateTransit(true, false);
-        return tPassSample{offset(), -Fxx[3]};
-    };
-    const double S = R.FTransitSpeed;
-    const double c0 = Coord();
-    double from = c0 - S;
-    if (FKind == FLastAspectKind && FTarget == FLastAspectTarget && FLastAspectCoord > c0 - 3 * S)
-        from = FLastAspectCoord + AgainWindow;
-    tPassLimits limits;
-    limits.Step = S;
-    // A tenth of a second in real time (a progressed day stands for a year).
-    limits.CoordTol = FMovingProgr ? 1e-6 / 365.25 : 1e-6;
-    limits.MinWidth = MinStep;
-    limits.LeaveOrb = OrbWide;
-    limits.UseRate = !IsProgressedAxis(R.FiTransit);
-    tPassResult pass = FindFirstPass(eval, from, limits);
-    if (!pass.Found) {
-        // The body may have passed the point before the sample before this one: at the
-        // start of the scan it can already lie in the orb. Back from the sample, no
-        // further than the last pass of this aspect.
-        const tPassResult closest = pass;
-        limits.Step = -S;
-        limits.Until = FKind == FLastAspectKind && FTarget == FLastAspectTarget
-                           ? FLastAspectCoord + AgainWindow
-                           : -1e300;
-        pass = FindFirstPass(eval, from, limits);
-        if (!pass.Found)
-            eval(closest.Coord);
-    }
-    FStation = FIngress = FBounds = false;
-    return !pass.Found && std::fabs(offset()) > OrbExact;
-}
-
-// The refinement for a progressed target. The target moves with the progressed moment and
-// may outrun the moving body (a progressed Moon outruns most transiting bodies), so the
-// moving body's sense of motion does not tell where the exact moment lies. The first change
-// of side after the sample before this one is found, forward in time, and closed in on by
-// halving; when the orb is left first, the aspect is near and the state stands at the
-// closest approach.
-bool tSearch::RefineProgr()
-{
-    const double S = R.FTransitSpeed;
-    const tKindAngles *k = AnglesOf(FKind);
-    if (!k)
-        return true;
-    const double point = NearestAspectPoint(*k);
-    auto error = [&] { return SignedArc(FTargetLon - FLon, point, 360); };
-    auto computeAt = [&](double c) {
-        CheckStop();
-        SetCoord(c);
-        CalculateTransit(true, false);
-        return error();
-    };
-
-    const double c0 = Coord();
-    const double e0 = error();
-    if (std::fabs(e0) <= OrbPolish)
-        return false;
-    double lo = 0, hi = 0, eLo = 0, eHi = 0;
-    bool bracket = false;
-    const double eBefore = computeAt(c0 - S);
-    if ((eBefore < 0) != (e0 < 0) && std::fabs(eBefore) < 90) {
-        lo = c0 - S;
-        hi = c0;
-        eLo = eBefore;
-        eHi = e0;
-        bracket = true;
-    } else {
-        double c = c0, e = e0, bestC = c0, best = std::fabs(e0);
-        for (int n = 0; n < 100000 && FSample < FEndJD; ++n) {
-            const double c1 = c + S / 2;
-            const double e1 = computeAt(c1);
-            if ((e1 < 0) != (e < 0)) {
-                lo = c;
-                hi = c1;
-                eLo = e;
-                eHi = e1;
-                bracket = true;
-                break;
-            }
-            if (std::fabs(e1) < best) {
-                best = std::fabs(e1);
-                bestC = c1;
-            }
-            if (std::fabs(e1) > OrbWide)
-                break;
-            c = c1;
-            e = e1;
-        }
-        if (!bracket) {
-            computeAt(bestC);
-            return std::fabs(error()) > OrbExact;
-        }
-    }
-    // The target's speed does not come with its position: secant steps.
-    struct tPoint
-    {
-        double C, F, R;
-    };
-    const double tol = FMovingProgr ? 1e-6 / ProgressionYear : 1e-6;
-    const tPoint at = BracketRoot([&](double c) { return tPoint{c, computeAt(c), 0}; }, tPoint{lo, eLo, 0},
-                                  tPoint{hi, eHi, 0}, tol, false);
-    if (Coord() != at.C)
-        computeAt(at.C);
-    return std::fabs(error()) > OrbExact;
 }
 
 // ---- Output ------------------------------------------------------------------------
@@ -1085,22 +587,18 @@ QString tSearch::DateText(bool withWeekday)
 
 QString tSearch::PositionText(bool mayQuote) const
 {
-    const bool out = FKnownOut >= 0 ? FKnownOut == 1 : std::fabs(FxxEq[1]) > FDeclMax;
-    const bool quoted = mayQuote && out;
+    const bool quoted = mayQuote && FKnownOut;
     return ZodiacName(quoted, true, false, FLon);
 }
 
-// Writes the event of the current state (kind 0: station, ingress or bounds change).
-// Returns whether it was left out as a duplicate of the last mundane record.
-bool tSearch::WriteEvent(int kind, bool near)
+// Writes the event of the current state (kind 0: station, ingress or bounds change),
+// unless it is a duplicate of the last mundane record.
+void tSearch::WriteEvent(int kind, bool near)
 {
     const bool eventOnly = kind == 0;
-    const int target = FTarget; // before a contact moves on to the next one
     const bool lunationPair = R.FiTransit == 1 && FTarget == 0 && R.FIsMundane;
     const bool lunation = lunationPair && kind > 2;
 
-    if (FEqStale)
-        DoCalcEquatorial(); // the position is quoted when out of bounds
     QString date = DateText(!FAllPlanets);
     QString pos = PositionText(true);
     if (FAllPlanets)
@@ -1109,13 +607,8 @@ bool tSearch::WriteEvent(int kind, bool near)
         pos += FDir == 1 ? QStringLiteral("   S") : QStringLiteral(" R S");
     else if (!FStation && Fxx[3] < 0 && !near)
         pos += QStringLiteral(" R");
-    if (near) {
-        if (FTargetProgr) {
-            FProgrAspect = kind;
-            FProgrPos = FLon;
-        }
+    if (near)
         pos += u' ' + R.Texts.Near;
-    }
     if (lunationPair && (kind == 1 || kind == 2)) {
         double elon = 0, elat = 0;
         const int eclipse = kind == 1 ? IsSolarEclipse(R.FiFlag, FSample, elon, elat)
@@ -1127,15 +620,11 @@ bool tSearch::WriteEvent(int kind, bool near)
     QString glyph, name;
     if (kind == 1 && FAllHouses) {
         glyph = QString::number(FTarget - 100);
-        if (!near)
-            AdvanceCusp();
     } else if (kind >= 1 && kind <= 9) {
         glyph = GlyphChars.mid(12 + kind - 1, 1);
     } else if (kind == KindContact) {
         glyph = QStringLiteral(" "); // the list reads a glyph part on every line
         name = u' ' + R.Texts.PlanetName(FTarget);
-        if (!near)
-            AdvancePlanet();
     } else {
         glyph = FIngress ? QStringLiteral("-") : QStringLiteral(" ");
     }
@@ -1152,22 +641,13 @@ bool tSearch::WriteEvent(int kind, bool near)
     if (eventOnly && (FBounds || FIngressBounds))
         text += FOut ? QStringLiteral(" +") : QStringLiteral(" -");
 
-    // In mundane mode the scan may meet one aspect twice; the second hit lies at the same
-    // place. (Event lines between the two are written once by their own test.)
+    // In mundane mode an aspect at the place of the one before is left out.
     const bool duplicate = R.FIsMundane && !eventOnly && FLastAspectPos >= 0
                            && std::fabs(SignedArc(FLastAspectPos, FLon, 360)) <= 0.01;
-    // An aspect met a second time (the scan resumed in its orb on this side of it).
-    const bool again = !eventOnly && !near && kind == FLastAspectKind && target == FLastAspectTarget
-                       && std::fabs(FSample - FLastAspectWhen) < AgainWindow;
-    if (duplicate || again)
-        return true;
-    if (!eventOnly) {
+    if (duplicate)
+        return;
+    if (!eventOnly)
         FLastAspectPos = FLon;
-        FLastAspectKind = kind;
-        FLastAspectTarget = target;
-        FLastAspectWhen = FSample;
-        FLastAspectCoord = Coord();
-    }
     QString prefix;
     if (eventOnly)
         prefix = QStringLiteral("CG");
@@ -1179,21 +659,6 @@ bool tSearch::WriteEvent(int kind, bool near)
         prefix = QStringLiteral("GB");
     const int dir = (!eventOnly && !near && !R.FIsMundane) ? FDir : 0;
     Emit(prefix + text, tTransit{FLon, FSample, dir});
-    if (eventOnly) {
-        const int type = FStation ? 0 : FIngress ? 1 : 2;
-        FLastEventAt[type] = Coord();
-    }
-    return false;
-}
-
-// A station, ingress or bounds change: written as its own line unless the same event was
-// written already (the scan steps back over an event it has written in a few places).
-void tSearch::WriteSpecialEvent()
-{
-    const int type = FStation ? 0 : FIngress ? 1 : 2;
-    if (std::fabs(Coord() - FLastEventAt[type]) < R.FTransitSpeed / 2)
-        return;
-    WriteEvent(0, false);
 }
 
 // The cusp the moving body meets after this one (the mean node goes backwards).
@@ -1205,12 +670,6 @@ int tSearch::NextCusp(int cusp) const
     if (next < 101)
         next = 112;
     return next;
-}
-
-void tSearch::AdvanceCusp()
-{
-    FTarget = NextCusp(FTarget);
-    FTargetLon = CuspLon(FTarget);
 }
 
 int tSearch::FirstValidFrom(int index, int dir) const
@@ -1229,126 +688,6 @@ int tSearch::NextPlanet(int index) const
 {
     const int dir = R.FiTransit == 10 ? -1 : 1;
     return FirstValidFrom(index + dir, dir);
-}
-
-void tSearch::AdvancePlanet()
-{
-    FTargetIndex = NextPlanet(FTargetIndex);
-    FTarget = FNatal[size_t(FTargetIndex)].PlanetNo;
-}
-
-void tSearch::AspectEvent(int kind)
-{
-    // The refinement is a side trip: the scan itself goes on from this sample, so that
-    // the events between the sample and the exact moment are not passed over.
-    const tScanState scan = SaveScan();
-    FKind = kind;
-    // The refinements follow the longitude alone; the declination is needed only where the
-    // line's position is quoted when out of bounds.
-    FEclipticOnly = true;
-    const bool near = FTargetProgr                   ? RefineProgr()
-                      : FAllPlanets || FTargetMoves ? RefineAspect()
-                                                    : RefinePass();
-    FEclipticOnly = false;
-    EnsureEquatorialSide();
-    const double exactAt = Coord();
-    const bool duplicate = WriteEvent(kind, near);
-    RestoreScan(scan);
-    AfterAspect(near, duplicate, exactAt);
-}
-
-void tSearch::AfterAspect(bool near, bool duplicate, double exactAt)
-{
-    const double S = R.FTransitSpeed;
-    bool stationAfter = false;
-    QString stationLine;
-    tTransit stationRecord;
-    double stationCoord = 0;
-    if (FAllPlanets && !near) {
-        // One step back, so that the next sample looks at the same place for the next natal
-        // body; once every natal body has been met here, the scan moves on.
-        if (std::fabs(Coord() - FContactCoord) < S / 4) {
-            ++FContactsHere;
-        } else {
-            FContactCoord = Coord();
-            FContactsHere = 1;
-        }
-        if (FContactsHere < FNatalCount)
-            MoveTransitSample(-S);
-    } else {
-        // Walk on until the orb is left or the body turns.
-        bool endedByStation = false;
-        for (;;) {
-            CheckStop();
-            if (FSample >= FEndJD)
-                break;
-            MoveTransitSample(S);
-            const bool first = FTargetProgr;
-            CalculateTransit(first, true);
-            // A turn after the exact moment ends the walk (the body may come back for
-            // another pass); one before it, met because the walk starts at the sample, is
-            // an event like any other.
-            if (FStation && !near && Coord() > exactAt) {
-                endedByStation = true;
-                break;
-            }
-            if (FStation || FIngress || FBounds) {
-                if (first)
-                    RefineFlags();
-                WriteSpecialEvent();
-            }
-            if (AspectKind(OrbSample) == 0)
-                break;
-        }
-        if (endedByStation) {
-            stationAfter = true;
-            if (FTargetProgr) {
-                MoveTransitSample(-S);
-                CalculateTransit(true, false);
-                MoveTransitSample(S);
-                CalculateTransit(false, false);
-            }
-            // The station line, taken before the mundane step back below moves away.
-            stationRecord = StationAfterLine(stationLine);
-            stationCoord = Coord();
-        } else {
-            MoveTransitSample(-S);
-        }
-        if (R.FIsMundane && !duplicate) {
-            MoveTransitSample(-S);
-            CalculateTransit(false, false);
-        }
-    }
-    if (stationAfter) {
-        Emit(stationLine, stationRecord);
-        FLastEventAt[0] = stationCoord;
-        const bool further = R.FiTransit == 10 || (near && FTargetProgr);
-        for (;;) {
-            CheckStop();
-            if (FSample >= FEndJD)
-                break;
-            MoveTransitSample(S);
-            CalculateTransit(false, true);
-            if (FStation || FIngress || FBounds)
-                WriteSpecialEvent();
-            if (!further || AspectKind(OrbSample) == 0)
-                break;
-        }
-    }
-    if (near && FTargetProgr) {
-        // Where the contact stands now, as a side trip that leaves the scan where it is.
-        const tScanState scan = SaveScan();
-        CalculateTransit(true, false);
-        FKind = FProgrAspect;
-        RefineProgr();
-        if (FLon != FProgrPos) {
-            const QString date = DateText(true);
-            const QString glyph = GlyphChars.mid(12 + std::clamp(FProgrAspect, 1, 9) - 1, 1);
-            Emit(QStringLiteral("GB") + glyph + date + PositionText(false) + u' ' + R.Texts.End,
-                 tTransit{FLon, FSample, 0});
-        }
-        RestoreScan(scan);
-    }
 }
 
 // The line of a station met while the body is still within the orb of the aspect it has
@@ -1391,18 +730,11 @@ void tSearch::Progress()
 
 // ---- One-pass scan ---------------------------------------------------------------------
 
-// Bodies of unknown pace cannot be bounded against a target that moves: those keep the
-// sampling of MainLoop.
-bool tSearch::UsesCrossingScan() const
-{
-    return !FTargetProgr || (PaceOf(R.FiTransit) && PaceOf(R.FiBirthplanet));
-}
-
 // The bound of the bend of the angle's rate between the moving body and a progressed
 // target, along the scan (a target in progressed time bends Y^3 times less per day).
 double tSearch::RateBend() const
 {
-    const double moving = PaceOf(R.FiTransit)->Bend, target = PaceOf(R.FiBirthplanet)->Bend;
+    const double moving = BendOf(R.FiTransit), target = BendOf(R.FiBirthplanet);
     return moving + (FMovingProgr ? target : target / std::pow(ProgressionYear, 3));
 }
 
@@ -1525,8 +857,6 @@ void tSearch::CrossingLoop()
     // has its own line as well.
     o.BoundsWindow = R.FShortOutput ? -1 : R.FTransitSpeed / 2;
 
-    // The scan follows the longitude; the declination is computed where the bounds need it.
-    FEclipticOnly = true;
     tCrossingScan scan(h, o);
     scan.Start(Coord());
     for (;;) {
@@ -1560,9 +890,8 @@ void tSearch::WriteScanEvent(const tScanEvent &e)
     FDir = DirectionOf(Fxx[3]);
     // The scan knows the out-of-bounds state of every event; a bounds line shows its
     // declination.
-    FEqStale = false;
     FxxEq = e.At.Eq;
-    FKnownOut = e.Out ? 1 : 0;
+    FKnownOut = e.Out;
     FStation = e.Type == tScanEventType::Station;
     FIngress = e.Type == tScanEventType::Ingress;
     FBounds = e.Type == tScanEventType::Bounds;
@@ -1651,10 +980,10 @@ void tSearch::Prepare()
 
     FSample -= m == 1 ? 40 : 180;
     FProgr = ProgressedDate(R.Ftjdut, FSample);
-    DetermineDeclMax();
 
     if (FAllPlanets) {
-        CalculateTransit(false, false);
+        DoCalc();
+        FLon = ReduceLon(Fxx[0]);
         const bool h12 = R.FH12Transit;
         const double value = h12 ? mod30(FLon) : FLon;
         int index = -1;
@@ -1688,49 +1017,6 @@ void tSearch::Prepare()
 
     FCurYear = R.FiYear;
     FDir = 0;
-    if (!UsesCrossingScan())
-        CalculateTransit(true, false);
-}
-
-void tSearch::MainLoop()
-{
-    const double S = R.FTransitSpeed;
-    int samples = 0;
-    double lastCoord = Coord();
-    int stalled = 0;
-    for (;;) {
-        ++samples;
-        MoveTransitSample(S);
-        CalculateTransit(false, true);
-        const int kind = FilteredKind();
-        const bool event = FStation || FIngress || FBounds;
-        if (kind > 0) {
-            if (event) // its own line first: the aspect's refinement would pass over it
-                WriteSpecialEvent();
-            AspectEvent(kind);
-        } else if (event) {
-            WriteSpecialEvent();
-        }
-        if (samples % 100 == 0)
-            DetermineDeclMax();
-        CheckStop();
-        Progress();
-        if (!(R.FiYear + 100 > FCurYear && FCurYear <= R.FEndYear))
-            break;
-        if (FSample >= FEndJD)
-            break;
-        // Every pass leaves the scan at least where the previous one began; a scan that
-        // keeps coming back to one place (contacts with many natal bodies at one point)
-        // may do so only a bounded number of times.
-        const double c = Coord();
-        if (c <= lastCoord) {
-            if (++stalled > 2 * int(FNatal.size()) + 8)
-                Fail(QStringLiteral("The search does not advance."));
-        } else {
-            stalled = 0;
-            lastCoord = c;
-        }
-    }
 }
 
 tTransitResult tSearch::Run()
@@ -1772,10 +1058,7 @@ tTransitResult tSearch::Run()
         Emit(QStringLiteral("AB"), tTransit{-1.0, 0.0, 0});
         Validate();
         Prepare();
-        if (UsesCrossingScan())
-            CrossingLoop();
-        else
-            MainLoop();
+        CrossingLoop();
         FResult.Verdict = FResult.Lines.size() > 1 ? tSearchVerdict::Finished : tSearchVerdict::NothingFound;
     } catch (const tAbort &a) {
         FResult.Verdict = a.Verdict;

@@ -6,12 +6,10 @@
 // transiting body in mundane mode, or nothing in the ephemeris-only mode) and writes one
 // list line and one tTransit record for each event it meets: exact aspects, stations,
 // sign ingresses, changes of the out-of-bounds state, eclipse notes at lunations and
-// end-of-influence notes. Over a target that stands still (and over every cusp or natal
-// body in turn), a second transiting body or a progressed body, the moving body is sampled
-// once per step and the events are bracketed between samples (tCrossingScan; against a
-// target that moves, on the angle between the two). A progressed axis, which comes without
-// a speed (as moving body or as target), and a body of unknown pace over a progressed
-// target are followed in the small steps of the request.
+// end-of-influence notes. The moving body is sampled once per step and the events are
+// bracketed between samples (tCrossingScan; against a target that moves, on the angle
+// between the two). A progressed axis moves in straight pieces a year long
+// (tProgressedAxisPath); the scan takes a sample where its pace changes.
 //
 // The search reads nothing but its request: the body lists, tables, texts and date
 // formats are copied into it on the user-interface thread before the search starts, so
@@ -75,7 +73,7 @@ struct tTransitRequest
     double FTransitDay = 0;     // start moment (Julian day UT)
     double FNatalDay = 0;       // base moment of progressed axes
     double FTransitSpeed = 0;   // sampling step in days (progressed days for progressed bodies)
-    double FRefineSpeed = 0;    // refinement step for stations, ingresses and bounds
+    double FRefineSpeed = 0;    // refinement step (checked against the sampling step)
     double Ftjdut = 0;          // the chart's own moment (birth)
     int FiFlag = 256;           // ephemeris flags of the chart (speed, sidereal)
     double Fglon = 0, Fglat = 0; // geographic longitude (east +) and latitude of the chart
