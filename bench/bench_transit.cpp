@@ -58,6 +58,18 @@ tTransitRequest ProgressedTargetRequest()
     return MakeRequest(6, 200, BirthJD, 1990, 2399);
 }
 
+// Saturn and the Sun over the progressed ascendant, which moves in straight pieces a year
+// long, for a hundred years.
+tTransitRequest SaturnOverProgressedAscendantRequest()
+{
+    return MakeRequest(6, 220, BirthJD, 1990, 2399);
+}
+
+tTransitRequest SunOverProgressedAscendantRequest()
+{
+    return MakeRequest(0, 220, BirthJD, 1990, 2399);
+}
+
 // Nine transiting bodies (Sun, Mercury to Pluto) over twelve natal points (Sun to Pluto,
 // ascendant, midheaven) for one year: the kind of work of the all-planets and all-houses
 // modes, as 108 searches.
@@ -222,6 +234,14 @@ void BM_Moon2YearsOverhead(benchmark::State &state) { RunOverhead(state, MoonReq
 void BM_ProgressedMoon100Years(benchmark::State &state) { RunSearch(state, ProgressedMoonRequest()); }
 void BM_NineOverTwelve1Year(benchmark::State &state) { RunSearches(state, NineOverTwelveRequests()); }
 void BM_SaturnOverProgressedSun100Years(benchmark::State &state) { RunSearch(state, ProgressedTargetRequest()); }
+void BM_SaturnOverProgressedAscendant100Years(benchmark::State &state)
+{
+    RunSearch(state, SaturnOverProgressedAscendantRequest());
+}
+void BM_SunOverProgressedAscendant100Years(benchmark::State &state)
+{
+    RunSearch(state, SunOverProgressedAscendantRequest());
+}
 
 } // namespace
 
@@ -234,6 +254,8 @@ BENCHMARK(BM_Moon2YearsOverhead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressedMoon100Years)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NineOverTwelve1Year)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaturnOverProgressedSun100Years)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaturnOverProgressedAscendant100Years)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SunOverProgressedAscendant100Years)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Slow100YearsFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressedMoon100YearsFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Moon2YearsFloor)->Unit(benchmark::kMillisecond);
