@@ -1047,6 +1047,8 @@ void TestTransitEvents::progressedTargets_data()
     QTest::newRow("progressed ascendant over the progressed Moon, 100 years") << 220 << 201 << 2089;
     QTest::newRow("progressed midheaven over the progressed Mercury, 100 years") << 221 << 202 << 2089;
     QTest::newRow("solar-arc ascendant over the progressed midheaven, 100 years") << 320 << 221 << 2089;
+    // A body the search knows no pace of: the request's step, the sharpest bend of any body.
+    QTest::newRow("Pallas over the progressed Moon") << 18 << 201 << 1997;
 }
 
 // A progressed target moves with the progressed moment: each exact line has the moving body
