@@ -220,16 +220,22 @@ tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines, qint64 
 QString AAFMessageText(const QString &key, qint64 sizeLimit)
 {
     const QString text = GetTrans(key);
-    return key == QStringLiteral("ErrFileTooLarge") ? text.arg(sizeLimit / (1024 * 1024)) : text;
+    const bool sized = key == QStringLiteral("ErrFileTooLarge") || key == QStringLiteral("ErrChartTooLarge");
+    return sized ? text.arg(sizeLimit / (1024 * 1024)) : text;
 }
 
-tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines, bool syncNow)
+tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines, bool syncNow, qint64 maxSize)
 {
     tAAFFileResult r;
     QByteArray data("\xEF\xBB\xBF");
     for (const QString &line : lines) {
         data += line.toUtf8();
         data += '\n';
+    }
+    if (maxSize >= 0 && data.size() > maxSize) {
+        r.Status = tAAFFileStatus::TooLarge;
+        r.MessageKey = QStringLiteral("ErrChartTooLarge");
+        return r;
     }
     const bool written = syncNow ? SafeWriteFile(fileName, data, &r.ErrorText)
                                  : SafeWriteFileUnsynced(fileName, data, &r.ErrorText);
@@ -245,8 +251,13 @@ tAAFWriteResult SaveAAF(const QString &fileName, const tAAFChart &chart, const t
     tAAFWriteResult r = WriteAAF(lines, chart, false, bodies, houseSystem);
     if (!r.Ok)
         return r;
-    const tAAFFileResult f = SaveAAFLines(fileName, lines);
-    if (!f.ok()) {
+    // A chart file beyond the cap of reading could not be opened again: it is not written.
+    const tAAFFileResult f = SaveAAFLines(fileName, lines, true, AAFMaxFileSize);
+    if (f.Status == tAAFFileStatus::TooLarge) {
+        r.Ok = false;
+        r.Record = tAAFRecord::File;
+        r.MessageKey = f.MessageKey;
+    } else if (!f.ok()) {
         r.Ok = false;
         r.Record = tAAFRecord::File;
         r.FileError = f.ErrorText.isEmpty() ? QStringLiteral("write failed") : f.ErrorText;

@@ -201,8 +201,9 @@ struct tAAFWriteResult
     // "# not allowed here." ("#" in the person text), "Err17" ("#", "," or a line
     // break in another single-field text), "Err18" ("#" in a comment line), "Err06"
     // (unreadable date), "Err07" (unreadable time), "Err09" (a zone text that is not
-    // "L" or an offset whose standard time lies within 18 hours). Empty for a file
-    // failure.
+    // "L" or an offset whose standard time lies within 18 hours), "ErrChartTooLarge" (the
+    // file would be larger than AAFMaxFileSize, so it could not be read back; nothing is
+    // written; its %1: the cap in MB, AAFMessageText). Empty for a file failure.
     QString MessageKey;
     tAAFRecord Record = tAAFRecord::None;
     tAAFField Field = tAAFField::None;
@@ -260,7 +261,9 @@ QStringList AAFLinesFromBytes(const QByteArray &bytes);
 // Writes lines as UTF-8 with byte-order mark, each ended by a line feed, through a
 // temporary file that replaces the target only when complete. syncNow false leaves the
 // wait for the disk to one SyncFileSystemOf after a run of files (SafeWrite.h).
-tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines, bool syncNow = true);
+// With maxSize >= 0, data longer than that is not written (TooLarge, "ErrChartTooLarge").
+tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines, bool syncNow = true,
+                            qint64 maxSize = -1);
 
 // AAFCreatedLine, the chart's records (not as event), then SaveAAFLines.
 tAAFWriteResult SaveAAF(const QString &fileName, const tAAFChart &chart, const tPlanetList *bodies,

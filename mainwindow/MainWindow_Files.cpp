@@ -397,7 +397,7 @@ bool TMainWindow::button_saveClick(tOneTwoCo space)
     const tAAFWriteResult written = SaveAAF(fileName, chart, cs.PlanetList.get(), qMax(0, ui->def_combo_hsys->currentIndex()));
     if (!written.ok()) {
         if (!written.MessageKey.isEmpty()) {
-            QString text = GetTrans(written.MessageKey);
+            QString text = AAFMessageText(written.MessageKey);
             if (written.Field != tAAFField::None)
                 text += QStringLiteral("\n\n") + AAFFieldName(written.Field);
             ErrorDialog(text);

@@ -103,6 +103,7 @@ private slots:
     void longCommentsAreCutForTheBox();
     void largestFilesLoadWhole_data();
     void largestFilesLoadWhole();
+    void chartPastTheCapIsNotSaved();
 };
 
 void tst_window_files::loadFillsPanelAndMarksSaved()
@@ -668,21 +669,24 @@ void tst_window_files::largestFilesLoadWhole_data()
         << QByteArray("first") << QByteArray("#COM:c\n") << QByteArray("#COM:z");
 }
 
-// The largest chart files the reader accepts, millions of comment lines in 4 MB: the chart
-// loads with every comment line, and saved unedited it writes the same comment back.
+// The largest chart files, millions of comment lines in 4 MB: the chart loads with every
+// comment line. Saved unedited it writes the same comment back, in a file that opens again
+// as long as the records the writer adds keep it within the cap; a chart that would go past
+// it is not saved, and says so.
 void tst_window_files::largestFilesLoadWhole()
 {
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, last);
     QByteArray bytes = "#A93:Long,*,m,1.1.2000,12:00:00,Berlin,DE\n#B93:*,52n31,13e24,1e00,0\n#COM:" + first + '\n';
-    const qsizetype repeats = (AAFMaxFileSize - bytes.size() - last.size() - 1) / line.size();
+    // Room for the records and positions the writer adds.
+    constexpr qsizetype WriterRoom = 16 * 1024;
+    const qsizetype repeats = (AAFMaxFileSize - WriterRoom - bytes.size() - last.size() - 1) / line.size();
     bytes.reserve(AAFMaxFileSize);
     for (qsizetype i = 0; i < repeats; ++i)
         bytes += line;
     bytes += last + '\n';
-    QCOMPARE_GE(bytes.size(), AAFMaxFileSize - line.size());
-    QCOMPARE_LE(bytes.size(), AAFMaxFileSize);
+    QCOMPARE_GE(bytes.size(), AAFMaxFileSize - WriterRoom - line.size());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("largest.aaf"));
     WriteAll(path, bytes);
@@ -697,11 +701,10 @@ void tst_window_files::largestFilesLoadWhole()
     const QString saved = dir.filePath(QStringLiteral("saved"));
     t.files.Saves = {saved};
     QVERIFY(t.w->button_saveClick(one));
-    // Read back without the size cap: the records the writer adds take the saved file past it.
-    QFile file(saved + QStringLiteral(".aaf"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString savedText;
+    QVERIFY(LoadAAFText(saved + QStringLiteral(".aaf"), savedText).ok());
     tAAFChart back;
-    QVERIFY(ReadAAF(AAFLinesFromBytes(file.readAll()), back).ok());
+    QVERIFY(ReadAAFText(savedText, back).ok());
     const auto text = [](const QByteArray &l) {
         return QString::fromLatin1(l.startsWith("#COM:") ? l.mid(5) : l).remove(u'\n');
     };
@@ -714,6 +717,29 @@ void tst_window_files::largestFilesLoadWhole()
     QCOMPARE(back.Comment.size(), expected.size());
     QCOMPARE(back.Comment.last(), expected.last());
     QVERIFY(back.Comment == expected);
+}
+
+// A chart file right at the cap loads, but the records the writer adds would take it past
+// the cap, where it could not be opened again: it is not saved, and the user is told.
+void tst_window_files::chartPastTheCapIsNotSaved()
+{
+    QByteArray bytes = "#A93:Long,*,m,1.1.2000,12:00:00,Berlin,DE\n#B93:*,52n31,13e24,1e00,0\n#COM:first\n";
+    bytes += QByteArray("c\n").repeated((AAFMaxFileSize - bytes.size()) / 2);
+    QCOMPARE_LE(bytes.size(), AAFMaxFileSize);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("atcap.aaf"));
+    WriteAll(path, bytes);
+
+    tFilesWindow t;
+    QVERIFY(t.w->LoadHoroscope(path));
+    const QString refused = dir.filePath(QStringLiteral("refused"));
+    t.files.Saves = {refused};
+    QVERIFY(!t.w->button_saveClick(one));
+    QVERIFY(!QFile::exists(refused + QStringLiteral(".aaf")));
+    const QStringList errors = t.messages(tMsgKind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().contains(AAFMessageText(QStringLiteral("ErrChartTooLarge"))));
+    QVERIFY(errors.first().contains(QStringLiteral("4 MB")));
 }
 
 QTEST_MAIN(tst_window_files)
