@@ -366,12 +366,13 @@ tHintTexts HintTexts(const tDrawContext &dc, int body, int ring, const tPlanetLi
     if (list) {
         const double own = mod45(reduced);
         for (size_t i = 0; i < list->size(); ++i) {
+            // A body the ephemeris could not compute stands at 0, not at its place.
             const tPlanet *pi = (*list)[i].get();
-            if (!pi)
+            if (!pi || !pi->Valid)
                 continue;
             for (size_t j = i + 1; j < list->size(); ++j) {
                 const tPlanet *pj = (*list)[j].get();
-                if (!pj)
+                if (!pj || !pj->Valid)
                     continue;
                 const int b1 = pi->PlanetNo, b2 = pj->PlanetNo;
                 if (!PlanetIsActive(b1, b2, timeUnknown, true, dc.cgShowMinors))

@@ -380,6 +380,16 @@ void TestWheelPrimitives::midpointTree()
     // The orb is one degree on the dial.
     QVERIFY(HintTexts(dc, 2, 0, &list, 30.9 + 45, 0, 1, 1, false, false, clBlack).FTree.contains("Sun / Moon"));
     QVERIFY(!HintTexts(dc, 2, 0, &list, 31.1 + 45, 0, 1, 1, false, false, clBlack).FTree.contains("Sun / Moon"));
+
+    // A body the ephemeris could not compute (Quaoar without its data file, shown by
+    // default) stands at 0 in the list; it has no midpoints with anything.
+    dc.cgShowMinors[miQuaoar] = true;
+    tPlanetList withFailed = MakeList({{0, 10}, {1, 50}, {60000, 0}});
+    (*withFailed.back()).Valid = false;
+    const QString tree = HintTexts(dc, 4, 0, &withFailed, 50, 0, 1, 1, false, false, clBlack).FTree;
+    QVERIFY2(!tree.contains("Quaoar"), qPrintable(tree)); // Sun/"Quaoar" would be 5 = 50 on the dial
+    (*withFailed.back()).Valid = true;
+    QVERIFY(HintTexts(dc, 4, 0, &withFailed, 50, 0, 1, 1, false, false, clBlack).FTree.contains("Sun / Quaoar"));
 }
 
 void TestWheelPrimitives::hintTextsAreEscaped()
