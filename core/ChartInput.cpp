@@ -277,7 +277,8 @@ bool CalcMidpoint(tOneTwoCo space, const tPlanetList &list, int birthItem, int m
     };
     const tPlanet *a = entry(birthCode, birthItem);
     const tPlanet *b = entry(midCode, midpointItem - 1);
-    if (!a || !b)
+    // A body the ephemeris could not compute stands at 0 in the list, not at its place.
+    if (!a || !b || !a->Valid || !b->Valid)
         return false;
     mp.mpPos = Midpoint(a->PlanetPos, b->PlanetPos);
     mp.mpZod = ZodiacName(false, false, false, mp.mpPos);
@@ -302,8 +303,11 @@ QString SabianLine(const QStringList &lines, double pos, int shift)
 QStringList DoSabians(const tPlanetList &list, bool timeUnknown, const QStringList &sabianList)
 {
     QStringList text;
+    // A body the ephemeris could not compute has no degree: "./." as in the text view.
     auto add = [&](int nameCode, const tPlanet &p, int shift) {
-        text << GetPlanetName(nameCode) << SabianLine(sabianList, p.PlanetPos, shift) << QString();
+        text << GetPlanetName(nameCode)
+             << (p.Valid ? SabianLine(sabianList, p.PlanetPos, shift) : QStringLiteral("./."))
+             << QString();
     };
     for (int i = 0; i < 19; ++i) {
         const tPlanet *p = EntryAt(&list, i);

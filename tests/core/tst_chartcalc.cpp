@@ -1073,6 +1073,24 @@ void TestChartCalc::midpoint()
     QCOMPARE(CalcChart(req).MidpointUpdate, tMidpointUpdate::Keep);
     req.MidpointItem = 0;
     QCOMPARE(CalcChart(req).MidpointUpdate, tMidpointUpdate::ClearString);
+
+    // A body the ephemeris could not compute (its entry stands at 0) has no midpoint
+    // with anything: Sun/Quaoar, Quaoar/Sun (the birth selector's Quaoar) and Sun/Nessus.
+    req.NoComposite = false;
+    req.BirthItem = 0;
+    r = CalcChart(req);
+    tPlanetList &list = *r.List;
+    for (int i : {11, 15})
+        list[size_t(i)]->Valid = false;
+    struct { int birth, mid; } pairs[] = {{0, 12}, {11, 1}, {0, 16}};
+    for (const auto &pair : pairs) {
+        tMidpoints mp;
+        mp.mpString = QStringLiteral("before");
+        QVERIFY(!CalcMidpoint(one, list, pair.birth, pair.mid, mp));
+        QCOMPARE(mp.mpString, QStringLiteral("before"));
+    }
+    tMidpoints mp;
+    QVERIFY(CalcMidpoint(one, list, 0, 2, mp)); // Sun/Moon, both computed
 }
 
 void TestChartCalc::placeholderPerson()
@@ -1115,6 +1133,15 @@ void TestChartCalc::sabians()
     QCOMPARE(t[20 * 3 + 1], FSabians[int(r.hcusps[1])]);
     QCOMPARE(t[21 * 3], GetPlanetName(110));
     QCOMPARE(t[21 * 3 + 1], FSabians[int(r.hcusps[10])]);
+
+    // A body the ephemeris could not compute has no degree, so no symbol.
+    tPlanetList &list = *r.List;
+    list[11]->Valid = false; // Quaoar
+    list[11]->PlanetPos = 0;
+    const QStringList f = DoSabians(list, false, FSabians);
+    QCOMPARE(f[11 * 3], GetPlanetName(60000));
+    QCOMPARE(f[11 * 3 + 1], QStringLiteral("./."));
+    QCOMPARE(f[10 * 3 + 1], FSabians[int(At(r, 10).PlanetPos)]);
 }
 
 void TestChartCalc::sabianLinesGuarded()
@@ -1126,6 +1153,7 @@ void TestChartCalc::sabianLinesGuarded()
         auto p = std::make_unique<tPlanet>();
         p->PlanetNo = BirthPlanetCodes[size_t(i + 1)];
         p->PlanetPos = positions[i % 4];
+        p->Valid = true;
         list.push_back(std::move(p));
     }
     const QStringList t = DoSabians(list, true, FSabians);
