@@ -115,10 +115,12 @@ int OrbOf(const QLineEdit *edit, int fallback)
 
 // The bodies of one list on one ring. The own ring takes every entry (cusps draw nothing),
 // the second ring entries 0 to 28: the bodies, the ascendant, the cusps and the midheaven
-// of a sorted list.
+// of a sorted list. The midpoints a body's hint names are those of the wheel's own chart,
+// also for the other chart's bodies on the second ring.
 void WriteBodies(tDrawContext &dc, const tPlanetList &list, int ring, bool aspectsShown,
                  bool timeUnknown, QRgb plain, bool print)
 {
+    const tPlanetList *midpointList = ring == 0 || !dc.PlanetList ? &list : dc.PlanetList;
     const size_t n = ring == 0 ? list.size() : qMin(list.size(), size_t(29));
     for (size_t i = 0; i < n; ++i) {
         if (!list[i])
@@ -126,7 +128,7 @@ void WriteBodies(tDrawContext &dc, const tPlanetList &list, int ring, bool aspec
         const tPlanet &p = *list[i];
         const bool mc = p.PlanetNo == 110;
         const double lon = mc ? p.MCPos : p.PlanetPos;
-        WritePlanet(dc, p.PlanetNo, RoundHalfEven(lon - dc.WheelOffset), &list, lon,
+        WritePlanet(dc, p.PlanetNo, RoundHalfEven(lon - dc.WheelOffset), midpointList, lon,
                     p.PlanetDecl, mc ? -1 : p.Speed, mc ? -1 : p.RelSpeed, ring, p.Valid,
                     timeUnknown, p.Retrograde, p.OutOfBounds, BodyColor(p, plain),
                     aspectsShown, print);

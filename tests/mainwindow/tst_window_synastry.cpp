@@ -1,6 +1,7 @@
 // The synastry rings of charts One, Two and the composite, and the Davison chart written
 // into a wheel, on the real window with the real calculation.
 
+#include "BodyCodes.h"
 #include "ChartInput.h"
 #include "Composite.h"
 #include "Frames.h"
@@ -16,6 +17,9 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <cmath>
+#include <set>
 
 namespace {
 
@@ -81,6 +85,7 @@ private slots:
     void eventShownAroundBirth_data();
     void eventShownAroundBirth();
     void compositeSynastry();
+    void outerRingBodiesOnTheWheelsMidpoints();
     void selectionRowsFollowTheRing();
     void busyChangesNothing_data();
     void busyChangesNothing();
@@ -238,6 +243,64 @@ void tst_window_synastry::compositeSynastry()
     QCOMPARE(w->CompHasSyn(), 0);
     QVERIFY(!withTwo->isChecked());
     QVERIFY(!w->OneHasSyn() && !w->TwoHasSyn());
+}
+
+void tst_window_synastry::outerRingBodiesOnTheWheelsMidpoints()
+{
+    // Chart Two a birth of its own, shown around chart One ("now").
+    FillPanel(w->IFTwo, {QStringLiteral("Partner"), QStringLiteral("17.05.1990"), QStringLiteral("14:35:20"),
+                         QStringLiteral("2"), QStringLiteral("13°24 E"), QStringLiteral("52°31 N")});
+    Tabs()->setCurrentWidget(Find(w, QStringLiteral("WheelTwo")));
+    QTest::mouseClick(Find<QAbstractButton>(w->BFTwo, QStringLiteral("ButtonRadix")), Qt::LeftButton);
+    Tabs()->setCurrentWidget(Find(w, QStringLiteral("WheelOne")));
+    Find<QListWidget>(w->IFOne, QStringLiteral("lb_kind"))->setCurrentRow(0); // a birth too
+    QTest::mouseClick(Button("SynButtonOne"), Qt::LeftButton);
+    QVERIFY(w->OneHasSyn());
+
+    const tPlanetList &own = *w->One.PlanetList, &partner = *w->Two.PlanetList;
+    tShowMinors minors{};
+    for (int i = 0; i < 6; ++i)
+        minors[size_t(i)] = Button(qPrintable(QStringLiteral("cgShowMinors_%1").arg(i)))->isChecked();
+    auto lonOf = [](const tPlanet &p) { return p.PlanetNo == 110 ? p.MCPos : p.PlanetPos; };
+    auto entryOf = [](const tPlanetList &list, int code) -> const tPlanet * {
+        for (const auto &p : list)
+            if (p->PlanetNo == code)
+                return p.get();
+        return nullptr;
+    };
+    // Distance on the 45-degree dial.
+    auto dial = [](double a, double b) {
+        const double d = std::fmod(std::fabs(a - b), 45.0);
+        return std::min(d, 45.0 - d);
+    };
+    // The hint of a partner's body names the pairs of the wheel's own chart whose midpoint
+    // (on the shorter arc) it occupies within one degree on the 45-degree dial.
+    int pairsSeen = 0;
+    for (int n = 1; n <= 22; ++n) {
+        const tHintLabelRecord &rec = w->One.Layers.lPlanets[1][size_t(n)];
+        if (!rec.Visible)
+            continue;
+        const int code = ChartBodies[size_t(n - 1)];
+        const tPlanet *body = entryOf(partner, code == 160 ? 11 : code);
+        QVERIFY(body);
+        const double lon = std::fmod(lonOf(*body) + (code == 160 ? 180 : 0), 360.0);
+        std::set<QString> expected, shown;
+        for (size_t i = 0; i < own.size(); ++i)
+            for (size_t j = i + 1; j < own.size(); ++j) {
+                const tPlanet &a = *own[i], &b = *own[j];
+                if (!a.Valid || !b.Valid || !PlanetIsActive(a.PlanetNo, b.PlanetNo, w->One.Unknown, true, minors))
+                    continue;
+                const double d = std::fmod(lonOf(b) - lonOf(a) + 540.0, 360.0) - 180.0;
+                if (dial(lonOf(a) + d / 2, lon) <= 1)
+                    expected.insert(GetPlanetName(a.PlanetNo) + QStringLiteral(" / ") + GetPlanetName(b.PlanetNo));
+            }
+        static const QRegularExpression link(QStringLiteral("<a href=\"-?[0-9]+\">([^<]* / [^<]*)</a>"));
+        for (auto m = link.globalMatch(rec.FTree); m.hasNext();)
+            shown.insert(m.next().captured(1));
+        QVERIFY2(shown == expected, qPrintable(QString::number(n) + QStringLiteral(": ") + rec.FTree));
+        pairsSeen += int(expected.size());
+    }
+    QVERIFY(pairsSeen > 0);
 }
 
 void tst_window_synastry::selectionRowsFollowTheRing()
