@@ -193,6 +193,12 @@ tCalcResult CalcChart(const tCalcRequest &req)
         mode = po.Mode;
         (owner == one ? r.PersonOne : r.PersonTwo) = po.Person;
         r.ShowErr13 = po.ShowErr13;
+        // Houses and axes progressed or directed from a birth without time would be
+        // those of a noon birth: the chart has no time of its own then.
+        if (po.NatalUnknown) {
+            w.TimeUnknown = true;
+            (owner == one ? r.OneUnknown : r.TwoUnknown) = true;
+        }
     }
     r.PersonOneChanged = r.PersonOne != req.One.Person;
     r.PersonTwoChanged = r.PersonTwo != req.Two.Person;

@@ -141,6 +141,7 @@ tProgressionOutcome PrepareProgressions(int mode, const tPlanetList *natalList,
 
     w.NatalList = natalList;
     w.NatalJD = birth.JD;
+    out.NatalUnknown = birth.Unknown;
     w.Years = (w.JD - w.NatalJD) / ProgressionYear;
     w.TargetJD = w.JD;
     w.JD = ProgressedDate(w.NatalJD, w.TargetJD);

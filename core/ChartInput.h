@@ -114,6 +114,7 @@ struct tProgressionOutcome
     int Mode = 0;           // the chart's mode afterwards (0 when the natal chart is missing)
     QString Person;         // the chart's person text afterwards
     bool ShowErr13 = false; // show the three-line message "Err13" after the calculation
+    bool NatalUnknown = false; // the natal chart has no birth time: no houses, no axes
 };
 
 // Prepares a progressed (1), transit-progressed (2) or directed (3) chart with the other

@@ -116,6 +116,8 @@ private slots:
     void progressedHousesBeforeBirth_data();
     void progressedHousesBeforeBirth();
     void progressionWithoutNatalChart();
+    void progressionOfNatalWithoutTime_data();
+    void progressionOfNatalWithoutTime();
     void progressionLabelReturnsToTransit();
     void natalCalendarIsItsOwn();
     void modeExclusion();
@@ -796,6 +798,43 @@ void TestChartCalc::progressedHousesBeforeBirth()
     }
     for (int n = 1; n <= 12; ++n)
         QVERIFY(r.hcusps[size_t(n)] >= 0 && r.hcusps[size_t(n)] < 360);
+}
+
+void TestChartCalc::progressionOfNatalWithoutTime_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("Pr") << int(cwProgressed);
+    QTest::newRow("Tr/Pr") << int(cwTransitProgressed);
+    QTest::newRow("Dir") << int(cwDirected);
+}
+
+void TestChartCalc::progressionOfNatalWithoutTime()
+{
+    // The natal chart has no birth time: its houses and axes were never known, so a
+    // progression or direction of them would be made up from noon.
+    QFETCH(int, mode);
+    tNatalPair pair = MakePair(QStringLiteral("01.07.2030"));
+    pair.Natal.Time.clear();
+    tCalcRequest req = ModeRequest(pair, mode);
+    req.TwoUnknown = true;
+    tCalcResult r = CalcChart(req);
+    QVERIFY(!r.Work.Panel.Unknown); // the event's own time is known
+    QVERIFY(r.Work.TimeUnknown);
+    QVERIFY(r.OneUnknown);
+    QVERIFY(r.ChartData.cdTimeUnknown);
+    QCOMPARE(r.WheelOffset, 0.0);
+    // The Sabian text leaves the axes out as for any chart without a time.
+    req.BirthItem = 41;
+    req.SabianList = &FSabians;
+    r = CalcChart(req);
+    QCOMPARE(r.TextSabians.size(), 20 * 3);
+
+    // With the natal time the progressed houses turn the wheel.
+    pair.Natal.Time = QStringLiteral("13:00");
+    req = ModeRequest(pair, mode);
+    r = CalcChart(req);
+    QVERIFY(!r.Work.TimeUnknown && !r.OneUnknown);
+    QCOMPARE(r.WheelOffset, r.hcusps[1]);
 }
 
 void TestChartCalc::progressionWithoutNatalChart()
