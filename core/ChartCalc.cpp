@@ -346,7 +346,8 @@ tCalcResult CalcChart(const tCalcRequest &req)
             if (req.CompositeLocked && comp)
                 r.CompCusps = CompositeCusps(*comp);
             r.CompWheelOffset = r.CompUnknown ? 0.0 : r.CompCusps[1];
-            r.CompNight = comp ? CompositeNight(*comp, r.CompWheelOffset) : true;
+            // Without a time there is no horizon: a night chart, as charts One and Two.
+            r.CompNight = comp && !r.CompUnknown ? CompositeNight(*comp, r.CompWheelOffset) : true;
             if (!req.CompositeLocked) {
                 tPanelTexts p1 = req.One, p2 = req.Two;
                 p1.Person = r.PersonOne;

@@ -116,6 +116,8 @@ private slots:
     void progressedHousesBeforeBirth_data();
     void progressedHousesBeforeBirth();
     void progressionWithoutNatalChart();
+    void compositeWithoutTimeIsNight_data();
+    void compositeWithoutTimeIsNight();
     void progressionOfNatalWithoutTime_data();
     void progressionOfNatalWithoutTime();
     void progressionLabelReturnsToTransit();
@@ -798,6 +800,38 @@ void TestChartCalc::progressedHousesBeforeBirth()
     }
     for (int n = 1; n <= 12; ++n)
         QVERIFY(r.hcusps[size_t(n)] >= 0 && r.hcusps[size_t(n)] < 360);
+}
+
+void TestChartCalc::compositeWithoutTimeIsNight_data()
+{
+    // Birthdays in mid-October: the composite Sun stands in Libra, on the half of the
+    // circle that the wheel, turned to 0 Aries without a time, puts above the horizon.
+    QTest::addColumn<QString>("timeOne");
+    QTest::addColumn<QString>("timeTwo");
+    QTest::newRow("both without time") << QString() << QString();
+    QTest::newRow("chart Two without time") << QStringLiteral("06:00") << QString();
+}
+
+void TestChartCalc::compositeWithoutTimeIsNight()
+{
+    QFETCH(QString, timeOne);
+    QFETCH(QString, timeTwo);
+    const tPanelTexts a = Panel(QStringLiteral("15.10.2000"), timeOne, QStringLiteral("0"),
+                                QStringLiteral("13°24 E"), QStringLiteral("52°30 N"));
+    const tPanelTexts b = Panel(QStringLiteral("20.10.1995"), timeTwo, QStringLiteral("0"),
+                                QStringLiteral("13°24 E"), QStringLiteral("52°30 N"));
+    tCalcResult chartTwo = CalcChart(Request(two, a, b));
+    tCalcRequest req = Request(co, a, b);
+    req.ListTwo = chartTwo.List.get();
+    req.TwoUnknown = chartTwo.TwoUnknown;
+    const tCalcResult r = CalcChart(req);
+    QVERIFY(r.CompositeBuilt);
+    QVERIFY(r.CompUnknown);
+    const double sun = (*r.CompList)[0]->PlanetPos;
+    QVERIFY2(sun > 180 && sun < 210, qPrintable(QString::number(sun)));
+    // Without a time there is no horizon: the dignities take the night rulers, as for
+    // charts One and Two without a time.
+    QVERIFY(r.CompNight);
 }
 
 void TestChartCalc::progressionOfNatalWithoutTime_data()
