@@ -262,6 +262,7 @@ static void DrawSpace(tDrawContext &dc, const tSpaceDraw &d)
     const bool print = d.Print;
     dc.PlanetList = d.List;
     dc.hcusps = d.Cusps;
+    dc.Space.TimeUnknown = d.TimeUnknown;
     // Printing passes black as the ring colour (it only colours the screen's titles).
     WriteWheel(dc, d.Which, d.Second, print ? clBlack : RingColor(d.Second), d.HasSecond,
                d.TimeUnknown, d.SecondUnknown, print, true);

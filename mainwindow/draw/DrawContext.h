@@ -66,6 +66,7 @@ struct tSpaceInputs
     tPlanetSet SelPlanetSet;
     tMidpointSel Midpoints;
     int RulerMode = 0;                 // rulership switch: 0 classic, 1 modern
+    bool TimeUnknown = false;          // the wheel's own chart has no time (no axes)
 };
 
 // Aspect lines, a midpoint or a selection are drawn on the wheel of these inputs.

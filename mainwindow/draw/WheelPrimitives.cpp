@@ -364,6 +364,9 @@ tHintTexts HintTexts(const tDrawContext &dc, int body, int ring, const tPlanetLi
     t.FTree = ring == 0 ? Esc(name) + QLatin1Char(' ') + onMidpoint
                         : Esc(name) + QStringLiteral(" (Syn) ") + onMidpoint;
     if (list) {
+        // The pairs are those of the wheel's own chart, also in the second ring's hints,
+        // so its axes count only when that chart has a time.
+        const bool noAxes = ring == 1 ? dc.Space.TimeUnknown : timeUnknown;
         const double own = mod45(reduced);
         for (size_t i = 0; i < list->size(); ++i) {
             // A body the ephemeris could not compute stands at 0, not at its place.
@@ -375,7 +378,7 @@ tHintTexts HintTexts(const tDrawContext &dc, int body, int ring, const tPlanetLi
                 if (!pj || !pj->Valid)
                     continue;
                 const int b1 = pi->PlanetNo, b2 = pj->PlanetNo;
-                if (!PlanetIsActive(b1, b2, timeUnknown, true, dc.cgShowMinors))
+                if (!PlanetIsActive(b1, b2, noAxes, true, dc.cgShowMinors))
                     continue;
                 if ((b1 == body || b2 == body) && ring != 1)
                     continue;

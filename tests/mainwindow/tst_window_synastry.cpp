@@ -87,6 +87,7 @@ private slots:
     void eventShownAroundBirth_data();
     void eventShownAroundBirth();
     void compositeSynastry();
+    void outerRingBodiesOnTheWheelsMidpoints_data();
     void outerRingBodiesOnTheWheelsMidpoints();
     void compositeKeepsChartOneProgressed();
     void selectionRowsFollowTheRing();
@@ -248,8 +249,18 @@ void tst_window_synastry::compositeSynastry()
     QVERIFY(!w->OneHasSyn() && !w->TwoHasSyn());
 }
 
+void tst_window_synastry::outerRingBodiesOnTheWheelsMidpoints_data()
+{
+    QTest::addColumn<QString>("timeOne");
+    QTest::newRow("chart One with time") << QStringLiteral("10:00");
+    // Its axes are those of noon then, and take part in no midpoint.
+    QTest::newRow("chart One without time") << QString();
+}
+
 void tst_window_synastry::outerRingBodiesOnTheWheelsMidpoints()
 {
+    QFETCH(QString, timeOne);
+    Find<QLineEdit>(w->IFOne, QStringLiteral("time"))->setText(timeOne);
     // Chart Two a birth of its own, shown around chart One ("now").
     FillPanel(w->IFTwo, {QStringLiteral("Partner"), QStringLiteral("17.05.1990"), QStringLiteral("14:35:20"),
                          QStringLiteral("2"), QStringLiteral("13°24 E"), QStringLiteral("52°31 N")});
@@ -259,6 +270,7 @@ void tst_window_synastry::outerRingBodiesOnTheWheelsMidpoints()
     Find<QListWidget>(w->IFOne, QStringLiteral("lb_kind"))->setCurrentRow(0); // a birth too
     QTest::mouseClick(Button("SynButtonOne"), Qt::LeftButton);
     QVERIFY(w->OneHasSyn());
+    QCOMPARE(w->One.Unknown, timeOne.isEmpty());
 
     const tPlanetList &own = *w->One.PlanetList, &partner = *w->Two.PlanetList;
     tShowMinors minors{};
