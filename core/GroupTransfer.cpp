@@ -22,10 +22,11 @@ void WriteImported(tImportReport &report, QSet<QString> &seen, const QString &na
         report.Problems.append({line, name, QStringLiteral("qckWriteFailed"), saved.ErrorText});
         return;
     }
-    ++report.Charts;
+    // A name that comes again replaces its file: one file, counted once.
     if (!seen.contains(path)) {
         seen.insert(path);
         report.Written.append(path);
+        ++report.Charts;
     }
 }
 

@@ -191,7 +191,8 @@ void TestChartGroups::importQCKFile()
     QVERIFY(r.FileRead);
     // Two lines of the same name make one file; the later one wins.
     QCOMPARE(r.Written, QStringList{d + U("old/Smith,John.aaf")});
-    QCOMPARE(r.Charts, 2);
+    QCOMPARE(r.Charts, 1); // the message counts files, not lines
+
     QCOMPARE(r.Problems.size(), 2);
     QCOMPARE(r.Problems.at(0).Line, 3);
     QCOMPARE(r.Problems.at(0).MessageKey, U("qckBadDate"));
