@@ -38,7 +38,8 @@ tImportReport ImportCharts(const QString &fileName);
 
 struct tExportReport
 {
-    QStringList Lines;     // the output without its byte-order mark
+    QStringList Lines;     // the output without its byte-order mark, written one entry a
+                           // line (a chart of a file of several charts is one entry)
     int Charts = 0;
     QList<tTransferProblem> Problems; // entries left out
 };

@@ -69,6 +69,8 @@ private slots:
     void walkGroup();
     void walkCancelled();
     void storedRecords();
+    void storedRecordsOfAnyLineEnds_data();
+    void storedRecordsOfAnyLineEnds();
     void houses_data();
     void houses();
     void roundedSign_data();
@@ -124,6 +126,37 @@ void TestFolderSearch::storedRecords()
     QCOMPARE(ReadStoredPositions(Fixture("two.aaf"), p), tStoredStatus::NotSingleChart);
     QCOMPARE(StoredPositionsFromLines({U("#A93:x"), U("#B93:*,1n00,1e00,0e00,0")}, p), tStoredStatus::NoPositions);
     QCOMPARE(ReadStoredPositions(Fixture("missing.aaf"), p), tStoredStatus::Missing);
+}
+
+void TestFolderSearch::storedRecordsOfAnyLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<QByteArray>("head");
+    QTest::newRow("CR LF") << QByteArray("\r\n") << QByteArray();
+    QTest::newRow("CR") << QByteArray("\r") << QByteArray();
+    QTest::newRow("byte-order mark") << QByteArray("\n") << QByteArray("\xEF\xBB\xBF");
+}
+
+void TestFolderSearch::storedRecordsOfAnyLineEnds()
+{
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(QByteArray, head);
+    QFile source(Fixture("leo.aaf"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    QVERIFY(!bytes.contains('\r'));
+    bytes = head + bytes.replace("\n", lineEnd);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("leo.aaf"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+    tStoredPositions p;
+    QCOMPARE(ReadStoredPositions(path, p), tStoredStatus::Ok);
+    QCOMPARE(p.Positions, (QStringList{U("So08le30:00"), U("Mo15ar00:00"), U("Me29cn59:59"), U("Ve01sg01:00"),
+                                       U("Ma10ta00:00"), U("Ac10sc00:00"), U("Mc20le00:00")}));
+    QCOMPARE(p.Houses, (QStringList{U("PL"), U("*"), U("10sg00:00"), U("10cp00:00"), U("*"), U("20vi00:00"),
+                                    U("10li00:00")}));
 }
 
 void TestFolderSearch::houses_data()
