@@ -50,31 +50,26 @@ tStoredStatus PositionsOf(ForEach &&forEach, qsizetype charts, tStoredPositions 
     return out.Positions.isEmpty() ? tStoredStatus::NoPositions : tStoredStatus::Ok;
 }
 
+// The walk over a list of lines.
+auto LinesOf(const QStringList &lines)
+{
+    return [&lines](auto &&f) {
+        for (const QString &line : lines)
+            if (!f(QStringView(line)))
+                return;
+    };
+}
+
 } // namespace
 
-QStringList RecordEntries(const QStringList &lines, const QString &tag)
-{
-    return EntriesOf(
-        [&lines](auto &&f) {
-            for (const QString &line : lines)
-                if (!f(QStringView(line)))
-                    return;
-        },
-        tag);
-}
+QStringList RecordEntries(const QStringList &lines, const QString &tag) { return EntriesOf(LinesOf(lines), tag); }
 
 tStoredStatus StoredPositionsFromLines(const QStringList &lines, tStoredPositions &out)
 {
     qsizetype charts = 0;
     for (const QString &line : lines)
         charts += line.count(u"#A93");
-    return PositionsOf(
-        [&lines](auto &&f) {
-            for (const QString &line : lines)
-                if (!f(QStringView(line)))
-                    return;
-        },
-        charts, out);
+    return PositionsOf(LinesOf(lines), charts, out);
 }
 
 tStoredStatus ReadStoredPositions(const QString &fileName, tStoredPositions &out)
