@@ -271,6 +271,8 @@ private slots:
     void initTestCase();
 
     void everyListStartsWithItsMarkerRow();
+    void noEventPastTheEndMoment_data();
+    void noEventPastTheEndMoment();
     void aspectMomentsMatchTheLibrary_data();
     void aspectMomentsMatchTheLibrary();
     void stationsAndIngressesMatchTheLibrary_data();
@@ -326,6 +328,29 @@ void TestTransitEvents::everyListStartsWithItsMarkerRow()
     QVERIFY(r.Lines.last().contains(u".2004"));
     for (int i = 1; i < r.Lines.size() - 1; ++i)
         QVERIFY2(!r.Lines[i].contains(u".2004"), qPrintable(Row(r, i)));
+}
+
+void TestTransitEvents::noEventPastTheEndMoment_data()
+{
+    QTest::addColumn<int>("moving");
+    QTest::addColumn<int>("target");
+    // Slow bodies in progressed time: the first event after the end year lies years on.
+    QTest::newRow("progressed Sun over the natal Sun") << 200 << 0;
+    QTest::newRow("solar-arc ascendant over the natal Moon") << 320 << 1;
+    QTest::newRow("progressed Sun over all houses") << 200 << int(TargetAllHouses);
+    QTest::newRow("progressed ascendant over the natal Sun") << 220 << 0;
+}
+
+// A search ends at the first moment of the second year after its end year: an event after
+// that is not listed, however long the steps in progressed time are.
+void TestTransitEvents::noEventPastTheEndMoment()
+{
+    QFETCH(int, moving);
+    QFETCH(int, target);
+    const tTransitResult r = Search(MakeRequest(moving, target, BirthJD + 365, 1991, 2030));
+    QVERIFY(r.Verdict == tSearchVerdict::Finished || r.Verdict == tSearchVerdict::NothingFound);
+    for (int i = 1; i < r.Lines.size(); ++i)
+        QVERIFY2(r.Transits[size_t(i)].When < Jd(2032), qPrintable(Row(r, i)));
 }
 
 void TestTransitEvents::aspectMomentsMatchTheLibrary_data()
