@@ -41,6 +41,11 @@ std::unique_ptr<tPlanetList> BuildComposite(const tPlanetList *one, const tPlane
             m = ReduceLon(m);
             cusps[size_t(code - 100)] = m;
         }
+        if (code == 110 && std::fabs(std::remainder(p->MCPos - m, 360.0)) > 90) {
+            // The midheaven goes with cusp 10: when that cusp was moved to the other side,
+            // the shorter-arc midpoint of the two midheavens would mark the imum coeli.
+            p->MCPos = ReduceLon(p->MCPos + 180);
+        }
         p->PlanetNo = code;
         p->OrderNo = int(i);
         p->Valid = a->Valid && b->Valid;

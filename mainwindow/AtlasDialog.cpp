@@ -42,6 +42,10 @@ TAtlasDialog::TAtlasDialog(QWidget *parent) : QDialog(parent), ui(new Ui::TAtlas
     connect(ui->button_search, &QPushButton::clicked, this, [this] { atlas_Search(); });
     connect(ui->button_select, &QPushButton::clicked, this, [this] { button_selectClick(); });
     connect(ui->lb_places, &QListWidget::itemDoubleClicked, this, [this] { button_selectClick(); });
+    // The zone found belongs to the date and time it was found for: a moment typed after
+    // the selection needs the place selected again.
+    connect(ui->atlas_date, &QLineEdit::textEdited, this, [this] { ClearZone(); });
+    connect(ui->atlas_time, &QLineEdit::textEdited, this, [this] { ClearZone(); });
     connect(ui->button_accept, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->button_discard, &QPushButton::clicked, this, &QDialog::reject);
     // Return in the place edit searches instead of closing the dialog.

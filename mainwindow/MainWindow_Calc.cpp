@@ -443,7 +443,10 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
     ApplyMidpoint(Comp.Midpoints, r.CompMidpointUpdate, r.CompMidpoints);
 
     ChartSpace &owner = Space(r.ListOwner);
-    owner.PlanetList = std::move(r.List);
+    // The composite space computes chart One as radix; a progressed or directed chart One
+    // keeps the list its wheel shows, which the other rings, the map and the hints read.
+    if (space != co || r.CalcWhatOne == cwRadix)
+        owner.PlanetList = std::move(r.List);
     if (r.CompositeBuilt)
         Comp.PlanetList = std::move(r.CompList);
     if (r.DavisonBuilt) {

@@ -16,6 +16,8 @@
 
 #include <QtTest>
 
+#include <swephexp.h>
+
 #include <cmath>
 
 using CoreTest::AngleDiff;
@@ -92,6 +94,8 @@ private slots:
     void entryFields();
     void cuspContinuity_data();
     void cuspContinuity();
+    void midheavenBesideCusp10_data();
+    void midheavenBesideCusp10();
     void missingLists();
     void cuspsAndNight();
 
@@ -233,6 +237,53 @@ void TestComposite::cuspContinuity()
     QCOMPARE(cusps[3], (*comp)[21]->PlanetPos);
     const double h12 = (*comp)[21]->H12;
     QVERIFY(h12 >= 0 && h12 < 30);
+}
+
+// Houses of real places from the library: where the composite cusp 10 is moved to stay
+// beside cusp 9, the midheaven drawn at MCPos must stay with it, not mark the imum coeli.
+void TestComposite::midheavenBesideCusp10_data()
+{
+    QTest::addColumn<char>("hsys");
+    QTest::addColumn<double>("armcOne");
+    QTest::addColumn<double>("latOne");
+    QTest::addColumn<double>("armcTwo");
+    QTest::addColumn<double>("latTwo");
+
+    QTest::newRow("Placidus, cusp 10 moved") << 'P' << 336.0 << -1.0 << 165.0 << 50.0;
+    QTest::newRow("Placidus, southern places") << 'P' << 5.0 << -32.0 << 169.0 << -21.0;
+    QTest::newRow("Placidus, nothing moved") << 'P' << 336.0 << 52.0 << 20.0 << 40.0;
+    QTest::newRow("equal houses, cusp 10 moved") << 'E' << 336.0 << 54.0 << 191.0 << 23.0;
+    QTest::newRow("equal houses, south") << 'E' << 180.0 << -46.0 << 21.0 << -11.0;
+}
+
+void TestComposite::midheavenBesideCusp10()
+{
+    QFETCH(char, hsys);
+    QFETCH(double, armcOne);
+    QFETCH(double, latOne);
+    QFETCH(double, armcTwo);
+    QFETCH(double, latTwo);
+    auto withHouses = [hsys](double armc, double lat) {
+        double cusps[13] = {}, ascmc[10] = {};
+        swe_houses_armc(armc, lat, 23.44, hsys, cusps, ascmc);
+        auto list = MakeList(0);
+        for (int n = 1; n <= 12; ++n)
+            (*list)[size_t(18 + n)]->PlanetPos = cusps[n];
+        (*list)[28]->MCPos = ascmc[1];
+        return list;
+    };
+    const auto one = withHouses(armcOne, latOne), two = withHouses(armcTwo, latTwo);
+    thouses cusps{};
+    const auto comp = BuildComposite(one.get(), two.get(), cusps);
+    const double mc = (*comp)[28]->MCPos;
+    QVERIFY(mc >= 0 && mc < 360);
+    // One of the two midpoints of the midheavens ...
+    const double near = Midpoint((*one)[28]->MCPos, (*two)[28]->MCPos);
+    QVERIFY2(AngleDiff(mc, near) < 1e-9 || AngleDiff(mc, ReduceLon(near + 180)) < 1e-9, qPrintable(QString::number(mc)));
+    // ... the one on the side of the composite cusp 10 (the same point with Placidus).
+    QVERIFY2(AngleDiff(mc, cusps[10]) < 90, qPrintable(QStringLiteral("MC %1, cusp 10 %2").arg(mc).arg(cusps[10])));
+    if (hsys == 'P')
+        QVERIFY(AngleDiff(mc, cusps[10]) < 1e-9);
 }
 
 void TestComposite::missingLists()

@@ -105,7 +105,8 @@ struct tAtlasControls
     }
     QLineEdit *atlas_place = find<QLineEdit>("atlas_place"), *atlas_lon = find<QLineEdit>("atlas_lon"),
               *atlas_lat = find<QLineEdit>("atlas_lat"), *atlas_tz = find<QLineEdit>("atlas_tz"),
-              *atlas_dst = find<QLineEdit>("atlas_dst"), *atlas_tzname = find<QLineEdit>("atlas_tzname");
+              *atlas_dst = find<QLineEdit>("atlas_dst"), *atlas_tzname = find<QLineEdit>("atlas_tzname"),
+              *atlas_date = find<QLineEdit>("atlas_date"), *atlas_time = find<QLineEdit>("atlas_time");
     QComboBox *atlas_country = find<QComboBox>("atlas_country");
     QListWidget *lb_places = find<QListWidget>("lb_places");
     QPushButton *button_search = find<QPushButton>("button_search"), *button_select = find<QPushButton>("button_select"),
@@ -308,6 +309,44 @@ private slots:
             t.search("erlin");
             QCOMPARE(t.listed(), QStringList{});
         });
+    }
+
+    // A date or time typed in the dialog after the selection: the zone found for the old
+    // moment is not accepted with the new one; selecting again gives the new moment's zone.
+    void editedMomentNeedsANewSelection_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("summer date changed to winter") << "atlas_date" << QDate(1990, 1, 15) << QTime(12, 0);
+        QTest::newRow("time moved past the end of summer time") << "atlas_time" << QDate(1990, 9, 30) << QTime(4, 0);
+    }
+    void editedMomentNeedsANewSelection()
+    {
+        QFETCH(QString, field);
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        tAtlasWindow t;
+        t.in(one, "country")->setText("DE");
+        t.setMoment(one, field == "atlas_date" ? QDate(1990, 7, 1) : date, field == "atlas_time" ? QTime(1, 0) : time);
+        t.runAtlas(t.in<QAbstractButton>(one, "button_atlas"), [&] {
+            t.search("Berlin");
+            t.selectRow(0);
+            QCOMPARE(OffsetMinutes(t.a->atlas_tz->text()), 120);
+            QLineEdit *edit = field == "atlas_date" ? t.a->atlas_date : t.a->atlas_time;
+            edit->selectAll();
+            QTest::keyClicks(edit, field == "atlas_date"
+                                       ? StringFromDate(date.year(), date.month(), date.day(), false, false, false, false)
+                                       : StringFromTime(time.hour(), time.minute(), time.second()));
+            QVERIFY(!t.a->button_accept->isEnabled());
+            QVERIFY(t.a->atlas_tz->text().isEmpty() && t.a->atlas_dst->text().isEmpty());
+            t.selectRow(0);
+            QVERIFY(t.a->button_accept->isEnabled());
+            t.a->button_accept->click();
+        });
+        QCOMPARE(OffsetMinutes(t.in(one, "tz")->text()), IanaOffsetMinutes("Europe/Berlin", date, time));
+        QCOMPARE(OffsetMinutes(t.in(one, "tz")->text()), 60);
+        QCOMPARE(t.w->IFOne->DSTState, 0);
     }
 
     // A country change or a failed selection never leaves an earlier zone to be accepted.

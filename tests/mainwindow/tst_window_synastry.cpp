@@ -1,7 +1,9 @@
 // The synastry rings of charts One, Two and the composite, and the Davison chart written
 // into a wheel, on the real window with the real calculation.
 
+#include "AngleMath.h"
 #include "ChartInput.h"
+#include "Ephemeris.h"
 #include "Composite.h"
 #include "Frames.h"
 #include "helpers_window.h"
@@ -81,6 +83,7 @@ private slots:
     void eventShownAroundBirth_data();
     void eventShownAroundBirth();
     void compositeSynastry();
+    void compositeKeepsChartOneProgressed();
     void selectionRowsFollowTheRing();
     void busyChangesNothing_data();
     void busyChangesNothing();
@@ -238,6 +241,43 @@ void tst_window_synastry::compositeSynastry()
     QCOMPARE(w->CompHasSyn(), 0);
     QVERIFY(!withTwo->isChecked());
     QVERIFY(!w->OneHasSyn() && !w->TwoHasSyn());
+}
+
+// Chart One progressed (an event progressed from the birth chart Two): a composite
+// calculation joins radix One with Two, but chart One stays the progressed chart its wheel
+// shows. The other chart's outer ring, the map lines and the hints read that list.
+void tst_window_synastry::compositeKeepsChartOneProgressed()
+{
+    Find<QListWidget>(w->IFOne, QStringLiteral("lb_kind"))->setCurrentRow(3);
+    Find<QListWidget>(w->IFTwo, QStringLiteral("lb_kind"))->setCurrentRow(0);
+    Tabs()->setCurrentWidget(Find(w, QStringLiteral("WheelTwo")));
+    QTest::mouseClick(Find<QAbstractButton>(w->BFTwo, QStringLiteral("ButtonRadix")), Qt::LeftButton);
+    Tabs()->setCurrentWidget(Find(w, QStringLiteral("WheelOne")));
+    QTest::mouseClick(Find<QAbstractButton>(w->BFOne, QStringLiteral("ButtonProgr")), Qt::LeftButton);
+    QCOMPARE(w->One.CalcWhat, 1);
+    QVERIFY(w->One.PlanetList && w->One.PlanetList->at(0)->Progressed);
+    std::vector<double> progressed;
+    for (const auto &p : *w->One.PlanetList)
+        progressed.push_back(p->PlanetPos);
+
+    Tabs()->setCurrentWidget(Find(w, QStringLiteral("WheelComp")));
+    QTest::mouseClick(Button("SynButtonCompOne"), Qt::LeftButton);
+    QCOMPARE(w->CompHasSyn(), 1);
+    QCOMPARE(w->One.CalcWhat, 1);
+    QVERIFY(w->One.PlanetList);
+    QCOMPARE(w->One.PlanetList->size(), progressed.size());
+    for (size_t i = 0; i < progressed.size(); ++i) {
+        QVERIFY2(w->One.PlanetList->at(i)->Progressed, qPrintable(QString::number(i)));
+        QCOMPARE(w->One.PlanetList->at(i)->PlanetPos, progressed[i]);
+    }
+    // The composite is still that of the radix charts: its Sun halfway between the two
+    // radix Suns.
+    const tPlanetList *two = w->Two.PlanetList.get();
+    QVERIFY(two && w->Comp.PlanetList);
+    const tInboxMoment oneMoment = DateTimeFromInbox(Text(w->IFOne, "date"), Text(w->IFOne, "time"), Text(w->IFOne, "tz"), 0);
+    txx sun{};
+    QVERIFY(SweCalcUt(oneMoment.JD, 0, SpeedFlag, sun) >= 0);
+    QVERIFY(std::abs(std::remainder(w->Comp.PlanetList->at(0)->PlanetPos - Midpoint(sun[0], two->at(0)->PlanetPos), 360.0)) < 1e-3);
 }
 
 void tst_window_synastry::selectionRowsFollowTheRing()
