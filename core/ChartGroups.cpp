@@ -1,6 +1,7 @@
 #include "ChartGroups.h"
 
 #include "AAF.h"
+#include "TextLines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,19 +78,20 @@ tGroupEntry ResolveGroupEntry(const QString &entry, const QString &dataDir)
 
 bool LoadGroupFile(const QString &fileName, QStringList &entries, QString *errorText)
 {
-    QStringList lines;
-    const tAAFFileResult r = LoadAAFLines(fileName, lines);
+    QString text;
+    const tAAFFileResult r = LoadAAFText(fileName, text);
     if (!r.ok()) {
         if (errorText)
             *errorText = r.ErrorText.isEmpty() ? r.MessageKey : r.ErrorText;
         return false;
     }
     entries.clear();
-    for (const QString &line : lines) {
-        const QString entry = line.trimmed();
+    ForEachLine(text, [&entries](QStringView line) {
+        const QStringView entry = line.trimmed();
         if (!entry.isEmpty())
-            entries.append(entry);
-    }
+            entries.append(entry.toString());
+        return true;
+    });
     return true;
 }
 
@@ -127,30 +129,53 @@ QString ChartBlockName(const QString &a93Line)
     return name;
 }
 
-QList<tChartBlock> SplitChartBlocks(const QStringList &lines)
+QList<tChartBlock> SplitChartBlocks(QStringView text)
 {
+    // An export of a whole collection is split without a string per line.
     QList<tChartBlock> blocks;
-    qsizetype i = FindChartLine(lines);
-    if (i < 0)
-        return blocks;
-    while (i < lines.size()) {
-        tChartBlock b;
-        b.Name = ChartBlockName(lines.at(i));
-        qsizetype j = i + 1;
-        while (j < lines.size() && !lines.at(j).contains(u"#A93:"))
-            ++j;
-        b.Lines = lines.mid(i, j - i);
-        blocks.append(b);
-        i = j;
-    }
+    ForEachLine(text, [&blocks](QStringView line) {
+        if (line.contains(u"#A93:")) {
+            const QString a93 = line.toString();
+            blocks.append({ChartBlockName(a93), a93});
+        } else if (!blocks.isEmpty()) {
+            QString &chart = blocks.last().Text;
+            chart += u'\n';
+            chart += line;
+        }
+        return true;
+    });
     return blocks;
 }
 
-void ExportToAAF(const QStringList &fileLines, qsizetype a93Index, QStringList &out)
+qsizetype FindChartLineStart(QStringView text)
 {
-    if (a93Index < 0 || a93Index >= fileLines.size())
+    const qsizetype tag = text.indexOf(u"#A93:");
+    if (tag < 0)
+        return -1;
+    qsizetype start = tag;
+    while (start > 0 && text.at(start - 1) != u'\n' && text.at(start - 1) != u'\r')
+        --start;
+    return start;
+}
+
+void ExportToAAF(QStringView chartText, QStringList &out)
+{
+    // A collection of large charts is exported without a string per line.
+    QString chart;
+    chart.reserve(chartText.size());
+    bool first = true;
+    bool lastEmpty = true;
+    ForEachLine(chartText, [&](QStringView line) {
+        if (!first)
+            chart += u'\n';
+        first = false;
+        chart += line;
+        lastEmpty = line.isEmpty();
+        return true;
+    });
+    if (first)
         return;
-    out += fileLines.mid(a93Index);
-    if (!fileLines.last().isEmpty())
+    out.append(chart);
+    if (!lastEmpty)
         out.append(QString());
 }

@@ -49,20 +49,24 @@ bool LoadGroupFile(const QString &fileName, QStringList &entries, QString *error
 bool SaveGroupFile(const QString &fileName, const QStringList &entries, QString *errorText = nullptr);
 
 // One chart of a file of several charts: its lines from its "#A93:" line up to the next
-// such line, and the file name its person fields give (not yet cleaned).
+// such line, joined by line feeds, and the file name its person fields give (not yet
+// cleaned).
 struct tChartBlock
 {
     QString Name;
-    QStringList Lines;
+    QString Text;
 };
-// Every chart of the lines, in file order; none when no line holds "#A93:".
-QList<tChartBlock> SplitChartBlocks(const QStringList &lines);
+// Every chart of a file's text, in file order; none when no line holds "#A93:".
+QList<tChartBlock> SplitChartBlocks(QStringView text);
 // The name of a chart's "#A93:" line: the name and first-name fields with their comma,
 // UTF-8 repaired, a "*" first name (or name) dropped with its comma.
 QString ChartBlockName(const QString &a93Line);
 
 // Index of the first line that contains "#A93:", -1 when none does.
 qsizetype FindChartLine(const QStringList &lines);
-// Appends the chart lines of a file from its "#A93:" line to the end, and an empty line
-// when the file's last line is not empty.
-void ExportToAAF(const QStringList &fileLines, qsizetype a93Index, QStringList &out);
+// The same in a file's text: where that line starts, -1 when no line holds "#A93:".
+qsizetype FindChartLineStart(QStringView text);
+// Appends the chart lines of a file's text from the start of its "#A93:" line to the end,
+// and an empty line when the file's last line is not empty. The chart's lines come as one
+// entry joined by line feeds (as a file is written), whatever line ends the file had.
+void ExportToAAF(QStringView chartText, QStringList &out);

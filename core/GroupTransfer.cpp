@@ -4,6 +4,7 @@
 #include "ChartGroups.h"
 #include "QCK.h"
 #include "SafeWrite.h"
+#include "TextLines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,10 +23,11 @@ void WriteImported(tImportReport &report, QSet<QString> &seen, const QString &na
         report.Problems.append({line, name, QStringLiteral("qckWriteFailed"), saved.ErrorText});
         return;
     }
-    ++report.Charts;
+    // A name that comes again replaces its file: one file, counted once.
     if (!seen.contains(path)) {
         seen.insert(path);
         report.Written.append(path);
+        ++report.Charts;
     }
 }
 
@@ -34,8 +36,8 @@ void WriteImported(tImportReport &report, QSet<QString> &seen, const QString &na
 tImportReport ImportCharts(const QString &fileName)
 {
     tImportReport report;
-    QStringList lines;
-    const tAAFFileResult loaded = LoadAAFLines(fileName, lines, AAFMaxImportSize);
+    QString text;
+    const tAAFFileResult loaded = LoadAAFText(fileName, text, AAFMaxImportSize);
     if (!loaded.ok()) {
         report.FileRead = false;
         report.MessageKey = loaded.MessageKey;
@@ -52,22 +54,25 @@ tImportReport ImportCharts(const QString &fileName)
     QSet<QString> seen;
     int number = 0;
     if (fileName.endsWith(QStringLiteral(".aaf"))) {
-        for (const tChartBlock &block : SplitChartBlocks(lines))
-            WriteImported(report, seen, block.Name, ++number, block.Lines, -1);
+        for (const tChartBlock &block : SplitChartBlocks(text))
+            WriteImported(report, seen, block.Name, ++number, {block.Text}, -1);
         SyncFileSystemOf(report.TargetDir);
         return report;
     }
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    int lineNo = 0;
+    ForEachLine(text, [&](QStringView qckLine) {
+        ++lineNo;
         QStringList chart;
         QString name;
-        const tQCKResult r = ConvertFromQCK(lines.at(i), chart, name);
+        const tQCKResult r = ConvertFromQCK(qckLine.toString(), chart, name);
         if (!r.ok()) {
             if (!r.MessageKey.isEmpty())
-                report.Problems.append({int(i + 1), name, r.MessageKey, r.Detail});
-            continue;
+                report.Problems.append({lineNo, name, r.MessageKey, r.Detail});
+            return true;
         }
-        WriteImported(report, seen, name, ++number, chart, int(i + 1));
-    }
+        WriteImported(report, seen, name, ++number, chart, lineNo);
+        return true;
+    });
     // The charts are written without a wait each; one wait for all of them.
     SyncFileSystemOf(report.TargetDir);
     return report;
@@ -87,24 +92,25 @@ tExportReport ExportGroup(const QStringList &entries, const QString &dataDir, bo
                                     {}});
             continue;
         }
-        QStringList lines;
-        const tAAFFileResult loaded = LoadAAFLines(resolved.Path, lines);
+        QString text;
+        const tAAFFileResult loaded = LoadAAFText(resolved.Path, text);
         if (!loaded.ok()) {
             report.Problems.append({-1, entry, loaded.MessageKey, loaded.ErrorText});
             continue;
         }
-        const qsizetype a93 = FindChartLine(lines);
+        const qsizetype a93 = FindChartLineStart(text);
         if (a93 < 0) {
             report.Problems.append({-1, entry, QStringLiteral("grpNoChart"), {}});
             continue;
         }
+        const QStringView chart = QStringView(text).mid(a93);
         if (!toQCK) {
-            ExportToAAF(lines, a93, report.Lines);
+            ExportToAAF(chart, report.Lines);
             ++report.Charts;
             continue;
         }
         QString line;
-        const tQCKResult r = ConvertToQCK(lines, a93, line);
+        const tQCKResult r = ConvertToQCK(chart, line);
         if (!r.ok()) {
             report.Problems.append({-1, entry, r.MessageKey, r.Detail});
             continue;

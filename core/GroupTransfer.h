@@ -24,7 +24,8 @@ struct tImportReport
     QString TargetDir;         // the folder the charts went to, ending in "/"
     QStringList Written;       // full paths of the chart files written, in order (a name
                                // that came twice is listed once, at its first place)
-    int Charts = 0;            // charts written (a name that came twice counts twice)
+    int Charts = 0;            // chart files written (a name that came twice counts once:
+                               // its later chart replaced the earlier one)
     QList<tTransferProblem> Problems;
 };
 
@@ -37,7 +38,8 @@ tImportReport ImportCharts(const QString &fileName);
 
 struct tExportReport
 {
-    QStringList Lines;     // the output without its byte-order mark
+    QStringList Lines;     // the output without its byte-order mark, written one entry a
+                           // line (a chart of a file of several charts is one entry)
     int Charts = 0;
     QList<tTransferProblem> Problems; // entries left out
 };

@@ -94,11 +94,12 @@ QString CoordinateColumn(int deg, int min, int sec, int degDigits, QChar letter)
 
 } // namespace
 
-tQCKResult ConvertToQCK(const QStringList &lines, qsizetype a93Index, QString &qckLine)
+namespace {
+
+// The chart just read as one QCK line.
+tQCKResult QCKLineOf(const tAAFReadResult &read, const tAAFChart &c, QString &qckLine)
 {
     const tDateTextEnv &env = ConversionEnv();
-    tAAFChart c;
-    const tAAFReadResult read = ReadAAF(lines.mid(a93Index), c, env);
     if (!read.ok())
         return Refused(QStringLiteral("qckBadChart"), AAFFieldName(read.Field));
 
@@ -167,6 +168,23 @@ tQCKResult ConvertToQCK(const QStringList &lines, qsizetype a93Index, QString &q
               + CoordinateColumn(latDeg, latMin, latSec, 2, latDir == DirSouth ? u'S' : u'N') + u'"'
               + ExtendString(place, 25) + u' ';
     return {};
+}
+
+} // namespace
+
+tQCKResult ConvertToQCK(const QStringList &lines, qsizetype a93Index, QString &qckLine)
+{
+    tAAFChart c;
+    const tAAFReadResult read = ReadAAF(lines.mid(a93Index), c, ConversionEnv());
+    return QCKLineOf(read, c, qckLine);
+}
+
+tQCKResult ConvertToQCK(QStringView chartText, QString &qckLine)
+{
+    tAAFChart c;
+    // The line carries no comment: a long one is kept whole in one text, not line by line.
+    const tAAFReadResult read = ReadAAFText(chartText, c, ConversionEnv(), 1);
+    return QCKLineOf(read, c, qckLine);
 }
 
 tQCKResult ConvertFromQCK(const QString &line, QStringList &chartLines, QString &name)

@@ -36,6 +36,8 @@ struct tQCKResult
 
 // The chart whose "#A93:" line is lines[a93Index] as one QCK line.
 tQCKResult ConvertToQCK(const QStringList &lines, qsizetype a93Index, QString &qckLine);
+// The same for a file's text from the start of its "#A93:" line on.
+tQCKResult ConvertToQCK(QStringView chartText, QString &qckLine);
 
 // One QCK line as the lines of a chart file (first line the conversion comment, kind
 // "e"); name is the name column as the line gives it. A line with nothing but blanks is

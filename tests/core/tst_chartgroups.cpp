@@ -50,6 +50,8 @@ private slots:
     void importExportOfACollection();
     void exportGroup();
     void exportToQCKAndBack();
+    void lineEnds_data();
+    void lineEnds();
 };
 
 void TestChartGroups::importedNames_data()
@@ -191,7 +193,8 @@ void TestChartGroups::importQCKFile()
     QVERIFY(r.FileRead);
     // Two lines of the same name make one file; the later one wins.
     QCOMPARE(r.Written, QStringList{d + U("old/Smith,John.aaf")});
-    QCOMPARE(r.Charts, 2);
+    QCOMPARE(r.Charts, 1); // the message counts files, not lines
+
     QCOMPARE(r.Problems.size(), 2);
     QCOMPARE(r.Problems.at(0).Line, 3);
     QCOMPARE(r.Problems.at(0).MessageKey, U("qckBadDate"));
@@ -257,7 +260,8 @@ void TestChartGroups::exportGroup()
     const tExportReport r =
         ExportGroup({U("sub/a.aaf"), U("gone.aaf"), d + U("b.aaf"), U("nochart.aaf"), U("notes.txt")}, d, false);
     QCOMPARE(r.Charts, 2);
-    QCOMPARE(r.Lines,
+    // The output as written: one line per entry, a chart's lines joined by line feeds.
+    QCOMPARE(r.Lines.join(u'\n').split(u'\n'),
              (QStringList{AAFExportedLine, U("#A93:Miller,Anna,f,12.3.1956,14:30:15,Berlin,Germany"),
                           U("#B93:*,52n31,13e24:36,1e00,0"), U("#ZNAM:CET"), U("#LPOS:So21pi50:10"), QString(),
                           U("#A93:Rao,*,m,2.10.1969,6:05:00,Bombay,India"), U("#B93:*,18n58,72e50,5e30,0"), QString()}));
@@ -282,6 +286,69 @@ void TestChartGroups::exportToQCKAndBack()
     QCOMPARE(back.Written, (QStringList{d + U("group/Miller,Anna.aaf"), d + U("group/Rao.aaf")}));
     QCOMPARE(FileLines(back.Written.at(1)).mid(1, 2),
              (QStringList{U("#A93:Rao,*,e,2.10.1969,6:05:00,Bombay,India"), U("#B93:*,18n58,72e50,5e30,0")}));
+}
+
+void TestChartGroups::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<bool>("finalLineEnd");
+    QTest::addColumn<bool>("bom");
+    QTest::newRow("LF") << QByteArray("\n") << true << false;
+    QTest::newRow("CR LF") << QByteArray("\r\n") << true << false;
+    QTest::newRow("CR") << QByteArray("\r") << true << false;
+    QTest::newRow("no final line end") << QByteArray("\n") << false << false;
+    QTest::newRow("CR LF with byte-order mark") << QByteArray("\r\n") << true << true;
+}
+
+void TestChartGroups::lineEnds()
+{
+    // Files of any line ends are split into the same lines by the group file reader, the
+    // import and the export, and the files they write are those of the line-feed form.
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(bool, finalLineEnd);
+    QFETCH(bool, bom);
+    const auto file = [&](const QList<QByteArray> &lines) {
+        QByteArray bytes = bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            bytes += lines.at(i);
+            if (i + 1 < lines.size() || finalLineEnd)
+                bytes += lineEnd;
+        }
+        return bytes;
+    };
+    QTemporaryDir data;
+    const QString d = data.path() + u'/';
+
+    QVERIFY(WriteFile(d + U("g.kqg"), file({"sub/a.aaf", "", "  Müller.aaf "})));
+    QStringList entries;
+    QVERIFY(LoadGroupFile(d + U("g.kqg"), entries));
+    QCOMPARE(entries, (QStringList{U("sub/a.aaf"), U("Müller.aaf")}));
+
+    // A file of two charts, the second with a comment of an empty line.
+    QVERIFY(WriteFile(d + U("two.aaf"), file({"#: Exported from Kestrom 4.1", "#A93:Rao,*,m,2.10.1969,6:05:00,Bombay,India",
+                                              "#B93:*,18n58,72e50,5e30,0", "#A93:Müller,Anna,f,12.3.1956,*,Berlin,*",
+                                              "#B93:*,52n31,13e24:36,1e00,0", "#COM:first", "", "third"})));
+    const tImportReport imported = ImportCharts(d + U("two.aaf"));
+    QCOMPARE(imported.Written, (QStringList{d + U("two/Rao.aaf"), d + U("two/Müller,Anna.aaf")}));
+    QCOMPARE(ReadFile(d + U("two/Rao.aaf")),
+             QByteArray("\xEF\xBB\xBF#A93:Rao,*,m,2.10.1969,6:05:00,Bombay,India\n#B93:*,18n58,72e50,5e30,0\n"));
+    QCOMPARE(ReadFile(d + U("two/Müller,Anna.aaf")),
+             QByteArray("\xEF\xBB\xBF#A93:Müller,Anna,f,12.3.1956,*,Berlin,*\n#B93:*,52n31,13e24:36,1e00,0\n"
+                        "#COM:first\n\nthird\n"));
+
+    QVERIFY(WriteFile(d + U("a.aaf"), file({"#: Created by Kestrom 4.1", "#A93:Miller,Anna,f,12.3.1956,14:30:15,Berlin,Germany",
+                                            "#B93:*,52n31,13e24:36,1e00,0", "#ZNAM:CET", "#COM:one", "", "#LPOS:So21pi50:10"})));
+    const tExportReport toAAF = ExportGroup({U("a.aaf"), U("two/Rao.aaf")}, d, false);
+    QCOMPARE(toAAF.Charts, 2);
+    QVERIFY(SaveAAFLines(d + U("out.aaf"), toAAF.Lines).ok());
+    QCOMPARE(ReadFile(d + U("out.aaf")),
+             QByteArray("\xEF\xBB\xBF#: Exported from Kestrom 4.1\n#A93:Miller,Anna,f,12.3.1956,14:30:15,Berlin,Germany\n"
+                        "#B93:*,52n31,13e24:36,1e00,0\n#ZNAM:CET\n#COM:one\n\n#LPOS:So21pi50:10\n\n"
+                        "#A93:Rao,*,m,2.10.1969,6:05:00,Bombay,India\n#B93:*,18n58,72e50,5e30,0\n\n"));
+
+    const tExportReport toQCK = ExportGroup({U("a.aaf")}, d, true);
+    QCOMPARE(toQCK.Lines, QStringList{U("Miller,Anna            MAR 12, 195602:30:15 PM CET-01:00013E24:36\"52N31:00\""
+                                        "Berlin,Germany            ")});
 }
 
 QTEST_GUILESS_MAIN(TestChartGroups)

@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <swephexp.h>
+
+#include <cmath>
+
 using CoreTest::U;
 
 namespace {
@@ -69,8 +73,12 @@ private slots:
     void walkGroup();
     void walkCancelled();
     void storedRecords();
+    void storedRecordsOfAnyLineEnds_data();
+    void storedRecordsOfAnyLineEnds();
     void houses_data();
     void houses();
+    void housesAgreeWithTheLibrary_data();
+    void housesAgreeWithTheLibrary();
     void roundedSign_data();
     void roundedSign();
     void placement_data();
@@ -126,6 +134,37 @@ void TestFolderSearch::storedRecords()
     QCOMPARE(ReadStoredPositions(Fixture("missing.aaf"), p), tStoredStatus::Missing);
 }
 
+void TestFolderSearch::storedRecordsOfAnyLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<QByteArray>("head");
+    QTest::newRow("CR LF") << QByteArray("\r\n") << QByteArray();
+    QTest::newRow("CR") << QByteArray("\r") << QByteArray();
+    QTest::newRow("byte-order mark") << QByteArray("\n") << QByteArray("\xEF\xBB\xBF");
+}
+
+void TestFolderSearch::storedRecordsOfAnyLineEnds()
+{
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(QByteArray, head);
+    QFile source(Fixture("leo.aaf"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    QVERIFY(!bytes.contains('\r'));
+    bytes = head + bytes.replace("\n", lineEnd);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("leo.aaf"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+    tStoredPositions p;
+    QCOMPARE(ReadStoredPositions(path, p), tStoredStatus::Ok);
+    QCOMPARE(p.Positions, (QStringList{U("So08le30:00"), U("Mo15ar00:00"), U("Me29cn59:59"), U("Ve01sg01:00"),
+                                       U("Ma10ta00:00"), U("Ac10sc00:00"), U("Mc20le00:00")}));
+    QCOMPARE(p.Houses, (QStringList{U("PL"), U("*"), U("10sg00:00"), U("10cp00:00"), U("*"), U("20vi00:00"),
+                                    U("10li00:00")}));
+}
+
 void TestFolderSearch::houses_data()
 {
     QTest::addColumn<QString>("fixture");
@@ -156,6 +195,84 @@ void TestFolderSearch::houses()
     tStoredPositions p;
     ReadStoredPositions(Fixture(fixture.toLatin1().constData()), p);
     QCOMPARE(GetHouse(lon, ParseHouses(p.Houses, p.Positions)), house);
+}
+
+void TestFolderSearch::housesAgreeWithTheLibrary_data()
+{
+    QTest::addColumn<double>("jd");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+    QTest::newRow("Berlin 1990") << 2447892.3 << 52.52 << 13.4;
+    QTest::newRow("Sydney 1955") << 2435200.9 << -33.87 << 151.2;
+    QTest::newRow("Quito 2010") << 2455300.1 << -0.22 << -78.5;
+    QTest::newRow("Reykjavik 1975") << 2442500.6 << 64.15 << -21.9;
+    QTest::newRow("New York 2000") << 2451545.0 << 40.7 << -74.0;
+}
+
+void TestFolderSearch::housesAgreeWithTheLibrary()
+{
+    // Positions and Placidus cusps stored as a saved chart stores them (the library's values
+    // cut to the arc-second; cusps 1 and 10 from the axes); the house of each body is the
+    // library's, or the next house when the body is less than 2 degrees before its cusp.
+    QFETCH(double, jd);
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    static const char *const signs[12] = {"ar", "ta", "ge", "cn", "le", "vi", "li", "sc", "sg", "cp", "aq", "pi"};
+    const auto text = [](double l) {
+        const qint64 s = qint64(std::floor(l * 3600 + 1e-7)) % (360 * 3600);
+        return QStringLiteral("%1%2%3:%4")
+            .arg(s / 3600 % 30, 2, 10, QLatin1Char('0'))
+            .arg(QLatin1String(signs[s / 108000]))
+            .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(s % 60, 2, 10, QLatin1Char('0'));
+    };
+    double cusps[13] = {}, ascmc[10] = {}, nut[6] = {};
+    char serr[256] = {};
+    QVERIFY(swe_houses_ex(jd, 0, lat, lon, 'P', cusps, ascmc) >= 0);
+    QVERIFY(swe_calc_ut(jd, SE_ECL_NUT, 0, nut, serr) >= 0);
+    tStoredPositions p;
+    p.Houses = {U("PL"), U("*"), text(cusps[2]), text(cusps[3]), U("*"), text(cusps[11]), text(cusps[12])};
+    p.Positions = {U("AC") + text(ascmc[SE_ASC]), U("MC") + text(ascmc[SE_MC])};
+    const tHouseCusps h = ParseHouses(p.Houses, p.Positions);
+    QVERIFY(h.valid());
+    // The library's house, or the next one when the point is less than 2 degrees before its
+    // cusp; -1 on the edge (to the arc-second) of a cusp or of the lead.
+    const auto expectedHouse = [&](double stored) {
+        double xpin[2] = {stored, 0};
+        const int house = int(swe_house_pos(ascmc[SE_ARMC], lat, nut[0], 'P', xpin, serr));
+        const double ahead = std::fmod(cusps[house % 12 + 1] - stored + 360, 360);
+        const double past = std::fmod(stored - cusps[house] + 360, 360);
+        if (std::abs(ahead - 2) < 2.0 / 3600 || past < 2.0 / 3600 || 360 - past < 2.0 / 3600)
+            return -1;
+        return ahead < 2 ? house % 12 + 1 : house;
+    };
+    const auto checkAt = [&](double stored, const QString &what) {
+        const int expected = expectedHouse(stored);
+        if (expected < 0)
+            return false;
+        const int got = GetHouse(stored, h);
+        if (got != expected)
+            qWarning("%s at %.4f: house %d, expected %d", qPrintable(what), stored, got, expected);
+        return got == expected;
+    };
+    int checked = 0;
+    for (int body = SE_SUN; body <= SE_PLUTO; ++body) {
+        double xx[6] = {};
+        QVERIFY(swe_calc_ut(jd, body, 0, xx, serr) >= 0);
+        const double stored = std::floor(xx[0] * 3600 + 1e-7) / 3600;
+        if (expectedHouse(stored) < 0)
+            continue;
+        QVERIFY(checkAt(stored, QStringLiteral("body %1").arg(body)));
+        ++checked;
+    }
+    QVERIFY(checked >= 8);
+    // Points 1 and 3 degrees before each cusp: the lead takes only the first into the house.
+    for (int c = 1; c <= 12; ++c)
+        for (const double before : {1.0, 3.0}) {
+            const double stored = std::fmod(std::floor(cusps[c] * 3600 + 1e-7) / 3600 - before + 360, 360);
+            QVERIFY(expectedHouse(stored) != -1);
+            QVERIFY(checkAt(stored, QStringLiteral("%1 degrees before cusp %2").arg(before).arg(c)));
+        }
 }
 
 void TestFolderSearch::roundedSign_data()

@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <swephexp.h>
+
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -104,6 +107,8 @@ private slots:
     void largestFilesLoadWhole_data();
     void largestFilesLoadWhole();
     void chartPastTheCapIsNotSaved();
+    void storedPositionsAreTheLibrarys_data();
+    void storedPositionsAreTheLibrarys();
 };
 
 void tst_window_files::loadFillsPanelAndMarksSaved()
@@ -743,4 +748,113 @@ void tst_window_files::chartPastTheCapIsNotSaved()
 }
 
 QTEST_MAIN(tst_window_files)
+void tst_window_files::storedPositionsAreTheLibrarys_data()
+{
+    QTest::addColumn<int>("houseSystem");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<char>("letter");
+    QTest::newRow("Placidus") << 0 << "PL" << 'P';
+    QTest::newRow("Koch") << 1 << "GO" << 'K';
+    QTest::newRow("Regiomontanus") << 2 << "RE" << 'R';
+    QTest::newRow("Campanus") << 3 << "CA" << 'C';
+    QTest::newRow("Porphyry") << 4 << "PO" << 'O';
+    QTest::newRow("equal") << 5 << "EA" << 'E';
+}
+
+void tst_window_files::storedPositionsAreTheLibrarys()
+{
+    // The positions a saved chart stores for the folder search are the library's, cut to
+    // the arc-second: every body, the axes and the cusps of the house system chosen.
+    QFETCH(int, houseSystem);
+    QFETCH(QString, code);
+    QFETCH(char, letter);
+    tFilesWindow t;
+    t.w->findChild<QComboBox *>(QStringLiteral("def_combo_hsys"))->setCurrentIndex(houseSystem);
+    tAAFChart chart;
+    chart.Person = QStringLiteral("Stored");
+    chart.Date = QStringLiteral("15/07/1985");
+    chart.Time = QStringLiteral("06:30:15");
+    chart.Zone = QStringLiteral("+2");
+    chart.DST = 1;
+    chart.Lat = QStringLiteral("48°52'10 N");
+    chart.Lon = QStringLiteral("2°20'35 E");
+    t.w->ChartToPanels(one, chart);
+    t.w->SetSaveOne(true, 0);
+    QTemporaryDir dir;
+    t.files.Saves = {dir.filePath(QStringLiteral("stored.aaf"))};
+    t.bf(one, "ButtonSave")->click();
+    QVERIFY(t.w->SaveResult);
+
+    QStringList lines = QString::fromUtf8(ReadAll(dir.filePath(QStringLiteral("stored.aaf")))).split(u'\n');
+    QStringList positions, houses;
+    QStringList *target = nullptr;
+    for (const QString &line : std::as_const(lines)) {
+        QString rest = line;
+        if (line.startsWith(u'#')) {
+            target = line.startsWith(QStringLiteral("#LPOS:")) ? &positions
+                     : line.startsWith(QStringLiteral("#HPOS:")) ? &houses
+                                                                 : nullptr;
+            rest = line.mid(6);
+        }
+        if (target)
+            for (const QString &f : rest.split(u',', Qt::SkipEmptyParts))
+                target->append(f.trimmed());
+    }
+    // A position text as degrees: "05ar12:34".
+    static const QStringList signs{"ar", "ta", "ge", "cn", "le", "vi", "li", "sc", "sg", "cp", "aq", "pi"};
+    const auto degrees = [](const QString &text) {
+        const int sign = signs.indexOf(text.mid(2, 2));
+        return sign < 0 || text.size() != 9 ? -1.0
+                                            : sign * 30 + text.left(2).toInt() + text.mid(4, 2).toInt() / 60.0
+                                                  + text.mid(7, 2).toInt() / 3600.0;
+    };
+    // Written is the library's longitude cut (not rounded) to the arc-second.
+    const auto check = [&](const QString &what, const QString &text, double lib) {
+        const double written = degrees(text);
+        const double cut = std::floor(lib * 3600 + 1e-7) / 3600;
+        QVERIFY2(written >= 0 && std::abs(written - cut) < 0.5 / 3600,
+                 qPrintable(what + u' ' + text + QStringLiteral(" library ") + QString::number(lib, 'f', 6)));
+    };
+
+    const double jd = swe_julday(1985, 7, 15, 4.5 + 15 / 3600.0, SE_GREG_CAL);
+    static const QHash<QString, int> bodies{{"So", SE_SUN},   {"Mo", SE_MOON},    {"Me", SE_MERCURY},
+                                            {"Ve", SE_VENUS}, {"Ma", SE_MARS},    {"Ju", SE_JUPITER},
+                                            {"Sa", SE_SATURN}, {"Ur", SE_URANUS}, {"Ne", SE_NEPTUNE},
+                                            {"Pl", SE_PLUTO}, {"TN", SE_TRUE_NODE}, {"Ch", SE_CHIRON}};
+    int found = 0;
+    for (const QString &entry : std::as_const(positions)) {
+        const auto body = bodies.constFind(entry.left(2));
+        if (body == bodies.constEnd())
+            continue;
+        double xx[6] = {};
+        char serr[256] = {};
+        QVERIFY(swe_calc_ut(jd, *body, 0, xx, serr) >= 0);
+        check(entry.left(2), entry.mid(2), xx[0]);
+        ++found;
+    }
+    QCOMPARE(found, bodies.size());
+
+    double cusps[13] = {}, ascmc[10] = {};
+    swe_houses_ex(jd, 0, 48 + 52 / 60.0 + 10 / 3600.0, 2 + 20 / 60.0 + 35 / 3600.0, letter, cusps, ascmc);
+    const auto axis = [&](const QString &tag) {
+        for (const QString &e : std::as_const(positions))
+            if (e.startsWith(tag))
+                return e.mid(2);
+        return QString();
+    };
+    check(QStringLiteral("AC"), axis(QStringLiteral("AC")), ascmc[SE_ASC]);
+    check(QStringLiteral("MC"), axis(QStringLiteral("MC")), ascmc[SE_MC]);
+    QCOMPARE(houses.size(), 7);
+    QCOMPARE(houses.at(0), code);
+    const bool equal = code == u"EA";
+    const int cuspOf[6] = {1, 2, 3, 10, 11, 12};
+    for (int i = 0; i < 6; ++i) {
+        const QString field = houses.at(i + 1);
+        if (!equal && (cuspOf[i] == 1 || cuspOf[i] == 10))
+            QCOMPARE(field, QStringLiteral("*"));
+        else
+            check(QStringLiteral("cusp %1").arg(cuspOf[i]), field, cusps[cuspOf[i]]);
+    }
+}
+
 #include "tst_window_files.moc"

@@ -354,6 +354,18 @@ void TestWindowSearch::groupDialogExportImport()
     QVERIFY(s.messages(tMsgKind::Information).last().startsWith(U("2 charts were saved")));
     QVERIFY(QFile::exists(t.root + U("all/Leo2,Second.aaf")));
 
+    // Two lines of one name make one file, the later line's; the message counts that file once.
+    QFile twice(t.root + U("twice.qck"));
+    QVERIFY(twice.open(QIODevice::WriteOnly));
+    twice.write("Smith,John             JUL 04, 197603:15:00 PM EDT+04:00074W00:23\"40N42:51\"New York,USA\n"
+                "Smith,John             JUL 05, 197603:15:00 PM EDT+04:00074W00:23\"40N42:51\"New York,USA\n");
+    twice.close();
+    s.files.Opens = {twice.fileName()};
+    d->button_importClick();
+    QVERIFY2(s.messages(tMsgKind::Information).last().startsWith(U("1 charts were saved")),
+             qPrintable(s.messages(tMsgKind::Information).last()));
+    QVERIFY(d->GroupEntries().contains(U("twice/Smith,John.aaf")));
+
     // A file beyond what an import reads is refused with its limit named.
     QFile tooLarge(t.root + U("everything.qck"));
     QVERIFY(tooLarge.open(QIODevice::WriteOnly));
