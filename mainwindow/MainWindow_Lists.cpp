@@ -691,6 +691,14 @@ void TMainWindow::button_loadintoClick(QObject *sender)
     intoSpace.CountryList = fromSpace.CountryList;
     intoSpace.LonList = fromSpace.LonList;
     intoSpace.LatList = fromSpace.LatList;
+    // The new chart stands at its own place: a relocation left on from the chart it
+    // replaces would compute it for that chart's relocated place.
+    {
+        auto *sw = intoSecond->ui;
+        const QSignalBlocker on(sw->button_relocon), off(sw->button_relocoff);
+        sw->button_relocoff->setChecked(true);
+        sw->button_relocon->setChecked(false);
+    }
     if (intoTwo)
         SetRelocListLabelTwo();
     else
