@@ -47,6 +47,22 @@ void civilFromDays(qint64 z, qint64 &y, int &m, int &d)
     y = yoe + era * 400 + (m <= 2);
 }
 
+// ISO weekday of a date of the common era in the calendar it is read in: Julian when
+// marked so, or unmarked before 15 October 1582, as the calculation reads it.
+int WeekdayInCalendar(int year, int month, int day, bool isGregorian, bool isJulian)
+{
+    const bool julian = isJulian
+                        || (!isGregorian && (year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)))));
+    if (!julian)
+        return IsoWeekday(DayNumber(year, month, day));
+    // Julian day number of a Julian-calendar date; day 0 of that count was a Monday.
+    const qint64 a = (14 - month) / 12;
+    const qint64 y = qint64(year) + 4800 - a;
+    const qint64 m = month + 12 * a - 3;
+    const qint64 jdn = day + (153 * m + 2) / 5 + 365 * y + y / 4 - 32083;
+    return int(jdn % 7) + 1;
+}
+
 // The year number a display text shows for an astronomical year.
 qint64 displayYear(int year) { return year < 1 ? 1 - qint64(year) : qint64(year); }
 
@@ -644,7 +660,7 @@ QString StringFromDate(int year, int month, int day, bool isGregorian, bool isJu
         return QString(); // without a marker the text would read back as an AD date
     QString weekday;
     if (!bc)
-        weekday = env.FS.ShortDayNames.value(IsoWeekday(DayNumber(year, month, day)) - 1);
+        weekday = env.FS.ShortDayNames.value(WeekdayInCalendar(year, month, day, isGregorian, isJulian) - 1);
     QString date = formatDate(env.FS.ShortDateFormat, displayYear(year), month, day);
     if (padded) {
         weekday = weekday.rightJustified(3, u' ');

@@ -6,6 +6,7 @@
 #include "ui_MainWindow.h"
 
 #include "AAF.h"
+#include "DegreeTexts.h"
 #include "Frames.h"
 #include "InputChecks.h"
 #include "LangData.h"
@@ -444,6 +445,19 @@ static void StoreAsEventOfOther(TMainWindow *w, tOneTwoCo source, tQuestionServi
     if (cs.CalcWhat != 0)
         return; // a derived chart is not stored
     const tOneTwoCo receiver = Other(source);
+    // The button takes no focus, so a coordinate typed last has not had its exit check:
+    // the writer would store an unreadable one as 0°00 without a word.
+    const TInputPanelFrame *sourceIF = source == one ? w->IFOne : w->IFTwo;
+    bool unreadable = false;
+    for (QLineEdit *e : {sourceIF->ui->lon, sourceIF->ui->lat}) {
+        int d = 0, m = 0, s = 0;
+        if (DegFromString(e->text(), d, m, s, w->IsLongitudeField(e)) == DirInvalid) {
+            w->CheckIfValidGeo(e);
+            unreadable = true;
+        }
+    }
+    if (unreadable)
+        return;
     const TInputPanelFrame *receiverIF = receiver == one ? w->IFOne : w->IFTwo;
     const QString question = GetTrans(QStringLiteral("Q02A")) + QStringLiteral("\n\"") + receiverIF->ui->person->text()
                              + QStringLiteral("\"\n") + GetTrans(QStringLiteral("Q02B"));

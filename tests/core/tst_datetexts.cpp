@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <swephexp.h>
+
 #include <climits>
 
 namespace {
@@ -22,6 +24,8 @@ class TestDateTexts : public QObject
 private slots:
     void stringFromDate_data();
     void stringFromDate();
+    void weekdayOfTheCalendarInForce_data();
+    void weekdayOfTheCalendarInForce();
     void dateFromString_data();
     void dateFromString();
     void unreadableDateGivesToday();
@@ -111,6 +115,40 @@ void TestDateTexts::stringFromDate()
     QFETCH(bool, padded);
     QFETCH(QString, expected);
     QCOMPARE(StringFromDate(year, month, day, greg, jul, weekday, padded, envFor(locale, marker)), expected);
+}
+
+// The weekday of a list date is that of the calendar the date is read in: Julian before
+// 15 October 1582 unless marked "g", and wherever marked "j". Expected from the library.
+void TestDateTexts::weekdayOfTheCalendarInForce_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<bool>("greg");
+    QTest::addColumn<bool>("jul");
+    QTest::addColumn<bool>("julianDate");
+    QTest::newRow("last Julian day of the reform") << 1582 << 10 << 4 << false << false << true;
+    QTest::newRow("first Gregorian day") << 1582 << 10 << 15 << false << false << false;
+    QTest::newRow("unmarked 1500") << 1500 << 3 << 1 << false << false << true;
+    QTest::newRow("unmarked early date") << 44 << 3 << 15 << false << false << true;
+    QTest::newRow("Gregorian mark before the reform") << 1500 << 3 << 1 << true << false << false;
+    QTest::newRow("Julian mark after the reform") << 1700 << 1 << 1 << false << true << true;
+    QTest::newRow("modern date") << 2016 << 3 << 5 << false << false << false;
+}
+
+void TestDateTexts::weekdayOfTheCalendarInForce()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QFETCH(bool, greg);
+    QFETCH(bool, jul);
+    QFETCH(bool, julianDate);
+    const tDateTextEnv env = envFor(QStringLiteral("en_US"));
+    const double jd = swe_julday(year, month, day, 12.0, julianDate ? SE_JUL_CAL : SE_GREG_CAL);
+    const QString weekday = env.FS.ShortDayNames.value(swe_day_of_week(jd)); // 0 is Monday
+    const QString text = StringFromDate(year, month, day, greg, jul, true, false, env);
+    QVERIFY2(text.startsWith(weekday + u' '), qPrintable(text + QStringLiteral(" should name ") + weekday));
 }
 
 void TestDateTexts::dateFromString_data()

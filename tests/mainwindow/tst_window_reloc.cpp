@@ -99,6 +99,8 @@ private slots:
     void switchOnNeedsCoordinates();
     void busyRefusesRelocationCommands();
     void storeChartAsEvent();
+    void unreadableCoordinateIsNotStoredAsEvent_data();
+    void unreadableCoordinateIsNotStoredAsEvent();
     void storeUnderExistingEventName_data();
     void storeUnderExistingEventName();
     void loadEventIntoOtherWheel();
@@ -354,6 +356,32 @@ void tst_window_reloc::storeChartAsEvent()
     QVERIFY(t.w->Two.Unsaved);
     QCOMPARE(t.sf<QLabel>(two, "LabelEventList")->text(), QStringLiteral("Events (2)"));
     QCOMPARE(t.events(one)->count(), 0);
+}
+
+// The store button takes no focus: a coordinate typed last has not been checked when the
+// chart is written, and an unreadable one must not become 0°00 in the event unsaid.
+void tst_window_reloc::unreadableCoordinateIsNotStoredAsEvent_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("longitude with a wrong letter") << "lon" << "13°24 X";
+    QTest::newRow("latitude past the pole") << "lat" << "95°00 N";
+}
+
+void tst_window_reloc::unreadableCoordinateIsNotStoredAsEvent()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    tRelocWindow t;
+    t.in(one, "person")->setText(QStringLiteral("Ada"));
+    t.in(one, qPrintable(field))->setText(text);
+    t.fx.Messages.Shown.clear();
+    t.fx.Questions.Answers = {tAnswer::Yes};
+    t.button(one, "ButtonSaveEvent")->click();
+    QCOMPARE(t.events(two)->count(), 0);
+    QVERIFY(t.w->TwoEventList.empty());
+    QCOMPARE(t.fx.Messages.Shown.size(), 1);
+    QVERIFY(t.fx.Messages.Shown.first().second.contains(GetTrans(QStringLiteral("Err08"))));
 }
 
 void tst_window_reloc::storeUnderExistingEventName_data()

@@ -10,6 +10,7 @@
 #include "DateTexts.h"
 #include "DrawContext.h"
 #include "Ephemeris.h"
+#include "LangData.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -110,6 +111,8 @@ private slots:
     void stepsChangeTextsAndCalculateOnce_data();
     void stepsChangeTextsAndCalculateOnce();
     void stepRefusedDuringSearch();
+    void unreadableFieldIsReportedByTheStep_data();
+    void unreadableFieldIsReportedByTheStep();
     void heldButtonRepeatsOneCalculationPerStep();
     void moonDroppedOnTheWheel();
     void sunDroppedKeepsTheHouses();
@@ -187,6 +190,42 @@ void tst_window_wheelmove::stepRefusedDuringSearch()
     t.w->CalcBusy = false;
     QCOMPARE(t.in(one, "date")->text(), date);
     QCOMPARE(t.w->CalcCount, calcs);
+}
+
+// A move button does not take the focus, so the field's exit check has not run when the
+// step reads it: a text that is no date or time must still be reported, not silently
+// replaced by the moment of the clock and stepped from there.
+void tst_window_wheelmove::unreadableFieldIsReportedByTheStep_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("day on from 31 February") << "ButtonMoveDayMore" << "31.02.2024" << "10:00" << "Err06";
+    QTest::newRow("month back from a word") << "ButtonMoveMonthLess" << "xyz" << "10:00" << "Err06";
+    QTest::newRow("hour on from 25 o'clock") << "ButtonMoveHourMore" << "15.01.2024" << "25:00" << "Err07";
+    QTest::newRow("minute back from a word") << "ButtonMoveMinuteLess" << "15.01.2024" << "noon" << "Err07";
+    QTest::newRow("hour on past midnight of 31 February") << "ButtonMoveHourMore" << "31.02.2024" << "23:30" << "Err06";
+}
+
+void tst_window_wheelmove::unreadableFieldIsReportedByTheStep()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(QString, key);
+    tPanelsWindow t;
+    SetChart(t, one, 2024, 1, 15, StringFromTime(10, 0, 0));
+    t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
+    t.in(one, "date")->setText(date);
+    t.in(one, "time")->setText(time);
+    t.fx.Messages.Shown.clear();
+    MoveButton(t.w, qPrintable(button))->click();
+    const QStringList errors = t.fx.Messages.Of(tMsgKind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(GetTrans(key)), qPrintable(errors.first()));
+    // The chart shown is the one of the texts in the panel.
+    QVERIFY(std::abs(t.w->One.ChartData.cdJD - PanelJD(t)) < 1e-6);
 }
 
 void tst_window_wheelmove::heldButtonRepeatsOneCalculationPerStep()
