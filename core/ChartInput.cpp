@@ -8,13 +8,12 @@
 #include <cmath>
 #include <memory>
 
-namespace {
-
-// A date the Gregorian calendar did not yet govern.
 bool BeforeGregorianReform(int year, int month, int day)
 {
     return year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
 }
+
+namespace {
 
 // The entry at index, or nullptr when there is none.
 const tPlanet *EntryAt(const tPlanetList *list, int index)

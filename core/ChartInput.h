@@ -47,6 +47,10 @@ struct tInboxMoment
     bool ZoneOk = true;
 };
 
+// A date the Gregorian calendar did not yet govern: without a "g" mark the panels read
+// it as Julian.
+bool BeforeGregorianReform(int year, int month, int day);
+
 // The moment of a panel. lon is the panel's longitude (east positive), used for local
 // mean time (zone "L"). The calendar comes from this date text alone: a "j" mark, or a
 // date before 15 October 1582 without a "g" mark (the date check completes those with

@@ -635,7 +635,9 @@ void TMainWindow::button_loadintoClick(QObject *sender)
     const double secs = (hour - h) * 3600.0;
     const int mi = qBound(0, int(secs / 60.0), 59);
     const int se = qBound(0, int(secs - mi * 60.0), 59);
-    const QString dateText = StringFromDate(y, m, d, false, greg == JulianCal, false, false);
+    // A Gregorian date before the reform needs its mark, or the panel reads it as Julian.
+    const bool markGregorian = greg != JulianCal && BeforeGregorianReform(y, m, d);
+    const QString dateText = StringFromDate(y, m, d, markGregorian, greg == JulianCal, false, false);
     const QString timeText = StringFromTime(h, mi, se);
     if (dateText.isEmpty() || timeText.isEmpty())
         return;
@@ -689,6 +691,14 @@ void TMainWindow::button_loadintoClick(QObject *sender)
     intoSpace.CountryList = fromSpace.CountryList;
     intoSpace.LonList = fromSpace.LonList;
     intoSpace.LatList = fromSpace.LatList;
+    // The new chart stands at its own place: a relocation left on from the chart it
+    // replaces would compute it for that chart's relocated place.
+    {
+        auto *sw = intoSecond->ui;
+        const QSignalBlocker on(sw->button_relocon), off(sw->button_relocoff);
+        sw->button_relocoff->setChecked(true);
+        sw->button_relocon->setChecked(false);
+    }
     if (intoTwo)
         SetRelocListLabelTwo();
     else

@@ -719,12 +719,21 @@ void tst_window_lists::loadIntoTheOtherWheel_data()
     QTest::addColumn<QString>("zoneTwo");
     QTest::addColumn<int>("moving");
     QTest::addColumn<double>("zoneHours"); // of the new chart
-    QTest::newRow("row of One into Two, zone 0") << int(one) << "0" << "+1" << 6 << 0.0;
-    QTest::newRow("row of One into Two, zone +5:30") << int(one) << "+5:30" << "+1" << 6 << 5.5;
-    QTest::newRow("row of One into Two, local mean time") << int(one) << "L" << "+1" << 6 << 13.4 / 15;
-    QTest::newRow("row of Two into One") << int(two) << "0" << "-3" << 4 << -3.0;
+    QTest::addColumn<QString>("dateOne");  // date of an event chart One (and Two); empty: the natal charts
+    QTest::addColumn<bool>("relocatedInto"); // the wheel loaded into shows a relocation
+    QTest::newRow("row of One into Two, zone 0") << int(one) << "0" << "+1" << 6 << 0.0 << QString() << false;
+    QTest::newRow("row of One into Two, zone +5:30") << int(one) << "+5:30" << "+1" << 6 << 5.5 << QString() << false;
+    QTest::newRow("row of One into Two, local mean time") << int(one) << "L" << "+1" << 6 << 13.4 / 15 << QString() << false;
+    QTest::newRow("row of Two into One") << int(two) << "0" << "-3" << 4 << -3.0 << QString() << false;
     // The composite's rows take chart Two's place and zone.
-    QTest::newRow("row of the composite into One") << int(co) << "0" << "+5" << 6 << 5.0;
+    QTest::newRow("row of the composite into One") << int(co) << "0" << "+5" << 6 << 5.0 << QString() << false;
+    // A Gregorian chart before the calendar reform (an event, so that the list runs a few
+    // years only): its rows keep their calendar.
+    QTest::newRow("Gregorian rows before 1582") << int(one) << "0" << "+1" << 4 << 0.0
+                                                << StringFromDate(1580, 3, 1, true, false, false, false) << false;
+    // The new chart stands at the list chart's place, not at a relocation of the chart it
+    // replaces.
+    QTest::newRow("row of One into a relocated Two") << int(one) << "0" << "+1" << 6 << 0.0 << QString() << true;
 }
 
 void tst_window_lists::loadIntoTheOtherWheel()
@@ -734,9 +743,23 @@ void tst_window_lists::loadIntoTheOtherWheel()
     QFETCH(QString, zoneTwo);
     QFETCH(int, moving);
     QFETCH(double, zoneHours);
+    QFETCH(QString, dateOne);
+    QFETCH(bool, relocatedInto);
+    if (!dateOne.isEmpty()) {
+        F<QLineEdit>(w->IFOne, "date")->setText(dateOne);
+        F<QListWidget>(w->IFOne, "lb_kind")->setCurrentRow(3);
+        F<QListWidget>(w->IFTwo, "lb_kind")->setCurrentRow(3);
+    }
     F<QLineEdit>(w->IFOne, "tz")->setText(zoneOne);
     F<QLineEdit>(w->IFTwo, "tz")->setText(zoneTwo);
     const tOneTwoCo s = tOneTwoCo(space);
+    TSecondPanelFrame *intoSecond = s == one ? w->SFTwo : w->SFOne;
+    if (relocatedInto) {
+        F<QLineEdit>(intoSecond, "lon_reloc")->setText(QStringLiteral("139°42 E"));
+        F<QLineEdit>(intoSecond, "lat_reloc")->setText(QStringLiteral("35°41 N"));
+        F<QAbstractButton>(intoSecond, "button_relocon")->setChecked(true);
+        w->button_reloconClick(F<QAbstractButton>(intoSecond, "button_relocon"));
+    }
     QVERIFY(Start(s, moving, 0));
     QVERIFY(WaitIdle(w));
     ChartSpace &cs = w->Space(s);
@@ -758,7 +781,9 @@ void tst_window_lists::loadIntoTheOtherWheel()
     double h = 0;
     SweRevJul(local, GregorianCal, y, m, d, h);
     const int secs = int((h - int(h)) * 3600);
-    const QString date = Date(y, m, d);
+    // A Gregorian date before 15 October 1582 carries its mark.
+    const bool beforeReform = y < 1582 || (y == 1582 && (m < 10 || (m == 10 && d < 15)));
+    const QString date = StringFromDate(y, m, d, beforeReform, false, false, false);
     QCOMPARE(F<QLineEdit>(into, "date")->text(), date);
     QCOMPARE(F<QLineEdit>(into, "time")->text(), StringFromTime(int(h), secs / 60, secs % 60));
     QCOMPARE(F<QLineEdit>(into, "person")->text(), QStringLiteral("Tr ") + date);
@@ -772,6 +797,10 @@ void tst_window_lists::loadIntoTheOtherWheel()
     const ChartSpace &target = w->Space(intoTwo ? two : one);
     QVERIFY2(std::fabs(target.ChartData.cdJD - rec.When) < 1.0 / 86400,
              qPrintable(QString::number((target.ChartData.cdJD - rec.When) * 86400)));
+    // ... at the place copied from the list's chart (13°24 E, 52°30 N), relocation off.
+    QVERIFY(!F<QAbstractButton>(intoSecond, "button_relocon")->isChecked());
+    QVERIFY2(std::fabs(target.ChartData.cdLon - 13.4) < 1e-6 && std::fabs(target.ChartData.cdLat - 52.5) < 1e-6,
+             qPrintable(QStringLiteral("%1 %2").arg(target.ChartData.cdLon).arg(target.ChartData.cdLat)));
     QVERIFY(target.Unsaved);
 }
 
