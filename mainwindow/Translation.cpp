@@ -622,9 +622,11 @@ void ApplyDirLetters(QWidget *root)
     if (!root || (oldEast == DirLetters(DirEast) && oldWest == DirLetters(DirWest)))
         return;
     // The longitudes already in the panels were written with the old letters: the new
-    // language would not read them ("9°59 E" is no German longitude).
+    // language would not read them ("9°59 E" is no German longitude). The map window keeps
+    // the eclipse place written by the last calculation until it opens.
     for (QLineEdit *edit : root->findChildren<QLineEdit *>()) {
-        if (edit->objectName() != u"lon" && edit->objectName() != u"lon_reloc")
+        const QString name = edit->objectName();
+        if (name != u"lon" && name != u"lon_reloc" && name != u"geo_lon")
             continue;
         const QString text = RelabelLongitude(edit->text(), oldEast, oldWest);
         if (text != edit->text()) {

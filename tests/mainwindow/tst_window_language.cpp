@@ -5,7 +5,9 @@
 #include "AppFolders.h"
 #include "ChartInput.h"
 #include "DateTexts.h"
+#include "DegreeTexts.h"
 #include "Ephemeris.h"
+#include "GeoForm.h"
 #include "LangData.h"
 
 #include <QAbstractButton>
@@ -19,6 +21,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <swephexp.h>
 
 #include <cmath>
 
@@ -81,6 +85,7 @@ private slots:
     void firstLanguageWithoutMessage();
     void coordinatesSurviveALanguageChange();
     void datesBeforeOurEraSurviveALanguageChange();
+    void eclipsePlaceSurvivesALanguageChange();
     void unusableLanguageFallsBack_data();
     void unusableLanguageFallsBack();
 };
@@ -216,6 +221,44 @@ void tst_window_language::datesBeforeOurEraSurviveALanguageChange()
     cb->setCurrentIndex(en);
     QVERIFY2(date->text().endsWith(QStringLiteral(" BCj")), qPrintable(date->text()));
     calculateAndCheck();
+}
+
+// A chart at a solar eclipse writes the place of the greatest eclipse into the hidden map
+// window, which opens there later. The total eclipse of 2 August 2027 peaks east of
+// Greenwich, where English and German write different letters: after a change of language
+// the map must still read the library's place, not 0° for a longitude it cannot read.
+void tst_window_language::eclipsePlaceSurvivesALanguageChange()
+{
+    tLanguageWindow t;
+    TMainWindow *w = t.w;
+    QComboBox *cb = t.cb;
+    QVERIFY(GeoForm);
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("date"))->setText(StringFromDate(2027, 8, 2, false, false, false, false));
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("time"))->setText(StringFromTime(10, 7, 0));
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("tz"))->setText(QStringLiteral("0"));
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("lon"))->setText(QStringLiteral("0°00 E"));
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("lat"))->setText(QStringLiteral("51°29 N"));
+    w->BFOne->findChild<QAbstractButton *>(QStringLiteral("ButtonRadix"))->click();
+
+    double geopos[10] = {}, attr[20] = {};
+    char serr[256] = {};
+    QVERIFY(swe_sol_eclipse_where(w->One.ChartData.cdJD, SEFLG_SPEED, geopos, attr, serr) > 0);
+    QVERIFY(geopos[0] > 1); // east of Greenwich
+    auto *geoLon = GeoForm->findChild<QLineEdit *>(QStringLiteral("geo_lon"));
+    auto *geoLat = GeoForm->findChild<QLineEdit *>(QStringLiteral("geo_lat"));
+    // The fields hold whole minutes.
+    auto readsAsTheEclipse = [&](const char *language) {
+        double lon = 0, lat = 0;
+        const QString shown = geoLon->text() + QStringLiteral(" / ") + geoLat->text() + u' ' + QLatin1String(language);
+        QVERIFY2(GetLatLon(geoLon->text(), geoLat->text(), lon, lat), qPrintable(shown));
+        QVERIFY2(std::fabs(lon - geopos[0]) <= 0.5 / 60 + 1e-9, qPrintable(shown));
+        QVERIFY2(std::fabs(lat - geopos[1]) <= 0.5 / 60 + 1e-9, qPrintable(shown));
+    };
+    readsAsTheEclipse("en");
+    cb->setCurrentIndex(t.de);
+    readsAsTheEclipse("de");
+    cb->setCurrentIndex(t.en);
+    readsAsTheEclipse("en again");
 }
 
 void tst_window_language::unusableLanguageFallsBack_data()
