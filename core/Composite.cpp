@@ -1,6 +1,7 @@
 #include "Composite.h"
 
 #include "AngleMath.h"
+#include "ChartInput.h"
 #include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
@@ -123,8 +124,7 @@ tDavison DavisonData(const tPanelTexts &one, const tPanelTexts &two, bool compUn
     int year = 0, month = 0, day = 0;
     double hour = 0;
     SweRevJul(wholeSeconds + 0.25 / 86400.0, GregorianCal, year, month, day, hour);
-    const bool beforeReform =
-        year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
+    const bool beforeReform = BeforeGregorianReform(year, month, day);
     // The date check reads an unmarked date before the reform as Julian: mark it.
     d.Date = StringFromDate(year, month, day, beforeReform, false, false, false);
     if (!compUnknown) {

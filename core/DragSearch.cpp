@@ -2,6 +2,7 @@
 
 #include "AngleMath.h"
 #include "BodyCodes.h"
+#include "ChartInput.h"
 #include "Ephemeris.h"
 
 #include <algorithm>
@@ -253,7 +254,7 @@ bool DragMomentTexts(double jd, double tz, double geolon, int gregFlag, const tD
         return false;
     // The input check marks only dates before the calendar reform as Julian: a date of
     // the other calendar keeps its letter.
-    const bool beforeReform = year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
+    const bool beforeReform = BeforeGregorianReform(year, month, day);
     const bool markJulian = gregFlag == 0 && !beforeReform;
     const bool markGregorian = gregFlag != 0 && beforeReform;
     date = StringFromDate(year, month, day, markGregorian, markJulian, false, false, env);

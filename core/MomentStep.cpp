@@ -1,15 +1,11 @@
 #include "MomentStep.h"
 
+#include "ChartInput.h"
 #include "Ephemeris.h"
 
 #include <cmath>
 
 namespace {
-
-bool BeforeReform(int y, int m, int d)
-{
-    return y < 1582 || (y == 1582 && (m < 10 || (m == 10 && d < 15)));
-}
 
 // One day on or back by the running count of days, so that a date without a calendar
 // letter crosses the calendar reform as the days ran: 4 October 1582 (Julian) is followed
@@ -21,7 +17,7 @@ QString StepDayByCount(const QString &date, bool forward, const tDateTextEnv &en
     bool greg = false, jul = false;
     if (!DateFromString(date, y, m, d, greg, jul, env) || y < 1)
         return QString();
-    const bool julian = jul || (!greg && BeforeReform(y, m, d));
+    const bool julian = jul || (!greg && BeforeGregorianReform(y, m, d));
     const double jd = SweJulDay(y, m, d, 12, julian ? JulianCal : GregorianCal) + (forward ? 1 : -1);
     static const double reform = SweJulDay(1582, 10, 15, 12, GregorianCal);
     const bool newJulian = (greg || jul) ? julian : jd < reform;
