@@ -3,18 +3,13 @@
 #include "AAF.h"
 #include "TextLines.h"
 
-namespace {
-
-// RecordEntries over any walk of lines (forEach calls its argument with each line as a
-// view until it returns false): a file's text is walked without a string per line.
-template <typename ForEach>
-QStringList EntriesOf(ForEach &&forEach, const QString &tag)
+QStringList RecordEntries(QStringView text, const QString &tag)
 {
     const QString head = u'#' + tag + u':';
     QStringList entries;
     bool inside = false;
-    const auto addEntries = [&entries](QStringView text) {
-        for (QStringView e : text.split(u',')) {
+    const auto addEntries = [&entries](QStringView part) {
+        for (QStringView e : part.split(u',')) {
             QString entry = e.toString();
             entry.remove(u'"');
             entry = entry.trimmed();
@@ -22,7 +17,7 @@ QStringList EntriesOf(ForEach &&forEach, const QString &tag)
                 entries.append(entry);
         }
     };
-    forEach([&](QStringView line) {
+    ForEachLine(text, [&](QStringView line) {
         if (line.startsWith(u'#')) {
             if (line.startsWith(head)) {
                 inside = true;
@@ -39,37 +34,15 @@ QStringList EntriesOf(ForEach &&forEach, const QString &tag)
     return entries;
 }
 
-template <typename ForEach>
-tStoredStatus PositionsOf(ForEach &&forEach, qsizetype charts, tStoredPositions &out)
+tStoredStatus StoredPositionsFromText(QStringView text, tStoredPositions &out)
 {
-    if (charts != 1)
+    // "#A93" holds no line end, so counting it in the whole text counts it line by line.
+    if (text.count(u"#A93") != 1)
         return tStoredStatus::NotSingleChart;
-    out.Positions = EntriesOf(forEach, QStringLiteral("LPOS"));
-    out.Houses = EntriesOf(forEach, QStringLiteral("HPOS"));
+    out.Positions = RecordEntries(text, QStringLiteral("LPOS"));
+    out.Houses = RecordEntries(text, QStringLiteral("HPOS"));
     out.Positions.removeAll(QStringLiteral("*"));
     return out.Positions.isEmpty() ? tStoredStatus::NoPositions : tStoredStatus::Ok;
-}
-
-// The walk over a list of lines.
-auto LinesOf(const QStringList &lines)
-{
-    return [&lines](auto &&f) {
-        for (const QString &line : lines)
-            if (!f(QStringView(line)))
-                return;
-    };
-}
-
-} // namespace
-
-QStringList RecordEntries(const QStringList &lines, const QString &tag) { return EntriesOf(LinesOf(lines), tag); }
-
-tStoredStatus StoredPositionsFromLines(const QStringList &lines, tStoredPositions &out)
-{
-    qsizetype charts = 0;
-    for (const QString &line : lines)
-        charts += line.count(u"#A93");
-    return PositionsOf(LinesOf(lines), charts, out);
 }
 
 tStoredStatus ReadStoredPositions(const QString &fileName, tStoredPositions &out)
@@ -80,6 +53,5 @@ tStoredStatus ReadStoredPositions(const QString &fileName, tStoredPositions &out
         return tStoredStatus::Missing;
     if (!r.ok())
         return tStoredStatus::Unreadable;
-    // "#A93" holds no line end, so counting it in the whole text counts it line by line.
-    return PositionsOf([&text](auto &&f) { ForEachLine(text, f); }, text.count(u"#A93"), out);
+    return StoredPositionsFromText(text, out);
 }

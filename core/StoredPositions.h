@@ -23,9 +23,9 @@ enum class tStoredStatus {
 // The entries of the first record of the tag and of its continuation lines (lines without
 // "#"), joined with those of records of the same tag that follow it directly; empty entries
 // and double quotes dropped.
-QStringList RecordEntries(const QStringList &lines, const QString &tag);
+QStringList RecordEntries(QStringView text, const QString &tag);
 
-// Reads the stored positions of a single-chart file's lines.
-tStoredStatus StoredPositionsFromLines(const QStringList &lines, tStoredPositions &out);
+// Reads the stored positions of a single-chart file's text.
+tStoredStatus StoredPositionsFromText(QStringView text, tStoredPositions &out);
 // The same for a file (read through the chart-file reader, with its size cap).
 tStoredStatus ReadStoredPositions(const QString &fileName, tStoredPositions &out);

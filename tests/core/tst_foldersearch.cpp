@@ -130,7 +130,7 @@ void TestFolderSearch::storedRecords()
                                       U("10li00:00")}));
     tStoredPositions p;
     QCOMPARE(ReadStoredPositions(Fixture("two.aaf"), p), tStoredStatus::NotSingleChart);
-    QCOMPARE(StoredPositionsFromLines({U("#A93:x"), U("#B93:*,1n00,1e00,0e00,0")}, p), tStoredStatus::NoPositions);
+    QCOMPARE(StoredPositionsFromText(U("#A93:x\n#B93:*,1n00,1e00,0e00,0"), p), tStoredStatus::NoPositions);
     QCOMPARE(ReadStoredPositions(Fixture("missing.aaf"), p), tStoredStatus::Missing);
 }
 
