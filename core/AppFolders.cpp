@@ -1,4 +1,5 @@
 #include "AppFolders.h"
+#include "Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -172,6 +173,16 @@ void tAppFolders::PrepareUserFolder(const QString &folder, const QString &shippe
 }
 
 tFolderReport tAppFolders::Prepare()
+{
+    tFolderReport report = PrepareFolders();
+    if (report.DirsStatus != tIniStatus::Ok)
+        qCWarning(lcCore) << "dirs.ini:" << report.DirsError;
+    for (const QString &failure : std::as_const(report.Failures))
+        qCWarning(lcCore) << "folders:" << failure;
+    return report;
+}
+
+tFolderReport tAppFolders::PrepareFolders()
 {
     tFolderReport report = ReadDirs();
 

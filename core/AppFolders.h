@@ -95,5 +95,6 @@ public:
     tFolderReport Prepare();
 
 private:
+    tFolderReport PrepareFolders();
     void PrepareUserFolder(const QString &folder, const QString &shipped, tFolderReport &report) const;
 };

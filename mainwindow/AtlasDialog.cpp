@@ -9,6 +9,7 @@
 #include "places/PlaceRecord.h"
 #include "places/RegionList.h"
 #include "RuleKey.h"
+#include "UiLog.h"
 #include "tz/TimeZoneRules.h"
 
 #include <QDir>
@@ -162,8 +163,9 @@ void TAtlasDialog::atlas_Search()
     const QString cc = SelectedCountryCode();
     const tPlaceDatabase::tSearchResult found = PlacesDB.Search(Prepare(ui->atlas_place->text()));
     if (!found.Ok) {
-        SimpleMessage(GetTrans(QStringLiteral("aMsgIndex")) + QLatin1Char(' ') + cc + QLatin1Char(' ')
-                      + GetTrans(QStringLiteral("aNotFound")));
+        // The file is there but cannot be searched: damaged, not "not found".
+        qCWarning(lcUi) << "place database of" << cc << "cannot be searched:" << found.Error;
+        SimpleMessage(GetTrans(QStringLiteral("aMsgPlacesDamaged")).arg(cc, found.Error.left(300)));
         return;
     }
     const bool isUS = IsUSCountry(cc);

@@ -21,6 +21,7 @@ public:
     struct tSearchResult
     {
         bool Ok = false;        // false: the query could not run (no such table, not a database)
+        QString Error;          // then the database's own reason, told apart from "no place found"
         QStringList FullNames;  // in the database's order
         int Skipped = 0;        // rows not used: not text, or longer than a fullname can be
     };

@@ -1,4 +1,5 @@
 #include "GlyphImages.h"
+#include "DrawLog.h"
 
 #include "DrawLayers.h"
 
@@ -119,8 +120,10 @@ bool IsGlyphImage(int index)
 QImage GlyphImage(int index, int side, qreal devicePixelRatio)
 {
     tGlyphLook look{};
-    if (!LookOf(index, look) || side <= 0)
+    if (!LookOf(index, look) || side <= 0) {
+        qCDebug(lcDraw) << "no glyph image for index" << index << "at side" << side;
         return {};
+    }
     const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     QImage image(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);

@@ -245,6 +245,40 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.db3"))));
     }
 
+    // A damaged database is told apart from a search that finds nothing: the search fails
+    // and keeps the database's reason.
+    void damagedDatabaseIsNotNotFound()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("places_xx.db3"));
+        QStringList rows;
+        for (int i = 0; i < 5000; ++i)
+            rows << QStringLiteral("Place%1,1,10.5,50.25").arg(i);
+        QString error;
+        QVERIFY2(WritePlaceDatabase(path, rows, &error), qPrintable(error));
+        {
+            tPlaceDatabase db;
+            QVERIFY(db.Open(path));
+            const auto none = db.Search(QStringLiteral("NOSUCHPLACE"));
+            QVERIFY(none.Ok);
+            QVERIFY(none.FullNames.isEmpty());
+            QVERIFY(none.Error.isEmpty());
+        }
+        // Overwrite the pages after the first two (the header and the schema stay readable).
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 8 * 4096);
+        QVERIFY(f.seek(2 * 4096));
+        f.write(QByteArray(int(f.size()) - 2 * 4096, '\x5a'));
+        f.close();
+        tPlaceDatabase db;
+        if (!db.Open(path))
+            return; // refused at the door is as good
+        const auto found = db.Search(QStringLiteral("PLACE"));
+        QVERIFY(!found.Ok);
+        QVERIFY2(!found.Error.isEmpty(), "the reason is kept");
+    }
+
     void countryIndex_data()
     {
         QTest::addColumn<QString>("code");
