@@ -18,24 +18,6 @@
 
 TAtlasDialog *AtlasDialog = nullptr;
 
-namespace {
-
-// Rule files are a few kilobytes; a far larger file is not one.
-constexpr qint64 kMaxRuleFile = 4 * 1024 * 1024;
-
-bool LoadRuleLines(const QString &path, QStringList &lines)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxRuleFile)
-        return false;
-    QString text = QString::fromUtf8(f.readAll());
-    text.remove(QLatin1Char('\r'));
-    lines = text.split(QLatin1Char('\n'));
-    return true;
-}
-
-} // namespace
-
 TAtlasDialog::TAtlasDialog(QWidget *parent) : QDialog(parent), ui(new Ui::TAtlasDialog)
 {
     ui->setupUi(this);
@@ -209,7 +191,7 @@ void TAtlasDialog::button_selectClick()
     const QString ruleKey = PlaceRuleKey(place, cc);
     const QString fileName = RuleFileName(ruleKey);
     QStringList lines;
-    if (fileName.isEmpty() || !LoadRuleLines(QDir(AtlasDir).filePath(fileName), lines)) {
+    if (fileName.isEmpty() || !LoadRuleFile(QDir(AtlasDir).filePath(fileName), lines, nullptr)) {
         SelectFailed(ruleKey);
         return;
     }
@@ -221,7 +203,7 @@ void TAtlasDialog::button_selectClick()
     tTZResult zone;
     QString error;
     if (!DetermineTimeZone(lines, ui->atlas_date->text(), ui->atlas_time->text(), LanSuffix, services, zone, &error)) {
-        SelectFailed(ruleKey);
+        SelectFailed(ruleKey, error);
         return;
     }
     ui->atlas_tz->setText(zone.TZ);
@@ -231,9 +213,11 @@ void TAtlasDialog::button_selectClick()
     ui->button_accept->setEnabled(true);
 }
 
-void TAtlasDialog::SelectFailed(const QString &ruleKey)
+void TAtlasDialog::SelectFailed(const QString &ruleKey, const QString &reason)
 {
     ClearZone();
+    // A file that was read but refused names the line and what is wrong with it.
     SimpleMessage(GetTrans(QStringLiteral("aMsgTZ")) + QLatin1Char(' ') + ruleKey.left(60).toUpper() + QLatin1Char(' ')
-                  + GetTrans(QStringLiteral("aNotFound")));
+                  + GetTrans(QStringLiteral("aNotFound"))
+                  + (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason.left(300)));
 }

@@ -44,7 +44,7 @@ private:
     void FormActivate();
     void FormDeactivate();
     void ClearZone();
-    void SelectFailed(const QString &ruleKey);
+    void SelectFailed(const QString &ruleKey, const QString &reason = QString());
 
     tPlaceDatabase PlacesDB;
     QStringList PlacesList;   // fullname of each line of lb_places

@@ -1,9 +1,32 @@
 #include "TZRuleFile.h"
 
+#include "AtlasText.h"
 #include "DateTexts.h"
 #include "DegreeTexts.h"
+#include "TZChangeDates.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
+
+// What a rule file can mean: years of the Gregorian calendar as the program computes them,
+// zone offsets of the world's clocks, and sections of the size real zones need (the
+// largest has under a hundred lines).
+constexpr qint32 kMinYear = 1;
+constexpr qint32 kMaxYear = 9999;
+constexpr qint32 kMaxOffset = 1500; // hours * 100 + minutes
+constexpr qsizetype kMaxLineLength = 1000;
+constexpr qsizetype kMaxSectionLines = 2000;
+constexpr qsizetype kMaxMessages = 100;
+
+struct tLine
+{
+    qsizetype No = 0; // 1-based, for the message
+    QString Text;
+};
 
 void setError(QString *error, const QString &text)
 {
@@ -11,19 +34,33 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+bool lineError(QString *error, qsizetype lineNo, const QString &reason)
+{
+    setError(error, AtlasText("tzErrLine", "line %1: %2").arg(lineNo).arg(reason));
+    return false;
+}
+
+QString reasonNumber() { return AtlasText("tzErrNumber", "a field is not a whole number of the range it needs"); }
+QString reasonDate() { return AtlasText("tzErrDate", "there is no such date"); }
+QString reasonHour() { return AtlasText("tzErrHour", "there is no such time of day"); }
+QString reasonFields() { return AtlasText("tzErrFields", "the line does not have the fields it needs"); }
+QString reasonOrder() { return AtlasText("tzErrOrder", "the line does not come after the one before it in time"); }
+
 // A decimal integer as written in the file: optional sign and digits, nothing else.
 bool toInt(const QString &text, qint32 &value)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (t.isEmpty() || t.size() > 11)
         return false;
     for (qsizetype i = 0; i < t.size(); ++i)
-        if (!t[i].isDigit() && !(i == 0 && (t[i] == u'-' || t[i] == u'+')))
+        if (!(t[i] >= u'0' && t[i] <= u'9') && !(i == 0 && (t[i] == u'-' || t[i] == u'+')))
             return false;
     bool ok = false;
     value = t.toInt(&ok);
     return ok;
 }
+
+bool isYear(qint32 year) { return year >= kMinYear && year <= kMaxYear; }
 
 // Index of the line that equals the tag (letter case ignored), or -1.
 qsizetype findTag(const QStringList &lines, const QString &tag, qsizetype from = 0)
@@ -34,76 +71,97 @@ qsizetype findTag(const QStringList &lines, const QString &tag, qsizetype from =
     return -1;
 }
 
-// The lines strictly between the tags; false when the start tag has no end tag.
+// The lines strictly between the tags; false when the start tag has no end tag, or a line
+// is empty, overlong or holds control characters, or the section is far too long.
 bool sectionLines(const QStringList &lines, const QString &startTag, const QString &endTag,
-                  QStringList &out, QString *error)
+                  std::vector<tLine> &out, QString *error)
 {
     out.clear();
     const qsizetype start = findTag(lines, startTag);
     if (start < 0)
         return true;
     const qsizetype end = findTag(lines, endTag, start + 1);
-    if (end < 0) {
-        setError(error, QStringLiteral("%1 without %2").arg(startTag, endTag));
-        return false;
-    }
+    if (end < 0)
+        return lineError(error, start + 1,
+                         AtlasText("tzErrNoEnd", "%1 has no closing %2").arg(startTag, endTag));
+    if (end - start - 1 > kMaxSectionLines)
+        return lineError(error, start + 1, AtlasText("tzErrTooMany", "the section has too many lines"));
     for (qsizetype i = start + 1; i < end; ++i) {
         const QString line = lines[i].trimmed();
-        if (line.isEmpty()) {
-            setError(error, QStringLiteral("empty line in %1").arg(startTag));
-            return false;
-        }
-        out << line;
+        if (line.isEmpty())
+            return lineError(error, i + 1, AtlasText("tzErrEmpty", "empty line inside a section"));
+        out.push_back({i + 1, line});
     }
     return true;
 }
 
-bool readZoneLine(const QString &line, tTZZone &zone)
+bool readZoneLine(const tLine &line, tTZZone &zone, QString *error)
 {
     // The English name holds no comma; the German name runs to the Hour field, if any.
-    const QStringList f = line.split(u',');
+    const QStringList f = line.Text.split(u',');
     if (f.size() < 6 || f.size() > 7)
-        return false;
+        return lineError(error, line.No, reasonFields());
     qint32 year = 0, month = 0, day = 0, hour = 0;
-    if (!toInt(f[0], year) || !toInt(f[1], month) || !toInt(f[2], day))
-        return false;
-    if (f.size() == 7 && !toInt(f[6], hour))
-        return false;
+    if (!toInt(f[0], year) || !toInt(f[1], month) || !toInt(f[2], day) || !isYear(year))
+        return lineError(error, line.No, reasonNumber());
+    if (f.size() == 7 && (!toInt(f[6], hour) || hour < 0 || hour > 23))
+        return lineError(error, line.No, reasonHour());
     bool ok = false;
     zone.TZDelta = StrToTZ(f[3].trimmed(), &ok);
-    if (!ok)
-        return false;
+    if (!ok || zone.TZDelta == LMTZone || zone.TZDelta > kMaxOffset || zone.TZDelta < -kMaxOffset)
+        return lineError(error, line.No,
+                         AtlasText("tzErrOffset", "the zone offset is not one between -15:00 and +15:00"));
     tLocalTime start = 0;
     if (!LocalTimeOf(year, month, day, 0, 0, 0, start))
-        return false;
+        return lineError(error, line.No, reasonDate());
     zone.ZoneStart = start + qint64(hour) * 3600;
     zone.TZName_en = f[4].trimmed();
     zone.TZName_de = f[5].trimmed();
     return true;
 }
 
-bool readMessageLine(const QString &line, const QString &lanSuffix, tTZMessage &msg)
+bool readMessageLine(const tLine &line, const QString &lanSuffix, tTZMessage &msg, QString *error)
 {
-    const qsizetype bar1 = line.indexOf(u'|');
-    const qsizetype bar2 = bar1 < 0 ? -1 : line.indexOf(u'|', bar1 + 1);
+    const qsizetype bar1 = line.Text.indexOf(u'|');
+    const qsizetype bar2 = bar1 < 0 ? -1 : line.Text.indexOf(u'|', bar1 + 1);
     if (bar2 < 0)
-        return false;
-    const QStringList years = line.left(bar1).split(u',');
-    if (years.size() != 2 || !toInt(years[0], msg.StartYear) || !toInt(years[1], msg.EndYear))
-        return false;
-    msg.MsgText = lanSuffix == QLatin1String("_de") ? line.mid(bar2 + 1)
-                                                   : line.mid(bar1 + 1, bar2 - bar1 - 1);
+        return lineError(error, line.No, reasonFields());
+    const QStringList years = line.Text.left(bar1).split(u',');
+    if (years.size() != 2 || !toInt(years[0], msg.StartYear) || !toInt(years[1], msg.EndYear)
+        || (msg.StartYear != -1 && !isYear(msg.StartYear)) || (msg.EndYear != -1 && !isYear(msg.EndYear))
+        || (msg.StartYear != -1 && msg.EndYear != -1 && msg.StartYear > msg.EndYear))
+        return lineError(error, line.No, reasonNumber());
+    msg.MsgText = lanSuffix == QLatin1String("_de") ? line.Text.mid(bar2 + 1)
+                                                   : line.Text.mid(bar1 + 1, bar2 - bar1 - 1);
     return true;
 }
 
-bool readRuleLine(QString line, tTZRule &rule)
+bool readRuleLine(const tLine &line, tTZRule &rule, QString *error)
 {
-    rule.rInvert = line.startsWith(u'!');
+    QString text = line.Text;
+    rule.rInvert = text.startsWith(u'!');
     if (rule.rInvert)
-        line.remove(0, 1);
-    const QStringList f = line.split(u',');
-    return f.size() == 4 && toInt(f[0], rule.rStartYear) && toInt(f[1], rule.rMonth)
-           && toInt(f[2], rule.rDay) && ParseRuleHour(f[3].trimmed(), rule.rHour);
+        text.remove(0, 1);
+    const QStringList f = text.split(u',');
+    if (f.size() != 4)
+        return lineError(error, line.No, reasonFields());
+    if (!toInt(f[0], rule.rStartYear) || !toInt(f[1], rule.rMonth) || !toInt(f[2], rule.rDay)
+        || !isYear(rule.rStartYear))
+        return lineError(error, line.No, reasonNumber());
+    if (rule.rMonth < 1 || rule.rMonth > 12)
+        return lineError(error, line.No, reasonDate());
+    // A fixed day must exist in the month in some year (29 February in leap years).
+    if (rule.rDay > 0 && rule.rDay > DaysInMonth(2000, rule.rMonth))
+        return lineError(error, line.No, reasonDate());
+    if (rule.rDay < 0) {
+        const std::vector<int> &codes = WeekdayCodes();
+        if (std::find(codes.begin(), codes.end(), rule.rDay) == codes.end())
+            return lineError(error, line.No, AtlasText("tzErrWeekday", "the weekday code is not one the program knows"));
+    }
+    // Whole hours up to 24 (the end of the day), or hours and minutes before it.
+    if (!ParseRuleHour(f[3].trimmed(), rule.rHour) || rule.rHour > 24 * 60)
+        return lineError(error, line.No, reasonHour());
+    return true;
 }
 
 } // namespace
@@ -139,32 +197,33 @@ bool ReadZones(const QStringList &lines, const QString &lanSuffix, tTZRuleFile &
     const qsizetype hemi = findTag(lines, QStringLiteral("<dst.hemisphere>"));
     file.South = hemi >= 0 && hemi + 1 < lines.size() && lines[hemi + 1].trimmed() == QLatin1String("south");
 
-    QStringList section;
+    std::vector<tLine> section;
     if (!sectionLines(lines, QStringLiteral("<zone.start>"), QStringLiteral("</zone.start>"), section, error))
         return false;
     file.Zones.clear();
-    for (const QString &line : std::as_const(section)) {
+    for (const tLine &line : section) {
         tTZZone zone;
-        if (!readZoneLine(line, zone)) {
-            setError(error, QStringLiteral("bad zone line: %1").arg(line));
+        if (!readZoneLine(line, zone, error))
             return false;
-        }
+        // Periods follow each other: the one in force is found by scanning them in order.
+        if (!file.Zones.empty() && zone.ZoneStart <= file.Zones.back().ZoneStart)
+            return lineError(error, line.No, reasonOrder());
         file.Zones.push_back(zone);
     }
     if (file.Zones.empty()) {
-        setError(error, QStringLiteral("no zone periods"));
+        setError(error, AtlasText("tzErrNoZones", "the file holds no zone period"));
         return false;
     }
 
     if (!sectionLines(lines, QStringLiteral("<messages>"), QStringLiteral("</messages>"), section, error))
         return false;
+    if (qsizetype(section.size()) > kMaxMessages)
+        return lineError(error, section[kMaxMessages].No, AtlasText("tzErrTooMany", "the section has too many lines"));
     file.Messages.clear();
-    for (const QString &line : std::as_const(section)) {
+    for (const tLine &line : section) {
         tTZMessage msg;
-        if (!readMessageLine(line, lanSuffix, msg)) {
-            setError(error, QStringLiteral("bad message line: %1").arg(line));
+        if (!readMessageLine(line, lanSuffix, msg, error))
             return false;
-        }
         file.Messages.push_back(msg);
     }
     return true;
@@ -173,16 +232,17 @@ bool ReadZones(const QStringList &lines, const QString &lanSuffix, tTZRuleFile &
 bool ReadSection(const QStringList &lines, const QString &startTag, const QString &endTag,
                  tTZRuleList &target, QString *error)
 {
-    QStringList section;
+    std::vector<tLine> section;
     if (!sectionLines(lines, startTag, endTag, section, error))
         return false;
     target.clear();
-    for (const QString &line : std::as_const(section)) {
+    for (const tLine &line : section) {
         tTZRule rule;
-        if (!readRuleLine(line, rule)) {
-            setError(error, QStringLiteral("bad rule line: %1").arg(line));
+        if (!readRuleLine(line, rule, error))
             return false;
-        }
+        // The rule in force is the last one started: the years must rise.
+        if (!target.empty() && rule.rStartYear <= target.back().rStartYear)
+            return lineError(error, line.No, reasonOrder());
         target.push_back(rule);
     }
     return true;
@@ -190,6 +250,16 @@ bool ReadSection(const QStringList &lines, const QString &startTag, const QStrin
 
 bool ReadRuleFile(const QStringList &lines, const QString &lanSuffix, tTZRuleFile &file, QString *error)
 {
+    // Every line is plain text of a sensible length, also outside the sections: a NUL or a
+    // control character would reach the panels and the chart files.
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (line.size() > kMaxLineLength)
+            return lineError(error, i + 1, AtlasText("tzErrLong", "the line is too long"));
+        for (QChar c : line)
+            if ((c.unicode() < 0x20 && c != u'\t' && c != u'\r') || c.unicode() == 0x7f)
+                return lineError(error, i + 1, AtlasText("tzErrControl", "the line holds a control character"));
+    }
     return ReadZones(lines, lanSuffix, file, error)
            && ReadSection(lines, QStringLiteral("<dst1.start>"), QStringLiteral("</dst1.start>"), file.Dst1Start, error)
            && ReadSection(lines, QStringLiteral("<dst1.end>"), QStringLiteral("</dst1.end>"), file.Dst1End, error)
@@ -197,4 +267,33 @@ bool ReadRuleFile(const QStringList &lines, const QString &lanSuffix, tTZRuleFil
            && ReadSection(lines, QStringLiteral("<dst2.end>"), QStringLiteral("</dst2.end>"), file.Dst2End, error)
            && ReadSection(lines, QStringLiteral("<dsth.start>"), QStringLiteral("</dsth.start>"), file.DstHStart, error)
            && ReadSection(lines, QStringLiteral("<dsth.end>"), QStringLiteral("</dsth.end>"), file.DstHEnd, error);
+}
+
+bool RuleLinesFromBytes(const QByteArray &data, QStringList &lines, QString *error)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(data);
+    if (utf8.hasError() || data.size() > MaxRuleFileBytes) {
+        setError(error, AtlasText("tzErrFile", "the file is not UTF-8 text of at most 4 MiB"));
+        return false;
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.remove(QLatin1Char('\r'));
+    lines = text.split(QLatin1Char('\n'));
+    return true;
+}
+
+bool LoadRuleFile(const QString &path, QStringList &lines, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setError(error, f.errorString());
+        return false;
+    }
+    if (f.size() > MaxRuleFileBytes) {
+        setError(error, AtlasText("tzErrFile", "the file is not UTF-8 text of at most 4 MiB"));
+        return false;
+    }
+    return RuleLinesFromBytes(f.read(MaxRuleFileBytes + 1), lines, error);
 }

@@ -4,6 +4,7 @@
 // daylight-saving change rules. Reading checks every field, so a determination never
 // computes with a half-read file.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -64,8 +65,20 @@ bool ReadZones(const QStringList &lines, const QString &lanSuffix, tTZRuleFile &
 bool ReadSection(const QStringList &lines, const QString &startTag, const QString &endTag,
                  tTZRuleList &target, QString *error);
 
-// The whole file: ReadZones and the six sections.
+// The whole file: ReadZones and the six sections. Refuses, naming the line, what a rule
+// file cannot mean: control characters or overlong lines, years outside 1..9999, a month
+// or day the calendar does not have, a time of day past 24:00, a zone offset beyond
+// 15 hours, a weekday code outside the table, zone periods or rules out of order.
 bool ReadRuleFile(const QStringList &lines, const QString &lanSuffix, tTZRuleFile &file, QString *error);
+
+// Rule files are a few kilobytes; a far larger one is not one.
+inline constexpr qint64 MaxRuleFileBytes = 4 * 1024 * 1024;
+
+// The lines of a rule file's bytes (UTF-8, at most MaxRuleFileBytes; a byte-order mark and
+// carriage returns dropped); false with a reason otherwise.
+bool RuleLinesFromBytes(const QByteArray &data, QStringList &lines, QString *error);
+// The same from a file.
+bool LoadRuleFile(const QString &path, QStringList &lines, QString *error);
 
 // "h" or "h:mm" in whole minutes; false for any other text.
 bool ParseRuleHour(const QString &text, qint32 &minutes);

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include "tz/TZRuleFile.h"
+
 #include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "RuleKey.h"
@@ -120,7 +122,13 @@ private slots:
                 const QString key = PlaceRuleKey(r, codes[i]);
                 if (checkedKeys.contains(key))
                     continue;
-                QVERIFY2(QFile::exists(AtlasDir() + RuleFileName(key)), qPrintable(full));
+                // The rule file is there and passes the reader's checks.
+                QStringList lines;
+                tTZRuleFile file;
+                QString error;
+                QVERIFY2(LoadRuleFile(AtlasDir() + RuleFileName(key), lines, &error)
+                             && ReadRuleFile(lines, QString(), file, &error),
+                         qPrintable(full + ": " + error));
                 checkedKeys.insert(key);
             }
             places += all.FullNames.size();

@@ -128,22 +128,87 @@ private slots:
         Q_UNUSED(year);
     }
 
-    void codeOutsideTableIsReportedAndTakenAsFirstDay_data()
+    // What a rule file cannot mean is refused when it is read, naming the line, so that a
+    // shipped, downloaded or hand-made file never gives a wrong zone from some year on.
+    void impossibleValuesAreRefusedNamingTheLine_data()
     {
-        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("line");
+        const auto start = [](const QString &rule) {
+            return rules(QStringLiteral("<dst1.start>\n1900,4,1,2\n") + rule + QStringLiteral("\n</dst1.start>\n"));
+        };
+        // rules() puts the zone line on line 4 and the dst1 section's second line on line 8.
         for (int code : {-12, -27, -41, -101})
-            QTest::addRow("%d", code) << code;
+            QTest::addRow("weekday code %d", code) << start(QStringLiteral("1950,4,%1,2").arg(code)) << 8;
+        QTest::newRow("month 13") << start("1950,13,1,2") << 8;
+        QTest::newRow("month 0") << start("1950,0,1,2") << 8;
+        QTest::newRow("31 April") << start("1950,4,31,2") << 8;
+        QTest::newRow("hour 1000") << start("1950,4,1,1000") << 8;
+        QTest::newRow("hour 24:30") << start("1950,4,1,24:30") << 8;
+        QTest::newRow("year 2147483647") << start("2147483647,4,1,2") << 8;
+        QTest::newRow("20-digit year") << start("19500000000000000000,4,1,2") << 8;
+        QTest::newRow("rules out of order") << start("1850,4,1,2") << 8;
+        QTest::newRow("rule year repeated") << start("1900,5,1,2") << 8;
+        QTest::newRow("offset +42") << rules("", "1900,1,1,+42,XXT,XXT\n") << 4;
+        QTest::newRow("offset -15:01") << rules("", "1900,1,1,-15:01,XXT,XXT\n") << 4;
+        QTest::newRow("zone month 13") << rules("", "1900,13,1,+1,CET,MEZ\n") << 4;
+        QTest::newRow("zone hour 25") << rules("", "1900,1,1,+1,CET,MEZ,25\n") << 4;
+        QTest::newRow("zone year 0") << rules("", "0,1,1,+1,CET,MEZ\n") << 4;
+        QTest::newRow("zones out of order") << rules("", "1900,1,1,+1,CET,MEZ\n1890,1,1,+5,XXT,XXT\n") << 5;
+        QTest::newRow("NUL in a name") << rules("", QStringLiteral("1900,1,1,+1,C") + QChar(0) + QStringLiteral("ET,MEZ\n")) << 4;
+        QTest::newRow("line of 10,000 characters") << rules(QStringLiteral("<messages>\n-1,-1|") + QString(10000, u'x') + QStringLiteral("|y\n</messages>\n")) << 7;
+        QTest::newRow("message years reversed") << rules("<messages>\n1990,1980|a|b\n</messages>\n") << 7;
+        QString many = QStringLiteral("<messages>\n");
+        for (int i = 0; i < 20000; ++i)
+            many += QStringLiteral("-1,-1|note|Notiz\n");
+        QTest::newRow("20,000 messages") << rules(many + QStringLiteral("</messages>\n")) << 6;
     }
-    void codeOutsideTableIsReportedAndTakenAsFirstDay()
+    void impossibleValuesAreRefusedNamingTheLine()
     {
-        QFETCH(int, code);
-        const QString file = rules(QStringLiteral("<dst1.start>\n1900,4,%1,2:30\n</dst1.start>\n<dst1.end>\n1900,10,1,0\n</dst1.end>\n").arg(code));
-        const tRun before = run(file, QStringLiteral("01.04.2020"), QStringLiteral("01:59"));
-        const tRun at = run(file, QStringLiteral("01.04.2020"), QStringLiteral("02:00"));
-        QVERIFY(before.Ok && at.Ok);
-        QCOMPARE(before.Result.DST, QStringLiteral("0"));
-        QCOMPARE(at.Result.DST, QStringLiteral("1")); // the whole hour: 2:30 counts as 2:00
-        QCOMPARE(at.Informed, QStringList{MultilineText(QStringLiteral("aMsgRuleErr"), 2)});
+        QFETCH(QString, file);
+        QFETCH(int, line);
+        const tRun r = run(file, QStringLiteral("01.07.2000"), QStringLiteral("12:00"));
+        QVERIFY(!r.Ok);
+        QVERIFY2(r.Error.startsWith(QStringLiteral("line %1: ").arg(line)), qPrintable(r.Error.left(200)));
+        QVERIFY(r.Informed.isEmpty());
+        QVERIFY(r.Result.TZ.isEmpty());
+    }
+
+    void refusalIsToldInTheLanguage()
+    {
+        tLangData german;
+        QString error;
+        QVERIFY2(german.LoadLangFile(QStringLiteral(KESTROM_SOURCE_DIR "/data/res_de.lng"), &error), qPrintable(error));
+        SetAppLanguage(&german);
+        const tRun r = run(rules("<dst1.start>\n1950,4,31,2\n</dst1.start>\n"), "01.07.2000", "12:00");
+        SetAppLanguage(&m_lang);
+        QVERIFY(!r.Ok);
+        QCOMPARE(r.Error, QStringLiteral("Zeile 7: dieses Datum gibt es nicht"));
+    }
+
+    void ruleFileBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("plain") << QByteArray("<zone.start>\r\n1900,1,1,+1,CET,MEZ\r\n</zone.start>\r\n") << true;
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf<zone.start>\n1900,1,1,+1,CET,MEZ\n</zone.start>\n") << true;
+        QTest::newRow("not UTF-8") << QByteArray("<zone.start>\n1900,1,1,+1,CET,M\xc4Z\n</zone.start>\n") << false;
+        QTest::newRow("over 4 MiB") << QByteArray(4 * 1024 * 1024 + 1, '\n') << false;
+    }
+    void ruleFileBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, ok);
+        QStringList lines;
+        QString error;
+        QCOMPARE(RuleLinesFromBytes(bytes, lines, &error), ok);
+        if (ok) {
+            tTZRuleFile file;
+            QVERIFY2(ReadRuleFile(lines, QString(), file, &error), qPrintable(error));
+            QCOMPARE(file.Zones.size(), size_t(1));
+        } else {
+            QVERIFY(!error.isEmpty());
+        }
     }
 
     void daylightSavingState_data()
