@@ -130,9 +130,11 @@ void TLoadAtlasForm::IndexFetched(bool ok, const QString &detail)
 
 void TLoadAtlasForm::BuildAvailable()
 {
-    const QString index = ReadCountryIndex(AtlasDir + kIndex);
+    // One pass over the index: a large index keeps the window responsive.
+    const QString text = ReadCountryIndex(AtlasDir + kIndex);
+    const QHash<QString, tCountryNames> index = ParseCountryIndex(text);
     std::vector<std::pair<QString, QString>> countries;
-    for (const QString &code : IndexCountryCodes(index)) {
+    for (const QString &code : IndexCountryCodes(text)) {
         QString name;
         if (CountryName(index, code, LanSuffix, name))
             countries.emplace_back(name, code);

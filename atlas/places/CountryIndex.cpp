@@ -17,25 +17,64 @@ QString ReadCountryIndex(const QString &filePath)
     return QString::fromUtf8(f.readAll());
 }
 
-bool CountryName(const QString &indexText, const QString &code, const QString &lanSuffix, QString &name)
+namespace {
+
+// The names of one index line "|CC|English~German<...", or false for another line.
+bool ParseIndexLine(QStringView line, QString &code, tCountryNames &names)
 {
-    const QString tag = QLatin1Char('|') + code.toUpper() + QLatin1Char('|');
-    const qsizetype at = indexText.indexOf(tag);
-    if (at < 0 || code.isEmpty())
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    if (line.startsWith(QChar(0xFEFF)))
+        line = line.mid(1);
+    if (!line.startsWith(u'|'))
         return false;
-    const qsizetype english = at + tag.size();
-    const qsizetype tilde = indexText.indexOf(QLatin1Char('~'), english);
+    const qsizetype bar = line.indexOf(u'|', 1);
+    if (bar < 2)
+        return false;
+    const qsizetype tilde = line.indexOf(u'~', bar + 1);
     if (tilde < 0)
         return false;
+    const qsizetype lt = line.indexOf(u'<', tilde + 1);
+    code = line.mid(1, bar - 1).toString();
+    names.English = line.mid(bar + 1, tilde - bar - 1).toString();
+    names.German = lt < 0 ? QString() : line.mid(tilde + 1, lt - tilde - 1).toString();
+    names.HasGerman = lt >= 0;
+    return true;
+}
+
+} // namespace
+
+QHash<QString, tCountryNames> ParseCountryIndex(const QString &indexText)
+{
+    QHash<QString, tCountryNames> index;
+    for (QStringView line : QStringView(indexText).split(u'\n')) {
+        QString code;
+        tCountryNames names;
+        if (ParseIndexLine(line, code, names) && !index.contains(code))
+            index.insert(code, names);
+    }
+    return index;
+}
+
+bool CountryName(const QHash<QString, tCountryNames> &index, const QString &code, const QString &lanSuffix,
+                 QString &name)
+{
+    const auto it = index.constFind(code.toUpper());
+    if (code.isEmpty() || it == index.constEnd())
+        return false;
     if (lanSuffix != QLatin1String("_de")) {
-        name = indexText.mid(english, tilde - english);
+        name = it->English;
         return true;
     }
-    const qsizetype lt = indexText.indexOf(QLatin1Char('<'), tilde + 1);
-    if (lt < 0)
+    if (!it->HasGerman)
         return false;
-    name = indexText.mid(tilde + 1, lt - tilde - 1);
+    name = it->German;
     return true;
+}
+
+bool CountryName(const QString &indexText, const QString &code, const QString &lanSuffix, QString &name)
+{
+    return CountryName(ParseCountryIndex(indexText), code, lanSuffix, name);
 }
 
 void InstalledCountries(const QString &atlasDir, const QString &lanSuffix, QStringList &codes,
@@ -44,7 +83,7 @@ void InstalledCountries(const QString &atlasDir, const QString &lanSuffix, QStri
     codes.clear();
     names.clear();
     const QDir dir(atlasDir);
-    const QString index = ReadCountryIndex(dir.filePath(QStringLiteral("countries.idx")));
+    const QHash<QString, tCountryNames> index = ParseCountryIndex(ReadCountryIndex(dir.filePath(QStringLiteral("countries.idx"))));
 
     // Names and codes stay together as pairs while sorting, so that a code can never end up
     // beside another country's name.

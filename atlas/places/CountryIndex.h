@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -8,8 +9,22 @@
 // The index's text; a missing or unreadable file counts as empty.
 QString ReadCountryIndex(const QString &filePath);
 
-// The name of the upper-cased code from the index text: German for the language suffix
-// "_de", English otherwise. False (and no change) when the index has no entry for it.
+struct tCountryNames
+{
+    QString English, German;
+    bool HasGerman = false; // the line has the "<" that ends the German name
+};
+
+// The index read once, in time linear in its size: each line that begins "|CODE|" gives its
+// code's names (the first line of a code wins). A code is only ever taken from the start of
+// a line, never from another line's text.
+QHash<QString, tCountryNames> ParseCountryIndex(const QString &indexText);
+
+// The name of the upper-cased code: German for the language suffix "_de", English otherwise.
+// False (and no change) when the index has no entry for it.
+bool CountryName(const QHash<QString, tCountryNames> &index, const QString &code, const QString &lanSuffix,
+                 QString &name);
+// The same on the index text (parses it; for a single look-up).
 bool CountryName(const QString &indexText, const QString &code, const QString &lanSuffix, QString &name);
 
 // The countries whose place database ("places_<code>.db3") is in the atlas folder, as two

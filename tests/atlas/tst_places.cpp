@@ -290,13 +290,18 @@ private slots:
         QTest::newRow("other suffix") << "AT" << "_fr" << "Austria";
         QTest::newRow("missing") << "FR" << "" << "";
         QTest::newRow("empty code") << "" << "" << "";
+        // A code only counts at the start of a line: "|IT|" in the tail of the Austrian line
+        // is no entry.
+        QTest::newRow("code in another line's tail") << "IT" << "" << "";
+        QTest::newRow("second line of a code") << "CH" << "" << "Switzerland";
     }
     void countryIndex()
     {
         QFETCH(QString, code);
         QFETCH(QString, suffix);
         QFETCH(QString, name);
-        const QString index = QString::fromUtf8("|DE|Germany~Deutschland<x\n|AT|Austria~Österreich<\n");
+        const QString index = QString::fromUtf8("\xEF\xBB\xBF|DE|Germany~Deutschland<x\r\n|AT|Austria~Österreich<|IT|x~y<\n"
+                                                "|CH|Switzerland~Schweiz<\n|CH|Other~Andere<\n");
         QString got;
         QCOMPARE(CountryName(index, code, suffix, got), !name.isEmpty());
         QCOMPARE(got, name);
