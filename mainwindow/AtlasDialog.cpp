@@ -143,7 +143,7 @@ void TAtlasDialog::atlas_Search()
     PlacesList.clear();
 
     const QString cc = SelectedCountryCode();
-    const tPlaceDatabase::tSearchResult found = PlacesDB.Search(Prepare(ui->atlas_place->text()));
+    const tPlaceDatabase::tSearchResult found = PlacesDB.Search(Prepare(ui->atlas_place->text()), MaxListedPlaces);
     if (!found.Ok) {
         // The file is there but cannot be searched: damaged, not "not found".
         qCWarning(lcUi) << "place database of" << cc << "cannot be searched:" << found.Error;
@@ -158,6 +158,8 @@ void TAtlasDialog::atlas_Search()
         lines.append(PlaceDisplayLine(full, isUS, regions));
     PlacesList = found.FullNames;
     ui->lb_places->addItems(lines);
+    if (found.Truncated)
+        SimpleMessage(GetTrans(QStringLiteral("aMsgTooManyPlaces")).arg(MaxListedPlaces));
     if (found.Skipped > 0)
         SimpleMessage(GetTrans(QStringLiteral("aMsgBadPlaces")) + QLatin1Char(' ') + QString::number(found.Skipped));
 }

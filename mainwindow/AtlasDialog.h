@@ -24,6 +24,8 @@ public:
     // installed countries (codes and names, same index), the preselected country index (-1:
     // none) and the service that asks the repeated-hour question (nullptr answers No).
     QString AtlasDir, LanSuffix;
+    // A search lists at most this many places and says so when more match.
+    int MaxListedPlaces = 2000;
     QStringList CountryListShort, CountryListLong;
     int CountryTag = -1;
     tQuestionService *Questions = nullptr;

@@ -8,6 +8,7 @@
 #include "places/RegionList.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -29,11 +30,13 @@ void WriteRawDatabase(const QString &path, const QList<QVariant> &fullNames)
         QVERIFY(db.open());
         QSqlQuery q(db);
         QVERIFY(q.exec(QStringLiteral("CREATE TABLE placesdata (fullname, searchname)")));
+        QVERIFY(db.transaction());
         QVERIFY(q.prepare(QStringLiteral("INSERT INTO placesdata VALUES (?, 'X')")));
         for (const QVariant &v : fullNames) {
             q.bindValue(0, v);
             QVERIFY(q.exec());
         }
+        QVERIFY(db.commit());
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("raw"));
@@ -277,6 +280,106 @@ private slots:
         const auto found = db.Search(QStringLiteral("PLACE"));
         QVERIFY(!found.Ok);
         QVERIFY2(!found.Error.isEmpty(), "the reason is kept");
+    }
+
+    // A database that would run code of its own, or compute its rows, is refused when it
+    // is opened: nothing of it runs on the window's thread.
+    void codeInTheDatabaseIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("schema");
+        QTest::newRow("endless view") << QStringList{
+            "CREATE VIEW placesdata AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+            "SELECT 'X,1,1,1' AS fullname, 'X' AS searchname FROM n"};
+        QTest::newRow("view of huge blobs") << QStringList{
+            "CREATE VIEW placesdata AS SELECT zeroblob(500000000) AS fullname, 'X' AS searchname"};
+        QTest::newRow("trigger") << QStringList{"CREATE TABLE placesdata (fullname, searchname)",
+                                                "CREATE TABLE log (x)",
+                                                "CREATE TRIGGER t AFTER INSERT ON log BEGIN SELECT 1; END"};
+        QTest::newRow("view beside the table") << QStringList{"CREATE TABLE placesdata (fullname, searchname)",
+                                                              "CREATE VIEW other AS SELECT 1"};
+        QTest::newRow("generated column") << QStringList{
+            "CREATE TABLE placesdata (name, fullname GENERATED ALWAYS AS (name || ',1,1,1'), searchname)"};
+        QTest::newRow("columns missing") << QStringList{"CREATE TABLE placesdata (a, b)"};
+        QTest::newRow("no table") << QStringList{"CREATE TABLE other (fullname, searchname)"};
+    }
+    void codeInTheDatabaseIsRefused()
+    {
+        QFETCH(QStringList, schema);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("places_xx.db3"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const QString &sql : schema)
+                QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        tPlaceDatabase db;
+        QString error;
+        QVERIFY(!db.Open(path, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!db.IsOpen());
+    }
+
+    // The file is only read: a database left in WAL mode gets no -wal or -shm beside it, and
+    // searching it writes nothing.
+    void openingWritesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("places_xx.db3"));
+        QString error;
+        QVERIFY2(WritePlaceDatabase(path, {QStringLiteral("Alpha,1,10,50")}, &error), qPrintable(error));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        QVERIFY(!QFile::exists(path + "-wal"));
+        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        tPlaceDatabase db;
+        QVERIFY2(db.Open(path, &error), qPrintable(error));
+        QCOMPARE(db.Search(QStringLiteral("ALPHA")).FullNames, QStringList{"Alpha,1,10,50"});
+        QCOMPARE(db.RowCount(), qint64(1));
+        QVERIFY(!QFile::exists(path + "-wal"));
+        QVERIFY(!QFile::exists(path + "-shm"));
+        db.Close();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"places_xx.db3"});
+    }
+
+    // A search lists at most the rows asked for and says that more matched; a query that runs
+    // past its time limit stops and fails with that reason instead of holding the window.
+    void searchesAreBounded()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("places_xx.db3"));
+        QList<QVariant> rows;
+        for (int i = 0; i < 200000; ++i)
+            rows << QVariant(QStringLiteral("P%1,1,10,50").arg(i));
+        WriteRawDatabase(path, rows); // no index: a search reads every row
+        tPlaceDatabase db;
+        QVERIFY(db.Open(path));
+        const auto some = db.Search(QString(), 100);
+        QVERIFY(some.Ok);
+        QCOMPARE(some.FullNames.size(), 100);
+        QVERIFY(some.Truncated);
+        const auto exact = db.Search(QString(), 200000);
+        QVERIFY(exact.Ok && !exact.Truncated);
+        QCOMPARE(exact.FullNames.size(), 200000);
+
+        db.QueryTimeLimitMs = 0;
+        const auto late = db.Search(QStringLiteral("NOTHERE"));
+        QVERIFY(!late.Ok);
+        QVERIFY2(late.Error.contains(QStringLiteral("longer")), qPrintable(late.Error));
     }
 
     void countryIndex_data()
