@@ -1,9 +1,14 @@
 #include "AtlasArchive.h"
 
+#include "AtlasLog.h"
+#include "AtlasText.h"
 #include "RuleKey.h"
 #include "places/PlaceDatabase.h"
+#include "places/PlaceRecord.h"
+#include "tz/TZRuleFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,6 +18,10 @@
 
 #include <unzip.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -22,6 +31,12 @@ constexpr unsigned long kFlagEncrypted = 1;
 constexpr int kHostUnix = 3;
 constexpr unsigned long kFileTypeMask = 0170000;
 constexpr unsigned long kRegularFile = 0100000;
+constexpr quint64 kZip64Marker = 0xffffffffULL;
+// A country's places lie in the box of the shipped country, give or take this much.
+constexpr double kBoxMargin = 0.5;
+
+const QString kStagingPrefix = QStringLiteral(".install-");
+const QString kCommittedPrefix = QStringLiteral(".commit-");
 
 struct tUnzCloser
 {
@@ -32,14 +47,50 @@ using tUnzFile = std::unique_ptr<void, tUnzCloser>;
 struct tEntry
 {
     QString Name;
-    qint64 Size = 0;
+    qint64 Size = 0;        // unpacked
+    qint64 Packed = 0;      // its data in the archive
+    quint64 DataStart = 0;  // where that data begins
 };
 
 QString Fail(tInstallReport &r, const QString &why)
 {
     r.Ok = false;
     r.Detail = why;
+    qCWarning(lcAtlas) << "atlas archive refused:" << why;
     return why;
+}
+
+bool IsDatabase(const QString &name) { return name.endsWith(QLatin1String(".db3")); }
+bool IsRuleFile(const QString &name) { return name.startsWith(QLatin1String("tz_")); }
+
+// Sizes marked 0xFFFFFFFF stand in the zip64 field (id 1) of the central record's extra
+// data, in the order uncompressed, compressed.
+void ReadZip64Sizes(const QByteArray &extra, quint64 &uncompressed, quint64 &compressed)
+{
+    const bool needU = uncompressed == kZip64Marker, needC = compressed == kZip64Marker;
+    if (!needU && !needC)
+        return;
+    auto le = [&](qsizetype at, int bytes) {
+        quint64 v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = v << 8 | quint8(extra[at + i]);
+        return v;
+    };
+    for (qsizetype at = 0; at + 4 <= extra.size();) {
+        const quint64 id = le(at, 2), len = le(at + 2, 2);
+        const qsizetype data = at + 4;
+        if (data + qsizetype(len) > extra.size())
+            return;
+        if (id == 1) {
+            qsizetype p = data;
+            if (needU && p + 8 <= data + qsizetype(len))
+                uncompressed = le(p, 8), p += 8;
+            if (needC && p + 8 <= data + qsizetype(len))
+                compressed = le(p, 8);
+            return;
+        }
+        at = data + qsizetype(len);
+    }
 }
 
 // The entry's name and the checks that need only its header.
@@ -48,38 +99,54 @@ bool CheckHeader(unzFile zip, const QString &country, const tArchiveLimits &limi
 {
     unz_file_info64 info{};
     char name[512];
-    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
-        why = QStringLiteral("an entry header cannot be read");
+    QByteArray extra(65535, '\0');
+    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, extra.data(), uLong(extra.size()), nullptr, 0)
+        != UNZ_OK) {
+        why = AtlasText("arHeader", "an entry header cannot be read");
         return false;
     }
+    extra.truncate(qsizetype(std::min<quint64>(info.size_file_extra, quint64(extra.size()))));
     // A name longer than the buffer, or one with a NUL inside, is not one of ours.
     if (info.size_filename >= sizeof name || qstrlen(name) != info.size_filename) {
-        why = QStringLiteral("an entry has an unreadable name");
+        why = AtlasText("arName", "an entry has an unreadable name");
         return false;
     }
     entry.Name = QString::fromUtf8(name, qsizetype(info.size_filename));
     if (!IsAtlasArchiveEntryName(entry.Name, country)) {
-        why = QStringLiteral("unexpected entry \"%1\"").arg(entry.Name);
+        why = AtlasText("arUnexpected", "unexpected entry \"%1\"").arg(entry.Name.left(80));
         return false;
     }
     if (info.flag & kFlagEncrypted) {
-        why = QStringLiteral("entry \"%1\" is encrypted").arg(entry.Name);
+        why = AtlasText("arEncrypted", "entry \"%1\" is encrypted").arg(entry.Name);
         return false;
     }
     if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
-        why = QStringLiteral("entry \"%1\" uses an unknown compression").arg(entry.Name);
+        why = AtlasText("arMethod", "entry \"%1\" uses an unknown compression").arg(entry.Name);
         return false;
     }
     const unsigned long type = (info.external_fa >> 16) & kFileTypeMask;
     if ((info.version >> 8) == kHostUnix && type != 0 && type != kRegularFile) {
-        why = QStringLiteral("entry \"%1\" is a link or special file").arg(entry.Name);
+        why = AtlasText("arLink", "entry \"%1\" is a link or special file").arg(entry.Name);
         return false;
     }
-    if (info.uncompressed_size > quint64(limits.MaxEntryBytes)) {
-        why = QStringLiteral("entry \"%1\" is too large").arg(entry.Name);
+    quint64 size = info.uncompressed_size, packed = info.compressed_size;
+    ReadZip64Sizes(extra, size, packed);
+    // Each kind no larger than its reader takes: rule files and region lists are read whole.
+    const qint64 cap = IsDatabase(entry.Name) ? limits.MaxEntryBytes : limits.MaxTextBytes;
+    if (size > quint64(cap) || packed > quint64(limits.MaxTotalBytes)) {
+        why = AtlasText("arTooLarge", "entry \"%1\" is too large").arg(entry.Name);
         return false;
     }
-    entry.Size = qint64(info.uncompressed_size);
+    entry.Size = qint64(size);
+    entry.Packed = qint64(packed);
+    // Where the entry's data begins: two directory records pointing at one stream would
+    // unpack it twice.
+    if (unzOpenCurrentFile(zip) != UNZ_OK) {
+        why = AtlasText("arDamaged", "entry \"%1\" is damaged").arg(entry.Name);
+        return false;
+    }
+    entry.DataStart = unzGetCurrentFileZStreamPos64(zip);
+    unzCloseCurrentFile(zip);
     return true;
 }
 
@@ -87,23 +154,26 @@ bool CheckHeader(unzFile zip, const QString &country, const tArchiveLimits &limi
 // cannot fill the disk), and lets the library check the CRC at the end.
 bool ExtractCurrent(unzFile zip, const tEntry &entry, const QString &path, QString &why)
 {
+    const QString damaged = AtlasText("arDamaged", "entry \"%1\" is damaged").arg(entry.Name);
     if (unzOpenCurrentFile(zip) != UNZ_OK) {
-        why = QStringLiteral("entry \"%1\" cannot be opened").arg(entry.Name);
+        why = damaged;
         return false;
     }
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    auto cannotWrite = [&] {
         unzCloseCurrentFile(zip);
-        why = QStringLiteral("cannot write %1: %2").arg(path, out.errorString());
+        why = AtlasText("arWrite", "cannot write %1: %2").arg(path, out.errorString());
         return false;
-    }
+    };
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return cannotWrite();
     std::vector<char> buf(1 << 16);
     qint64 total = 0;
     for (;;) {
         const int n = unzReadCurrentFile(zip, buf.data(), unsigned(buf.size()));
         if (n < 0) {
             unzCloseCurrentFile(zip);
-            why = QStringLiteral("entry \"%1\" is damaged").arg(entry.Name);
+            why = damaged;
             return false;
         }
         if (n == 0)
@@ -111,53 +181,170 @@ bool ExtractCurrent(unzFile zip, const tEntry &entry, const QString &path, QStri
         total += n;
         if (total > entry.Size) {
             unzCloseCurrentFile(zip);
-            why = QStringLiteral("entry \"%1\" is larger than its header says").arg(entry.Name);
+            why = AtlasText("arLarger", "entry \"%1\" is larger than its header says").arg(entry.Name);
             return false;
         }
-        if (out.write(buf.data(), n) != n) {
-            unzCloseCurrentFile(zip);
-            why = QStringLiteral("cannot write %1: %2").arg(path, out.errorString());
-            return false;
-        }
+        if (out.write(buf.data(), n) != n)
+            return cannotWrite();
     }
+    // A full disk shows at the latest here, with its own reason.
+    if (!out.flush())
+        return cannotWrite();
     const int closed = unzCloseCurrentFile(zip);
-    if (closed == UNZ_CRCERROR || total != entry.Size) {
-        why = QStringLiteral("entry \"%1\" is damaged (checksum)").arg(entry.Name);
+    if (closed != UNZ_OK || total != entry.Size) {
+        why = damaged;
         return false;
     }
-    if (closed != UNZ_OK || !out.flush()) {
-        why = QStringLiteral("entry \"%1\" cannot be read completely").arg(entry.Name);
+    out.close();
+    if (out.error() != QFileDevice::NoError) {
+        why = AtlasText("arWrite", "cannot write %1: %2").arg(path, out.errorString());
         return false;
     }
     return true;
 }
 
-// The extracted files are what they claim to be: databases with the places table, and
-// text files in UTF-8.
-bool Verify(const QString &dir, const QList<tEntry> &entries, QString &why)
+// The box of the country's shipped places; false when there is none to compare with.
+bool ShippedBox(const tArchiveLimits &limits, const QString &country, double box[4], qint64 &count)
 {
+    if (limits.ShippedAtlasDir.isEmpty())
+        return false;
+    const QString path = QDir(limits.ShippedAtlasDir).filePath(QStringLiteral("places_") + country.toLower() + QStringLiteral(".db3"));
+    tPlaceDatabase db;
+    if (!QFileInfo::exists(path) || !db.Open(path))
+        return false;
+    const auto all = db.Search(QString());
+    bool any = false;
+    for (const QString &full : all.FullNames) {
+        tPlaceRecord p;
+        if (!ParsePlaceRecord(full, p))
+            continue;
+        if (!any)
+            box[0] = box[1] = p.Lon, box[2] = box[3] = p.Lat, any = true;
+        box[0] = std::min(box[0], p.Lon), box[1] = std::max(box[1], p.Lon);
+        box[2] = std::min(box[2], p.Lat), box[3] = std::max(box[3], p.Lat);
+    }
+    count = all.FullNames.size();
+    return any;
+}
+
+// The place database: a plain table of readable places, a plausible number of them, all in
+// the country. Gives the rule keys its places use.
+bool VerifyPlaces(const QString &path, const QString &name, const QString &country, const tArchiveLimits &limits,
+                  QSet<QString> &ruleKeys, QString &why)
+{
+    tPlaceDatabase db;
+    QString reason;
+    const auto notPlaces = [&](const QString &r) {
+        why = AtlasText("arNotPlaces", "\"%1\" is no place database: %2").arg(name, r);
+        return false;
+    };
+    if (!db.Open(path, &reason))
+        return notPlaces(reason);
+    double box[4] = {0, 0, 0, 0};
+    qint64 shipped = 0;
+    const bool haveBox = ShippedBox(limits, country, box, shipped);
+    const qint64 rows = db.RowCount(&reason);
+    if (rows < 0)
+        return notPlaces(reason);
+    // Far more places than the shipped country has is no update of it.
+    const qint64 most = haveBox ? std::min(limits.MaxPlaces, shipped * 10 + 1000) : limits.MaxPlaces;
+    if (rows == 0 || rows > most) {
+        why = AtlasText("arCount", "\"%1\" holds an implausible number of places (%2)").arg(name).arg(rows);
+        return false;
+    }
+    const auto all = db.Search(QString());
+    if (!all.Ok)
+        return notPlaces(all.Error);
+    if (all.Skipped > 0 || all.FullNames.size() != rows) {
+        why = AtlasText("arBadPlace", "\"%1\" holds places that cannot be read").arg(name);
+        return false;
+    }
+    for (const QString &full : all.FullNames) {
+        tPlaceRecord p;
+        if (!ParsePlaceRecord(full, p)) {
+            why = AtlasText("arBadPlace", "\"%1\" holds places that cannot be read").arg(name) + QStringLiteral(": ")
+                  + full.left(80);
+            return false;
+        }
+        if (haveBox && (p.Lon < box[0] - kBoxMargin || p.Lon > box[1] + kBoxMargin || p.Lat < box[2] - kBoxMargin
+                        || p.Lat > box[3] + kBoxMargin)) {
+            why = AtlasText("arOutside", "the place \"%1\" lies outside %2").arg(p.Name.left(80), country);
+            return false;
+        }
+        const QString key = PlaceRuleKey(p, country);
+        if (!IsValidRuleKey(key)) {
+            why = AtlasText("arBadPlace", "\"%1\" holds places that cannot be read").arg(name) + QStringLiteral(": ")
+                  + full.left(80);
+            return false;
+        }
+        ruleKeys.insert(key);
+    }
+    return true;
+}
+
+// The extracted files are what they claim to be, read by the program's own readers.
+bool Verify(const QString &dir, const QString &country, const QList<tEntry> &entries, const tArchiveLimits &limits,
+            QString &why)
+{
+    QSet<QString> ruleKeys;
+    for (const tEntry &e : entries)
+        if (IsDatabase(e.Name) && !VerifyPlaces(dir + QLatin1Char('/') + e.Name, e.Name, country, limits, ruleKeys, why))
+            return false;
     for (const tEntry &e : entries) {
         const QString path = dir + QLatin1Char('/') + e.Name;
-        if (e.Name.endsWith(QLatin1String(".db3"))) {
-            tPlaceDatabase db;
-            if (!db.Open(path) || !db.Search(QStringLiteral("\x01")).Ok) {
-                why = QStringLiteral("\"%1\" is no place database").arg(e.Name);
+        if (IsRuleFile(e.Name)) {
+            QStringList lines;
+            tTZRuleFile file;
+            QString reason;
+            if (!LoadRuleFile(path, lines, &reason) || !ReadRuleFile(lines, QString(), file, &reason)) {
+                why = AtlasText("arRuleFile", "\"%1\" cannot be used: %2").arg(e.Name, reason);
                 return false;
             }
-            continue;
-        }
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            why = QStringLiteral("\"%1\" cannot be read").arg(e.Name);
-            return false;
-        }
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString text = utf8.decode(f.readAll());
-        if (utf8.hasError()) {
-            why = QStringLiteral("\"%1\" is no UTF-8 text").arg(e.Name);
-            return false;
+            // A country brings only the rules of its own places: never another country's.
+            if (!ruleKeys.contains(e.Name.mid(3, e.Name.size() - 7))) {
+                why = AtlasText("arRuleUnused", "\"%1\" is a rule file that no place of the archive uses").arg(e.Name);
+                return false;
+            }
+        } else if (!IsDatabase(e.Name)) {
+            QFile f(path);
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString text = f.open(QIODevice::ReadOnly) ? utf8.decode(f.read(limits.MaxTextBytes + 1)) : QString();
+            if (utf8.hasError() || text.contains(QChar(0)) || text.count(QLatin1Char('\n')) > limits.MaxRegions) {
+                why = AtlasText("arRegions", "\"%1\" is no region list in UTF-8").arg(e.Name);
+                return false;
+            }
         }
     }
+    return true;
+}
+
+bool RemoveTree(const QString &path)
+{
+    return QDir(path).removeRecursively();
+}
+
+// Moves every file of a committed folder into the atlas folder (each rename replaces the
+// old file at once), then removes the folder. Safe to run again after a kill.
+bool FinishCommitted(const QString &committed, const QString &atlasDir, QStringList *moved, QString *why,
+                     const std::function<void(int)> &afterStep, int &step)
+{
+    const QDir atlas(atlasDir);
+    const QStringList files = QDir(committed).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &name : files) {
+        const QString target = atlas.filePath(name);
+        // rename(2) replaces the old file in one step; QFile::rename would not replace it.
+        if (::rename(QFile::encodeName(QDir(committed).filePath(name)).constData(), QFile::encodeName(target).constData())
+            != 0) {
+            if (why)
+                *why = AtlasText("arReplace", "cannot replace %1: %2").arg(target, QString::fromLocal8Bit(strerror(errno)));
+            return false;
+        }
+        if (moved)
+            moved->append(name);
+        if (afterStep)
+            afterStep(++step);
+    }
+    RemoveTree(committed);
     return true;
 }
 
@@ -177,14 +364,62 @@ bool IsAtlasArchiveEntryName(const QString &name, const QString &countryCode)
     return false;
 }
 
+QStringList RecoverAtlasFolder(const QString &atlasDir, bool atStart)
+{
+    QStringList done;
+    const QDir atlas(atlasDir);
+    if (!atlas.exists())
+        return done;
+    const QFileInfoList entries =
+        atlas.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    static const QRegularExpression download(QStringLiteral("^[a-z]{2,3}\\.zip$"));
+    for (const QFileInfo &e : entries) {
+        const QString name = e.fileName();
+        if (e.isSymLink())
+            continue;
+        if (e.isDir() && name.startsWith(kCommittedPrefix)) {
+            int step = 0;
+            QString why;
+            if (FinishCommitted(e.filePath(), atlasDir, nullptr, &why, {}, step))
+                done << QStringLiteral("finished the interrupted installation %1").arg(name);
+            else
+                done << why;
+        } else if (e.isDir() && name.startsWith(kStagingPrefix)) {
+            RemoveTree(e.filePath());
+            done << QStringLiteral("removed %1").arg(name);
+        } else if (atStart && e.isFile()
+                   && (download.match(name).hasMatch() || name == QLatin1String("newcountries.idx"))) {
+            QFile::remove(e.filePath());
+            done << QStringLiteral("removed %1").arg(name);
+        }
+    }
+    for (const QString &line : std::as_const(done))
+        qCInfo(lcAtlas) << "atlas folder:" << line;
+    return done;
+}
+
 tInstallReport InstallAtlasArchive(const QString &zipPath, const QString &atlasDir,
                                    const QString &countryCode, const tArchiveLimits &limits)
 {
     tInstallReport r;
+    RecoverAtlasFolder(atlasDir, false);
+    int step = 0;
+    const auto stepDone = [&] {
+        if (limits.AfterStep)
+            limits.AfterStep(++step);
+    };
+
+    // An archive with no entry at all is only its end record.
+    QFile raw(zipPath);
+    if (raw.open(QIODevice::ReadOnly) && raw.size() == 22 && raw.read(4) == QByteArray("PK\x05\x06", 4)) {
+        Fail(r, AtlasText("arEmpty", "the archive is empty"));
+        return r;
+    }
+    raw.close();
     tUnzFile zip(unzOpen64(QFile::encodeName(zipPath).constData()));
     if (!zip) {
         r.NotAZip = true;
-        Fail(r, QStringLiteral("the file is no ZIP archive"));
+        Fail(r, AtlasText("arNotZip", "the file is no ZIP archive"));
         return r;
     }
 
@@ -192,12 +427,12 @@ tInstallReport InstallAtlasArchive(const QString &zipPath, const QString &atlasD
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) {
         r.NotAZip = true;
-        Fail(r, QStringLiteral("the archive's directory cannot be read"));
+        Fail(r, AtlasText("arDirectory", "the archive's directory is damaged"));
         return r;
     }
     if (global.number_entry == 0 || global.number_entry > quint64(limits.MaxEntries)) {
-        Fail(r, global.number_entry == 0 ? QStringLiteral("the archive is empty")
-                                         : QStringLiteral("the archive holds too many entries"));
+        Fail(r, global.number_entry == 0 ? AtlasText("arEmpty", "the archive is empty")
+                                         : AtlasText("arTooMany", "the archive holds too many entries"));
         return r;
     }
     QList<tEntry> entries;
@@ -205,89 +440,84 @@ tInstallReport InstallAtlasArchive(const QString &zipPath, const QString &atlasD
     qint64 total = 0;
     bool hasPlaces = false;
     QString why;
-    int step = unzGoToFirstFile(zip.get());
-    while (step == UNZ_OK) {
+    int walk = unzGoToFirstFile(zip.get());
+    while (walk == UNZ_OK) {
         tEntry e;
         if (!CheckHeader(zip.get(), countryCode, limits, e, why)) {
             Fail(r, why);
             return r;
         }
         if (names.contains(e.Name)) {
-            Fail(r, QStringLiteral("entry \"%1\" appears twice").arg(e.Name));
+            Fail(r, AtlasText("arTwice", "entry \"%1\" appears twice").arg(e.Name));
             return r;
         }
         names.insert(e.Name);
         total += e.Size;
         if (total > limits.MaxTotalBytes) {
-            Fail(r, QStringLiteral("the archive is too large when unpacked"));
+            Fail(r, AtlasText("arTotal", "the archive is too large when unpacked"));
             return r;
         }
-        hasPlaces = hasPlaces || e.Name.endsWith(QLatin1String(".db3"));
+        hasPlaces = hasPlaces || IsDatabase(e.Name);
         entries.append(e);
-        step = unzGoToNextFile(zip.get());
+        walk = unzGoToNextFile(zip.get());
     }
-    if (step != UNZ_END_OF_LIST_OF_FILE || quint64(entries.size()) != global.number_entry) {
-        Fail(r, QStringLiteral("the archive's directory is damaged"));
+    if (walk != UNZ_END_OF_LIST_OF_FILE || quint64(entries.size()) != global.number_entry) {
+        Fail(r, AtlasText("arDirectory", "the archive's directory is damaged"));
         return r;
     }
     if (!hasPlaces) {
-        Fail(r, QStringLiteral("the archive holds no place database"));
+        Fail(r, AtlasText("arNoPlaces", "the archive holds no place database"));
         return r;
+    }
+    // No two entries may share data (one stream unpacked twice, or more).
+    QList<tEntry> byStart = entries;
+    std::sort(byStart.begin(), byStart.end(), [](const tEntry &a, const tEntry &b) { return a.DataStart < b.DataStart; });
+    for (qsizetype i = 1; i < byStart.size(); ++i) {
+        if (byStart[i - 1].DataStart + quint64(byStart[i - 1].Packed) > byStart[i].DataStart) {
+            Fail(r, AtlasText("arOverlap", "entries \"%1\" and \"%2\" overlap").arg(byStart[i - 1].Name, byStart[i].Name));
+            return r;
+        }
     }
 
     // Second pass: extract into a private folder on the same file system as the atlas.
-    QDir().mkpath(atlasDir);
-    QTemporaryDir work(QDir(atlasDir).filePath(QStringLiteral(".install-XXXXXX")));
-    if (!work.isValid()) {
-        Fail(r, QStringLiteral("cannot create a folder in %1").arg(atlasDir));
+    if (!QDir().mkpath(atlasDir)) {
+        Fail(r, AtlasText("arNoFolder", "cannot create a folder in %1").arg(atlasDir));
         return r;
     }
-    step = unzGoToFirstFile(zip.get());
+    QTemporaryDir work(QDir(atlasDir).filePath(kStagingPrefix + QStringLiteral("XXXXXX")));
+    if (!work.isValid()) {
+        Fail(r, AtlasText("arNoFolder", "cannot create a folder in %1").arg(atlasDir) + QStringLiteral(": ")
+                    + work.errorString());
+        return r;
+    }
+    walk = unzGoToFirstFile(zip.get());
     for (const tEntry &e : entries) {
-        if (step != UNZ_OK || !ExtractCurrent(zip.get(), e, work.filePath(e.Name), why)) {
-            Fail(r, why.isEmpty() ? QStringLiteral("the archive is damaged") : why);
+        if (walk != UNZ_OK || !ExtractCurrent(zip.get(), e, work.filePath(e.Name), why)) {
+            Fail(r, why.isEmpty() ? AtlasText("arDirectory", "the archive's directory is damaged") : why);
             return r;
         }
-        step = unzGoToNextFile(zip.get());
+        walk = unzGoToNextFile(zip.get());
     }
     zip.reset();
-    if (!Verify(work.path(), entries, why)) {
+    if (!Verify(work.path(), countryCode, entries, limits, why)) {
         Fail(r, why);
         return r;
     }
+    stepDone();
 
-    // Move into place. A file that is replaced is kept aside until every move has worked,
-    // so that a failure half-way puts the old files back.
-    const QDir atlas(atlasDir);
-    QStringList moved, keptAside;
-    bool ok = true;
-    for (const tEntry &e : entries) {
-        const QString target = atlas.filePath(e.Name);
-        const QString aside = work.filePath(e.Name + QStringLiteral(".old"));
-        if (QFileInfo::exists(target)) {
-            if (!QFile::rename(target, aside)) {
-                ok = false;
-                why = QStringLiteral("cannot replace %1").arg(target);
-                break;
-            }
-            keptAside.append(e.Name);
-        }
-        if (!QFile::rename(work.filePath(e.Name), target)) {
-            ok = false;
-            why = QStringLiteral("cannot write %1").arg(target);
-            break;
-        }
-        moved.append(e.Name);
+    // The commit: one rename makes the installation happen, now or at the next start.
+    const QString committed = QDir(atlasDir).filePath(kCommittedPrefix + QFileInfo(work.path()).fileName().mid(kStagingPrefix.size()));
+    if (!QDir().rename(work.path(), committed)) {
+        Fail(r, AtlasText("arReplace", "cannot replace %1: %2").arg(work.path(), QStringLiteral("rename")));
+        return r;
     }
-    if (!ok) {
-        for (const QString &name : moved)
-            QFile::remove(atlas.filePath(name));
-        for (const QString &name : keptAside)
-            QFile::rename(work.filePath(name + QStringLiteral(".old")), atlas.filePath(name));
+    work.setAutoRemove(false);
+    stepDone();
+    if (!FinishCommitted(committed, atlasDir, &r.Installed, &why, limits.AfterStep, step)) {
+        // Stays committed: the next start finishes it.
         Fail(r, why);
         return r;
     }
     r.Ok = true;
-    r.Installed = moved;
     return r;
 }

@@ -6,7 +6,15 @@
 #include "download/AtlasArchive.h"
 #include "download/ServerIndex.h"
 #include "download/ZipWriter.h"
+#include "places/PlaceDatabase.h"
 #include "places/PlaceDatabaseWriter.h"
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <csignal>
+#include <zlib.h>
 
 Q_DECLARE_METATYPE(tZipEntry)
 
@@ -31,6 +39,87 @@ QMap<QString, QByteArray> Snapshot(const QString &dir)
     return files;
 }
 
+void PutLE(QByteArray &out, quint64 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((v >> (8 * i)) & 0xff));
+}
+
+// A ZIP archive of stored entries written byte by byte, for the forms the writer library
+// never makes: zip64 sizes in the directory (as "zip -fz" writes them), or a directory
+// record pointing at another entry's data.
+struct tRawEntry
+{
+    QByteArray Name;
+    QByteArray Data;
+    int DataOf = -1;    // >= 0: the record points at that entry's local header and data
+    bool Zip64 = false; // sizes given in the zip64 extra field
+};
+
+QByteArray RawZip(const QList<tRawEntry> &entries)
+{
+    QByteArray out, directory;
+    QList<quint64> offsets;
+    for (const tRawEntry &e : entries) {
+        offsets.append(out.size());
+        if (e.DataOf >= 0)
+            continue;
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(e.Data.constData()), uInt(e.Data.size())));
+        PutLE(out, 0x04034b50, 4);
+        PutLE(out, e.Zip64 ? 45 : 20, 2);
+        PutLE(out, 0, 2), PutLE(out, 0, 2), PutLE(out, 0, 2), PutLE(out, 0x21, 2);
+        PutLE(out, crc, 4);
+        PutLE(out, e.Zip64 ? 0xffffffffu : quint64(e.Data.size()), 4);
+        PutLE(out, e.Zip64 ? 0xffffffffu : quint64(e.Data.size()), 4);
+        PutLE(out, quint64(e.Name.size()), 2);
+        PutLE(out, e.Zip64 ? 20 : 0, 2);
+        out += e.Name;
+        if (e.Zip64) {
+            PutLE(out, 1, 2), PutLE(out, 16, 2);
+            PutLE(out, quint64(e.Data.size()), 8), PutLE(out, quint64(e.Data.size()), 8);
+        }
+        out += e.Data;
+    }
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const tRawEntry &e = entries[i];
+        const tRawEntry &d = e.DataOf >= 0 ? entries[e.DataOf] : e;
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(d.Data.constData()), uInt(d.Data.size())));
+        PutLE(directory, 0x02014b50, 4);
+        PutLE(directory, 3 << 8 | 45, 2), PutLE(directory, e.Zip64 ? 45 : 20, 2);
+        PutLE(directory, 0, 2), PutLE(directory, 0, 2), PutLE(directory, 0, 2), PutLE(directory, 0x21, 2);
+        PutLE(directory, crc, 4);
+        // As "zip -fz" writes it: the packed size in place, the unpacked one in the extra field.
+        PutLE(directory, quint64(d.Data.size()), 4);
+        PutLE(directory, e.Zip64 ? 0xffffffffu : quint64(d.Data.size()), 4);
+        PutLE(directory, quint64(e.Name.size()), 2);
+        PutLE(directory, e.Zip64 ? 12 : 0, 2);
+        PutLE(directory, 0, 2), PutLE(directory, 0, 2), PutLE(directory, 0, 2);
+        PutLE(directory, quint64(0100644) << 16, 4);
+        PutLE(directory, offsets[e.DataOf >= 0 ? e.DataOf : i], 4);
+        directory += e.Name;
+        if (e.Zip64) {
+            PutLE(directory, 1, 2), PutLE(directory, 8, 2);
+            PutLE(directory, quint64(d.Data.size()), 8);
+        }
+    }
+    const quint64 dirAt = out.size();
+    out += directory;
+    PutLE(out, 0x06054b50, 4);
+    PutLE(out, 0, 2), PutLE(out, 0, 2);
+    PutLE(out, quint64(entries.size()), 2), PutLE(out, quint64(entries.size()), 2);
+    PutLE(out, quint64(directory.size()), 4), PutLE(out, dirAt, 4), PutLE(out, 0, 2);
+    return out;
+}
+
+void WriteFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(data), data.size());
+}
+
+const QByteArray kRules = "<zone.desc>\nTest zone\n<zone.start>\n1900,1,1,1:00,CET,MEZ\n</zone.start>\n";
+
 } // namespace
 
 class TestAtlasArchive : public QObject
@@ -38,7 +127,8 @@ class TestAtlasArchive : public QObject
     Q_OBJECT
 
     QTemporaryDir FTmp;
-    QByteArray FPlaces; // a real place database for country "XA"
+    QByteArray FPlaces;    // a real place database for country "XA"
+    QByteArray FOldPlaces; // an earlier one
 
     QString AtlasDir() const { return FTmp.filePath(QStringLiteral("atlas")); }
     QString Zip() const { return FTmp.filePath(QStringLiteral("xa.zip")); }
@@ -61,6 +151,9 @@ private slots:
                  qPrintable(error));
         FPlaces = ReadAll(db);
         QVERIFY(!FPlaces.isEmpty());
+        const QString old = FTmp.filePath(QStringLiteral("old.db3"));
+        QVERIFY(WritePlaceDatabase(old, {QStringLiteral("Alpha,1*xa_zone,10.5,50.25")}, &error));
+        FOldPlaces = ReadAll(old);
     }
 
     void init()
@@ -119,6 +212,18 @@ private slots:
         QTest::newRow("database is not one") << QList<tZipEntry>{{"places_xa.db3", "<html>not found</html>"}}
                                              << "no place database";
         QTest::newRow("rule file not UTF-8") << with({"tz_a.idx", QByteArray("\xff\xfe\x00z", 4)}) << "UTF-8";
+        // Rule files are read by the program's own reader before anything is installed, and
+        // a country brings only the rule files its own places use.
+        QTest::newRow("rule file of another country") << with({"tz_europe_berlin.idx", kRules}) << "no place";
+        QTest::newRow("rule file with month 13")
+            << with({"tz_xa_zone.idx", kRules + "<dst1.start>\n1950,13,1,2\n</dst1.start>\n"}) << "line 7";
+        QTest::newRow("rule file with NUL")
+            << with({"tz_xa_zone.idx", QByteArray("<zone.start>\n1900,1,1,1:00,C\0ET,MEZ\n</zone.start>\n", 49)})
+            << "control";
+        QTest::newRow("rule file with a 10 MiB line")
+            << with({"tz_xa_zone.idx", kRules + "<messages>\n-1,-1|" + QByteArray(10 << 20, 'x') + "|y\n</messages>\n"})
+            << "too large";
+        QTest::newRow("regions file of 15 MB") << with({"regions_xa.idx", QByteArray(15'000'000, 'a')}) << "too large";
     }
     void hostileArchiveInstallsNothing()
     {
@@ -174,6 +279,146 @@ private slots:
         QCOMPARE(r.NotAZip, notAZip);
         QVERIFY(!r.Detail.isEmpty());
         QCOMPARE(Snapshot(AtlasDir()), before);
+    }
+
+    // Databases that would run code, hold nothing, or hold places of another country.
+    void badPlacesInstallNothing_data()
+    {
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<QString>("reason");
+        const QString table = "CREATE TABLE placesdata (fullname TEXT, searchname TEXT)";
+        QTest::newRow("endless view") << QStringList{
+            "CREATE VIEW placesdata AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+            "SELECT 'X,1*xa_zone,10.5,50.5' AS fullname, 'X' AS searchname FROM n"} << "view";
+        QTest::newRow("trigger") << QStringList{table, "CREATE TABLE t (x)",
+                                                "CREATE TRIGGER g AFTER INSERT ON t BEGIN SELECT 1; END"}
+                                 << "trigger";
+        QTest::newRow("empty table") << QStringList{table} << "number of places";
+        QTest::newRow("French place in the German box")
+            << QStringList{table, "INSERT INTO placesdata VALUES ('Alpha,1*xa_zone,10.5,50.5', 'ALPHA')",
+                           "INSERT INTO placesdata VALUES ('Paris,1*xa_zone,2.35,48.85', 'PARIS')"}
+            << "outside";
+        QTest::newRow("place that cannot be read")
+            << QStringList{table, "INSERT INTO placesdata VALUES ('Alpha,1*xa_zone,east,50.5', 'ALPHA')"} << "cannot be read";
+        QTest::newRow("far too many places")
+            << QStringList{table, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 1100) "
+                                  "INSERT INTO placesdata SELECT 'P,1*xa_zone,10.5,50.5', 'P' FROM n"}
+            << "number of places";
+    }
+    void badPlacesInstallNothing()
+    {
+        QFETCH(QStringList, sql);
+        QFETCH(QString, reason);
+        const QString path = FTmp.filePath(QStringLiteral("bad.db3"));
+        QFile::remove(path);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bad"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const QString &line : sql)
+                QVERIFY2(q.exec(line), qPrintable(line));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bad"));
+        QVERIFY(WriteZipArchive(Zip(), {{"places_xa.db3", ReadAll(path)}, {"tz_xa_zone.idx", kRules}}));
+        // The shipped country: two places, so that its box is 10.5..11 by 50.25..51.
+        const QString shipped = FTmp.filePath(QStringLiteral("shipped"));
+        QDir().mkpath(shipped);
+        WriteFile(shipped + QStringLiteral("/places_xa.db3"), FPlaces);
+        tArchiveLimits limits;
+        limits.ShippedAtlasDir = shipped;
+        const auto before = Snapshot(AtlasDir());
+        const tInstallReport r = InstallAtlasArchive(Zip(), AtlasDir(), QStringLiteral("XA"), limits);
+        QVERIFY(!r.Ok);
+        QVERIFY2(r.Detail.contains(reason), qPrintable(r.Detail));
+        QCOMPARE(Snapshot(AtlasDir()), before);
+    }
+
+    // Two directory records sharing one stream would unpack it twice; zip64 sizes (written by
+    // "zip -fz" and other tools for large files) are read, not taken as 4 GiB.
+    void rawArchives_data()
+    {
+        QTest::addColumn<bool>("zip64");
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<QString>("reason"); // empty: installs
+        QTest::newRow("plain") << false << false << "";
+        QTest::newRow("zip64 sizes") << true << false << "";
+        QTest::newRow("shared stream") << false << true << "overlap";
+        QTest::newRow("shared stream, zip64") << true << true << "overlap";
+    }
+    void rawArchives()
+    {
+        QFETCH(bool, zip64);
+        QFETCH(bool, shared);
+        QFETCH(QString, reason);
+        QList<tRawEntry> entries;
+        for (const tZipEntry &e : GoodEntries())
+            entries.append({e.Name, e.Data, -1, zip64});
+        if (shared) // same name length as the rule file, so the local header matches
+            entries.append({"tz_xb_zone.idx", QByteArray(), 2, zip64});
+        WriteFile(Zip(), RawZip(entries));
+        const auto before = Snapshot(AtlasDir());
+        const tInstallReport r = InstallAtlasArchive(Zip(), AtlasDir(), QStringLiteral("XA"));
+        if (reason.isEmpty()) {
+            QVERIFY2(r.Ok, qPrintable(r.Detail));
+            QCOMPARE(ReadAll(AtlasDir() + "/places_xa.db3"), FPlaces);
+            QCOMPARE(ReadAll(AtlasDir() + "/tz_xa_zone.idx"), GoodEntries()[2].Data);
+        } else {
+            QVERIFY(!r.Ok);
+            QVERIFY2(r.Detail.contains(reason), qPrintable(r.Detail));
+            QCOMPARE(Snapshot(AtlasDir()), before);
+        }
+    }
+
+    // A kill at any step of an installation leaves the country old or new, whole, once the
+    // next start has tidied the folder; nothing of the installation stays behind.
+    void killedInstallationIsWholeAtNextStart_data()
+    {
+        QTest::addColumn<int>("step");
+        // 1: checked, not committed; 2: committed; 3-5: after each file moved; 6: none.
+        for (int step = 1; step <= 6; ++step)
+            QTest::addRow("kill after step %d", step) << step;
+    }
+    void killedInstallationIsWholeAtNextStart()
+    {
+        QFETCH(int, step);
+        // The old country, whole.
+        const QMap<QString, QByteArray> oldFiles{{"places_xa.db3", FOldPlaces},
+                                                 {"regions_xa.idx", "Old region\n"},
+                                                 {"tz_xa_zone.idx", kRules + "<messages>\n-1,-1|old|alt\n</messages>\n"}};
+        for (auto it = oldFiles.begin(); it != oldFiles.end(); ++it)
+            WriteFile(AtlasDir() + QLatin1Char('/') + it.key(), it.value());
+        QMap<QString, QByteArray> newFiles;
+        for (const tZipEntry &e : GoodEntries())
+            newFiles.insert(QString::fromUtf8(e.Name), e.Data);
+        const QString zip = AtlasDir() + QStringLiteral("/xa.zip");
+        QVERIFY(WriteZipArchive(zip, GoodEntries()));
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KESTROM_INSTALL_CHILD"), QStringLiteral("%1|%2|%3").arg(zip, AtlasDir()).arg(step));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(30000));
+        if (step <= 5)
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        else
+            QCOMPARE(child.exitCode(), 0);
+
+        // The next start.
+        RecoverAtlasFolder(AtlasDir(), true);
+        QMap<QString, QByteArray> now;
+        for (auto it = oldFiles.begin(); it != oldFiles.end(); ++it)
+            now.insert(it.key(), ReadAll(AtlasDir() + QLatin1Char('/') + it.key()));
+        const bool isOld = now == oldFiles, isNew = now == newFiles;
+        QVERIFY2(isOld || isNew, "the country is mixed");
+        QCOMPARE(isNew, step >= 2); // committed means installed
+        // Only the two countries' files: no private folder, no archive.
+        QCOMPARE(QDir(AtlasDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"places_xa.db3", "places_xb.db3", "regions_xa.idx", "tz_xa_zone.idx"}));
+        tPlaceDatabase db;
+        QVERIFY(db.Open(AtlasDir() + "/places_xa.db3"));
     }
 
     void limitsAreKept_data()
@@ -234,5 +479,24 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAtlasArchive)
+// Run as "KESTROM_INSTALL_CHILD=zip|atlas|step", the test program is the child the kill test
+// stops: it installs the archive and kills itself after the given step.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString child = qEnvironmentVariable("KESTROM_INSTALL_CHILD");
+    if (!child.isEmpty()) {
+        const QStringList a = child.split(QLatin1Char('|'));
+        tArchiveLimits limits;
+        const int killAt = a.value(2).toInt();
+        limits.AfterStep = [killAt](int step) {
+            if (step == killAt)
+                std::raise(SIGKILL);
+        };
+        return InstallAtlasArchive(a.value(0), a.value(1), QStringLiteral("XA"), limits).Ok ? 0 : 1;
+    }
+    TestAtlasArchive test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_atlas_archive.moc"
