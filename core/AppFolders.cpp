@@ -1,6 +1,8 @@
 #include "AppFolders.h"
 #include "Log.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -122,6 +124,14 @@ tFolderReport tAppFolders::ReadDirs()
             {"HelpDir", ResDir}, {"AtlasDir", UserBaseDir}};
         for (const auto &f : folders) {
             const QString v = dirs.ReadString(kDirsSection, QString::fromLatin1(f.key)).trimmed();
+            // A NUL or another control character cannot be part of a folder's path.
+            const bool control = std::any_of(v.begin(), v.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+            if (control) {
+                report.DirsStatus = tIniStatus::Garbled;
+                report.DirsError = QStringLiteral("%1 holds a control character.").arg(QString::fromLatin1(f.key));
+                report.DirsDefaults = true;
+                break;
+            }
             if (LeavesBase(v, f.base)) {
                 report.DirsStatus = tIniStatus::Garbled;
                 report.DirsError = QStringLiteral("%1=%2 lies outside %3.").arg(QString::fromLatin1(f.key), v, f.base);
@@ -168,7 +178,7 @@ void tAppFolders::PrepareUserFolder(const QString &folder, const QString &shippe
         return;
     }
     report.Created.append(folder);
-    if (QFileInfo(shipped).isDir())
+    if (!shipped.isEmpty() && QFileInfo(shipped).isDir())
         CopyFolderTree(shipped, folder, &report.Failures);
 }
 
@@ -188,7 +198,10 @@ tFolderReport tAppFolders::PrepareFolders()
 
     PrepareUserFolder(DataDir, ResDir + QStringLiteral("data/"), report);
     PrepareUserFolder(EphDir, ResDir + QStringLiteral("ephe/"), report);
-    PrepareUserFolder(AtlasDir, ResDir + QStringLiteral("atlas/"), report);
+    // The shipped atlas is read where it is installed; the user's atlas folder starts empty
+    // and holds only the countries downloaded later, so a first start copies nothing that a
+    // kill or a full disk could leave half-copied.
+    PrepareUserFolder(AtlasDir, QString(), report);
 
     // The first run is told by the settings file, not by its folder: with an empty
     // "SettingsDir" the folder is the base folder, which the steps above created.

@@ -78,6 +78,8 @@ public:
     void SetFixedFromApplication();
 
     QString DirsFile() const { return DirsDir + QStringLiteral("dirs.ini"); }
+    // The atlas installed with the program, read in place and never written.
+    QString ShippedAtlasDir() const { return ResDir + QStringLiteral("atlas/"); }
     QString SettingsFile() const { return SettingsDir + QStringLiteral("kestrom.ini"); }
     QString DefaultSettingsFile() const { return CurrDir + QStringLiteral("settings/kestrom.ini"); }
 
@@ -87,8 +89,9 @@ public:
     // section "Directories", gives the built-in names and a verdict in the report.
     tFolderReport ReadDirs();
 
-    // ReadDirs, then: the data, ephemeris and atlas folders are created and filled
-    // from ResDir + "data/", "ephe/", "atlas/" when missing; when the settings file
+    // ReadDirs, then: the data and ephemeris folders are created and filled from
+    // ResDir + "data/" and "ephe/" when missing, the atlas folder is created empty (it
+    // holds downloaded countries only); when the settings file
     // is missing (first run) the settings folder is created and the default
     // settings file copied in, never over an existing file. Safe to run at every
     // start: existing folders and files are left alone.

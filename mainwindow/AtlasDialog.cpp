@@ -5,6 +5,7 @@
 #include "DegreeTexts.h"
 #include "LangData.h"
 #include "Messages.h"
+#include "places/AtlasFolders.h"
 #include "places/PlaceKey.h"
 #include "places/PlaceRecord.h"
 #include "places/RegionList.h"
@@ -119,9 +120,9 @@ void TAtlasDialog::atlas_countryChange()
         ui->button_search->setEnabled(false);
         return;
     }
-    const QDir dir(AtlasDir);
-    const QString dbPath = dir.filePath(QStringLiteral("places_") + cc.toLower() + QStringLiteral(".db3"));
-    if (!QFile::exists(dbPath) || !PlacesDB.Open(dbPath)) {
+    const tAtlasFolders folders{AtlasDir, ShippedAtlasDir};
+    const QString dbPath = folders.PlacesFile(cc);
+    if (dbPath.isEmpty() || !PlacesDB.Open(dbPath)) {
         SimpleMessage(GetTrans(QStringLiteral("aMsgIndex")) + QLatin1Char(' ') + cc + QLatin1Char(' ')
                       + GetTrans(QStringLiteral("aNotFound")));
         ui->button_search->setEnabled(false);
@@ -129,7 +130,7 @@ void TAtlasDialog::atlas_countryChange()
     }
     ui->button_search->setEnabled(true);
     SearchCleared = true;
-    RegionList = LoadRegionList(dir.filePath(QStringLiteral("regions_") + cc.toLower() + QStringLiteral(".idx")));
+    RegionList = LoadRegionList(folders.RegionsFile(cc));
     NoRegions = RegionList.isEmpty();
 }
 
@@ -193,7 +194,8 @@ void TAtlasDialog::button_selectClick()
     const QString ruleKey = PlaceRuleKey(place, cc);
     const QString fileName = RuleFileName(ruleKey);
     QStringList lines;
-    if (fileName.isEmpty() || !LoadRuleFile(QDir(AtlasDir).filePath(fileName), lines, nullptr)) {
+    const QString rulePath = fileName.isEmpty() ? QString() : tAtlasFolders{AtlasDir, ShippedAtlasDir}.RuleFile(fileName, cc);
+    if (rulePath.isEmpty() || !LoadRuleFile(rulePath, lines, nullptr)) {
         SelectFailed(ruleKey);
         return;
     }

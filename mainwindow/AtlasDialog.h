@@ -24,6 +24,7 @@ public:
     // installed countries (codes and names, same index), the preselected country index (-1:
     // none) and the service that asks the repeated-hour question (nullptr answers No).
     QString AtlasDir, LanSuffix;
+    QString ShippedAtlasDir; // the installed atlas; AtlasDir holds downloaded countries
     // A search lists at most this many places and says so when more match.
     int MaxListedPlaces = 2000;
     QStringList CountryListShort, CountryListLong;

@@ -17,6 +17,9 @@
 #include <QShowEvent>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -86,8 +89,11 @@ void TLoadAtlasForm::FormShow()
 
     const QUrl url = ServerUrl(BaseURL, QStringLiteral("atlas/") + kIndex);
     if (!url.isValid()) {
-        // No server configured: no traffic at all; the installed countries stay usable.
-        ui->LabelWait->setText(GetTrans(QStringLiteral("laNoServer")));
+        // No usable server: no traffic at all; the installed countries stay usable. An
+        // address that is set but cannot be used is named with its reason.
+        ui->LabelWait->setText(BaseURL.trimmed().isEmpty()
+                                   ? GetTrans(QStringLiteral("laNoServer"))
+                                   : GetTrans(QStringLiteral("laBadServer")).arg(ServerAddressProblem(BaseURL)));
         ui->LabelWait->show();
         ui->button_selectavailable->hide();
         BuildAvailable();
@@ -112,26 +118,30 @@ void TLoadAtlasForm::IndexFetched(bool ok, const QString &detail)
         ok = IsValidCountryIndex(data, &why);
     }
     if (ok) {
-        // The previous index stays as countries.idx.bak.
+        // The previous index stays as countries.idx.bak (a copy), and the new one replaces it
+        // by one rename: a kill leaves the old index or the new one, never none.
         const QString current = AtlasDir + kIndex, backup = current + QStringLiteral(".bak");
         QFile::remove(backup);
-        if (QFile::exists(current) && !QFile::rename(current, backup))
-            ok = false;
-        if (ok && !QFile::rename(fresh, current)) {
-            QFile::rename(backup, current);
+        if (QFile::exists(current))
+            QFile::copy(current, backup);
+        if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(current).constData()) != 0) {
+            why = QString::fromLocal8Bit(strerror(errno));
             ok = false;
         }
     }
     QFile::remove(fresh);
     if (!ok && !Stop && MessageService())
-        MessageService()->Show(tMsgKind::Error, GetTrans(QStringLiteral("laIndexFailed")));
+        MessageService()->Show(tMsgKind::Error, GetTrans(QStringLiteral("laIndexFailed")) + QStringLiteral("\n\n") + why);
     BuildAvailable();
 }
 
 void TLoadAtlasForm::BuildAvailable()
 {
     // One pass over the index: a large index keeps the window responsive.
-    const QString text = ReadCountryIndex(AtlasDir + kIndex);
+    // The index fetched from the server, or the shipped one until a server has answered.
+    QString text = ReadCountryIndex(AtlasDir + kIndex);
+    if (text.isEmpty() && !ShippedAtlasDir.isEmpty())
+        text = ReadCountryIndex(ShippedAtlasDir + kIndex);
     const QHash<QString, tCountryNames> index = ParseCountryIndex(text);
     std::vector<std::pair<QString, QString>> countries;
     for (const QString &code : IndexCountryCodes(text)) {
@@ -186,7 +196,9 @@ void TLoadAtlasForm::DownloadCompleted(bool ok, const QString &detail)
         emit DownloadDone(false);
         return;
     }
-    const tInstallReport report = InstallAtlasArchive(archive, AtlasDir, FCode);
+    tArchiveLimits limits;
+    limits.ShippedAtlasDir = ShippedAtlasDir;
+    const tInstallReport report = InstallAtlasArchive(archive, AtlasDir, FCode, limits);
     QFile::remove(archive);
     if (!report.Ok) {
         if (MessageService())

@@ -25,7 +25,8 @@ public:
     Ui::TLoadAtlasForm *ui;
 
     // What the window needs of the main window, set before it is shown.
-    QString AtlasDir;                    // ends in "/"
+    QString AtlasDir;                    // the user's atlas folder (downloads), ends in "/"
+    QString ShippedAtlasDir;             // the installed atlas, read only
     QString LanSuffix;
     QString BaseURL;                     // setting [Server] BaseURL; empty: no network traffic
     QStringList InstalledNames;          // CountryListLong

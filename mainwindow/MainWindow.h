@@ -111,6 +111,9 @@ public:
     QString CurrDir, DirsDir, ResDir, UserBaseDir;
     // Folders from the settings.
     QString SettingsDir, DataDir, HelpDir, ImgDir, AtlasDir, DefSearchDir, DefIncSearchDir;
+    // The atlas installed with the program (read only); AtlasDir holds the downloaded countries.
+    QString ShippedAtlasDir;
+    bool AtlasFolderTidied = false; // leftovers of the last run removed once, at start
     QByteArray EphDir;               // the ephemeris folder as handed to the library
     tAppFolders Folders;             // how the folders above were found
     tPreferences Prefs;              // the settings as last read or saved

@@ -2,6 +2,7 @@
 // panels, the relocation panels, the settings page and the map window.
 
 #include "AtlasDialog.h"
+#include "places/AtlasFolders.h"
 #include "places/CountryIndex.h"
 #include "Frames.h"
 #include "MainWindow.h"
@@ -20,7 +21,7 @@ int TMainWindow::CountryIndex(const QString &code) const
 
 void TMainWindow::EnumAtlasCountriesNow()
 {
-    InstalledCountries(AtlasDir, Languages.LanSuffix, CountryListShort, CountryListLong);
+    InstalledCountries(tAtlasFolders{AtlasDir, ShippedAtlasDir}, Languages.LanSuffix, CountryListShort, CountryListLong);
 }
 
 void TMainWindow::ConnectAtlasCommands()
@@ -77,6 +78,7 @@ void TMainWindow::button_atlasClick(QObject *sender)
         return;
 
     dlg->AtlasDir = AtlasDir;
+    dlg->ShippedAtlasDir = ShippedAtlasDir;
     dlg->LanSuffix = Languages.LanSuffix;
     dlg->CountryListShort = CountryListShort;
     dlg->CountryListLong = CountryListLong;

@@ -29,6 +29,7 @@ bool TMainWindow::ShowLoadAtlas()
         return false;
     TLoadAtlasForm *f = LoadAtlasForm;
     f->AtlasDir = AtlasDir;
+    f->ShippedAtlasDir = ShippedAtlasDir;
     f->LanSuffix = Languages.LanSuffix;
     f->BaseURL = Prefs.BaseURL;
     f->InstalledNames = CountryListLong;

@@ -1,5 +1,6 @@
 // The settings files and the user's folders: loading and saving the preferences tab.
 
+#include "download/AtlasArchive.h"
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
@@ -121,6 +122,13 @@ void TMainWindow::LoadPrefsClick(QObject *sender)
     HelpDir = Folders.HelpDir;
     ImgDir = Folders.ImgDir;
     AtlasDir = Folders.AtlasDir;
+    ShippedAtlasDir = Folders.ShippedAtlasDir();
+    // An installation that a kill interrupted is finished or cleared before anything reads
+    // the atlas; downloads the last run left behind are removed.
+    if (!AtlasFolderTidied) {
+        AtlasFolderTidied = true;
+        RecoverAtlasFolder(AtlasDir, true);
+    }
     DefSearchDir = Folders.DefSearchDir;
     DefIncSearchDir = Folders.DefIncSearchDir;
     // The library is pointed at the folder once, at start; a reload changes the text only.

@@ -7,6 +7,7 @@
 #include "download/ServerAddress.h"
 
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 tUpdateCheck::tUpdateCheck(QObject *parent)
@@ -55,18 +56,24 @@ void tUpdateCheck::Fetched(bool ok)
         emit Done(QStringLiteral("none"));
         return;
     }
-    const QString question = GetTrans(QStringLiteral("UpdateQuestion1")) + QLatin1Char(' ') + update.Version.trimmed()
+    // The address comes from the server's text: only a web page on the configured host is
+    // handed to the desktop. It is checked before the user is asked, so that "Yes" always
+    // opens the page; with any other address nothing is asked and the program runs on.
+    const QUrl page = PageUrl(FBaseUrl, update.Site, update.Doc, FLanSuffix);
+    if (!page.isValid()) {
+        emit Done(QStringLiteral("refused"));
+        return;
+    }
+    // The version is shown only as a version number ("2.1" or "2.1.3"): the server's text
+    // never puts paragraphs or direction marks into the question.
+    static const QRegularExpression versionForm(QStringLiteral("^[0-9]{1,4}(\\.[0-9]{1,4}){0,3}$"));
+    const QString version = update.Version.trimmed();
+    const QString question = GetTrans(QStringLiteral("UpdateQuestion1"))
+                             + (versionForm.match(version).hasMatch() ? QLatin1Char(' ') + version : QString())
                              + QStringLiteral(" Build ") + QString::number(build) + QStringLiteral(".\n\n")
                              + GetTrans(QStringLiteral("UpdateQuestion2"));
     if (FQuestions->AskWith(question, tQuestionButtons::YesNo) != tAnswer::Yes) {
         emit Done(QStringLiteral("declined"));
-        return;
-    }
-    // The address comes from the server's text: only a web page on the configured host
-    // is handed to the desktop; anything else is dropped and the program runs on.
-    const QUrl page = PageUrl(FBaseUrl, update.Site, update.Doc, FLanSuffix);
-    if (!page.isValid()) {
-        emit Done(QStringLiteral("refused"));
         return;
     }
     if (OpenUrl)

@@ -1,13 +1,16 @@
 #pragma once
 // One GET from the program's server, asynchronous on the caller's event loop, into a file
 // or into memory. Only a complete answer with status 200 counts: a transfer cut short, a
-// stalled server (no data for the timeout), a redirect to another host, a body beyond the
-// size cap or an abort all end as failures, and a file being written is deleted.
+// stalled server (no data for the timeout), a server too slow to finish within the whole
+// transfer's deadline, a redirect to another host, a body beyond the size cap or an abort
+// all end as failures with their reason, and a file being written is deleted. The answer
+// streams through a bounded buffer: an endless body costs no more memory than a short one.
 
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <QNetworkReply>
@@ -23,6 +26,11 @@ public:
 
     // filePath empty: the body is kept in memory (Data()). A running fetch is aborted first.
     void Start(const QUrl &url, const QString &filePath, qint64 maxBytes, int timeoutMs);
+
+    // The whole transfer must keep up this rate on average: its deadline is the idle timeout
+    // plus the time maxBytes take at this rate.
+    qint64 MinBytesPerSecond = 32 * 1024;
+    static constexpr qint64 ReadBufferBytes = 64 * 1024;
     void Abort();
     bool IsRunning() const { return FReply != nullptr; }
     const QByteArray &Data() const { return FData; }
@@ -35,6 +43,8 @@ signals:
 private:
     void OnReadyRead();
     void OnFinished();
+    void OnDeadline();
+    QString ReplyFailure() const;
     void End(bool ok, QString detail);
 
     QNetworkAccessManager *FManager;
@@ -44,4 +54,6 @@ private:
     qint64 FMaxBytes = 0;
     qint64 FReceived = 0;
     QString FFailure; // set when the fetch is ended from our side
+    int FTimeoutMs = 0;
+    QTimer *FDeadline;
 };

@@ -1,12 +1,30 @@
 #include "ServerAddress.h"
 
+#include "AtlasText.h"
+
+QString ServerAddressProblem(const QString &baseUrl)
+{
+    const QString text = baseUrl.trimmed();
+    if (text.isEmpty())
+        return AtlasText("netNoAddress", "no server address is set");
+    const QUrl base(text, QUrl::StrictMode);
+    const QString scheme = base.scheme().toLower();
+    if (!base.isValid() || scheme.isEmpty())
+        return AtlasText("netAddressForm", "\"%1\" is no web address (it must begin with http:// or https://)").arg(text.left(100));
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return AtlasText("netAddressScheme", "\"%1\" is no http:// or https:// address").arg(text.left(100));
+    if (base.host().isEmpty())
+        return AtlasText("netAddressHost", "\"%1\" names no server").arg(text.left(100));
+    if (base.hasQuery() || base.hasFragment() || !base.userInfo().isEmpty())
+        return AtlasText("netAddressExtra", "\"%1\" may hold no user name, password, \"?\" or \"#\" part").arg(text.left(100));
+    return {};
+}
+
 QUrl ServerUrl(const QString &baseUrl, const QString &path)
 {
-    QUrl base(baseUrl.trimmed(), QUrl::StrictMode);
-    const QString scheme = base.scheme().toLower();
-    if (!base.isValid() || base.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || base.hasQuery() || base.hasFragment() || !base.userInfo().isEmpty())
+    if (!ServerAddressProblem(baseUrl).isEmpty())
         return {};
+    QUrl base(baseUrl.trimmed(), QUrl::StrictMode);
     QString p = base.path();
     if (!p.endsWith(QLatin1Char('/')))
         p += QLatin1Char('/');

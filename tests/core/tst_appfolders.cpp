@@ -169,7 +169,9 @@ void TestAppFolders::firstStartCreatesAndFills()
     QCOMPARE(readFile(f.DataDir + "groups/famous.kqg"), QByteArray("Einstein.aaf\n"));
     QCOMPARE(readFile(f.DataDir + ".hidden"), QByteArray("h"));
     QCOMPARE(readFile(f.EphDir + "seas_18.se1"), QByteArray(64, '\x07'));
-    QCOMPARE(readFile(f.AtlasDir + "countries.idx"), QByteArray("DE\n"));
+    // The shipped atlas is read in place: the user's atlas folder starts empty.
+    QVERIFY(QDir(f.AtlasDir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QCOMPARE(f.ShippedAtlasDir(), in.share + "atlas/");
     QCOMPARE(readFile(f.SettingsFile()), readFile(f.DefaultSettingsFile()));
     QVERIFY(!readFile(f.SettingsFile()).isEmpty());
     // Nothing is ever written into the program's own folder.
@@ -206,7 +208,7 @@ void TestAppFolders::removedFolderIsRefilled()
     QVERIFY(r.Ok());
     QVERIFY(!r.FirstRun);
     QCOMPARE(r.Created, QStringList{in.folders.AtlasDir});
-    QCOMPARE(readFile(in.folders.AtlasDir + "countries.idx"), QByteArray("DE\n"));
+    QVERIFY(QFileInfo(in.folders.AtlasDir).isDir());
 }
 
 void TestAppFolders::unusableDirsIniGivesShippedNames_data()
@@ -220,6 +222,10 @@ void TestAppFolders::unusableDirsIniGivesShippedNames_data()
     QTest::newRow("settings above the user folder") << QByteArray("[Directories]\nSettingsDir=../../..\n")
                                                     << tIniStatus::Garbled;
     QTest::newRow("help above the shipped folder") << QByteArray("[Directories]\nHelpDir=../x\n") << tIniStatus::Garbled;
+    // A NUL would cut the folder's path where the system reads it.
+    QTest::newRow("NUL in a folder") << QByteArray("[Directories]\nDataDir=Ch\0arts\n", 30) << tIniStatus::Garbled;
+    QTest::newRow("NUL in an absolute folder") << QByteArray("[Directories]\nAtlasDir=/tmp/\0x\n", 31)
+                                               << tIniStatus::Garbled;
 }
 
 void TestAppFolders::unusableDirsIniGivesShippedNames()

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkProxy>
+#include <QTimer>
 
 tTestHttpServer::tTestHttpServer(QObject *parent) : QObject(parent)
 {
@@ -50,6 +51,21 @@ void tTestHttpServer::Stall(const QString &path, const QByteArray &firstBytes, q
     FAnswers.insert(path, a);
 }
 
+void tTestHttpServer::Endless(const QString &path, qint64 maxBytes)
+{
+    tAnswer a;
+    a.EndlessBytes = maxBytes;
+    FAnswers.insert(path, a);
+}
+
+void tTestHttpServer::Drip(const QString &path, int intervalMs, int maxBytes)
+{
+    tAnswer a;
+    a.DripMs = intervalMs;
+    a.ClaimedLength = maxBytes;
+    FAnswers.insert(path, a);
+}
+
 void tTestHttpServer::OnConnection()
 {
     while (QTcpSocket *s = FServer.nextPendingConnection()) {
@@ -89,6 +105,38 @@ void tTestHttpServer::Answer(QTcpSocket *socket, const QString &path)
                 a.Body = f.readAll();
             }
         }
+    }
+    if (a.EndlessBytes > 0) {
+        // Chunks of 64 KiB, the next one written when the last has left.
+        socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+        const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, 'z') + "\r\n";
+        const qint64 limit = a.EndlessBytes;
+        auto more = [this, socket, chunk, limit] {
+            if (socket->bytesToWrite() > 4 * chunk.size() || EndlessSent >= limit)
+                return;
+            socket->write(chunk);
+            EndlessSent += chunk.size();
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        FStalled.append(socket);
+        more();
+        return;
+    }
+    if (a.DripMs > 0) {
+        // No length: the body runs until the server closes.
+        socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        auto *timer = new QTimer(socket);
+        int left = int(a.ClaimedLength);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, left]() mutable {
+            if (--left < 0) {
+                timer->stop();
+                return;
+            }
+            socket->write("|");
+        });
+        timer->start(a.DripMs);
+        FStalled.append(socket);
+        return;
     }
     const QByteArray reason = a.Status == 200 ? "OK" : a.Status == 302 ? "Found" : "Not Found";
     QByteArray head = "HTTP/1.1 " + QByteArray::number(a.Status) + ' ' + reason + "\r\n";

@@ -24,6 +24,11 @@ public:
     void ServeFolder(const QString &prefix, const QString &folder); // "/atlas/" -> folder/
     void Redirect(const QString &path, const QString &location);
     void Stall(const QString &path, const QByteArray &firstBytes, qint64 claimedLength);
+    // A chunked answer that sends chunks as fast as they are taken, up to maxBytes in all.
+    void Endless(const QString &path, qint64 maxBytes);
+    // One byte every intervalMs, up to maxBytes, the body ending only when the server closes.
+    void Drip(const QString &path, int intervalMs, int maxBytes);
+    qint64 EndlessSent = 0;
 
     QStringList Requests;
 
@@ -39,6 +44,8 @@ private:
         QString Location;
         bool Stall = false;
         qint64 ClaimedLength = 0;
+        qint64 EndlessBytes = 0;
+        int DripMs = 0;
     };
     QTcpServer FServer;
     QHash<QString, tAnswer> FAnswers;

@@ -32,6 +32,18 @@ void WriteAll(const QString &path, const QByteArray &data)
 
 const QByteArray kIndex = "|XA|Alphaland~Alphaland DE<\n|XB|Betaland~Betaland DE<\n";
 
+// The process's resident memory now.
+qint64 ResidentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
 } // namespace
 
 class TestWindowDownload : public QObject
@@ -196,7 +208,10 @@ private slots:
         ShowForm();
         QCOMPARE(Shown().size(), failed ? 1 : 0);
         if (failed) {
-            QCOMPARE(Shown().first(), GetTrans("laIndexFailed"));
+            // The message gives the reason after the common sentence.
+            QVERIFY2(Shown().first().startsWith(GetTrans("laIndexFailed") + "\n\n")
+                         && Shown().first().size() > GetTrans("laIndexFailed").size() + 4,
+                     qPrintable(Shown().first()));
             QCOMPARE(ReadAll(Atlas() + "countries.idx"), earlierIndex ? earlier : QByteArray());
             QCOMPARE(Form()->AvailableCountriesShort, earlierIndex ? QStringList{"XC"} : QStringList{});
         } else {
@@ -239,6 +254,88 @@ private slots:
         QVERIFY(!QFile::exists(Atlas() + "xa.zip"));
     }
 
+    // An endless chunked answer streams through a bounded buffer into the file and stops at
+    // the cap; the process's memory does not grow with what the server sends.
+    void endlessAnswerStopsAtTheCap()
+    {
+        server->Endless("/atlas/xa.zip", qint64(256) << 20);
+        ShowForm();
+        Form()->MaxArchiveBytes = qint64(48) << 20;
+        const qint64 before = ResidentKiB();
+        QVERIFY(!Download("Alphaland"));
+        const qint64 grown = ResidentKiB() - before;
+        QVERIFY2(Shown().last().contains(QStringLiteral("larger than %1 bytes").arg(qint64(48) << 20)), qPrintable(Shown().last()));
+        QVERIFY(server->EndlessSent < (qint64(64) << 20));
+        QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("memory grew by %1 KiB").arg(grown)));
+        QVERIFY(!QFile::exists(Atlas() + "xa.zip"));
+    }
+
+    // A server sending a byte now and then never trips the idle timeout; the whole transfer's
+    // deadline ends it, and the message says why.
+    void drippingServerMeetsTheDeadline()
+    {
+        server->Drip("/atlas/countries.idx", 100, 400);
+        Form()->MaxIndexBytes = 2000;
+        ShowForm();
+        QCOMPARE(Shown().size(), 1);
+        QVERIFY2(Shown().first().contains("too slowly"), qPrintable(Shown().first()));
+        QVERIFY(!QFile::exists(Atlas() + "newcountries.idx"));
+    }
+
+    // A valid index of 1 MiB is read in one pass: the window's event loop keeps running
+    // (a timer counting ticks sees no long gap; reading it again for each code took seconds).
+    void largeIndexKeepsTheWindowResponsive()
+    {
+        QByteArray index;
+        int lines = 0;
+        for (char a = 'A'; a <= 'Z' && index.size() < (1 << 20) - 64; ++a)
+            for (char b = 'A'; b <= 'Z' && index.size() < (1 << 20) - 64; ++b)
+                for (char c = 'A'; c <= 'Z' && index.size() < (1 << 20) - 64; ++c, ++lines)
+                    index += QByteArray("|") + a + b + c + "|Land " + a + b + c + "~Land " + a + b + c + " DE<\n";
+        server->Serve("/atlas/countries.idx", index);
+        Form()->MaxIndexBytes = 1 << 20;
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        clock.start();
+        timer.start(10);
+        ShowForm();
+        QTest::qWait(50);
+        timer.stop();
+        QCOMPARE(Form()->AvailableCountriesShort.size(), lines);
+        QVERIFY(ticks > 0);
+        qInfo("%d ticks, longest gap %lld ms", ticks, longest);
+        QVERIFY2(longest < 2000, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longest)));
+    }
+
+    // An address that is set but cannot be used is named with its reason; nothing is fetched.
+    void unusableServerAddressIsNamed_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("ftp") << "ftp://127.0.0.1/" << "http://";
+        QTest::newRow("no scheme") << "example.org/atlas" << "http://";
+        QTest::newRow("user info") << "http://user:secret@127.0.0.1/" << "password";
+        QTest::newRow("query") << "http://127.0.0.1/?x=1" << "password";
+    }
+    void unusableServerAddressIsNamed()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, reason);
+        w->Prefs.BaseURL = address;
+        ShowForm();
+        QVERIFY(server->Requests.isEmpty());
+        const QString text = Control<QLabel>("LabelWait")->text();
+        QVERIFY2(text.startsWith(GetTrans("laBadServer").section("%1", 0, 0)) && text.contains(reason), qPrintable(text));
+        QVERIFY(!text.contains("kestrom.ini"));
+    }
+
     void noServerMeansNoTraffic()
     {
         w->Prefs.BaseURL.clear();
@@ -270,9 +367,17 @@ private slots:
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<QString>("opened"); // path of the page opened, "" for none
         const QByteArray site = "<site>%1/download/</site>";
-        QTest::newRow("newer build") << QByteArray("<version>4.2 <b>beta</b></version><build>102</build>" + site
+        QTest::newRow("newer build") << QByteArray("<version>4.2.1</version><build>102</build>" + site
                                                    + "<doc>kestrom</doc>")
                                      << 200 << "" << "opened" << "/download/kestrom.html";
+        // The version is shown only in the form of a version number.
+        QTest::newRow("version with markup") << QByteArray("<version>4.2 <b>beta</b></version><build>102</build>" + site
+                                                           + "<doc>kestrom</doc>")
+                                             << 200 << "" << "opened" << "/download/kestrom.html";
+        QTest::newRow("version of paragraphs and U+202E")
+            << QByteArray("<version>4.2\n\nPlease also install x.\xe2\x80\xae" "exe.txt</version><build>102</build>" + site
+                          + "<doc>kestrom</doc>")
+            << 200 << "" << "opened" << "/download/kestrom.html";
         QTest::newRow("newer build, German") << QByteArray("<build>150</build><doc>k</doc>" + site) << 200 << "_de"
                                              << "opened" << "/download/k_de.html";
         QTest::newRow("same build") << QByteArray("<version>4.1</version><build>101</build>") << 200 << "" << "none" << "";
@@ -312,14 +417,20 @@ private slots:
         check.Start(server->BaseUrl(), lanSuffix, &fx->Questions);
         QVERIFY(done.count() == 1 || done.wait(10000));
         QCOMPARE(done.first().first().toString(), outcome);
-        QCOMPARE(fx->Questions.Asked.size(), outcome == "none" ? 0 : 1);
+        // A page that would not be opened is never offered.
+        QCOMPARE(fx->Questions.Asked.size(), outcome == "none" || outcome == "refused" ? 0 : 1);
         QVERIFY(Shown().isEmpty()); // silent
         if (outcome == "opened") {
             QVERIFY(fx->Questions.Asked.first().contains(" Build " + QString::number(body.mid(body.indexOf("<build>") + 7, 3).toInt()) + "."));
         }
         QCOMPARE(quits, outcome == "opened" ? 1 : 0);
         if (QTest::currentDataTag() == QLatin1String("newer build"))
-            QVERIFY(fx->Questions.Asked.first().contains("4.2 <b>beta</b> Build 102."));
+            QVERIFY(fx->Questions.Asked.first().contains(" 4.2.1 Build 102."));
+        if (QTest::currentDataTag() == QLatin1String("version with markup")
+            || QTest::currentDataTag() == QLatin1String("version of paragraphs and U+202E")) {
+            const QString q = fx->Questions.Asked.first();
+            QVERIFY2(!q.contains("4.2") && !q.contains("<b>") && !q.contains(QChar(0x202E)) && q.count('\n') == 2, qPrintable(q));
+        }
         QCOMPARE(urls.size(), opened.isEmpty() ? 0 : 1);
         if (!opened.isEmpty())
             QCOMPARE(urls.first(), QUrl(server->BaseUrl() + opened));
@@ -327,7 +438,8 @@ private slots:
 
     void updateCheckDeclined()
     {
-        server->Serve("/currentversion.txt", "<build>102</build>");
+        server->Serve("/currentversion.txt",
+                      "<build>102</build><site>" + server->BaseUrl().toUtf8() + "/download/</site><doc>k</doc>");
         tUpdateCheck check;
         int quits = 0;
         check.Quit = [&] { ++quits; };
