@@ -7,6 +7,7 @@
 #include "ui_MainWindow.h"
 #include "ui_DirGroupFrame.h"
 
+#include "AAF.h"
 #include "BodyCodes.h"
 #include "Frames.h"
 #include "GroupDialog.h"
@@ -20,6 +21,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTableWidget>
@@ -68,10 +71,83 @@ int gNextScanId = 0;
 
 QString WithSlash(const QString &path) { return path.endsWith(u'/') ? path : path + u'/'; }
 
+// The text of one entry a walk could not search or cannot name.
+QString ProblemLine(const tWalkProblem &p)
+{
+    QString reason;
+    switch (p.Kind) {
+    case tWalkProblemKind::FolderUnreadable: reason = GetTrans(QStringLiteral("walkFolderUnreadable")); break;
+    case tWalkProblemKind::PathTooLong: reason = GetTrans(QStringLiteral("walkPathTooLong")); break;
+    case tWalkProblemKind::NameNotUtf8: reason = GetTrans(QStringLiteral("walkNameNotUtf8")); break;
+    case tWalkProblemKind::FileMissing: reason = GetTrans(QStringLiteral("File not found")); break;
+    case tWalkProblemKind::FileUnreadable: reason = GetTrans(QStringLiteral("walkFileUnreadable")); break;
+    case tWalkProblemKind::FileTooLarge: reason = AAFMessageText(QStringLiteral("ErrFileTooLarge")); break;
+    case tWalkProblemKind::NotChartFile: reason = GetTrans(QStringLiteral("grpNotChartFile")); break;
+    }
+    if (!p.Detail.isEmpty())
+        reason += QStringLiteral(" (") + p.Detail + u')';
+    return p.Path + QStringLiteral(": ") + reason;
+}
+
+} // namespace
+
+QString WalkReportText(const tScanReport &report, int listed)
+{
+    QStringList parts;
+    if (report.NoPositions > 0)
+        parts << GetTrans(QStringLiteral("walkNoPositions")).arg(report.NoPositions);
+    if (report.problems() > 0) {
+        QStringList lines{GetTrans(QStringLiteral("scanSkipped")).arg(report.problems())};
+        for (const tWalkProblem &p : report.Problems) {
+            if (lines.size() > listed) {
+                break;
+            }
+            lines << ProblemLine(p);
+        }
+        if (report.problems() > lines.size() - 1)
+            lines << QStringLiteral("… (+%1)").arg(report.problems() - (lines.size() - 1));
+        parts << lines.join(u'\n');
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString WalkStatusText(const tScanReport &report, const QString &root)
+{
+    if (!report.Cancelled)
+        return QString();
+    const QString files = QLocale().toString(report.Files);
+    if (report.Total >= 0)
+        return GetTrans(QStringLiteral("walkCancelledGroup")).arg(files, QLocale().toString(report.Total));
+    const QString where = report.StoppedIn.isEmpty() ? root : report.StoppedIn;
+    return GetTrans(QStringLiteral("walkCancelledTree")).arg(files, where);
+}
+
+namespace {
+
+QWidget *ToolPage(TMainWindow *w, tScanKind kind)
+{
+    return kind == tScanKind::Names ? w->ui->IncSearch : kind == tScanKind::Placements ? w->ui->SearchFor : w->ui->Analyze;
+}
+
+// The status line under the search pages shows the last walk of the page in front.
+void ShowWalkStatus(TMainWindow *w)
+{
+    const QString text = w->ui->SearchPanel->currentWidget()->property("walkStatus").toString();
+    w->ui->SearchStatus->setText(text);
+    w->ui->SearchStatus->setVisible(!text.isEmpty());
+}
+
+void SetWalkStatus(TMainWindow *w, tScanKind kind, const QString &text)
+{
+    ToolPage(w, kind)->setProperty("walkStatus", text);
+    ShowWalkStatus(w);
+}
+
 void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
 {
     tScanOutcome outcome;
     const int id = run->Id;
+    const tScanKind kind = req.Kind;
     // Hands rows and progress over to the window; a call that arrives after the walk was
     // ended (the window shutting down) is dropped.
     QList<tScanRow> batch;
@@ -79,39 +155,38 @@ void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
         const QList<tScanRow> rows = std::exchange(batch, {});
         QMetaObject::invokeMethod(
             w,
-            [w, id, rows, done, total] {
+            [w, id, rows, done, total, kind] {
                 tFolderScanRun *r = w->FScan;
                 if (!r || r->Id != id)
                     return;
-                w->ui->SearchProgress->setRange(0, qMax(total, 1));
-                w->ui->SearchProgress->setValue(done);
+                // A tree's size is known only at its end: a running count instead of a bar.
+                w->ui->SearchProgress->setRange(0, total < 0 ? 0 : qMax(total, 1));
+                if (total >= 0)
+                    w->ui->SearchProgress->setValue(done);
+                SetWalkStatus(w, kind, GetTrans(QStringLiteral("walkRunning")).arg(QLocale().toString(done)));
                 if (!rows.isEmpty() && r->OnRows)
                     r->OnRows(rows);
             },
             Qt::QueuedConnection);
     };
 
-    const QList<tChartFileRef> files = req.Group ? ChartFilesOfGroup(req.Entries, req.DataDir, &outcome.Refused)
-                                                 : ChartFilesOfTree(req.Root, &run->Cancel);
-    post(0, int(files.size()));
+    const tWalkSource source{req.Group, req.Root, req.Entries, req.DataDir};
     if (req.Kind == tScanKind::Names) {
-        int done = 0;
-        for (const tChartFileRef &f : files) {
-            if (run->Cancel.load()) {
-                outcome.Report.Cancelled = true;
-                break;
-            }
-            ++done;
-            const QString fileName = QFileInfo(f.Path).fileName().toLower();
-            if (!req.Pattern.isEmpty() && fileName.contains(req.Pattern) && QFileInfo::exists(f.Path))
+        const auto visit = [&](const tChartFileRef &f) {
+            const QString fileName = (f.Name + QStringLiteral(".aaf")).toLower();
+            if (!req.Pattern.isEmpty() && fileName.contains(req.Pattern))
                 batch.append({QString(), f.Name, f.Folder, f.Path});
-            if (done % kRowsPerBatch == 0)
-                post(done, int(files.size()));
-        }
-        outcome.Report.Files = done;
-        post(done, int(files.size()));
+        };
+        outcome.Report = WalkChartFiles(source, visit, &run->Cancel, post, kRowsPerBatch);
         // Missing group entries are passed over silently by the name search.
-        outcome.Refused.clear();
+        if (req.Group) {
+            const tScanReport walked = outcome.Report;
+            outcome.Report.ProblemCounts = {};
+            outcome.Report.Problems.clear();
+            for (const tWalkProblem &p : walked.Problems)
+                if (p.Kind != tWalkProblemKind::FileMissing && p.Kind != tWalkProblemKind::NotChartFile)
+                    outcome.Report.addProblem(p.Kind, p.Path, p.Detail);
+        }
     } else {
         const auto visit = [&](const tChartFileRef &f, const tStoredPositions &p) {
             if (req.Kind == tScanKind::Analysis) {
@@ -122,11 +197,11 @@ void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
             if (FindMatch(p, req.BodyCode, req.Criterion, pos))
                 batch.append({pos, f.Name, f.Folder, f.Path});
         };
-        outcome.Report = ScanStoredPositions(files, visit, &run->Cancel, post, kRowsPerBatch);
+        outcome.Report = ScanStoredPositions(source, visit, &run->Cancel, post, kRowsPerBatch);
     }
     QMetaObject::invokeMethod(
         w,
-        [w, id, outcome] {
+        [w, id, outcome, kind, root = req.Root] {
             tFolderScanRun *r = w->FScan;
             if (!r || r->Id != id)
                 return;
@@ -138,22 +213,14 @@ void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
             QApplication::restoreOverrideCursor();
             const auto onFinished = std::move(r->OnFinished);
             delete r;
+            // A cancelled walk stays marked as such with how far it got, until the tool runs again.
+            SetWalkStatus(w, kind, WalkStatusText(outcome.Report, root));
             if (onFinished)
                 onFinished(outcome);
-            // Files that could not be read, reported once for the whole walk.
-            QStringList lines;
-            for (const QString &entry : outcome.Refused)
-                lines.append(GetTrans(QStringLiteral("File not found")) + QStringLiteral(": ") + entry);
-            for (const QString &path : outcome.Report.Skipped)
-                lines.append(path);
-            if (!lines.isEmpty() && MessageService()) {
-                const int count = int(lines.size());
-                if (lines.size() > 20)
-                    lines = lines.mid(0, 20) << QStringLiteral("…");
-                MessageService()->Show(tMsgKind::Warning, QString::number(count) + u' '
-                                                              + GetTrans(QStringLiteral("scanSkipped"))
-                                                              + QStringLiteral("\n\n") + lines.join(u'\n'));
-            }
+            // What the walk could not search, reported once for the whole walk.
+            const QString text = WalkReportText(outcome.Report);
+            if (!text.isEmpty() && MessageService())
+                MessageService()->Show(tMsgKind::Warning, text);
         },
         Qt::QueuedConnection);
 }
@@ -220,6 +287,7 @@ bool StartFolderScan(TMainWindow &w, const tScanRequest &request, std::function<
     run->OnRows = std::move(onRows);
     run->OnFinished = std::move(onFinished);
     w.FScan = run;
+    SetWalkStatus(&w, request.Kind, QString());
     QApplication::setOverrideCursor(Qt::BusyCursor);
     w.ui->SearchProgress->setRange(0, 0);
     w.ui->SearchProgress->show();
@@ -251,7 +319,9 @@ void TMainWindow::ConnectSearchCommands()
 {
     ui->SearchProgress->hide();
     ui->button_searchcancel->hide();
+    ui->SearchStatus->hide();
     connect(ui->button_searchcancel, &QAbstractButton::clicked, this, [this] { SearchCancelClick(); });
+    connect(ui->SearchPanel, &QTabWidget::currentChanged, this, [this] { ShowWalkStatus(this); });
     connect(ui->button_searchfor, &QAbstractButton::clicked, this, [this] { button_searchClick(ui->button_searchfor); });
     connect(ui->list_search_planets, &QComboBox::activated, this,
             [this] { button_searchClick(ui->list_search_planets); });
@@ -351,7 +421,14 @@ void LoadFoundChart(TMainWindow &w, QTableWidget *grid, int column, int row, int
     w.ui->MainPanel->setCurrentWidget(column == loadOneColumn ? w.ui->WheelOne : w.ui->WheelTwo);
     if (w.AbortIfNotSaved(false))
         return;
-    w.LoadHoroscope(first->data(Qt::UserRole).toString());
+    const QString path = first->data(Qt::UserRole).toString();
+    // A file found under a name that is not UTF-8 cannot be opened by name.
+    if (path.isEmpty()) {
+        if (MessageService())
+            MessageService()->Show(tMsgKind::Error, GetTrans(QStringLiteral("walkNotLoadable")));
+        return;
+    }
+    w.LoadHoroscope(path);
 }
 } // namespace
 
