@@ -28,10 +28,12 @@ struct tScanRequest
     QString Criterion;     // placement search: sign or house code
 };
 
-// One row of a result grid; Path is the file the row loads.
+// One row of a result grid: the file's path as shown, and whether that text opens it.
 struct tScanRow
 {
-    QString Position, Name, Folder, Path;
+    QString Position; // placement search only
+    QString Shown;
+    bool Loadable = true;
 };
 
 struct tScanOutcome

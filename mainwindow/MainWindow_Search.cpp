@@ -14,6 +14,7 @@
 #include "LangData.h"
 #include "Messages.h"
 #include "PlacementSearch.h"
+#include "SearchResultModel.h"
 #include "Translation.h"
 
 #include <QApplication>
@@ -25,7 +26,12 @@
 #include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
-#include <QTableWidget>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QHash>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
 #include <QThread>
 #include <QUrl>
 
@@ -55,18 +61,9 @@ QString QtFileDialogs::ExistingFolder(const QString &title, const QString &folde
 
 namespace {
 
-// Column 0 of the result grids sorts without regard to case.
-class tCaselessItem : public QTableWidgetItem
-{
-public:
-    using QTableWidgetItem::QTableWidgetItem;
-    bool operator<(const QTableWidgetItem &other) const override
-    {
-        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
-    }
-};
-
 constexpr int kRowsPerBatch = 200;
+// Rows reach the grid at most this often: each handover merges them into the sorted rows.
+constexpr int kRowsHandoverMs = 250;
 int gNextScanId = 0;
 
 QString WithSlash(const QString &path) { return path.endsWith(u'/') ? path : path + u'/'; }
@@ -151,8 +148,18 @@ void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
     // Hands rows and progress over to the window; a call that arrives after the walk was
     // ended (the window shutting down) is dropped.
     QList<tScanRow> batch;
+    QElapsedTimer sinceHandover;
+    sinceHandover.start();
+    bool walking = true;
+    const bool withPosition = req.Kind == tScanKind::Placements;
     const auto post = [&](int done, int total) {
-        const QList<tScanRow> rows = std::exchange(batch, {});
+        QList<tScanRow> rows;
+        if (!walking || sinceHandover.elapsed() >= kRowsHandoverMs) {
+            rows = std::exchange(batch, {});
+            // Sorted here, off the window's thread; the grid only merges them in.
+            tSearchResultModel::sortRows(rows, withPosition);
+            sinceHandover.restart();
+        }
         QMetaObject::invokeMethod(
             w,
             [w, id, rows, done, total, kind] {
@@ -175,7 +182,7 @@ void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
         const auto visit = [&](const tChartFileRef &f) {
             const QString fileName = (f.Name + QStringLiteral(".aaf")).toLower();
             if (!req.Pattern.isEmpty() && fileName.contains(req.Pattern))
-                batch.append({QString(), f.Name, f.Folder, f.Path});
+                batch.append({QString(), f.loadable() ? f.Path : ShownPath(f.Native), f.loadable()});
         };
         outcome.Report = WalkChartFiles(source, visit, &run->Cancel, post, kRowsPerBatch);
         // Missing group entries are passed over silently by the name search.
@@ -195,10 +202,13 @@ void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
             }
             QString pos;
             if (FindMatch(p, req.BodyCode, req.Criterion, pos))
-                batch.append({pos, f.Name, f.Folder, f.Path});
+                batch.append({pos, f.loadable() ? f.Path : ShownPath(f.Native), f.loadable()});
         };
         outcome.Report = ScanStoredPositions(source, visit, &run->Cancel, post, kRowsPerBatch);
     }
+    // The last rows, handed over before the end.
+    walking = false;
+    post(outcome.Report.Files, outcome.Report.Total);
     QMetaObject::invokeMethod(
         w,
         [w, id, outcome, kind, root = req.Root] {
@@ -225,26 +235,44 @@ void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
         Qt::QueuedConnection);
 }
 
-// Appends rows to a result grid: the placement grid starts with the position column.
-void AppendRows(QTableWidget *grid, const QList<tScanRow> &rows, bool withPosition)
+// The result grid's rows.
+tSearchResultModel *ResultsOf(QTableView *grid) { return qobject_cast<tSearchResultModel *>(grid->model()); }
+
+// Sizes the text columns to the widest text so far (and never narrower than their
+// headings), so that no name or folder is cut; the last column takes what is left.
+void FitColumns(QTableView *grid, const QList<tScanRow> &rows)
 {
-    const QString loadOne = GetTrans(QStringLiteral("Load One")), loadTwo = GetTrans(QStringLiteral("Load Two"));
-    int row = grid->rowCount();
-    grid->setRowCount(row + int(rows.size()));
-    for (const tScanRow &r : rows) {
-        QStringList cells;
-        if (withPosition)
-            cells << r.Position;
-        cells << r.Name << r.Folder << loadOne << loadTwo;
-        for (int c = 0; c < cells.size(); ++c) {
-            auto *item = c == 0 ? new tCaselessItem(cells.at(c)) : new QTableWidgetItem(cells.at(c));
-            // The file the row was found at: loading needs no root that a later run may change.
-            if (c == 0)
-                item->setData(Qt::UserRole, r.Path);
-            grid->setItem(row, c, item);
-        }
-        ++row;
+    tSearchResultModel *model = ResultsOf(grid);
+    const QFontMetrics fm(grid->font());
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1)
+                       + (grid->showGrid() ? 1 : 0) + 4;
+    QList<int> &widest = model->Widths;
+    const int columns = model->columnCount();
+    if (widest.size() != columns) {
+        widest = QList<int>(columns, 0);
+        // The load columns hold one text each.
+        for (int c = columns - 2; c < columns; ++c)
+            widest[c] = fm.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString());
+        for (int i = 0; i < 2; ++i)
+            widest[columns - 2 + i] = qMax(widest[columns - 2 + i], fm.horizontalAdvance(model->loadText(i)));
     }
+    const int first = columns == 5 ? 1 : 0; // the placement grid starts with the position
+    QHash<QString, int> folderWidths;       // many rows share a folder
+    for (const tScanRow &r : rows) {
+        if (first == 1)
+            widest[0] = qMax(widest[0], fm.horizontalAdvance(r.Position));
+        const qsizetype slash = r.Shown.lastIndexOf(u'/');
+        const QStringView file = QStringView(r.Shown).mid(slash + 1);
+        widest[first] = qMax(widest[first], fm.horizontalAdvance(file.chopped(qMin<qsizetype>(4, file.size())).toString()));
+        const QString folder = model->folderText(r.Shown);
+        auto it = folderWidths.constFind(folder);
+        if (it == folderWidths.cend())
+            it = folderWidths.insert(folder, fm.horizontalAdvance(folder));
+        widest[first + 1] = qMax(widest[first + 1], *it);
+    }
+    QHeaderView *header = grid->horizontalHeader();
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnWidth(c, qMax(widest[c] + margin, header->sectionSizeHint(c)));
 }
 
 // The walk of a tool over its frame's root: its group when the root names one, else the
@@ -260,18 +288,25 @@ void SetScanRoot(TMainWindow &w, tScanRequest &request, TDirGroupFrame *frame, c
     request.DataDir = w.DataDir;
 }
 
-// A search that fills a result grid, sorted by its first column at the end.
+// A search that fills a result grid, kept sorted by its first column as rows come.
 void StartGridSearch(TMainWindow &w, tScanRequest &request, TDirGroupFrame *frame, const QStringList &group,
-                     QString &rootInUse, QTableWidget *grid, bool withPosition)
+                     QString &rootInUse, QTableView *grid)
 {
     if (w.FScan)
         return;
     SetScanRoot(w, request, frame, group, rootInUse);
-    grid->setSortingEnabled(false);
-    grid->setRowCount(0);
+    tSearchResultModel *model = ResultsOf(grid);
+    model->reset(request.Group ? QString() : rootInUse);
+    model->setLoadTexts(GetTrans(QStringLiteral("Load One")), GetTrans(QStringLiteral("Load Two")));
+    model->Widths.clear();
+    FitColumns(grid, {});
     StartFolderScan(
-        w, request, [grid, withPosition](const QList<tScanRow> &rows) { AppendRows(grid, rows, withPosition); },
-        [grid](const tScanOutcome &) { grid->sortItems(0, Qt::AscendingOrder); });
+        w, request,
+        [grid](const QList<tScanRow> &rows) {
+            ResultsOf(grid)->addRows(rows);
+            FitColumns(grid, rows);
+        },
+        {});
 }
 
 } // namespace
@@ -329,10 +364,18 @@ void TMainWindow::ConnectSearchCommands()
     connect(ui->button_analyze, &QAbstractButton::clicked, this, [this] { button_searchClick(ui->button_analyze); });
     connect(ui->button_incsearch, &QAbstractButton::clicked, this, [this] { IncSearchEditClick(); });
     connect(ui->IncSearchEdit, &QLineEdit::returnPressed, this, [this] { IncSearchEditClick(); });
-    connect(ui->gSearchForResults, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { gSearchForResultsCellClick(column, row); });
-    connect(ui->gIncSearchResults, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { gIncSearchResultsCellClick(column, row); });
+    ui->gSearchForResults->setModel(new tSearchResultModel(true, ui->gSearchForResults));
+    ui->gIncSearchResults->setModel(new tSearchResultModel(false, ui->gIncSearchResults));
+    for (QTableView *grid : {ui->gSearchForResults, ui->gIncSearchResults}) {
+        // Rows of one text height: a million rows are laid out at once.
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->horizontalHeader()->setStretchLastSection(true);
+        grid->setWordWrap(false);
+    }
+    connect(ui->gSearchForResults, &QTableView::clicked, this,
+            [this](const QModelIndex &i) { gSearchForResultsCellClick(i.column(), i.row()); });
+    connect(ui->gIncSearchResults, &QTableView::clicked, this,
+            [this](const QModelIndex &i) { gIncSearchResultsCellClick(i.column(), i.row()); });
     for (TDirGroupFrame *frame : {DFIncSearch, DFSearchFor, DFAnalyze}) {
         connect(frame->ui->SelDir, &QAbstractButton::clicked, this, [this, frame] { SelDirClick(frame->ui->SelDir); });
         connect(frame->ui->SelGroup, &QAbstractButton::clicked, this,
@@ -399,7 +442,7 @@ void TMainWindow::button_searchClick(QObject *sender)
     request.Kind = tScanKind::Placements;
     request.BodyCode = GetPlanetAAF(SearchBodies[size_t(body)]).toLower();
     request.Criterion = SearchCriterion(criterion);
-    StartGridSearch(*this, request, DFSearchFor, GroupSearchFor, DefSearchDir, ui->gSearchForResults, true);
+    StartGridSearch(*this, request, DFSearchFor, GroupSearchFor, DefSearchDir, ui->gSearchForResults);
 }
 
 void TMainWindow::IncSearchEditClick()
@@ -407,21 +450,19 @@ void TMainWindow::IncSearchEditClick()
     tScanRequest request;
     request.Kind = tScanKind::Names;
     request.Pattern = ui->IncSearchEdit->text().toLower();
-    StartGridSearch(*this, request, DFIncSearch, GroupIncSearch, DefIncSearchDir, ui->gIncSearchResults, false);
+    StartGridSearch(*this, request, DFIncSearch, GroupIncSearch, DefIncSearchDir, ui->gIncSearchResults);
 }
 
 namespace {
-void LoadFoundChart(TMainWindow &w, QTableWidget *grid, int column, int row, int loadOneColumn)
+void LoadFoundChart(TMainWindow &w, QTableView *grid, int column, int row, int loadOneColumn)
 {
-    if (row < 0 || row >= grid->rowCount() || (column != loadOneColumn && column != loadOneColumn + 1))
-        return;
-    const QTableWidgetItem *first = grid->item(row, 0);
-    if (!first)
+    const tSearchResultModel *model = ResultsOf(grid);
+    if (row < 0 || row >= model->rowCount() || (column != loadOneColumn && column != loadOneColumn + 1))
         return;
     w.ui->MainPanel->setCurrentWidget(column == loadOneColumn ? w.ui->WheelOne : w.ui->WheelTwo);
     if (w.AbortIfNotSaved(false))
         return;
-    const QString path = first->data(Qt::UserRole).toString();
+    const QString path = model->path(row);
     // A file found under a name that is not UTF-8 cannot be opened by name.
     if (path.isEmpty()) {
         if (MessageService())

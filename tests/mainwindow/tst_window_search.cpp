@@ -17,7 +17,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -55,7 +55,7 @@ struct tTree
 struct tSearchWindow : tPanelsWindow
 {
     template <class T> T *c(const char *name) const { return w->findChild<T *>(QLatin1String(name)); }
-    QTableWidget *grid(const char *name) const { return c<QTableWidget>(name); }
+    QTableView *grid(const char *name) const { return c<QTableView>(name); }
     QComboBox *combo(const char *name) const { return c<QComboBox>(name); }
     QAbstractButton *button(const char *name) const { return c<QAbstractButton>(name); }
     QListWidget *planets() const { return c<QListWidget>("list_analyze_planets"); }
@@ -63,13 +63,14 @@ struct tSearchWindow : tPanelsWindow
     QImage analysisImage() const { return c<tImageSpace>("AnalyzeSpace")->Image(); }
     // Generous: under the sanitizers a walk over thousands of charts takes many seconds.
     void wait() const { QTRY_VERIFY_WITH_TIMEOUT(!w->FolderScanRunning(), 120000); }
-    QStringList rows(QTableWidget *grid) const
+    static QStringList rows(QTableView *grid)
     {
+        const QAbstractItemModel *m = grid->model();
         QStringList out;
-        for (int r = 0; r < grid->rowCount(); ++r) {
+        for (int r = 0; r < m->rowCount(); ++r) {
             QStringList cells;
-            for (int c = 0; c < grid->columnCount(); ++c)
-                cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
             out << cells.join(u'|');
         }
         return out;
@@ -109,7 +110,7 @@ void TestWindowSearch::placementSearchAndLoad()
     s.combo("list_search_planets")->setCurrentIndex(0); // Sun
     s.combo("list_search_signs")->setCurrentIndex(4);   // in Leo
     s.button("button_searchfor")->click();
-    QVERIFY(s.w->FolderScanRunning() || s.grid("gSearchForResults")->rowCount() > 0);
+    QVERIFY(s.w->FolderScanRunning() || s.grid("gSearchForResults")->model()->rowCount() > 0);
     s.wait();
     QCOMPARE(s.rows(s.grid("gSearchForResults")),
              (QStringList{U(" 0 le 00|leo2|sub|Load into 1|Load into 2"), U(" 8 le 30|leo||Load into 1|Load into 2")}));
@@ -157,7 +158,7 @@ void TestWindowSearch::nameSearch()
     s.c<QLineEdit>("IncSearchEdit")->clear();
     s.button("button_incsearch")->click();
     s.wait();
-    QCOMPARE(s.grid("gIncSearchResults")->rowCount(), 0);
+    QCOMPARE(s.grid("gIncSearchResults")->model()->rowCount(), 0);
     QVERIFY(s.messages(tMsgKind::Warning).isEmpty());
 }
 
