@@ -13,7 +13,12 @@
 #include <QDir>
 #include <QProgressBar>
 #include <QFile>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
+#include <QSet>
+#include <QStyle>
 #include <QListWidget>
 #include <QLocale>
 #include <QTabWidget>
@@ -85,6 +90,38 @@ struct tSearchWindow : tPanelsWindow
     }
 };
 
+void SelectLanguage(TMainWindow *w, const QString &suffix)
+{
+    auto *cb = w->findChild<QComboBox *>(QStringLiteral("cbLanguages"));
+    const int index = w->Languages.LanList.indexOf(suffix);
+    QVERIFY(index >= 0);
+    if (cb->currentIndex() != index)
+        cb->setCurrentIndex(index);
+    QCOMPARE(w->Languages.LanIndex, index);
+}
+
+// A cell's text as the grid draws it: cut with an ellipsis to the room its column gives
+// (the cell less its grid line and the text margins on both sides).
+QString ShownText(QTableView *grid, int row, int column)
+{
+    const QString text = grid->model()->index(row, column).data().toString();
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const int room = grid->columnWidth(column) - (grid->showGrid() ? 1 : 0) - 2 * margin;
+    return QFontMetrics(grid->font()).elidedText(text, grid->textElideMode(), room);
+}
+
+QStringList ShownRows(QTableView *grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            cells << ShownText(grid, r, c);
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
 } // namespace
 
 class TestWindowSearch : public QObject
@@ -97,6 +134,8 @@ private slots:
     void analysisDrawnAndWeighted();
     void cancelledWalk();
     void walkReportsWhatItPassedOver();
+    void resultRowsReadable_data();
+    void resultRowsReadable();
     void openFolderOnlyForFolders();
     void groupDialogBrowseAndFiles();
     void groupDialogExportImport();
@@ -318,6 +357,56 @@ void TestWindowSearch::walkReportsWhatItPassedOver()
     QVERIFY(s.messages(tMsgKind::Error).value(0).startsWith(U("This chart cannot be loaded")));
     QCOMPARE(s.in(one, "person")->text(), U("kept"));
     ::unlink(latin1.constData());
+}
+
+void TestWindowSearch::resultRowsReadable_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << U("_en");
+    QTest::newRow("German") << U("_de");
+}
+
+void TestWindowSearch::resultRowsReadable()
+{
+    // Long names that differ only at their ends, in a deep folder, at 1366x768: every row
+    // of a different chart must read differently, as drawn.
+    QFETCH(QString, language);
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    const QString folder = U("Sammlung der Familie Müller-Lüdenscheidt/Zweig Hans-Joachim von Hohenzollern/");
+    QVERIFY(QDir(root).mkpath(folder));
+    QStringList names;
+    for (const char *end : {"Anna", "Anne", "Anna-Maria", "Annabell"})
+        names << U("Müller-Lüdenscheidt, Hans-Joachim Maximilian Friedrich ") + U(end);
+    for (const QString &name : names)
+        QVERIFY(QFile::copy(Chart("leo.aaf"), root + folder + name + U(".aaf")));
+    QVERIFY(QFile::copy(Chart("leo.aaf"), root + U("Müller.aaf")));
+
+    tSearchWindow s;
+    SelectLanguage(s.w, language);
+    s.w->resize(1366, 768);
+    s.w->show();
+    s.showTab("Search");
+    s.root(s.w->DFIncSearch)->setText(root);
+    s.c<QLineEdit>("IncSearchEdit")->setText(U("müller"));
+    s.button("button_incsearch")->click();
+    s.wait();
+    s.root(s.w->DFSearchFor)->setText(root);
+    s.combo("list_search_planets")->setCurrentIndex(0); // Sun
+    s.combo("list_search_signs")->setCurrentIndex(4);   // in Leo
+    s.button("button_searchfor")->click();
+    s.wait();
+    QApplication::processEvents();
+    for (const char *name : {"gIncSearchResults", "gSearchForResults"}) {
+        QTableView *grid = s.grid(name);
+        QCOMPARE(grid->model()->rowCount(), 5);
+        const QStringList shown = ShownRows(grid);
+        QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), 5);
+        // Names and folders are whole.
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < grid->model()->columnCount() - 2; ++c)
+                QCOMPARE(ShownText(grid, r, c), grid->model()->index(r, c).data().toString());
+    }
 }
 
 void TestWindowSearch::openFolderOnlyForFolders()
