@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QSet>
 #include <QStyle>
+#include <QListView>
 #include <QListWidget>
 #include <QLocale>
 #include <QTabWidget>
@@ -108,6 +109,15 @@ QString ShownText(QTableView *grid, int row, int column)
     const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
     const int room = grid->columnWidth(column) - (grid->showGrid() ? 1 : 0) - 2 * margin;
     return QFontMetrics(grid->font()).elidedText(text, grid->textElideMode(), room);
+}
+
+// The same for a row of a list.
+QString ShownItemText(QListView *list, int row)
+{
+    const QModelIndex index = list->model()->index(row, 0);
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int room = list->visualRect(index).width() - 2 * margin;
+    return QFontMetrics(list->font()).elidedText(index.data().toString(), list->textElideMode(), room);
 }
 
 QStringList ShownRows(QTableView *grid)
@@ -407,6 +417,31 @@ void TestWindowSearch::resultRowsReadable()
             for (int c = 0; c < grid->model()->columnCount() - 2; ++c)
                 QCOMPARE(ShownText(grid, r, c), grid->model()->index(r, c).data().toString());
     }
+
+    // The group dialog: the folder's files and the group's entries, whole.
+    TGroupDialog *d = GroupDialog;
+    d->RootDir = root;
+    d->SetGroupEntries({});
+    d->show();
+    d->ReadDir(root + folder);
+    QTRY_VERIFY(!d->Listing());
+    auto *files = d->findChild<QListView *>(QStringLiteral("GroupFiles"));
+    QCOMPARE(files->model()->rowCount(), 4);
+    files->selectAll();
+    d->button_selectClick();
+    auto *group = d->findChild<QListWidget *>(QStringLiteral("GroupList"));
+    QCOMPARE(group->count(), 4);
+    QApplication::processEvents();
+    for (QListView *list : {files, static_cast<QListView *>(group)}) {
+        QSet<QString> seen;
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            const QString text = list->model()->index(r, 0).data().toString();
+            QCOMPARE(ShownItemText(list, r), text);
+            seen.insert(text);
+        }
+        QCOMPARE(seen.size(), 4);
+    }
+    d->hide();
 }
 
 void TestWindowSearch::openFolderOnlyForFolders()
@@ -439,18 +474,28 @@ void TestWindowSearch::groupDialogBrowseAndFiles()
     bool changed = false;
     d->OnGroupChanged = [&changed] { changed = true; };
     d->SetGroupEntries({});
+    auto *files = d->findChild<QListView *>(QStringLiteral("GroupFiles"));
+    const auto fileNames = [files] {
+        QStringList out;
+        for (int r = 0; r < files->model()->rowCount(); ++r)
+            out << files->model()->index(r, 0).data().toString();
+        return out;
+    };
     d->ReadDir(t.root);
+    QTRY_VERIFY(!d->Listing());
     QCOMPARE(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0)->text(), U("sub"));
-    QCOMPARE(d->findChild<QListWidget *>(QStringLiteral("GroupFiles"))->count(), 2); // huge.aaf, leo.aaf
+    QCOMPARE(fileNames(), (QStringList{U("huge.aaf"), U("leo.aaf")}));
     d->GroupDirsItemClick(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0));
+    QTRY_VERIFY(!d->Listing());
     QCOMPARE(d->CurrDir, t.root + U("sub/"));
     QCOMPARE(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0)->text(), U(".."));
-    QCOMPARE(d->findChild<QListWidget *>(QStringLiteral("GroupFiles"))->item(0)->text(), U("aries.aaf"));
-    d->findChild<QListWidget *>(QStringLiteral("GroupFiles"))->item(1)->setSelected(true); // leo2.aaf
+    QCOMPARE(fileNames(), (QStringList{U("aries.aaf"), U("leo2.aaf"), U("two.aaf")}));
+    files->selectionModel()->select(files->model()->index(1, 0), QItemSelectionModel::Select); // leo2.aaf
     d->button_selectClick();
     d->button_selectClick();
     QCOMPARE(d->GroupEntries(), QStringList{U("sub/leo2.aaf")});
     d->GroupDirsItemClick(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0));
+    QTRY_VERIFY(!d->Listing());
     QCOMPARE(d->CurrDir, t.root);
     QVERIFY(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->findItems(U(".."), Qt::MatchExactly).isEmpty());
 
