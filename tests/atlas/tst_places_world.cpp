@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "download/AtlasArchive.h"
 #include "tz/TZRuleFile.h"
 
 #include "DateTexts.h"
@@ -135,6 +136,24 @@ private slots:
         }
         QVERIFY(places > 150000);
         qInfo("%d places in %d countries, %d rule files", places, int(codes.size()), int(checkedKeys.size()));
+    }
+
+    // Every archive of the download tree installs under the installer's checks (its rule
+    // files read cleanly and are its own, its places lie in the shipped country's box).
+    void everyArchiveInstalls()
+    {
+        const QDir archives(QStringLiteral(KESTROM_SHARE_DIR "/../../atlas-download/atlas"));
+        const QStringList zips = archives.entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name);
+        if (zips.isEmpty())
+            QSKIP("no download tree");
+        QTemporaryDir user;
+        tArchiveLimits limits;
+        limits.ShippedAtlasDir = AtlasDir();
+        for (const QString &zip : zips) {
+            const QString code = zip.left(zip.size() - 4).toUpper();
+            const tInstallReport r = InstallAtlasArchive(archives.filePath(zip), user.path(), code, limits);
+            QVERIFY2(r.Ok, qPrintable(code + ": " + r.Detail));
+        }
     }
 };
 
