@@ -87,10 +87,10 @@ bool WritePlaceDatabase(const QString &filePath, const QStringList &fullNames, Q
     rows.reserve(size_t(fullNames.size()));
     for (const QString &full : fullNames)
         rows.push_back({full, 0, {}, {}, {}});
-    return WritePlaceDatabase(filePath, rows, error);
+    return WritePlaceDatabaseRows(filePath, rows, error);
 }
 
-bool WritePlaceDatabase(const QString &filePath, const std::vector<tPlaceRow> &rows, QString *error)
+bool WritePlaceDatabaseRows(const QString &filePath, const std::vector<tPlaceRow> &rows, QString *error)
 {
     QFile::remove(filePath);
     const QString connection = QStringLiteral("kestrom_places_writer_%1").arg(gWriterCount.fetchAndAddRelaxed(1));

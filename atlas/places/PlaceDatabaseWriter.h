@@ -19,7 +19,7 @@ struct tPlaceRow
 // searchname (the key of its name), population, zone and second-level region, and table
 // placenames with the key of every alternate name; both indexed for the prefix search.
 // Replaces the file.
-bool WritePlaceDatabase(const QString &filePath, const std::vector<tPlaceRow> &rows, QString *error);
+bool WritePlaceDatabaseRows(const QString &filePath, const std::vector<tPlaceRow> &rows, QString *error);
 
 // The same for places known by their fullname alone.
 bool WritePlaceDatabase(const QString &filePath, const QStringList &fullNames, QString *error);

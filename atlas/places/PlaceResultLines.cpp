@@ -57,6 +57,6 @@ QStringList PlaceResultLines(const std::vector<tPlaceHit> &hits, bool isUS, cons
     repeated = Repeated(lines);
     for (size_t i = 0; i < hits.size(); ++i)
         if (repeated[i])
-            lines[qsizetype(i)] += QLatin1String(" \u2013 ") + Whereabouts(hits[i], countryCode);
+            lines[qsizetype(i)] += QStringLiteral(" \u2013 ") + Whereabouts(hits[i], countryCode);
     return lines;
 }

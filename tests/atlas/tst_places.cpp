@@ -5,6 +5,8 @@
 #include "places/PlaceDatabaseWriter.h"
 #include "places/PlaceKey.h"
 #include "places/PlaceRecord.h"
+#include "places/PlaceResultLines.h"
+#include "DegreeTexts.h"
 #include "places/RegionList.h"
 
 #include <QSqlDatabase>
@@ -233,6 +235,63 @@ private slots:
         db.Close();
         QVERIFY(!QSqlDatabase::contains(name));
         QVERIFY(tPlaceDatabase().ConnectionName() != name);
+    }
+
+    // Names, alternate names and ranking as the world atlas writes them: the place meant
+    // comes first, found by another name it says which, and lines that would read the same
+    // are told apart.
+    void rankedSearchWithAlternateNames_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("exact before prefix, then population")
+            << "Kiev" << QStringList{"Kyiv (Kiev)", "Kievka", "Kievskiy"};
+        QTest::newRow("other spelling") << "Kiew" << QStringList{"Kyiv (Kiew)"};
+        QTest::newRow("own name, alternates not repeated") << "Kyiv" << QStringList{"Kyiv"};
+        QTest::newRow("cyrillic alternate") << QString::fromUtf8("Київ") << QStringList{QString::fromUtf8("Kyiv (Київ)")};
+        QTest::newRow("prefix by population") << "Ki" << QStringList{"Kyiv (Kiev)", "Kievka", "Kievskiy"};
+        QTest::newRow("same line, second-level region")
+            << "Mount Vernon" << QStringList{"Mount Vernon, Westchester County", "Mount Vernon, Knox County"};
+        const QString hanoi1 = QString::fromUtf8("Hanoi \u2013 ") + StringFromLatLon(false, QChar(0x00B0), false, 21.02) + ' '
+                               + StringFromLatLon(true, QChar(0x00B0), false, 105.84) + ", Asia/Bangkok";
+        const QString hanoi2 = QString::fromUtf8("Hanoi \u2013 ") + StringFromLatLon(false, QChar(0x00B0), false, 21.0) + ' '
+                               + StringFromLatLon(true, QChar(0x00B0), false, 105.83) + ", Asia/Ho_Chi_Minh";
+        QTest::newRow("same line, coordinates and zone") << "Hanoi" << QStringList{hanoi1, hanoi2};
+        QTest::newRow("empty lists every place once, by population")
+            << "" << QStringList{hanoi1, hanoi2, "Kyiv", "Mount Vernon, Westchester County", "Mount Vernon, Knox County",
+                                  "Kievka", "Kievskiy"};
+    }
+    void rankedSearchWithAlternateNames()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("places_xx.db3"));
+        const std::vector<tPlaceRow> rows{
+            {"Kievka,0*europe_kyiv,30.1,50.1", 900, "Europe/Kyiv", "", {QString::fromUtf8("Kiëvka")}}, // its own key: no row
+            {"Kievskiy,0*europe_kyiv,30.2,50.2", 800, "Europe/Kyiv", "", {}},
+            {"Kyiv,0*europe_kyiv,30.52,50.45", 2900000, "Europe/Kyiv", "", {"Kiev", "Kiew", QString::fromUtf8("Київ"), "KIEV"}},
+            {"Mount Vernon,0*america_new_york,-73.84,40.91", 67000, "America/New_York", "Westchester County", {}},
+            {"Mount Vernon,0*america_new_york,-82.49,40.39", 16000, "America/New_York", "Knox County", {}},
+            {"Hanoi,0*asia_bangkok,105.84,21.02", 8000000, "Asia/Bangkok", "", {}},
+            {"Hanoi,0*asia_ho_chi_minh,105.83,21.0", 7000000, "Asia/Ho_Chi_Minh", "", {}},
+        };
+        QString error;
+        QVERIFY2(WritePlaceDatabaseRows(path, rows, &error), qPrintable(error));
+        tPlaceDatabase db;
+        QVERIFY(db.Open(path));
+        const auto found = db.Search(Prepare(typed));
+        QVERIFY(found.Ok);
+        QCOMPARE(PlaceResultLines(found.Hits, false, {}, QStringLiteral("XX")), lines);
+        QCOMPARE(found.FullNames.size(), lines.size());
+
+        // Both prefix searches go through their indexes.
+        for (const char *table : {"placesdata", "placenames"}) {
+            QSqlQuery plan(QSqlDatabase::database(db.ConnectionName()));
+            QVERIFY(plan.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM %1 WHERE searchname LIKE 'KI%'").arg(table)));
+            QVERIFY(plan.next());
+            QVERIFY2(plan.value(3).toString().contains(QLatin1String("INDEX")), qPrintable(plan.value(3).toString()));
+        }
     }
 
     void hostileDatabase()

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "FormatSettings.h"
+#include "LangData.h"
 #include "tz/RuleFileWriter.h"
 #include "tz/TimeZoneRules.h"
 
@@ -40,7 +41,13 @@ class TestTZFamous : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { SetCurrentFS(tFormatSettings()); }
+    void initTestCase()
+    {
+        SetCurrentFS(tFormatSettings());
+        QString error;
+        QVERIFY2(m_lang.LoadLangFile(QStringLiteral(KESTROM_SOURCE_DIR "/data/res.lng"), &error), qPrintable(error));
+        SetAppLanguage(&m_lang);
+    }
 
     void famousCases_data()
     {
@@ -111,6 +118,81 @@ private slots:
         QCOMPARE(r.TZName, name);
     }
 
+    // Namibia kept +2 as standard time before its winter-time years (1994-2017) and after
+    // them; only the months between two winters are summer time.
+    void windhoekSummerOnlyBetweenWinters_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("tz");
+        QTest::addColumn<QString>("dst");
+        QTest::newRow("1960") << "15.07.1960" << "+2" << "0";
+        QTest::newRow("1992 January") << "15.01.1992" << "+2" << "0";
+        QTest::newRow("2000 winter") << "15.07.2000" << "+1" << "0";
+        QTest::newRow("2000 summer") << "15.01.2000" << "+2" << "1";
+        QTest::newRow("2020") << "15.07.2020" << "+2" << "0";
+        QTest::newRow("2050 January") << "15.01.2050" << "+2" << "0";
+    }
+    void windhoekSummerOnlyBetweenWinters()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, tz);
+        QFETCH(QString, dst);
+        const tTZResult r = determine("Africa/Windhoek", date, "12:00", "");
+        QCOMPARE(r.TZ, tz);
+        QCOMPARE(r.DST, dst);
+    }
+
+    // Times that did not exist are said, with the moment used; times that occurred twice,
+    // for whatever reason, are asked about (Yes: the first); changes the file cannot start
+    // at their true moment are told.
+    void gapsFoldsAndMovedChanges_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("tzYes");   // after Yes to any question
+        QTest::addColumn<QString>("tzNo");    // after No
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("told");    // a text that a message holds, empty: no message
+        QTest::newRow("Berlin spring gap") << QByteArray("Europe/Berlin") << "31.03.2024" << "02:30" << "+2" << "+2" << 0
+                                           << "02:30 did not exist";
+        QTest::newRow("Berlin after the gap") << QByteArray("Europe/Berlin") << "31.03.2024" << "03:00" << "+2" << "+2" << 0 << "";
+        QTest::newRow("Samoa skipped a day") << QByteArray("Pacific/Apia") << "30.12.2011" << "12:00" << "+14" << "+14" << 0
+                                          << "12:00 did not exist";
+        QTest::newRow("Moscow back to +3 in 2014") << QByteArray("Europe/Moscow") << "26.10.2014" << "01:30" << "+4" << "+3" << 1
+                                                << "occurred twice";
+        QTest::newRow("Moscow after the repeated hour") << QByteArray("Europe/Moscow") << "26.10.2014" << "02:00" << "+3" << "+3" << 0 << "";
+        QTest::newRow("Cordoba two hours back in 1991") << QByteArray("America/Argentina/Cordoba") << "02.03.1991" << "23:00" << "-2" << "-4"
+                                                     << 1 << "occurred twice";
+        QTest::newRow("Berlin autumn, summer time ends") << QByteArray("Europe/Berlin") << "27.10.2024" << "02:30" << "+2" << "+1" << 1 << "";
+        QTest::newRow("Lord Howe half hour back") << QByteArray("Australia/Lord_Howe") << "07.04.2024" << "01:45" << "+11" << "+10:30" << 1 << "";
+        QTest::newRow("Caracas half hour back at 03:00") << QByteArray("America/Caracas") << "09.12.2007" << "02:45" << "-4" << "-4" << 0
+                                                      << "starts the new offset at 03:00";
+        QTest::newRow("Athens, change off the hour") << QByteArray("Europe/Athens") << "28.07.1916" << "12:00" << "+2" << "+2" << 0
+                                                  << "starts the new offset at";
+    }
+    void gapsFoldsAndMovedChanges()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QString, tzYes);
+        QFETCH(QString, tzNo);
+        QFETCH(int, questions);
+        QFETCH(QString, told);
+        for (bool answer : {true, false}) {
+            QStringList asked, informed;
+            const tTZResult r = determine(zone, date, time, "", &asked, answer, &informed);
+            QCOMPARE(r.TZ, answer ? tzYes : tzNo);
+            QCOMPARE(asked.size(), questions);
+            const QString all = informed.join(u'\n') + u'\n' + asked.join(u'\n');
+            if (told.isEmpty())
+                QVERIFY2(informed.isEmpty(), qPrintable(informed.join(u'\n')));
+            else
+                QVERIFY2(all.contains(told), qPrintable(all));
+        }
+    }
+
     void repeatedHourOfBerlinAsks()
     {
         QStringList asked;
@@ -164,6 +246,9 @@ private slots:
         QVERIFY(!WriteRuleFile("Europe/Berlin", dir.filePath(QStringLiteral("missing/tz_x.idx")), &error));
         QVERIFY(!error.isEmpty());
     }
+
+private:
+    tLangData m_lang;
 };
 
 QTEST_GUILESS_MAIN(TestTZFamous)

@@ -170,7 +170,7 @@ int main(int argc, char **argv)
     });
     QtConcurrent::blockingMap(countries, [&](const tCountry &c) {
         QString e;
-        if (!WritePlaceDatabase(QDir(atlas).filePath(QStringLiteral("places_") + c.Code + QStringLiteral(".db3")),
+        if (!WritePlaceDatabaseRows(QDir(atlas).filePath(QStringLiteral("places_") + c.Code + QStringLiteral(".db3")),
                                 c.Rows, &e)) {
             QMutexLocker l(&lock);
             failures << c.Code + QStringLiteral(": ") + e;
