@@ -337,12 +337,17 @@ tImportReport TGroupDialog::RunImport(const QString &fileName, const tImportOpti
     tImportOptions options = given;
     options.Cancel = &cancel;
     QPointer<QProgressDialog> shown(&progress);
-    options.Progress = [shown](qint64 done, qint64 total) {
+    std::atomic<bool> *stop = &cancel;
+    options.Progress = [shown, stop](qint64 done, qint64 total) {
         const int value = total > 0 ? int(done * 1000 / total) : 0;
         QMetaObject::invokeMethod(
             shown,
-            [shown, value] {
-                if (shown)
+            [shown, stop, value] {
+                if (!shown)
+                    return;
+                if (shown->wasCanceled())
+                    *stop = true;
+                else
                     shown->setValue(value);
             },
             Qt::QueuedConnection);

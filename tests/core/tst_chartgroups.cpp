@@ -64,6 +64,7 @@ private slots:
     void exportKeepsWholeCharacters();
     void exportNamesWhatIsLost();
     void staleTempFilesRemoved();
+    void longNameImported();
     void importedNames_data();
     void importedNames();
     void chartBlockNames_data();
@@ -368,6 +369,19 @@ void TestChartGroups::staleTempFilesRemoved()
     QVERIFY(!QFile::exists(stale));
     QVERIFY(QFile::exists(live));
     QVERIFY(QFile::exists(user));
+}
+
+void TestChartGroups::longNameImported()
+{
+    // A name of more than a million characters without a comma (the whole line is its
+    // name) becomes a file name of at most 200 bytes, in one pass over it.
+    QTemporaryDir data;
+    const QString d = data.path() + u'/';
+    const QByteArray name = QByteArray(3, '.') + QString(U("ü")).repeated(600000).toUtf8();
+    QVERIFY(WriteFile(d + U("long.aaf"), "#A93:" + name + "\n#B93:*,52n31,13e24,1e00,0\n"));
+    const tImportReport r = ImportCharts(d + U("long.aaf"));
+    QCOMPARE(r.Charts, 1);
+    QCOMPARE(r.Written, QStringList{d + U("long/") + U("ü").repeated(100) + U(".aaf")});
 }
 
 void TestChartGroups::importMultipleChartFile()
