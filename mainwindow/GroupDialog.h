@@ -6,10 +6,14 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QListWidgetItem;
 class QProgressDialog;
+class QStringListModel;
+class tUniformWidthDelegate;
 class tFileDialogService;
 class tQuestionService;
 struct tTransferProblem;
@@ -32,7 +36,7 @@ public:
     QString RootDir;   // set by the caller: the data folder, ending in "/"
     QString CurrDir;   // the folder shown, ending in "/"
     QString GroupName; // the group file last loaded or saved; empty for a new group
-    QStringList DirArray, FileArray; // full paths of the listed subfolders and files
+    QStringList DirArray; // full paths of the listed subfolders ("" for "..")
 
     // The dialogs and questions it uses (the main window's); the window sets them before
     // showing the dialog. Without them nothing is asked and file commands do nothing.
@@ -51,7 +55,11 @@ public:
     QStringList GroupEntries() const;
     void SetGroupEntries(const QStringList &entries);
 
+    // Lists a folder's subfolders and chart files. The folder is read off the window's
+    // thread (a folder may hold a million files); the lists fill when it is read.
     void ReadDir(const QString &folder);
+    // True while a folder is being read for the lists.
+    bool Listing() const;
     void GroupDirsItemClick(QListWidgetItem *item);
     void AddToGroup(const QString &path);
     // The same for many paths at once, in time linear in their number.
@@ -69,6 +77,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void ShowListing(const QString &folder, const QStringList &dirs, const QStringList &files);
     void FormShow();
     void FormHide();
     // Asks before an existing file is replaced; true when it may be written.
@@ -78,6 +87,12 @@ private:
     // Runs an import on a worker thread while this window stays responsive, with a
     // progress window whose Cancel stops it.
     tImportReport RunImport(const QString &fileName, const tImportOptions &options);
+
+    QStringListModel *FFiles = nullptr;
+    tUniformWidthDelegate *FFilesDelegate = nullptr;
+    // The number of the latest listing; a listing that finds it changed is stale.
+    std::shared_ptr<std::atomic<int>> FListingNumber = std::make_shared<std::atomic<int>>(0);
+    int FListed = 0; // the number of the listing shown
 };
 
 extern TGroupDialog *GroupDialog;
