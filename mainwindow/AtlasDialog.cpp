@@ -8,6 +8,7 @@
 #include "places/AtlasFolders.h"
 #include "places/PlaceKey.h"
 #include "places/PlaceRecord.h"
+#include "places/PlaceResultLines.h"
 #include "places/RegionList.h"
 #include "RuleKey.h"
 #include "UiLog.h"
@@ -151,14 +152,9 @@ void TAtlasDialog::atlas_Search()
         SimpleMessage(GetTrans(QStringLiteral("aMsgPlacesDamaged")).arg(cc, found.Error.left(300)));
         return;
     }
-    const bool isUS = IsUSCountry(cc);
     const QStringList &regions = NoRegions ? QStringList() : RegionList;
-    QStringList lines;
-    lines.reserve(found.FullNames.size());
-    for (const QString &full : found.FullNames)
-        lines.append(PlaceDisplayLine(full, isUS, regions));
     PlacesList = found.FullNames;
-    ui->lb_places->addItems(lines);
+    ui->lb_places->addItems(PlaceResultLines(found.Hits, IsUSCountry(cc), regions, cc));
     if (found.Truncated)
         SimpleMessage(GetTrans(QStringLiteral("aMsgTooManyPlaces")).arg(MaxListedPlaces));
     if (found.Skipped > 0)

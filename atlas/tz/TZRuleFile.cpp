@@ -248,6 +248,54 @@ bool ReadSection(const QStringList &lines, const QString &startTag, const QStrin
     return true;
 }
 
+bool ReadDstNames(const QStringList &lines, std::vector<tTZDstName> &target, QString *error)
+{
+    std::vector<tLine> section;
+    if (!sectionLines(lines, QStringLiteral("<dst.names>"), QStringLiteral("</dst.names>"), section, error))
+        return false;
+    target.clear();
+    for (const tLine &line : section) {
+        const QStringList f = line.Text.split(u',');
+        qint32 year = 0, month = 0, day = 0;
+        tTZDstName name;
+        if (f.size() != 5 || f[3].trimmed().isEmpty())
+            return lineError(error, line.No, reasonFields());
+        if (!toInt(f[0], year) || !toInt(f[1], month) || !toInt(f[2], day) || !isYear(year))
+            return lineError(error, line.No, reasonNumber());
+        if (!LocalTimeOf(year, month, day, 0, 0, 0, name.Start))
+            return lineError(error, line.No, reasonDate());
+        if (!target.empty() && name.Start < target.back().Start)
+            return lineError(error, line.No, reasonOrder());
+        name.Name_en = f[3].trimmed();
+        name.Name_de = f[4].trimmed();
+        target.push_back(name);
+    }
+    return true;
+}
+
+bool ReadMovedStarts(const QStringList &lines, std::vector<tLocalTime> &target, QString *error)
+{
+    std::vector<tLine> section;
+    if (!sectionLines(lines, QStringLiteral("<zone.moved>"), QStringLiteral("</zone.moved>"), section, error))
+        return false;
+    target.clear();
+    for (const tLine &line : section) {
+        const QStringList f = line.Text.split(u',');
+        qint32 year = 0, month = 0, day = 0, hour = 0;
+        tLocalTime start = 0;
+        if (f.size() != 4)
+            return lineError(error, line.No, reasonFields());
+        if (!toInt(f[0], year) || !toInt(f[1], month) || !toInt(f[2], day) || !toInt(f[3], hour) || !isYear(year))
+            return lineError(error, line.No, reasonNumber());
+        if (hour < 0 || hour > 47)
+            return lineError(error, line.No, reasonHour());
+        if (!LocalTimeOf(year, month, day, 0, 0, 0, start))
+            return lineError(error, line.No, reasonDate());
+        target.push_back(start + qint64(hour) * 3600);
+    }
+    return true;
+}
+
 bool ReadRuleFile(const QStringList &lines, const QString &lanSuffix, tTZRuleFile &file, QString *error)
 {
     // Every line is plain text of a sensible length, also outside the sections: a NUL or a
@@ -266,7 +314,8 @@ bool ReadRuleFile(const QStringList &lines, const QString &lanSuffix, tTZRuleFil
            && ReadSection(lines, QStringLiteral("<dst2.start>"), QStringLiteral("</dst2.start>"), file.Dst2Start, error)
            && ReadSection(lines, QStringLiteral("<dst2.end>"), QStringLiteral("</dst2.end>"), file.Dst2End, error)
            && ReadSection(lines, QStringLiteral("<dsth.start>"), QStringLiteral("</dsth.start>"), file.DstHStart, error)
-           && ReadSection(lines, QStringLiteral("<dsth.end>"), QStringLiteral("</dsth.end>"), file.DstHEnd, error);
+           && ReadSection(lines, QStringLiteral("<dsth.end>"), QStringLiteral("</dsth.end>"), file.DstHEnd, error)
+           && ReadDstNames(lines, file.DstNames, error) && ReadMovedStarts(lines, file.MovedStarts, error);
 }
 
 bool RuleLinesFromBytes(const QByteArray &data, QStringList &lines, QString *error)

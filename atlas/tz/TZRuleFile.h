@@ -46,6 +46,15 @@ struct tTZMessage
 
 using tTZRuleList = std::vector<tTZRule>;
 
+// The name of daylight-saving time from a day on (until the next such line): "CEST" over
+// "CET". A file without them names daylight-saving time like the zone period.
+struct tTZDstName
+{
+    tLocalTime Start = 0;
+    QString Name_en;
+    QString Name_de;
+};
+
 struct tTZRuleFile
 {
     QString Desc;
@@ -54,6 +63,10 @@ struct tTZRuleFile
     std::vector<tTZMessage> Messages;
     // In the order dst1 start, dst1 end, dst2 start, dst2 end, dsth start, dsth end.
     tTZRuleList Dst1Start, Dst1End, Dst2Start, Dst2End, DstHStart, DstHEnd;
+    std::vector<tTZDstName> DstNames; // ascending
+    // Zone period starts that lie away from the true change (the file starts periods on
+    // whole hours): no skipped or repeated time is told there; a message explains instead.
+    std::vector<tLocalTime> MovedStarts;
 };
 
 // Description, hemisphere, zone periods and messages (the German message texts when
@@ -65,10 +78,19 @@ bool ReadZones(const QStringList &lines, const QString &lanSuffix, tTZRuleFile &
 bool ReadSection(const QStringList &lines, const QString &startTag, const QString &endTag,
                  tTZRuleList &target, QString *error);
 
-// The whole file: ReadZones and the six sections. Refuses, naming the line, what a rule
-// file cannot mean: control characters or overlong lines, years outside 1..9999, a month
-// or day the calendar does not have, a time of day past 24:00, a zone offset beyond
-// 15 hours, a weekday code outside the table, zone periods or rules out of order.
+// The section "<dst.names>": lines "Year,Month,Day,English name,German name". An absent
+// section is empty; false with a reason for a broken line.
+bool ReadDstNames(const QStringList &lines, std::vector<tTZDstName> &target, QString *error);
+
+// The section "<zone.moved>": lines "Year,Month,Day,Hour", the starts of zone periods
+// that lie away from the true change. An absent section is empty.
+bool ReadMovedStarts(const QStringList &lines, std::vector<tLocalTime> &target, QString *error);
+
+// The whole file: ReadZones, the six sections, the daylight-saving names and the moved starts.
+// Refuses, naming the line, what a rule file cannot mean: control characters or overlong
+// lines, years outside 1..9999, a month or day the calendar does not have, a time of day past
+// 24:00, a zone offset beyond 15 hours, a weekday code outside the table, zone periods or
+// rules out of order.
 bool ReadRuleFile(const QStringList &lines, const QString &lanSuffix, tTZRuleFile &file, QString *error);
 
 // Rule files are a few kilobytes; a far larger one is not one.
