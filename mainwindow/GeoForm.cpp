@@ -7,6 +7,7 @@
 #include "Frames.h"
 #include "LangData.h"
 #include "MainWindow.h"
+#include "MapEngine.h"
 #include "MapPage.h"
 #include "Messages.h"
 #include "RelocDialog.h"
@@ -22,10 +23,6 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 TGeoForm *GeoForm = nullptr;
 
@@ -65,15 +62,18 @@ TGeoForm::~TGeoForm()
     if (GeoForm == this)
         GeoForm = nullptr;
     // The page must go before its profile.
-    delete FBrowser;
+    if (FBrowser)
+        delete MapEngine()->Widget(FBrowser);
     delete ui;
 }
 
 QWebEngineProfile *TGeoForm::Profile()
 {
     // A profile of its own that keeps nothing on disk: the map needs no cookies or cache.
-    if (!FProfile)
-        FProfile = new QWebEngineProfile(this);
+    if (!FProfile) {
+        if (tMapEngine *engine = MapEngine())
+            FProfile = engine->CreateProfile(this);
+    }
     return FProfile;
 }
 
@@ -126,20 +126,35 @@ void TGeoForm::TranslateForm()
         combos[i]->setCurrentIndex(qMin(qMax(kept[i], 0), combos[i]->count() - 1));
 }
 
-void TGeoForm::FormShow()
+void TGeoForm::CreateBrowser()
 {
-    if (!FBrowser) {
-        FBrowser = new QWebEngineView(ui->MapHost);
-        FBrowser->setPage(new QWebEnginePage(Profile(), FBrowser));
-        // The page is local: it may read the shipped scripts beside it and nothing else.
-        FBrowser->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-        FBrowser->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        connect(FBrowser->page(), &QWebEnginePage::titleChanged, this, [this](const QString &title) {
+    if (FBrowser)
+        return;
+    // The web engine is loaded now, when the map is first wanted.
+    QString why;
+    tMapEngine *engine = MapEngine(&why);
+    if (!engine) {
+        if (!FEngineReported)
+            SimpleMessage(TransOr(QStringLiteral("MapEngineMissing"),
+                                  QStringLiteral("The map cannot be shown: its web engine could not be loaded."))
+                          + QStringLiteral("\n\n") + why);
+        FEngineReported = true;
+        return;
+    }
+    // The page is local: it may read the shipped scripts beside it and nothing else.
+    FBrowser = engine->CreateView(
+        ui->MapHost, Profile(),
+        [this](const QString &title) {
             if (title == ReadyTitle)
                 emit PageReady();
-        });
-        ui->MapHost->layout()->addWidget(FBrowser);
-    }
+        },
+        [this](bool) { emit PageLoaded(); });
+    ui->MapHost->layout()->addWidget(engine->Widget(FBrowser));
+}
+
+void TGeoForm::FormShow()
+{
+    CreateBrowser();
     TranslateForm();
 
     FInitialZoom = -1;
@@ -168,7 +183,7 @@ void TGeoForm::FormHide()
     // A script answer still under way dies with its page; deleteLater lets the view finish
     // the event it may be in.
     if (FBrowser) {
-        FBrowser->deleteLater();
+        MapEngine()->DeleteView(FBrowser);
         FBrowser = nullptr;
     }
 }
@@ -205,7 +220,7 @@ void TGeoForm::MapPanTo(const tAcgLine *line, int zoom, double lat, double lon)
     const QString poly = withLine ? MapPolyText(*line) : QString();
     FCurrSrc = FillMapTemplate(FMapSrc.join(u'\n'), lon, lat, zoom, withLine ? &poly : nullptr);
     if (FBrowser)
-        FBrowser->setHtml(FCurrSrc, QUrl::fromLocalFile(dir));
+        MapEngine()->SetHtml(FBrowser, FCurrSrc, QUrl::fromLocalFile(dir));
     FInputField.clear();
     FPolling = false;
     FGeoTimer->start();
@@ -272,7 +287,7 @@ void TGeoForm::button_ShowACGClick()
 void TGeoForm::button_ClearACGClick()
 {
     if (FBrowser)
-        FBrowser->page()->runJavaScript(QStringLiteral("vectorSrc.removeFeature(vectorFeature);"));
+        MapEngine()->RunJavaScript(FBrowser, QStringLiteral("vectorSrc.removeFeature(vectorFeature);"), {});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -284,7 +299,7 @@ void TGeoForm::GeoTimerTimer()
         return;
     FPolling = true;
     QWebEngineView *browser = FBrowser;
-    browser->page()->runJavaScript(QStringLiteral("(function () { var e = document.getElementById('coord');"
+    MapEngine()->RunJavaScript(browser, QStringLiteral("(function () { var e = document.getElementById('coord');"
                                                   " return e ? e.getAttribute('value') : ''; })()"),
                                    [this, browser](const QVariant &result) {
                                        // An answer of a page that has been replaced since is dropped.

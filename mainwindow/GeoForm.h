@@ -5,7 +5,8 @@
 // The page is built from the templates "geo3.html" / "poly3.html" of the program folder
 // and loaded with that folder as its base address, so that the shipped scripts and world
 // outline beside it are found and nothing comes from the network. The page keeps the last
-// click in its element "coord"; a 500 ms timer polls it.
+// click in its element "coord"; a 500 ms timer polls it. The web engine comes from a plugin
+// (MapEngine.h) that is loaded when the map is first shown.
 
 #include "ChartTypes.h"
 
@@ -66,12 +67,15 @@ public:
 signals:
     // The page has drawn its map.
     void PageReady();
+    // A page has been loaded into the view.
+    void PageLoaded();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void CreateBrowser();
     void FormShow();
     void FormHide();
     void TranslateForm();
@@ -85,6 +89,7 @@ private:
     int FInitialZoom = -1;  // zoom of the next pan; -1: the default
     QString FInputField;    // the "coord" value seen last
     bool FPolling = false;  // a read of "coord" is under way
+    bool FEngineReported = false; // the web engine could not be loaded, and the user was told
 };
 
 extern TGeoForm *GeoForm;
