@@ -4,10 +4,13 @@
 #include <QAtomicInt>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
+
+#include <sqlite3.h>
 
 namespace {
 QAtomicInt gConnectionCount;
@@ -115,22 +118,16 @@ tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key) const
     const QString details = FHasDetails ? QStringLiteral("CAST(p.population AS INTEGER), %1, %2")
                                               .arg(shortText("p.zone"), shortText("p.detail"))
                                         : QStringLiteral("0, NULL, NULL");
-    QString sql = QStringLiteral("SELECT p.rowid, %1, p.searchname, %2, NULL FROM placesdata p WHERE p.searchname LIKE ?")
-                      .arg(fullName, details);
-    // An empty key lists every place once, by its own name.
+    // An empty key lists every place once, by its own name: a plain scan of the table.
+    QString sql = QStringLiteral("SELECT p.rowid, %1, p.searchname, %2, NULL FROM placesdata p WHERE %3")
+                      .arg(fullName, details,
+                           key.isEmpty() ? QStringLiteral("p.searchname IS NOT NULL") : QStringLiteral("p.searchname LIKE ?"));
     const bool alternates = FHasAltNames && !key.isEmpty();
     if (alternates)
         sql += QStringLiteral(" UNION ALL SELECT p.rowid, %1, n.searchname, %2, %3 FROM placenames n "
                               "JOIN placesdata p ON p.rowid = n.place WHERE n.searchname LIKE ?")
                    .arg(fullName, details, shortText("n.altname"));
-    if (!q.prepare(sql))
-        return result;
     const QString pattern = key + QLatin1Char('%');
-    q.addBindValue(pattern);
-    if (alternates)
-        q.addBindValue(pattern);
-    if (!q.exec())
-        return result;
 
     struct tFound
     {
@@ -140,13 +137,12 @@ tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key) const
     };
     std::vector<tFound> found;
     QHash<qint64, size_t> byPlace;
-    while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        const QVariant full = q.value(1);
-        const QString matchedKey = q.value(2).toString();
-        const QVariant alt = q.value(6);
-        tMatch match{matchedKey.compare(key, Qt::CaseInsensitive) == 0, !alt.isNull(), matchedKey.size(),
-                     alt.toString()};
+    // One row: place id, fullname (null: unusable), the key matched, the details and the
+    // alternate name (null: matched by its own name).
+    const auto take = [&](qint64 id, const QString *full, QStringView matchedKey, qint64 population,
+                          QString zone, QString detail, const QString *alt) {
+        tMatch match{matchedKey.compare(key, Qt::CaseInsensitive) == 0, alt != nullptr, matchedKey.size(),
+                     alt ? *alt : QString()};
         const auto it = byPlace.constFind(id);
         if (it != byPlace.cend()) {
             tFound &f = found[*it];
@@ -155,19 +151,69 @@ tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key) const
                 f.Hit.AltName = match.AltName;
                 f.Hit.Exact = match.Exact;
             }
-            continue;
+            return;
         }
         byPlace.insert(id, found.size());
-        tFound f{{}, match, full.isNull()};
+        tFound f{{}, match, full == nullptr};
         if (!f.Bad) {
-            f.Hit.FullName = full.toString();
+            f.Hit.FullName = *full;
             f.Hit.AltName = match.AltName;
             f.Hit.Exact = match.Exact;
-            f.Hit.Population = std::max<qint64>(0, q.value(3).toLongLong());
-            f.Hit.Zone = q.value(4).toString();
-            f.Hit.Detail = q.value(5).toString();
+            f.Hit.Population = std::max<qint64>(0, population);
+            f.Hit.Zone = std::move(zone);
+            f.Hit.Detail = std::move(detail);
         }
         found.push_back(std::move(f));
+    };
+
+    // SQLite's own interface where the driver gives it: a whole country is tens of
+    // thousands of rows, and Qt's row objects would cost more than the query.
+    const QVariant handle = QSqlDatabase::database(FConnection, false).driver()->handle();
+    sqlite3 *lite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                        ? *static_cast<sqlite3 *const *>(handle.data())
+                        : nullptr;
+    if (lite) {
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray sqlText = sql.toUtf8();
+        if (sqlite3_prepare_v2(lite, sqlText.constData(), int(sqlText.size()), &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return result;
+        }
+        const QByteArray patternText = pattern.toUtf8();
+        for (int i = 1; i <= (key.isEmpty() ? 0 : alternates ? 2 : 1); ++i)
+            sqlite3_bind_text(stmt, i, patternText.constData(), int(patternText.size()), SQLITE_TRANSIENT);
+        const auto text = [stmt](int column) {
+            const char *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+            return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt, column)) : QString();
+        };
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const bool fullNull = sqlite3_column_type(stmt, 1) == SQLITE_NULL;
+            const bool altNull = sqlite3_column_type(stmt, 6) == SQLITE_NULL;
+            const QString full = fullNull ? QString() : text(1);
+            const QString alt = altNull ? QString() : text(6);
+            take(sqlite3_column_int64(stmt, 0), fullNull ? nullptr : &full, text(2), sqlite3_column_int64(stmt, 3),
+                 text(4), text(5), altNull ? nullptr : &alt);
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            return result;
+    } else {
+        if (!q.prepare(sql))
+            return result;
+        if (!key.isEmpty())
+            q.addBindValue(pattern);
+        if (alternates)
+            q.addBindValue(pattern);
+        if (!q.exec())
+            return result;
+        while (q.next()) {
+            const QVariant full = q.value(1), alt = q.value(6);
+            const QString fullText = full.toString(), altText = alt.toString();
+            take(q.value(0).toLongLong(), full.isNull() ? nullptr : &fullText, q.value(2).toString(),
+                 q.value(3).toLongLong(), q.value(4).toString(), q.value(5).toString(),
+                 alt.isNull() ? nullptr : &altText);
+        }
     }
     std::vector<tPlaceHit> hits;
     hits.reserve(found.size());
