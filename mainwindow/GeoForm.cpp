@@ -252,7 +252,8 @@ void TGeoForm::button_ShowACGClick()
     req.SidTime = cs.ChartData.cdSidTime;
     req.Eps = cs.ChartData.cdEps;
     req.HouseSys = qMax(0, MainWindow->ui->def_combo_hsys->currentIndex());
-    req.iflag = MainWindow->ui->rgZodiacMode_1->isChecked() ? SiderealFlag : 0;
+    // The zodiac the chart was computed in, which the switch may no longer show.
+    req.iflag = cs.ChartData.cdSidereal ? SiderealFlag : 0;
     req.JD = cs.ChartData.cdJD;
     const tAcgLine line = AcgLine(req);
     MapPanTo(&line, 2, 0, line.CentreLon);
