@@ -2,10 +2,13 @@
 #include "ui_GeoForm.h"
 
 #include "AcgLines.h"
+#include "AtlasDialog.h"
+#include "BusyCursor.h"
 #include "CommaText.h"
 #include "DegreeTexts.h"
 #include "Frames.h"
 #include "LangData.h"
+#include "LoadAtlasForm.h"
 #include "MainWindow.h"
 #include "MapPage.h"
 #include "Messages.h"
@@ -15,8 +18,10 @@
 #include "ui_MainWindow.h"
 #include "ui_SecondPanelFrame.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QHideEvent>
+#include <QPointer>
 #include <QShowEvent>
 #include <QStringConverter>
 #include <QTextStream>
@@ -39,6 +44,31 @@ void FillCombo(QComboBox *combo, const QString &key)
     combo->clear();
     combo->addItems(CommaTextSplit(GetTrans(key)));
 }
+
+// Gives a dialog of the main window to the map window while the map runs, so that it
+// opens over the map and leaves the map modal when it closes; then gives it back.
+class tLentDialog
+{
+public:
+    tLentDialog(QDialog *dialog, QWidget *to) : FDialog(dialog)
+    {
+        if (!dialog || dialog->parentWidget() == to)
+            return;
+        FOwner = dialog->parentWidget();
+        dialog->setParent(to, dialog->windowFlags());
+    }
+    ~tLentDialog()
+    {
+        if (FDialog && FOwner)
+            FDialog->setParent(FOwner, FDialog->windowFlags());
+    }
+    tLentDialog(const tLentDialog &) = delete;
+    tLentDialog &operator=(const tLentDialog &) = delete;
+
+private:
+    QPointer<QDialog> FDialog;
+    QPointer<QWidget> FOwner;
+};
 
 } // namespace
 
@@ -85,6 +115,45 @@ tOneTwoCo TGeoForm::ActiveChart() const
 // ---------------------------------------------------------------------------------------------
 // Showing and hiding
 
+void TGeoForm::setVisible(bool visible)
+{
+    if (visible)
+        PrepareWindow();
+    QDialog::setVisible(visible);
+}
+
+void TGeoForm::PrepareWindow()
+{
+    if (FWindowPrepared || isVisible())
+        return;
+    FWindowPrepared = true;
+    CreateBrowser();
+    // A blank page is enough; the map replaces it when the window shows. The wait takes
+    // no input, so nothing else starts meanwhile; it ends after 10 s whatever happens.
+    const tBusyCursor busy;
+    QEventLoop loop;
+    connect(FBrowser, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    FBrowser->setHtml(QStringLiteral("<!DOCTYPE html><html><body></body></html>"));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TGeoForm::CreateBrowser()
+{
+    if (FBrowser)
+        return;
+    FBrowser = new QWebEngineView(ui->MapHost);
+    FBrowser->setPage(new QWebEnginePage(Profile(), FBrowser));
+    // The page is local: it may read the shipped scripts beside it and nothing else.
+    FBrowser->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    FBrowser->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    connect(FBrowser->page(), &QWebEnginePage::titleChanged, this, [this](const QString &title) {
+        if (title == ReadyTitle)
+            emit PageReady();
+    });
+    ui->MapHost->layout()->addWidget(FBrowser);
+}
+
 void TGeoForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -128,18 +197,7 @@ void TGeoForm::TranslateForm()
 
 void TGeoForm::FormShow()
 {
-    if (!FBrowser) {
-        FBrowser = new QWebEngineView(ui->MapHost);
-        FBrowser->setPage(new QWebEnginePage(Profile(), FBrowser));
-        // The page is local: it may read the shipped scripts beside it and nothing else.
-        FBrowser->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-        FBrowser->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        connect(FBrowser->page(), &QWebEnginePage::titleChanged, this, [this](const QString &title) {
-            if (title == ReadyTitle)
-                emit PageReady();
-        });
-        ui->MapHost->layout()->addWidget(FBrowser);
-    }
+    CreateBrowser();
     TranslateForm();
 
     FInitialZoom = -1;
@@ -203,7 +261,8 @@ void TGeoForm::MapPanTo(const tAcgLine *line, int zoom, double lat, double lon)
             FMapSrc.append(in.readLine());
     }
     const QString poly = withLine ? MapPolyText(*line) : QString();
-    FCurrSrc = FillMapTemplate(FMapSrc.join(u'\n'), lon, lat, zoom, withLine ? &poly : nullptr);
+    const tMapTexts texts{GetTrans(QStringLiteral("GeoZoomIn")), GetTrans(QStringLiteral("GeoZoomOut"))};
+    FCurrSrc = FillMapTemplate(FMapSrc.join(u'\n'), lon, lat, zoom, withLine ? &poly : nullptr, texts);
     if (FBrowser)
         FBrowser->setHtml(FCurrSrc, QUrl::fromLocalFile(dir));
     FInputField.clear();
@@ -222,8 +281,10 @@ void TGeoForm::geo_lonlatExit(QObject *sender)
 
 void TGeoForm::geo_button_atlasClick()
 {
-    if (AtlasCommand)
-        AtlasCommand(ui->geo_button_atlas);
+    if (!AtlasCommand)
+        return;
+    const tLentDialog atlas(AtlasDialog, this), download(LoadAtlasForm, this);
+    AtlasCommand(ui->geo_button_atlas);
 }
 
 void TGeoForm::button_ShowACGClick()
@@ -300,7 +361,11 @@ void TGeoForm::MapClick(const QString &coord)
     LatStr = MapDegreeText(click->Lat, false);
     if (!RelocDialog)
         return;
-    const int answer = RelocDialog->exec();
+    int answer = QDialog::Rejected;
+    {
+        const tLentDialog question(RelocDialog, this);
+        answer = RelocDialog->exec();
+    }
     if (answer != TRelocDialog::ResultBirth && answer != TRelocDialog::ResultReloc)
         return;
 

@@ -30,6 +30,8 @@ class TGeoForm : public QDialog
 public:
     explicit TGeoForm(QWidget *parent = nullptr);
     ~TGeoForm() override;
+    // Showing first prepares the window (see PrepareWindow).
+    void setVisible(bool visible) override;
     Ui::TGeoForm *ui;
 
     // The clicked point as degree texts, read by the relocation question.
@@ -72,6 +74,12 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // Qt 6.4 rebuilds a shown window's native window when the page's first drawing surface
+    // appears in it; the rebuilt window is no longer modal (the main window behind it takes
+    // input) and, under X, lands in the screen's corner. The first page of the window's
+    // life is therefore loaded before the window is first shown.
+    void PrepareWindow();
+    void CreateBrowser();
     void FormShow();
     void FormHide();
     void TranslateForm();
@@ -85,6 +93,7 @@ private:
     int FInitialZoom = -1;  // zoom of the next pan; -1: the default
     QString FInputField;    // the "coord" value seen last
     bool FPolling = false;  // a read of "coord" is under way
+    bool FWindowPrepared = false;
 };
 
 extern TGeoForm *GeoForm;

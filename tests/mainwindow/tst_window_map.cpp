@@ -135,7 +135,7 @@ private slots:
         const QString page = GeoForm->CurrSrc();
         QCOMPARE(page.count(QStringLiteral("new ol.proj.transform([")), 10);
         QVERIFY(page.contains(QStringLiteral("var points")));
-        const QRegularExpression centre(QStringLiteral(R"(kestromMap\(\[(-?[0-9.]+), 0\.000\], 2\))"));
+        const QRegularExpression centre(QStringLiteral(R"(kestromMap\(\[(-?[0-9.]+), 0\.000\], 2, )"));
         const auto m = centre.match(page);
         QVERIFY2(m.hasMatch(), qPrintable(page.left(2000)));
         QVERIFY(std::abs(LonDiff(m.captured(1).toDouble(), expected)) < 0.02);
