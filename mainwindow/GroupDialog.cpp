@@ -8,13 +8,84 @@
 #include "Messages.h"
 #include "AAF.h"
 
+#include "Ephemeris.h"
+#include "TextWidthBound.h"
+
+#include <QApplication>
 #include <QCollator>
-#include <algorithm>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QThread>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QPointer>
+#include <QSet>
+#include <QStringListModel>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <vector>
 
 TGroupDialog *GroupDialog = nullptr;
+
+// Every row of the file list as wide as the widest name: the list lays out a million rows
+// at once (uniform sizes) without cutting any name to the first row's width.
+class tUniformWidthDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int Width = 0;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setWidth(qMax(s.width(), Width));
+        return s;
+    }
+};
+
+namespace {
+
+// A folder's subfolders and chart files, each sorted by name with numbers in number order.
+// Stops early (empty lists) when a newer listing has begun.
+void ListFolder(const QString &folder, const std::atomic<int> &latest, int number, QStringList &dirs,
+                QStringList &files)
+{
+    QDirIterator it(folder, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+    int n = 0;
+    while (it.hasNext()) {
+        it.next();
+        if (++n % 4096 == 0 && latest.load() != number) {
+            dirs.clear();
+            files.clear();
+            return;
+        }
+        const QString name = it.fileName();
+        if (it.fileInfo().isDir())
+            dirs.append(name);
+        else if (name.endsWith(QStringLiteral(".aaf"), Qt::CaseInsensitive) && it.fileInfo().isFile())
+            files.append(name);
+    }
+    // Sort keys are made once a name: comparing them is cheap, comparing by the collator is not.
+    QCollator collator;
+    collator.setNumericMode(true);
+    for (QStringList *list : {&dirs, &files}) {
+        std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+        keys.reserve(size_t(list->size()));
+        for (qsizetype i = 0; i < list->size(); ++i)
+            keys.emplace_back(collator.sortKey(list->at(i)), i);
+        std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        QStringList sorted;
+        sorted.reserve(list->size());
+        for (const auto &k : keys)
+            sorted.append(list->at(k.second));
+        *list = sorted;
+    }
+}
+
+} // namespace
 
 QString ProblemLines(const QList<tTransferProblem> &problems, int limit)
 {
@@ -27,7 +98,10 @@ QString ProblemLines(const QList<tTransferProblem> &problems, int limit)
         QString where = p.Line > 0 ? GetTrans(QStringLiteral("grpLine")) + u' ' + QString::number(p.Line) : p.Entry;
         if (p.Line > 0 && !p.Entry.isEmpty())
             where += QStringLiteral(" (") + p.Entry + u')';
-        QString text = where + QStringLiteral(": ") + AAFMessageText(p.MessageKey);
+        QString text = where + QStringLiteral(": ");
+        if (p.Field != tAAFField::None)
+            text += AAFFieldLabel(p.Field) + QStringLiteral(": ");
+        text += AAFMessageText(p.MessageKey);
         if (!p.Detail.isEmpty())
             text += QStringLiteral(" [") + p.Detail + u']';
         lines.append(text);
@@ -35,10 +109,47 @@ QString ProblemLines(const QList<tTransferProblem> &problems, int limit)
     return lines.join(u'\n');
 }
 
+QString ImportMessage(const tImportReport &r)
+{
+    QString text;
+    if (r.Cancelled)
+        text = GetTrans(QStringLiteral("grpCancelled")) + QStringLiteral("\n\n");
+    text += QString::number(r.Charts) + u' '
+            + GetTrans(r.Charts == 1 ? QStringLiteral("ImportSaved1") : QStringLiteral("ImportsSaved"));
+    if (!r.Problems.isEmpty())
+        text += QStringLiteral("\n\n") + GetTrans(QStringLiteral("grpSkipped")) + u'\n' + ProblemLines(r.Problems);
+    if (!r.Changes.isEmpty())
+        text += QStringLiteral("\n\n") + GetTrans(QStringLiteral("grpChanged")) + u'\n' + ProblemLines(r.Changes);
+    return text;
+}
+
+QString ExportMessage(const QString &fileName, const tExportReport &r)
+{
+    QString text = QFileInfo(fileName).fileName() + u' ' + GetTrans(QStringLiteral("saved"));
+    if (!r.Problems.isEmpty())
+        text += QStringLiteral("\n\n") + GetTrans(QStringLiteral("grpSkipped")) + u'\n' + ProblemLines(r.Problems);
+    if (!r.Losses.isEmpty()) {
+        static const char *const order[] = {"qckLostKind",  "qckLostDST",     "qckLostTime",   "qckLostZoneName",
+                                            "qckLostName",  "qckLostPlace",   "qckLostComment", "qckLostSource",
+                                            "qckLostVia",   "qckLostReloc",   "qckLostEvents"};
+        text += QStringLiteral("\n\n") + GetTrans(QStringLiteral("qckLostHeader"));
+        for (const char *key : order) {
+            const int n = r.Losses.value(QLatin1String(key));
+            if (n > 0)
+                text += QStringLiteral("\n") + GetTrans(QLatin1String(key)) + QStringLiteral(": ") + QString::number(n);
+        }
+    }
+    return text;
+}
+
 TGroupDialog::TGroupDialog(QWidget *parent) : QDialog(parent), ui(new Ui::TGroupDialog)
 {
     ui->setupUi(this);
     setFixedSize(634, 580);
+    FFiles = new QStringListModel(this);
+    ui->GroupFiles->setModel(FFiles);
+    FFilesDelegate = new tUniformWidthDelegate(ui->GroupFiles);
+    ui->GroupFiles->setItemDelegate(FFilesDelegate);
     ui->button_select->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     ui->button_deselect->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     connect(ui->GroupDirs, &QListWidget::itemClicked, this, &TGroupDialog::GroupDirsItemClick);
@@ -78,8 +189,10 @@ void TGroupDialog::FormShow() { ReadDir(RootDir); }
 
 void TGroupDialog::FormHide()
 {
+    ++*FListingNumber; // a listing still running is no longer wanted
     DirArray.clear();
-    FileArray.clear();
+    ui->GroupDirs->clear();
+    FFiles->setStringList({});
 }
 
 QStringList TGroupDialog::GroupEntries() const
@@ -99,30 +212,45 @@ void TGroupDialog::SetGroupEntries(const QStringList &entries)
 void TGroupDialog::ReadDir(const QString &folder)
 {
     ui->GroupDirs->clear();
-    ui->GroupFiles->clear();
+    FFiles->setStringList({});
     DirArray.clear();
-    FileArray.clear();
+    CurrDir = folder;
+    const int number = ++*FListingNumber;
+    const std::shared_ptr<std::atomic<int>> latest = FListingNumber;
+    const QPointer<TGroupDialog> dialog(this);
+    QThreadPool::globalInstance()->start([folder, number, latest, dialog] {
+        QStringList dirs, files;
+        ListFolder(folder, *latest, number, dirs, files);
+        QMetaObject::invokeMethod(
+            qApp,
+            [folder, number, latest, dialog, dirs, files] {
+                if (dialog && latest->load() == number)
+                    dialog->ShowListing(folder, dirs, files);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool TGroupDialog::Listing() const { return FListed != FListingNumber->load(); }
+
+void TGroupDialog::ShowListing(const QString &folder, const QStringList &dirs, const QStringList &files)
+{
+    FListed = FListingNumber->load();
     if (folder != RootDir) {
         ui->GroupDirs->addItem(QStringLiteral(".."));
         DirArray.append(QString());
     }
-    // Listings are sorted by name: the platform's order is arbitrary.
-    QCollator collator;
-    collator.setNumericMode(true);
-    const QDir dir(folder);
-    QStringList dirs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    std::sort(dirs.begin(), dirs.end(), collator);
     for (const QString &name : dirs) {
         ui->GroupDirs->addItem(name);
         DirArray.append(folder + name + u'/');
     }
-    QStringList files = dir.entryList({QStringLiteral("*.aaf")}, QDir::Files | QDir::Hidden);
-    std::sort(files.begin(), files.end(), collator);
-    for (const QString &name : files) {
-        ui->GroupFiles->addItem(name);
-        FileArray.append(folder + name);
-    }
-    CurrDir = folder;
+    tTextWidthBound width(ui->GroupFiles->font());
+    int widest = 0;
+    for (const QString &name : files)
+        widest = qMax(widest, width(name));
+    const int margin = 2 * (ui->GroupFiles->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->GroupFiles) + 1);
+    FFilesDelegate->Width = widest + margin;
+    FFiles->setStringList(files);
 }
 
 void TGroupDialog::GroupDirsItemClick(QListWidgetItem *item)
@@ -148,11 +276,42 @@ void TGroupDialog::AddToGroup(const QString &path)
         ui->GroupList->addItem(entries.last());
 }
 
+void TGroupDialog::AddAllToGroup(const QStringList &paths)
+{
+    QSet<QString> have;
+    have.reserve(ui->GroupList->count() + paths.size());
+    for (int i = 0; i < ui->GroupList->count(); ++i)
+        have.insert(ui->GroupList->item(i)->text());
+    QStringList added;
+    for (const QString &path : paths) {
+        QString entry = path;
+        if (!RootDir.isEmpty() && entry.startsWith(RootDir))
+            entry.remove(0, RootDir.size());
+        if (!have.contains(entry)) {
+            have.insert(entry);
+            added.append(entry);
+        }
+    }
+    ui->GroupList->addItems(added);
+}
+
 void TGroupDialog::button_selectClick()
 {
-    for (int i = 0; i < ui->GroupFiles->count(); ++i)
-        if (ui->GroupFiles->item(i)->isSelected())
-            AddToGroup(CurrDir + ui->GroupFiles->item(i)->text());
+    QModelIndexList chosen = ui->GroupFiles->selectionModel()->selectedRows();
+    std::sort(chosen.begin(), chosen.end());
+    // The group is read and compared once for all chosen files, not once a file.
+    QStringList entries = GroupEntries();
+    QSet<QString> present(entries.begin(), entries.end());
+    QStringList added;
+    for (const QModelIndex &i : chosen) {
+        QStringList one;
+        ::AddToGroup(one, CurrDir + i.data().toString(), RootDir);
+        if (!one.isEmpty() && !present.contains(one.first())) {
+            present.insert(one.first());
+            added.append(one.first());
+        }
+    }
+    ui->GroupList->addItems(added);
 }
 
 void TGroupDialog::button_deselectClick()
@@ -244,20 +403,65 @@ void TGroupDialog::button_importClick()
         ErrorDialog(GetTrans(QStringLiteral("File not found")));
         return;
     }
-    const tImportReport r = ImportCharts(fileName);
+    tImportOptions options;
+    options.HouseSystem = ImportHouseSystem;
+    options.Sidereal = ImportSidereal;
+    const tImportReport r = RunImport(fileName, options);
     if (!r.FileRead) {
         ErrorDialog(AAFMessageText(r.MessageKey, AAFMaxImportSize) + QStringLiteral("\n\n") + fileName);
         return;
     }
-    for (const QString &path : r.Written)
-        AddToGroup(path);
+    AddAllToGroup(r.Written);
     GroupChanged();
-    QString text = QString::number(r.Charts) + u' ' + GetTrans(QStringLiteral("ImportsSaved"));
-    if (!r.Problems.isEmpty())
-        text += QStringLiteral("\n\n") + GetTrans(QStringLiteral("grpSkipped")) + u'\n' + ProblemLines(r.Problems);
-    SimpleMessage(text);
+    SimpleMessage(ImportMessage(r));
     if (CurrDir == QFileInfo(fileName).absolutePath() + u'/')
         ReadDir(CurrDir); // the new folder shows at once
+}
+
+tImportReport TGroupDialog::RunImport(const QString &fileName, const tImportOptions &given)
+{
+    std::atomic<bool> cancel{false};
+    QProgressDialog progress(GetTrans(QStringLiteral("grpImporting")), GetTrans(QStringLiteral("button_searchcancel")), 0,
+                             1000, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(300);
+    progress.setValue(0);
+    connect(&progress, &QProgressDialog::canceled, this, [&cancel] { cancel = true; });
+    ImportProgress = &progress;
+
+    tImportOptions options = given;
+    options.Cancel = &cancel;
+    QPointer<QProgressDialog> shown(&progress);
+    std::atomic<bool> *stop = &cancel;
+    options.Progress = [shown, stop](qint64 done, qint64 total) {
+        const int value = total > 0 ? int(done * 1000 / total) : 0;
+        QMetaObject::invokeMethod(
+            shown,
+            [shown, stop, value] {
+                if (!shown)
+                    return;
+                if (shown->wasCanceled())
+                    *stop = true;
+                else
+                    shown->setValue(value);
+            },
+            Qt::QueuedConnection);
+    };
+    tImportReport report;
+    QThread *worker = QThread::create([&report, &options, fileName] {
+        tEphemerisThread ephemeris;
+        report = ImportCharts(fileName, options);
+    });
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    ImportProgress = nullptr;
+    return report;
 }
 
 void TGroupDialog::button_exportClick()
@@ -276,8 +480,5 @@ void TGroupDialog::button_exportClick()
                     + saved.ErrorText);
         return;
     }
-    QString text = QFileInfo(fileName).fileName() + u' ' + GetTrans(QStringLiteral("saved"));
-    if (!r.Problems.isEmpty())
-        text += QStringLiteral("\n\n") + GetTrans(QStringLiteral("grpSkipped")) + u'\n' + ProblemLines(r.Problems);
-    SimpleMessage(text);
+    SimpleMessage(ExportMessage(fileName, r));
 }

@@ -6,12 +6,20 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QListWidgetItem;
+class QProgressDialog;
+class QStringListModel;
+class tUniformWidthDelegate;
 class tFileDialogService;
 class tQuestionService;
 struct tTransferProblem;
+struct tImportReport;
+struct tImportOptions;
+struct tExportReport;
 
 namespace Ui {
 class TGroupDialog;
@@ -28,7 +36,7 @@ public:
     QString RootDir;   // set by the caller: the data folder, ending in "/"
     QString CurrDir;   // the folder shown, ending in "/"
     QString GroupName; // the group file last loaded or saved; empty for a new group
-    QStringList DirArray, FileArray; // full paths of the listed subfolders and files
+    QStringList DirArray; // full paths of the listed subfolders ("" for "..")
 
     // The dialogs and questions it uses (the main window's); the window sets them before
     // showing the dialog. Without them nothing is asked and file commands do nothing.
@@ -37,14 +45,25 @@ public:
     // Called whenever the group is loaded, cleared or extended by an import: the stored
     // analysis no longer matches.
     std::function<void()> OnGroupChanged;
+    // Settings the stored positions of imported Quick*Chart charts are calculated with.
+    int ImportHouseSystem = 0;
+    bool ImportSidereal = false;
+    // The progress window of an import while one runs (its Cancel stops the import).
+    QProgressDialog *ImportProgress = nullptr;
 
     // The group's entries, in list order.
     QStringList GroupEntries() const;
     void SetGroupEntries(const QStringList &entries);
 
+    // Lists a folder's subfolders and chart files. The folder is read off the window's
+    // thread (a folder may hold a million files); the lists fill when it is read.
     void ReadDir(const QString &folder);
+    // True while a folder is being read for the lists.
+    bool Listing() const;
     void GroupDirsItemClick(QListWidgetItem *item);
     void AddToGroup(const QString &path);
+    // The same for many paths at once, in time linear in their number.
+    void AddAllToGroup(const QStringList &paths);
     void button_selectClick();
     void button_deselectClick();
     void button_newClick();
@@ -58,12 +77,22 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void ShowListing(const QString &folder, const QStringList &dirs, const QStringList &files);
     void FormShow();
     void FormHide();
     // Asks before an existing file is replaced; true when it may be written.
     bool MayReplace(const QString &fileName);
     void ErrorDialog(const QString &text);
     void GroupChanged();
+    // Runs an import on a worker thread while this window stays responsive, with a
+    // progress window whose Cancel stops it.
+    tImportReport RunImport(const QString &fileName, const tImportOptions &options);
+
+    QStringListModel *FFiles = nullptr;
+    tUniformWidthDelegate *FFilesDelegate = nullptr;
+    // The number of the latest listing; a listing that finds it changed is stale.
+    std::shared_ptr<std::atomic<int>> FListingNumber = std::make_shared<std::atomic<int>>(0);
+    int FListed = 0; // the number of the listing shown
 };
 
 extern TGroupDialog *GroupDialog;
@@ -71,3 +100,6 @@ extern TGroupDialog *GroupDialog;
 // The texts of passed-over charts, lines or entries, one per line (at most `limit`, then
 // a count of the rest).
 QString ProblemLines(const QList<tTransferProblem> &problems, int limit = 20);
+// The message after an import and after an export.
+QString ImportMessage(const tImportReport &report);
+QString ExportMessage(const QString &fileName, const tExportReport &report);

@@ -13,11 +13,23 @@
 #include <QDir>
 #include <QProgressBar>
 #include <QFile>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSet>
+#include <QStyle>
+#include <QListView>
 #include <QListWidget>
-#include <QTableWidget>
+#include <QLocale>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,7 +61,7 @@ struct tTree
 struct tSearchWindow : tPanelsWindow
 {
     template <class T> T *c(const char *name) const { return w->findChild<T *>(QLatin1String(name)); }
-    QTableWidget *grid(const char *name) const { return c<QTableWidget>(name); }
+    QTableView *grid(const char *name) const { return c<QTableView>(name); }
     QComboBox *combo(const char *name) const { return c<QComboBox>(name); }
     QAbstractButton *button(const char *name) const { return c<QAbstractButton>(name); }
     QListWidget *planets() const { return c<QListWidget>("list_analyze_planets"); }
@@ -57,13 +69,14 @@ struct tSearchWindow : tPanelsWindow
     QImage analysisImage() const { return c<tImageSpace>("AnalyzeSpace")->Image(); }
     // Generous: under the sanitizers a walk over thousands of charts takes many seconds.
     void wait() const { QTRY_VERIFY_WITH_TIMEOUT(!w->FolderScanRunning(), 120000); }
-    QStringList rows(QTableWidget *grid) const
+    static QStringList rows(QTableView *grid)
     {
+        const QAbstractItemModel *m = grid->model();
         QStringList out;
-        for (int r = 0; r < grid->rowCount(); ++r) {
+        for (int r = 0; r < m->rowCount(); ++r) {
             QStringList cells;
-            for (int c = 0; c < grid->columnCount(); ++c)
-                cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
             out << cells.join(u'|');
         }
         return out;
@@ -78,6 +91,47 @@ struct tSearchWindow : tPanelsWindow
     }
 };
 
+void SelectLanguage(TMainWindow *w, const QString &suffix)
+{
+    auto *cb = w->findChild<QComboBox *>(QStringLiteral("cbLanguages"));
+    const int index = w->Languages.LanList.indexOf(suffix);
+    QVERIFY(index >= 0);
+    if (cb->currentIndex() != index)
+        cb->setCurrentIndex(index);
+    QCOMPARE(w->Languages.LanIndex, index);
+}
+
+// A cell's text as the grid draws it: cut with an ellipsis to the room its column gives
+// (the cell less its grid line and the text margins on both sides).
+QString ShownText(QTableView *grid, int row, int column)
+{
+    const QString text = grid->model()->index(row, column).data().toString();
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const int room = grid->columnWidth(column) - (grid->showGrid() ? 1 : 0) - 2 * margin;
+    return QFontMetrics(grid->font()).elidedText(text, grid->textElideMode(), room);
+}
+
+// The same for a row of a list.
+QString ShownItemText(QListView *list, int row)
+{
+    const QModelIndex index = list->model()->index(row, 0);
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int room = list->visualRect(index).width() - 2 * margin;
+    return QFontMetrics(list->font()).elidedText(index.data().toString(), list->textElideMode(), room);
+}
+
+QStringList ShownRows(QTableView *grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            cells << ShownText(grid, r, c);
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
 } // namespace
 
 class TestWindowSearch : public QObject
@@ -89,6 +143,9 @@ private slots:
     void groupSearch();
     void analysisDrawnAndWeighted();
     void cancelledWalk();
+    void walkReportsWhatItPassedOver();
+    void resultRowsReadable_data();
+    void resultRowsReadable();
     void openFolderOnlyForFolders();
     void groupDialogBrowseAndFiles();
     void groupDialogExportImport();
@@ -102,7 +159,7 @@ void TestWindowSearch::placementSearchAndLoad()
     s.combo("list_search_planets")->setCurrentIndex(0); // Sun
     s.combo("list_search_signs")->setCurrentIndex(4);   // in Leo
     s.button("button_searchfor")->click();
-    QVERIFY(s.w->FolderScanRunning() || s.grid("gSearchForResults")->rowCount() > 0);
+    QVERIFY(s.w->FolderScanRunning() || s.grid("gSearchForResults")->model()->rowCount() > 0);
     s.wait();
     QCOMPARE(s.rows(s.grid("gSearchForResults")),
              (QStringList{U(" 0 le 00|leo2|sub|Load into 1|Load into 2"), U(" 8 le 30|leo||Load into 1|Load into 2")}));
@@ -110,8 +167,8 @@ void TestWindowSearch::placementSearchAndLoad()
     // The file too large to read is reported once, after the walk.
     const QStringList warnings = s.messages(tMsgKind::Warning);
     QCOMPARE(warnings.size(), 1);
-    QVERIFY(warnings.first().startsWith(U("1 chart files could not be read")));
-    QVERIFY(warnings.first().contains(t.root + U("huge.aaf")));
+    QVERIFY2(warnings.first().startsWith(U("Not everything could be searched (1 entries):")), qPrintable(warnings.first()));
+    QVERIFY(warnings.first().contains(t.root + U("huge.aaf: The file is larger than 4 MB")));
 
     // A later analysis elsewhere does not change which file a row loads.
     s.root(s.w->DFAnalyze)->setText(t.root + U("sub/"));
@@ -150,7 +207,7 @@ void TestWindowSearch::nameSearch()
     s.c<QLineEdit>("IncSearchEdit")->clear();
     s.button("button_incsearch")->click();
     s.wait();
-    QCOMPARE(s.grid("gIncSearchResults")->rowCount(), 0);
+    QCOMPARE(s.grid("gIncSearchResults")->model()->rowCount(), 0);
     QVERIFY(s.messages(tMsgKind::Warning).isEmpty());
 }
 
@@ -169,7 +226,7 @@ void TestWindowSearch::groupSearch()
              QStringList{U("28 ta 00|leo2|") + t.root + U("sub|Load into 1|Load into 2")});
     const QStringList warnings = s.messages(tMsgKind::Warning);
     QCOMPARE(warnings.size(), 1);
-    QVERIFY(warnings.first().contains(U("File not found: gone.aaf")));
+    QVERIFY(warnings.first().contains(U("gone.aaf: File not found")));
     s.w->gSearchForResultsCellClick(3, 0);
     QCOMPARE(s.in(one, "person")->text(), U("Leo2, Second"));
 }
@@ -250,14 +307,141 @@ void TestWindowSearch::cancelledWalk()
     s.wait();
     QVERIFY(s.c<QProgressBar>("SearchProgress")->isHidden());
     QVERIFY(s.button("button_searchcancel")->isHidden());
-    // What was counted is shown, but the next run counts again.
-    QVERIFY(s.w->AnalyzeResult.Files < 3000);
+    // What was counted is shown, marked as cancelled with how far it got; the next run
+    // counts again.
+    const int counted = s.w->AnalyzeResult.Files;
+    QVERIFY(counted < 3000);
     QVERIFY(s.w->NewAnalysis);
+    auto *status = s.c<QLabel>("SearchStatus");
+    s.c<QTabWidget>("SearchPanel")->setCurrentWidget(s.c<QWidget>("Analyze"));
+    QVERIFY(!status->isHidden());
+    QCOMPARE(status->text(), U("Cancelled after %1 chart files, in the folder %2: the results are incomplete.")
+                                 .arg(QLocale().toString(counted), root));
+    // The mark belongs to the analysis page, not to the searches beside it.
+    s.c<QTabWidget>("SearchPanel")->setCurrentWidget(s.c<QWidget>("IncSearch"));
+    QVERIFY(status->isHidden());
+    s.c<QTabWidget>("SearchPanel")->setCurrentWidget(s.c<QWidget>("Analyze"));
     s.button("button_analyze")->click();
     s.wait();
+    QVERIFY(status->isHidden());
     QCOMPARE(s.w->AnalyzeResult.Files, 3000);
     QVERIFY(!s.w->NewAnalysis);
     QVERIFY(s.analysisTexts().contains(QStringLiteral(" (n=3000)")));
+}
+
+void TestWindowSearch::walkReportsWhatItPassedOver()
+{
+    // A chart under a Latin-1 name and an imported chart without stored positions.
+    tTree t;
+    QFile source(Chart("leo.aaf"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray chart = source.readAll();
+    const QByteArray latin1 = QFile::encodeName(t.root) + "Jos\xE9.aaf";
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, chart.constData(), size_t(chart.size())), ssize_t(chart.size()));
+    ::close(fd);
+    QFile imported(t.root + U("imported.aaf"));
+    QVERIFY(imported.open(QIODevice::WriteOnly));
+    imported.write("#A93:Imported,Anna,f,1.1.2000,12:00,Here,There\n#B93:*,52n31,13e24,1e00,0\n");
+    imported.close();
+
+    tSearchWindow s;
+    s.root(s.w->DFSearchFor)->setText(t.root);
+    s.combo("list_search_planets")->setCurrentIndex(0); // Sun
+    s.combo("list_search_signs")->setCurrentIndex(4);   // in Leo
+    s.button("button_searchfor")->click();
+    s.wait();
+    QCOMPARE(s.rows(s.grid("gSearchForResults")),
+             (QStringList{U(" 0 le 00|leo2|sub|Load into 1|Load into 2"), U(" 8 le 30|Jos\\xE9||Load into 1|Load into 2"),
+                          U(" 8 le 30|leo||Load into 1|Load into 2")}));
+    const QStringList warnings = s.messages(tMsgKind::Warning);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith(U("Charts that store no positions and were not searched: 1.")),
+             qPrintable(warnings.first()));
+    QVERIFY(warnings.first().contains(U("Not everything could be searched (2 entries):")));
+    QVERIFY(warnings.first().contains(t.root + U("Jos\\xE9.aaf: the name is not valid UTF-8; searched")));
+    // Its row says why it cannot be loaded, and loads nothing.
+    s.in(one, "person")->setText(U("kept"));
+    s.w->gSearchForResultsCellClick(3, 1);
+    QVERIFY(s.messages(tMsgKind::Error).value(0).startsWith(U("This chart cannot be loaded")));
+    QCOMPARE(s.in(one, "person")->text(), U("kept"));
+    ::unlink(latin1.constData());
+}
+
+void TestWindowSearch::resultRowsReadable_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << U("_en");
+    QTest::newRow("German") << U("_de");
+}
+
+void TestWindowSearch::resultRowsReadable()
+{
+    // Long names that differ only at their ends, in a deep folder, at 1366x768: every row
+    // of a different chart must read differently, as drawn.
+    QFETCH(QString, language);
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    const QString folder = U("Sammlung der Familie Müller-Lüdenscheidt/Zweig Hans-Joachim von Hohenzollern/");
+    QVERIFY(QDir(root).mkpath(folder));
+    QStringList names;
+    for (const char *end : {"Anna", "Anne", "Anna-Maria", "Annabell"})
+        names << U("Müller-Lüdenscheidt, Hans-Joachim Maximilian Friedrich ") + U(end);
+    for (const QString &name : names)
+        QVERIFY(QFile::copy(Chart("leo.aaf"), root + folder + name + U(".aaf")));
+    QVERIFY(QFile::copy(Chart("leo.aaf"), root + U("Müller.aaf")));
+
+    tSearchWindow s;
+    SelectLanguage(s.w, language);
+    s.w->resize(1366, 768);
+    s.w->show();
+    s.showTab("Search");
+    s.root(s.w->DFIncSearch)->setText(root);
+    s.c<QLineEdit>("IncSearchEdit")->setText(U("müller"));
+    s.button("button_incsearch")->click();
+    s.wait();
+    s.root(s.w->DFSearchFor)->setText(root);
+    s.combo("list_search_planets")->setCurrentIndex(0); // Sun
+    s.combo("list_search_signs")->setCurrentIndex(4);   // in Leo
+    s.button("button_searchfor")->click();
+    s.wait();
+    QApplication::processEvents();
+    for (const char *name : {"gIncSearchResults", "gSearchForResults"}) {
+        QTableView *grid = s.grid(name);
+        QCOMPARE(grid->model()->rowCount(), 5);
+        const QStringList shown = ShownRows(grid);
+        QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), 5);
+        // Names and folders are whole.
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < grid->model()->columnCount() - 2; ++c)
+                QCOMPARE(ShownText(grid, r, c), grid->model()->index(r, c).data().toString());
+    }
+
+    // The group dialog: the folder's files and the group's entries, whole.
+    TGroupDialog *d = GroupDialog;
+    d->RootDir = root;
+    d->SetGroupEntries({});
+    d->show();
+    d->ReadDir(root + folder);
+    QTRY_VERIFY(!d->Listing());
+    auto *files = d->findChild<QListView *>(QStringLiteral("GroupFiles"));
+    QCOMPARE(files->model()->rowCount(), 4);
+    files->selectAll();
+    d->button_selectClick();
+    auto *group = d->findChild<QListWidget *>(QStringLiteral("GroupList"));
+    QCOMPARE(group->count(), 4);
+    QApplication::processEvents();
+    for (QListView *list : {files, static_cast<QListView *>(group)}) {
+        QSet<QString> seen;
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            const QString text = list->model()->index(r, 0).data().toString();
+            QCOMPARE(ShownItemText(list, r), text);
+            seen.insert(text);
+        }
+        QCOMPARE(seen.size(), 4);
+    }
+    d->hide();
 }
 
 void TestWindowSearch::openFolderOnlyForFolders()
@@ -290,18 +474,28 @@ void TestWindowSearch::groupDialogBrowseAndFiles()
     bool changed = false;
     d->OnGroupChanged = [&changed] { changed = true; };
     d->SetGroupEntries({});
+    auto *files = d->findChild<QListView *>(QStringLiteral("GroupFiles"));
+    const auto fileNames = [files] {
+        QStringList out;
+        for (int r = 0; r < files->model()->rowCount(); ++r)
+            out << files->model()->index(r, 0).data().toString();
+        return out;
+    };
     d->ReadDir(t.root);
+    QTRY_VERIFY(!d->Listing());
     QCOMPARE(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0)->text(), U("sub"));
-    QCOMPARE(d->findChild<QListWidget *>(QStringLiteral("GroupFiles"))->count(), 2); // huge.aaf, leo.aaf
+    QCOMPARE(fileNames(), (QStringList{U("huge.aaf"), U("leo.aaf")}));
     d->GroupDirsItemClick(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0));
+    QTRY_VERIFY(!d->Listing());
     QCOMPARE(d->CurrDir, t.root + U("sub/"));
     QCOMPARE(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0)->text(), U(".."));
-    QCOMPARE(d->findChild<QListWidget *>(QStringLiteral("GroupFiles"))->item(0)->text(), U("aries.aaf"));
-    d->findChild<QListWidget *>(QStringLiteral("GroupFiles"))->item(1)->setSelected(true); // leo2.aaf
+    QCOMPARE(fileNames(), (QStringList{U("aries.aaf"), U("leo2.aaf"), U("two.aaf")}));
+    files->selectionModel()->select(files->model()->index(1, 0), QItemSelectionModel::Select); // leo2.aaf
     d->button_selectClick();
     d->button_selectClick();
     QCOMPARE(d->GroupEntries(), QStringList{U("sub/leo2.aaf")});
     d->GroupDirsItemClick(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0));
+    QTRY_VERIFY(!d->Listing());
     QCOMPARE(d->CurrDir, t.root);
     QVERIFY(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->findItems(U(".."), Qt::MatchExactly).isEmpty());
 
@@ -346,6 +540,7 @@ void TestWindowSearch::groupDialogExportImport()
     QVERIFY(info.first().startsWith(U("all.qck has been saved.")));
     QVERIFY(info.first().contains(U("gone.aaf: File not found")));
     QVERIFY2(info.first().contains(U("huge.aaf: The file is larger than 4 MB")), qPrintable(info.first()));
+    QVERIFY2(info.first().contains(U("The Quick*Chart format cannot hold these")), qPrintable(info.first()));
 
     d->SetGroupEntries({});
     s.files.Opens = {t.root + U("all.qck")};
@@ -354,7 +549,7 @@ void TestWindowSearch::groupDialogExportImport()
     QVERIFY(s.messages(tMsgKind::Information).last().startsWith(U("2 charts were saved")));
     QVERIFY(QFile::exists(t.root + U("all/Leo2,Second.aaf")));
 
-    // Two lines of one name make one file, the later line's; the message counts that file once.
+    // Two lines of one name make two files; the message names the free name the later got.
     QFile twice(t.root + U("twice.qck"));
     QVERIFY(twice.open(QIODevice::WriteOnly));
     twice.write("Smith,John             JUL 04, 197603:15:00 PM EDT+04:00074W00:23\"40N42:51\"New York,USA\n"
@@ -362,9 +557,24 @@ void TestWindowSearch::groupDialogExportImport()
     twice.close();
     s.files.Opens = {twice.fileName()};
     d->button_importClick();
-    QVERIFY2(s.messages(tMsgKind::Information).last().startsWith(U("1 charts were saved")),
-             qPrintable(s.messages(tMsgKind::Information).last()));
+    const QString both = s.messages(tMsgKind::Information).last();
+    QVERIFY2(both.startsWith(U("2 charts were saved")), qPrintable(both));
+    QVERIFY2(both.contains(U("Line 2 (Smith,John): An earlier chart of this import has the same name; this one was "
+                             "saved as [Smith,John (2).aaf]")),
+             qPrintable(both));
     QVERIFY(d->GroupEntries().contains(U("twice/Smith,John.aaf")));
+    QVERIFY(d->GroupEntries().contains(U("twice/Smith,John (2).aaf")));
+
+    // One chart is one chart; a three-part place is kept, and the message says how.
+    QFile once(t.root + U("once.qck"));
+    QVERIFY(once.open(QIODevice::WriteOnly));
+    once.write("Hendrix,Jimi           NOV 27, 194210:15:00 AM PWT+07:00122W19:57\"47N36:23\"Seattle, WA, USA\n");
+    once.close();
+    s.files.Opens = {once.fileName()};
+    d->button_importClick();
+    const QString one = s.messages(tMsgKind::Information).last();
+    QVERIFY2(one.startsWith(U("1 chart was saved as a single file")), qPrintable(one));
+    QVERIFY2(one.contains(U("Line 1 (Hendrix,Jimi): Place: A chart file holds no comma inside the place")), qPrintable(one));
 
     // A file beyond what an import reads is refused with its limit named.
     QFile tooLarge(t.root + U("everything.qck"));
