@@ -31,6 +31,8 @@ class TGeoForm : public QDialog
 public:
     explicit TGeoForm(QWidget *parent = nullptr);
     ~TGeoForm() override;
+    // Showing first prepares the window (see PrepareWindow).
+    void setVisible(bool visible) override;
     Ui::TGeoForm *ui;
 
     // The clicked point as degree texts, read by the relocation question.
@@ -75,6 +77,11 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // Qt 6.4 rebuilds a shown window's native window when the page's first drawing surface
+    // appears in it; the rebuilt window is no longer modal (the main window behind it takes
+    // input) and, under X, lands in the screen's corner. The first page of the window's
+    // life is therefore loaded before the window is first shown.
+    void PrepareWindow();
     void CreateBrowser();
     void FormShow();
     void FormHide();
@@ -90,6 +97,7 @@ private:
     QString FInputField;    // the "coord" value seen last
     bool FPolling = false;  // a read of "coord" is under way
     bool FEngineReported = false; // the web engine could not be loaded, and the user was told
+    bool FWindowPrepared = false;
 };
 
 extern TGeoForm *GeoForm;
