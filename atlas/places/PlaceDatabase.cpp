@@ -143,7 +143,8 @@ tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key) const
                           QString zone, QString detail, const QString *alt) {
         tMatch match{matchedKey.compare(key, Qt::CaseInsensitive) == 0, alt != nullptr, matchedKey.size(),
                      alt ? *alt : QString()};
-        const auto it = byPlace.constFind(id);
+        // Without alternate names every place comes once.
+        const auto it = alternates ? byPlace.constFind(id) : byPlace.cend();
         if (it != byPlace.cend()) {
             tFound &f = found[*it];
             if (match < f.Match) {
@@ -153,7 +154,8 @@ tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key) const
             }
             return;
         }
-        byPlace.insert(id, found.size());
+        if (alternates)
+            byPlace.insert(id, found.size());
         tFound f{{}, match, full == nullptr};
         if (!f.Bad) {
             f.Hit.FullName = *full;
@@ -215,21 +217,28 @@ tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key) const
                  alt.isNull() ? nullptr : &altText);
         }
     }
-    std::vector<tPlaceHit> hits;
-    hits.reserve(found.size());
-    for (tFound &f : found) {
-        if (f.Bad)
+    // Ranked through an index, so that the sort moves numbers, not places.
+    std::vector<size_t> order;
+    order.reserve(found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (found[i].Bad)
             ++result.Skipped;
         else
-            hits.push_back(std::move(f.Hit));
+            order.push_back(i);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const tPlaceHit &a, const tPlaceHit &b) {
+    std::sort(order.begin(), order.end(), [&found](size_t i, size_t j) {
+        const tPlaceHit &a = found[i].Hit, &b = found[j].Hit;
         if (a.Exact != b.Exact)
             return a.Exact;
         if (a.Population != b.Population)
             return a.Population > b.Population;
-        return a.FullName < b.FullName;
+        const int c = a.FullName.compare(b.FullName);
+        return c != 0 ? c < 0 : i < j;
     });
+    std::vector<tPlaceHit> hits;
+    hits.reserve(order.size());
+    for (size_t i : order)
+        hits.push_back(std::move(found[i].Hit));
     result.FullNames.reserve(qsizetype(hits.size()));
     for (const tPlaceHit &h : hits)
         result.FullNames.append(h.FullName);
