@@ -48,6 +48,23 @@ void BM_PrefixSearchUS(benchmark::State &state)
 }
 BENCHMARK(BM_PrefixSearchUS)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
+// The query and ranking alone, without the display lines.
+void BM_QueryOnlyUS(benchmark::State &state)
+{
+    const QString db = kAtlas + QStringLiteral("places_us.db3");
+    if (!QFile::exists(db)) {
+        state.SkipWithError("no world atlas: build with KESTROM_BUILD_ATLAS=ON");
+        return;
+    }
+    tPlaceDatabase places;
+    places.Open(db);
+    const QString typed = QString::fromLatin1(kTyped[state.range(0)]);
+    state.SetLabel(typed.isEmpty() ? "(empty: all places)" : typed.toStdString());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(places.Search(Prepare(typed)));
+}
+BENCHMARK(BM_QueryOnlyUS)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);
+
 void BM_OpenCountryDE(benchmark::State &state)
 {
     const QString db = kAtlas + QStringLiteral("places_de.db3");

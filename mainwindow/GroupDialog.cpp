@@ -189,7 +189,7 @@ void TGroupDialog::FormShow() { ReadDir(RootDir); }
 
 void TGroupDialog::FormHide()
 {
-    ++*FListingNumber; // a listing still running is no longer wanted
+    FListed = ++*FListingNumber; // a listing still running is no longer wanted
     DirArray.clear();
     ui->GroupDirs->clear();
     FFiles->setStringList({});

@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -240,6 +241,9 @@ bool VerifyPlaces(const QString &path, const QString &name, const QString &count
     };
     if (!db.Open(path, &reason))
         return notPlaces(reason);
+    // Every place is read once here, so the limits of an interactive search do not apply.
+    db.MaxScannedRows = int(std::min<qint64>(limits.MaxPlaces + 1, std::numeric_limits<int>::max()));
+    db.QueryTimeLimitMs = 60000;
     double box[4] = {0, 0, 0, 0};
     qint64 shipped = 0;
     const bool haveBox = ShippedBox(limits, country, box, shipped);

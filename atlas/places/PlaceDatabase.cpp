@@ -197,9 +197,9 @@ tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key, int max
         ReadLayout();
     // A query that cannot run means a damaged or foreign file, never "no such place": the
     // reason is kept for the message and the log.
-    const auto failed = [&](const QSqlQuery &q) {
+    const auto failed = [&](const QString &reason) {
         result.Error = FDeadline.hasExpired() ? QStringLiteral("the query took longer than %1 ms").arg(QueryTimeLimitMs)
-                                              : q.lastError().text();
+                                              : reason;
         if (result.Error.trimmed().isEmpty())
             result.Error = QStringLiteral("the query failed");
         qCWarning(lcAtlas) << "place search failed:" << result.Error;
@@ -217,23 +217,16 @@ tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key, int max
     const QString details = FHasDetails ? QStringLiteral("CAST(p.population AS INTEGER), %1, %2")
                                               .arg(shortText("p.zone"), shortText("p.detail"))
                                         : QStringLiteral("0, NULL, NULL");
-    QString sql = QStringLiteral("SELECT p.rowid, %1, p.searchname, %2, NULL FROM placesdata p WHERE p.searchname LIKE ?")
-                      .arg(fullName, details);
-    // An empty key lists every place once, by its own name.
+    // An empty key lists every place once, by its own name: a plain scan of the table.
+    QString sql = QStringLiteral("SELECT p.rowid, %1, p.searchname, %2, NULL FROM placesdata p WHERE %3")
+                      .arg(fullName, details,
+                           key.isEmpty() ? QStringLiteral("p.searchname IS NOT NULL") : QStringLiteral("p.searchname LIKE ?"));
     const bool alternates = FHasAltNames && !key.isEmpty();
     if (alternates)
         sql += QStringLiteral(" UNION ALL SELECT p.rowid, %1, n.searchname, %2, %3 FROM placenames n "
                               "JOIN placesdata p ON p.rowid = n.place WHERE n.searchname LIKE ?")
                    .arg(fullName, details, shortText("n.altname"));
-    if (!q.prepare(sql))
-        return failed(q);
     const QString pattern = key + QLatin1Char('%');
-    q.addBindValue(pattern);
-    if (alternates)
-        q.addBindValue(pattern);
-    StartQuery();
-    if (!q.exec())
-        return failed(q);
 
     struct tFound
     {
@@ -243,14 +236,22 @@ tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key, int max
     };
     std::vector<tFound> found;
     QHash<qint64, size_t> byPlace;
-    while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        const QVariant full = q.value(1);
-        const QString matchedKey = q.value(2).toString();
-        const QVariant alt = q.value(6);
-        tMatch match{matchedKey.compare(key, Qt::CaseInsensitive) == 0, !alt.isNull(), matchedKey.size(),
-                     alt.toString()};
-        const auto it = byPlace.constFind(id);
+    // One row: place id, fullname (null: unusable), the key matched, the details and the
+    // alternate name (null: matched by its own name).
+    // Ranking needs the rows read, but never without end: the time limit stops a query, and
+    // so does this many places.
+    const auto full_ = [&] {
+        if (found.size() < size_t(MaxScannedRows))
+            return false;
+        result.Truncated = true;
+        return true;
+    };
+    const auto take = [&](qint64 id, const QString *full, QStringView matchedKey, qint64 population,
+                          QString zone, QString detail, const QString *alt) {
+        tMatch match{matchedKey.compare(key, Qt::CaseInsensitive) == 0, alt != nullptr, matchedKey.size(),
+                     alt ? *alt : QString()};
+        // Without alternate names every place comes once.
+        const auto it = alternates ? byPlace.constFind(id) : byPlace.cend();
         if (it != byPlace.cend()) {
             tFound &f = found[*it];
             if (match < f.Match) {
@@ -258,48 +259,107 @@ tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key, int max
                 f.Hit.AltName = match.AltName;
                 f.Hit.Exact = match.Exact;
             }
-            continue;
+            return;
         }
-        byPlace.insert(id, found.size());
-        tFound f{{}, match, full.isNull()};
+        if (alternates)
+            byPlace.insert(id, found.size());
+        tFound f{{}, match, full == nullptr};
         if (!f.Bad) {
-            f.Hit.FullName = full.toString();
+            f.Hit.FullName = *full;
             f.Hit.AltName = match.AltName;
             f.Hit.Exact = match.Exact;
-            f.Hit.Population = std::max<qint64>(0, q.value(3).toLongLong());
-            f.Hit.Zone = q.value(4).toString();
-            f.Hit.Detail = q.value(5).toString();
-        }
-        // Ranking needs the rows read, but never without end: the time limit stops a
-        // query, and so does this many places.
-        if (found.size() >= size_t(MaxScannedRows)) {
-            result.Truncated = true;
-            break;
+            f.Hit.Population = std::max<qint64>(0, population);
+            f.Hit.Zone = std::move(zone);
+            f.Hit.Detail = std::move(detail);
         }
         found.push_back(std::move(f));
+    };
+
+    // SQLite's own interface where the driver gives it: a whole country is tens of
+    // thousands of rows, and Qt's row objects would cost more than the query.
+    const QVariant handle = QSqlDatabase::database(FConnection, false).driver()->handle();
+    sqlite3 *lite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                        ? *static_cast<sqlite3 *const *>(handle.data())
+                        : nullptr;
+    if (lite) {
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray sqlText = sql.toUtf8();
+        if (sqlite3_prepare_v2(lite, sqlText.constData(), int(sqlText.size()), &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return failed(QString::fromUtf8(sqlite3_errmsg(lite)));
+        }
+        const QByteArray patternText = pattern.toUtf8();
+        for (int i = 1; i <= (key.isEmpty() ? 0 : alternates ? 2 : 1); ++i)
+            sqlite3_bind_text(stmt, i, patternText.constData(), int(patternText.size()), SQLITE_TRANSIENT);
+        const auto text = [stmt](int column) {
+            const char *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+            return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt, column)) : QString();
+        };
+        int rc = SQLITE_ROW;
+        StartQuery();
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (full_())
+                break;
+            const bool fullNull = sqlite3_column_type(stmt, 1) == SQLITE_NULL;
+            const bool altNull = sqlite3_column_type(stmt, 6) == SQLITE_NULL;
+            const QString full = fullNull ? QString() : text(1);
+            const QString alt = altNull ? QString() : text(6);
+            take(sqlite3_column_int64(stmt, 0), fullNull ? nullptr : &full, text(2), sqlite3_column_int64(stmt, 3),
+                 text(4), text(5), altNull ? nullptr : &alt);
+        }
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(lite));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            return failed(reason);
+    } else {
+        if (!q.prepare(sql))
+            return failed(q.lastError().text());
+        if (!key.isEmpty())
+            q.addBindValue(pattern);
+        if (alternates)
+            q.addBindValue(pattern);
+        StartQuery();
+        if (!q.exec())
+            return failed(q.lastError().text());
+        while (q.next()) {
+            if (full_())
+                break;
+            const QVariant full = q.value(1), alt = q.value(6);
+            const QString fullText = full.toString(), altText = alt.toString();
+            take(q.value(0).toLongLong(), full.isNull() ? nullptr : &fullText, q.value(2).toString(),
+                 q.value(3).toLongLong(), q.value(4).toString(), q.value(5).toString(),
+                 alt.isNull() ? nullptr : &altText);
+        }
+        // A page that breaks off part-way through the rows ends the loop like the last row.
+        if (q.lastError().isValid())
+            return failed(q.lastError().text());
     }
-    // A page that breaks off part-way through the rows ends the loop like the last row.
-    if (q.lastError().isValid())
-        return failed(q);
-    std::vector<tPlaceHit> hits;
-    hits.reserve(found.size());
-    for (tFound &f : found) {
-        if (f.Bad)
+    // Ranked through an index, so that the sort moves numbers, not places.
+    std::vector<size_t> order;
+    order.reserve(found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (found[i].Bad)
             ++result.Skipped;
         else
-            hits.push_back(std::move(f.Hit));
+            order.push_back(i);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const tPlaceHit &a, const tPlaceHit &b) {
+    std::sort(order.begin(), order.end(), [&found](size_t i, size_t j) {
+        const tPlaceHit &a = found[i].Hit, &b = found[j].Hit;
         if (a.Exact != b.Exact)
             return a.Exact;
         if (a.Population != b.Population)
             return a.Population > b.Population;
-        return a.FullName < b.FullName;
+        const int c = a.FullName.compare(b.FullName);
+        return c != 0 ? c < 0 : i < j;
     });
-    if (maxRows > 0 && hits.size() > size_t(maxRows)) {
-        hits.resize(size_t(maxRows));
+    if (maxRows > 0 && order.size() > size_t(maxRows)) {
+        order.resize(size_t(maxRows));
         result.Truncated = true;
     }
+    std::vector<tPlaceHit> hits;
+    hits.reserve(order.size());
+    for (size_t i : order)
+        hits.push_back(std::move(found[i].Hit));
     result.FullNames.reserve(qsizetype(hits.size()));
     for (const tPlaceHit &h : hits)
         result.FullNames.append(h.FullName);

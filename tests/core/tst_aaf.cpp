@@ -1371,6 +1371,11 @@ void TestAAF::fileDecoding_data()
     QTest::newRow("CR LF") << QByteArray("#A93:M\xC3\xBCller\r\nx\r\n") << two;
     QTest::newRow("CR") << QByteArray("#A93:M\xC3\xBCller\rx\r") << two;
     QTest::newRow("Latin-1") << QByteArray("#A93:M\xFCller\nx\n") << two;
+    // One stray byte decides its own line only: the UTF-8 of the others stays UTF-8.
+    QTest::newRow("UTF-8 with one Latin-1 line") << QByteArray("#A93:M\xC3\xBCller\r\nJos\xE9\n")
+                                                 << QStringList{U("#A93:Müller"), U("José")};
+    QTest::newRow("UTF-8 with a broken sequence") << QByteArray("#A93:M\xC3\xBCller\nS\xC3\xA3o Pa\xC3\n")
+                                                  << QStringList{U("#A93:Müller"), U("São Pa\uFFFD")};
     QByteArray utf16le("\xFF\xFE");
     for (const QChar c : U("#A93:Müller\nx\n")) {
         utf16le += char(c.unicode() & 0xFF);
