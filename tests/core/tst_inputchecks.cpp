@@ -156,7 +156,10 @@ void TestInputChecks::date_data()
     QTest::newRow("marked Julian stays") << "01.01.1500j" << true << "01.01.1500j";
     QTest::newRow("BC date gets j") << "15.03.0044 BC" << true << "15.03.0044 BCj";
     QTest::newRow("xyz becomes today") << "xyz" << false << "05.03.2016";
-    QTest::newRow("Gregorian day check") << "29.02.1500" << false << "05.03.2016";
+    QTest::newRow("Julian leap day gets j") << "29.02.1500" << true << "29.02.1500j";
+    QTest::newRow("Julian leap day of 1 BC") << "29.02.0001 BC" << true << "29.02.0001 BCj";
+    QTest::newRow("Gregorian day check") << "29.02.1500g" << false << "05.03.2016";
+    QTest::newRow("no leap day in 4 BC") << "29.02.0004 BC" << false << "05.03.2016";
     QTest::newRow("empty becomes today") << "" << false << "05.03.2016";
     QTest::newRow("day 32") << "32.01.2000" << false << "05.03.2016";
 }
