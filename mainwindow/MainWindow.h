@@ -472,6 +472,11 @@ public:
     tActionList ActionList;
     void LoadActionList();
     void TranslateShortcuts();
+    // Shows each shortcut button's caption whole (smaller font, two lines) in its size.
+    void FitShortcutButtons();
+    // Whether a caption can be shown whole on a shortcut button.
+    bool ShortcutCaptionFits(const QString &caption) const;
+    bool ShortcutOffered(int b, int t, int m) const;
     void btnClick(int tag);
     void PerformAction(int b, int t, int m, int a, bool sb);
     void button_editshortcutsClick();
@@ -499,6 +504,10 @@ public:
     void PrintButtonClick(QObject *sender);
     // Draws a space into print layers with the window's settings (the screen's routines).
     void DrawSpaceForPrint(tDrawContext &dc, tOneTwoCo space, tLayerSet &layers);
+    // A calculated space drawn again from its lists into `layers` (screen or print scale).
+    void DrawSpaceAgain(tDrawContext &dc, tOneTwoCo space, tLayerSet &layers, bool print);
+    // The body hints of every calculated space in the language now in use.
+    void RetranslatePlanetHints();
     // The whole page of a space: its pieces drawn, the wheel's legends, the header and, for
     // the printer, the footer.
     void ComposeChartPage(tOneTwoCo space, tChartPage &page, tPageHeader &header, bool withFooter);

@@ -592,11 +592,35 @@ void TMainWindow::SetPlanetLabelsVisible(ChartSpace &s, bool show, bool showRing
 
 void TMainWindow::DrawSpaceForPrint(tDrawContext &dc, tOneTwoCo space, tLayerSet &layers)
 {
+    DrawSpaceAgain(dc, space, layers, true);
+}
+
+void TMainWindow::RetranslatePlanetHints()
+{
+    // The hints of the bodies are written when a space is drawn, in the language of that
+    // moment: each calculated space is drawn once more, off screen, and its labels take
+    // the new texts (their places stay: the same drawing places them the same).
+    for (const tOneTwoCo space : {one, two, co}) {
+        ChartSpace &s = Space(space);
+        if (!s.PlanetList)
+            continue;
+        tDrawContext dc;
+        tLayerSet layers;
+        layers.CreateScreen();
+        DrawSpaceAgain(dc, space, layers, false);
+        s.Layers.lPlanets = layers.lPlanets;
+        ApplyPlanetLabels(*this, s);
+        ShowContext(s.CF, ContextLabel(s));
+    }
+}
+
+void TMainWindow::DrawSpaceAgain(tDrawContext &dc, tOneTwoCo space, tLayerSet &layers, bool print)
+{
     ChartSpace &s = Space(space);
     if (!s.PlanetList)
         return;
     FillDrawSettings(*this, dc, Comp.HasSyn);
-    dc.InitMeasures(true);
+    dc.InitMeasures(print);
     dc.PointAt(layers);
     QWidget *ruler = space == one   ? static_cast<QWidget *>(ui->RulerSwitchOne_1)
                      : space == two ? static_cast<QWidget *>(ui->RulerSwitchTwo_1)
@@ -604,7 +628,7 @@ void TMainWindow::DrawSpaceForPrint(tDrawContext &dc, tOneTwoCo space, tLayerSet
     dc.Space = SpaceInputsOf(s, ruler);
 
     tSpaceDraw d;
-    d.Print = true;
+    d.Print = print;
     d.Which = space == one ? 0 : space == two ? 1 : 2;
     d.List = s.PlanetList.get();
     if (space == co) {

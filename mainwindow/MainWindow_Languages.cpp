@@ -64,8 +64,10 @@ void TMainWindow::cbLanguagesClick()
     for (ChartSpace *s : {&One, &Two})
         for (QString &lon : s->LonList)
             lon = RelabelLongitude(lon, oldEast, oldWest);
-    if (result == tLanguageChange::AppliedAtStart || result == tLanguageChange::Applied)
+    if (result == tLanguageChange::AppliedAtStart || result == tLanguageChange::Applied) {
         FLanguageIndex = ui->cbLanguages->currentIndex();
+        RetranslatePlanetHints();
+    }
     // The translation shows the selector row's widgets by mode; the row itself may be closed.
     if (!SelectorRowShown)
         SetSelectorRow(false);

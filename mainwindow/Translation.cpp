@@ -503,8 +503,6 @@ void TranslateWithCare(QWidget *root, tLanguageState &state, const QString &help
     // Qt's own dialogs speak the language too, from the first message on.
     FollowLanguageWithQt(state.LanSuffix);
     Translate(root, state, hooks);
-    if (hooks.LoadActions)
-        hooks.LoadActions();
     ApplyDirLetters(root);
 
     const tControlIndex controls(root);
@@ -512,6 +510,10 @@ void TranslateWithCare(QWidget *root, tLanguageState &state, const QString &help
     if (state.SabiansEnabled)
         for (QWidget *list : controls.Find(QStringLiteral("cBirthplanet")))
             AppendItem(list, GetTrans(QStringLiteral("Sabian Symbols")));
+    // After the selectors are complete: a shortcut to an entry they lack (the Sabian
+    // symbols without a Sabian file) is shown disabled.
+    if (hooks.LoadActions)
+        hooks.LoadActions();
 
     // The items of def_combo_hsys were replaced: put the house system back and
     // name the axes for it (its change handler is not run by programmatic writes).
