@@ -117,8 +117,7 @@ void BM_PlacementSearch(benchmark::State &state)
     int hits = 0;
     for (auto _ : state) {
         hits = 0;
-        const QList<tChartFileRef> files = ChartFilesOfTree(folder.Root);
-        const tScanReport r = ScanStoredPositions(files, [&hits](const tChartFileRef &, const tStoredPositions &p) {
+        const tScanReport r = ScanStoredPositions({false, folder.Root, {}, {}}, [&hits](const tChartFileRef &, const tStoredPositions &p) {
             QString pos;
             hits += FindMatch(p, QStringLiteral("so"), QStringLiteral("le"), pos);
         });
@@ -136,7 +135,7 @@ void BM_PlacementSearchHouse(benchmark::State &state)
     int hits = 0;
     for (auto _ : state) {
         hits = 0;
-        ScanStoredPositions(ChartFilesOfTree(folder.Root), [&hits](const tChartFileRef &, const tStoredPositions &p) {
+        ScanStoredPositions({false, folder.Root, {}, {}}, [&hits](const tChartFileRef &, const tStoredPositions &p) {
             QString pos;
             hits += FindMatch(p, QStringLiteral("mo"), QStringLiteral("h07"), pos);
         });
@@ -150,7 +149,7 @@ void BM_Analysis(benchmark::State &state)
     tFolder &folder = Folder();
     for (auto _ : state) {
         tAnalyzeResult result;
-        ScanStoredPositions(ChartFilesOfTree(folder.Root),
+        ScanStoredPositions({false, folder.Root, {}, {}},
                             [&result](const tChartFileRef &, const tStoredPositions &p) { GetProperties(p, result); });
         if (result.Files != kCharts)
             state.SkipWithError("a chart was not counted");

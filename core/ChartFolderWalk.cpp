@@ -3,90 +3,347 @@
 #include "ChartGroups.h"
 #include "StoredPositions.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QUtf8StringView>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <set>
+#include <string_view>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 QString ChartNameOfFile(const QString &fileName) { return fileName.chopped(qMin<qsizetype>(4, fileName.size())); }
 
+void tScanReport::addProblem(tWalkProblemKind kind, const QString &path, const QString &detail)
+{
+    ++ProblemCounts[size_t(kind)];
+    if (Problems.size() < MaxListedProblems)
+        Problems.append({kind, path, detail});
+}
+
+int tScanReport::problems() const
+{
+    int n = 0;
+    for (const int c : ProblemCounts)
+        n += c;
+    return n;
+}
+
+QString ShownPath(const QByteArray &native)
+{
+    if (QUtf8StringView(native).isValidUtf8())
+        return QString::fromUtf8(native);
+    // Decode piece by piece: every byte that does not start a valid sequence is escaped.
+    QString out;
+    const auto *b = reinterpret_cast<const unsigned char *>(native.constData());
+    const qsizetype n = native.size();
+    qsizetype i = 0;
+    while (i < n) {
+        int len = b[i] < 0x80 ? 1 : (b[i] >> 5) == 0x6 ? 2 : (b[i] >> 4) == 0xE ? 3 : (b[i] >> 3) == 0x1E ? 4 : 0;
+        if (len > 0 && i + len <= n) {
+            const QByteArrayView piece(native.constData() + i, len);
+            if (QUtf8StringView(piece).isValidUtf8()) {
+                out += QString::fromUtf8(piece);
+                i += len;
+                continue;
+            }
+        }
+        out += QStringLiteral("\\x") + QString::number(b[i], 16).toUpper().rightJustified(2, u'0');
+        ++i;
+    }
+    return out;
+}
+
 namespace {
 
-void WalkFolder(const QString &root, const QString &folder, QSet<QString> &visited, QList<tChartFileRef> &out,
-                const std::atomic<bool> *cancel)
-{
-    if (cancel && cancel->load())
-        return;
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty() || visited.contains(canonical))
-        return;
-    visited.insert(canonical);
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-    const QDir dir(folder);
-    const QString relative = folder.mid(root.size()).chopped(folder.size() > root.size() ? 1 : 0);
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.aaf")}, QDir::Files | QDir::Hidden,
-                                                  QDir::Name);
-    for (const QFileInfo &f : files)
-        out.append({folder + f.fileName(), relative, ChartNameOfFile(f.fileName())});
-    const QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    for (const QString &name : subfolders)
-        WalkFolder(root, folder + name + u'/', visited, out, cancel);
+bool IsChartFileName(std::string_view name)
+{
+    if (name.size() < 4)
+        return false;
+    const std::string_view ext = name.substr(name.size() - 4);
+    // Like the platform's name filters, the extension is matched without regard to case.
+    return ext[0] == '.' && (ext[1] | 0x20) == 'a' && (ext[2] | 0x20) == 'a' && (ext[3] | 0x20) == 'f';
+}
+
+// The names of one folder, held in one buffer: a folder of a million files costs its
+// names' bytes and an offset each, not a string object each.
+class tNameList
+{
+public:
+    void add(std::string_view name)
+    {
+        FStarts.push_back(FBytes.size());
+        FBytes.append(name);
+    }
+    size_t size() const { return FStarts.size(); }
+    std::string_view at(size_t i) const
+    {
+        const size_t end = i + 1 < FStarts.size() ? FStarts[i + 1] : FBytes.size();
+        return std::string_view(FBytes).substr(FStarts[i], end - FStarts[i]);
+    }
+    // Sorted by bytes, which for UTF-8 is the order of the characters.
+    std::vector<size_t> sortedOrder() const
+    {
+        std::vector<size_t> order(size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [this](size_t a, size_t b) { return at(a) < at(b); });
+        return order;
+    }
+
+private:
+    std::string FBytes;
+    std::vector<size_t> FStarts;
+};
+
+struct tFolderToWalk
+{
+    QByteArray Native; // ending in "/"
+    QString Column;    // the folder column of its files
+};
+
+class tTreeWalk
+{
+public:
+    tTreeWalk(const std::function<void(const tChartFileRef &)> &visit, tScanReport &report,
+              const std::atomic<bool> *cancel)
+        : FVisit(visit), FReport(report), FCancel(cancel)
+    {
+    }
+
+    void run(const QByteArray &root)
+    {
+        FRootSize = root.size();
+        std::vector<tFolderToWalk> pending{{root, QString()}};
+        while (!pending.empty()) {
+            tFolderToWalk folder = std::move(pending.back());
+            pending.pop_back();
+            if (cancelled(folder.Column))
+                return;
+            if (!walkFolder(folder, pending, folder.Native.size() == FRootSize))
+                return;
+        }
+    }
+
+private:
+    bool cancelled(const QString &where)
+    {
+        if (!FCancel || !FCancel->load())
+            return false;
+        FReport.Cancelled = true;
+        FReport.StoppedIn = where;
+        return true;
+    }
+
+    // Reads one folder, hands over its chart files and queues its subfolders; false when
+    // the walk was cancelled.
+    bool walkFolder(const tFolderToWalk &folder, std::vector<tFolderToWalk> &pending, bool isRoot)
+    {
+        const int fd = ::open(folder.Native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            // A root that does not exist is an empty search, not a fault.
+            if (!(isRoot && errno == ENOENT))
+                FReport.addProblem(errno == ENAMETOOLONG ? tWalkProblemKind::PathTooLong
+                                                         : tWalkProblemKind::FolderUnreadable,
+                                   ShownPath(folder.Native), SystemReason(errno));
+            return true;
+        }
+        DIR *dir = ::fdopendir(fd);
+        if (!dir) {
+            FReport.addProblem(tWalkProblemKind::FolderUnreadable, ShownPath(folder.Native), SystemReason(errno));
+            ::close(fd);
+            return true;
+        }
+        const std::unique_ptr<DIR, int (*)(DIR *)> closer(dir, ::closedir);
+        struct stat self {};
+        if (::fstat(fd, &self) != 0 || !FVisited.insert({self.st_dev, self.st_ino}).second)
+            return true; // walked already: a link back to a folder above or beside
+
+        tNameList files, folders;
+        errno = 0;
+        while (const dirent *e = ::readdir(dir)) {
+            const std::string_view name(e->d_name);
+            if (name == "." || name == "..")
+                continue;
+            unsigned char type = e->d_type;
+            if (type == DT_LNK || type == DT_UNKNOWN) {
+                struct stat st {};
+                if (::fstatat(fd, e->d_name, &st, 0) != 0) {
+                    // A dangling link named like a chart file is a chart file gone.
+                    if (IsChartFileName(name))
+                        FReport.addProblem(tWalkProblemKind::FileMissing,
+                                           ShownPath(folder.Native + QByteArray(name.data(), qsizetype(name.size()))),
+                                           SystemReason(errno));
+                    continue;
+                }
+                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+            }
+            if (type == DT_DIR)
+                folders.add(name);
+            else if (type == DT_REG && IsChartFileName(name))
+                files.add(name);
+            errno = 0;
+        }
+        if (errno != 0)
+            FReport.addProblem(tWalkProblemKind::FolderUnreadable, ShownPath(folder.Native), SystemReason(errno));
+
+        const bool folderNamed = QUtf8StringView(folder.Native).isValidUtf8();
+        for (const size_t i : files.sortedOrder()) {
+            if (cancelled(folder.Column))
+                return false;
+            const std::string_view name = files.at(i);
+            const QByteArray path = folder.Native + QByteArray(name.data(), qsizetype(name.size()));
+            if (path.size() >= PATH_MAX) {
+                FReport.addProblem(tWalkProblemKind::PathTooLong, ShownPath(path));
+                continue;
+            }
+            const bool named = QUtf8StringView(name).isValidUtf8();
+            if (!named)
+                FReport.addProblem(tWalkProblemKind::NameNotUtf8, ShownPath(path));
+            tChartFileRef ref;
+            ref.Native = path;
+            ref.Folder = folder.Column;
+            ref.Name = ChartNameOfFile(named ? QString::fromUtf8(name.data(), qsizetype(name.size()))
+                                             : ShownPath(QByteArray(name.data(), qsizetype(name.size()))));
+            if (named && folderNamed)
+                ref.Path = QString::fromUtf8(path);
+            ++FReport.Files;
+            FVisit(ref);
+        }
+
+        const std::vector<size_t> order = folders.sortedOrder();
+        // Pushed last to first, so that the first subfolder is walked next.
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            const std::string_view name = folders.at(*it);
+            const QByteArray path = folder.Native + QByteArray(name.data(), qsizetype(name.size())) + '/';
+            if (path.size() >= PATH_MAX) {
+                FReport.addProblem(tWalkProblemKind::PathTooLong, ShownPath(path.chopped(1)));
+                continue;
+            }
+            if (!QUtf8StringView(name).isValidUtf8())
+                FReport.addProblem(tWalkProblemKind::NameNotUtf8, ShownPath(path.chopped(1)));
+            pending.push_back({path, ShownPath(path.mid(FRootSize).chopped(1))});
+        }
+        return true;
+    }
+
+    const std::function<void(const tChartFileRef &)> &FVisit;
+    tScanReport &FReport;
+    const std::atomic<bool> *FCancel;
+    qsizetype FRootSize = 0;
+    std::set<std::pair<dev_t, ino_t>> FVisited;
+};
+
+void WalkGroup(const tWalkSource &source, const std::function<void(const tChartFileRef &)> &visit,
+               tScanReport &report, const std::atomic<bool> *cancel)
+{
+    report.Total = int(source.Entries.size());
+    for (const QString &entry : source.Entries) {
+        if (cancel && cancel->load()) {
+            report.Cancelled = true;
+            return;
+        }
+        const tGroupEntry e = ResolveGroupEntry(entry, source.DataDir);
+        if (!e.ok()) {
+            report.addProblem(e.Status == tGroupEntryStatus::Missing ? tWalkProblemKind::FileMissing
+                                                                     : tWalkProblemKind::NotChartFile,
+                              entry);
+            continue;
+        }
+        ++report.Files;
+        visit({e.Path, e.Folder.chopped(1), ChartNameOfFile(QFileInfo(e.Path).fileName()), QFile::encodeName(e.Path)});
+    }
+}
+
+void Walk(const tWalkSource &source, const std::function<void(const tChartFileRef &)> &visit, tScanReport &report,
+          const std::atomic<bool> *cancel, const tWalkProgress &progress, int progressEvery)
+{
+    const auto counted = [&](const tChartFileRef &file) {
+        visit(file);
+        if (progress && progressEvery > 0 && report.Files % progressEvery == 0)
+            progress(report.Files, report.Total);
+    };
+    if (source.Group) {
+        WalkGroup(source, counted, report, cancel);
+    } else if (!source.Root.isEmpty()) {
+        QByteArray root = QFile::encodeName(source.Root);
+        if (!root.endsWith('/'))
+            root += '/';
+        tTreeWalk(counted, report, cancel).run(root);
+    }
+    if (progress)
+        progress(report.Files, report.Total);
 }
 
 } // namespace
 
-QList<tChartFileRef> ChartFilesOfTree(const QString &root, const std::atomic<bool> *cancel)
-{
-    QList<tChartFileRef> out;
-    if (root.isEmpty() || !QFileInfo(root).isDir())
-        return out;
-    QString r = root;
-    if (!r.endsWith(u'/'))
-        r += u'/';
-    QSet<QString> visited;
-    WalkFolder(r, r, visited, out, cancel);
-    return out;
-}
-
-QList<tChartFileRef> ChartFilesOfGroup(const QStringList &group, const QString &dataDir, QStringList *refused)
-{
-    QList<tChartFileRef> out;
-    for (const QString &entry : group) {
-        const tGroupEntry e = ResolveGroupEntry(entry, dataDir);
-        if (!e.ok()) {
-            if (refused)
-                refused->append(entry);
-            continue;
-        }
-        out.append({e.Path, e.Folder.chopped(1), ChartNameOfFile(QFileInfo(e.Path).fileName())});
-    }
-    return out;
-}
-
-tScanReport ScanStoredPositions(const QList<tChartFileRef> &files,
-                                const std::function<void(const tChartFileRef &, const tStoredPositions &)> &visit,
-                                const std::atomic<bool> *cancel, const std::function<void(int, int)> &progress,
-                                int progressEvery)
+tScanReport WalkChartFiles(const tWalkSource &source, const std::function<void(const tChartFileRef &)> &visit,
+                           const std::atomic<bool> *cancel, const tWalkProgress &progress, int progressEvery)
 {
     tScanReport report;
-    const int total = int(files.size());
-    for (const tChartFileRef &file : files) {
-        if (cancel && cancel->load()) {
-            report.Cancelled = true;
-            break;
-        }
+    Walk(source, visit, report, cancel, progress, progressEvery);
+    return report;
+}
+
+QList<tChartFileRef> ChartFilesOfTree(const QString &root, const std::atomic<bool> *cancel, tScanReport *report)
+{
+    QList<tChartFileRef> out;
+    const tScanReport r = WalkChartFiles({false, root, {}, {}}, [&out](const tChartFileRef &f) { out.append(f); },
+                                         cancel);
+    if (report)
+        *report = r;
+    return out;
+}
+
+QList<tChartFileRef> ChartFilesOfGroup(const QStringList &group, const QString &dataDir, tScanReport *report)
+{
+    QList<tChartFileRef> out;
+    const tScanReport r =
+        WalkChartFiles({true, QString(), group, dataDir}, [&out](const tChartFileRef &f) { out.append(f); });
+    if (report)
+        *report = r;
+    return out;
+}
+
+tScanReport ScanStoredPositions(const tWalkSource &source,
+                                const std::function<void(const tChartFileRef &, const tStoredPositions &)> &visit,
+                                const std::atomic<bool> *cancel, const tWalkProgress &progress, int progressEvery)
+{
+    tScanReport report;
+    const auto read = [&](const tChartFileRef &file) {
         tStoredPositions chart;
-        const tStoredStatus status = ReadStoredPositions(file.Path, chart);
-        ++report.Files;
-        if (status == tStoredStatus::Ok) {
+        QString why;
+        switch (ReadStoredPositionsAt(file.Native, chart, &why)) {
+        case tStoredStatus::Ok:
             ++report.Counted;
             visit(file, chart);
-        } else if (status == tStoredStatus::Missing || status == tStoredStatus::Unreadable) {
-            report.Skipped.append(file.Path);
+            break;
+        case tStoredStatus::NoPositions:
+            ++report.NoPositions;
+            break;
+        case tStoredStatus::NotSingleChart:
+            break;
+        case tStoredStatus::Missing:
+            report.addProblem(tWalkProblemKind::FileMissing, ShownPath(file.Native), why);
+            break;
+        case tStoredStatus::TooLarge:
+            report.addProblem(tWalkProblemKind::FileTooLarge, ShownPath(file.Native));
+            break;
+        case tStoredStatus::Unreadable:
+            report.addProblem(tWalkProblemKind::FileUnreadable, ShownPath(file.Native), why);
+            break;
         }
-        if (progress && progressEvery > 0 && report.Files % progressEvery == 0)
-            progress(report.Files, total);
-    }
-    if (progress)
-        progress(report.Files, total);
+    };
+    Walk(source, read, report, cancel, progress, progressEvery);
     return report;
 }

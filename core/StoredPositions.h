@@ -15,7 +15,8 @@ struct tStoredPositions
 enum class tStoredStatus {
     Ok,
     Missing,        // no such file
-    Unreadable,     // could not be read, or larger than a chart file can be
+    Unreadable,     // could not be read
+    TooLarge,       // larger than a chart file can be
     NotSingleChart, // "#A93" not exactly once: no chart, or several
     NoPositions     // no position entries
 };
@@ -27,5 +28,8 @@ QStringList RecordEntries(QStringView text, const QString &tag);
 
 // Reads the stored positions of a single-chart file's text.
 tStoredStatus StoredPositionsFromText(QStringView text, tStoredPositions &out);
-// The same for a file (read through the chart-file reader, with its size cap).
-tStoredStatus ReadStoredPositions(const QString &fileName, tStoredPositions &out);
+// The same for a file, read with the chart files' size cap; `why` gets the system's reason
+// when it could not be read.
+tStoredStatus ReadStoredPositions(const QString &fileName, tStoredPositions &out, QString *why = nullptr);
+// The same for a path in the system's bytes (a name need not be UTF-8).
+tStoredStatus ReadStoredPositionsAt(const QByteArray &nativePath, tStoredPositions &out, QString *why = nullptr);

@@ -28,16 +28,17 @@ struct tScanRequest
     QString Criterion;     // placement search: sign or house code
 };
 
-// One row of a result grid; Path is the file the row loads.
+// One row of a result grid: the file's path as shown, and whether that text opens it.
 struct tScanRow
 {
-    QString Position, Name, Folder, Path;
+    QString Position; // placement search only
+    QString Shown;
+    bool Loadable = true;
 };
 
 struct tScanOutcome
 {
     tScanReport Report;
-    QStringList Refused;   // group entries that are missing or no chart files
     tAnalyzeResult Counts; // analysis only
 };
 
@@ -52,6 +53,13 @@ struct tFolderScanRun
     std::function<void(const QList<tScanRow> &)> OnRows;
     std::function<void(const tScanOutcome &)> OnFinished;
 };
+
+// The message after a walk: charts without stored positions, then what could not be
+// searched or cannot be loaded (at most `listed` entries named); empty when all went well.
+QString WalkReportText(const tScanReport &report, int listed = 20);
+// The mark a cancelled walk leaves under its page: how far it got (in a tree, the folder
+// column it was in, or the root). Empty otherwise.
+QString WalkStatusText(const tScanReport &report, const QString &root);
 
 // Starts a walk unless one runs; false when one was running.
 bool StartFolderScan(TMainWindow &w, const tScanRequest &request, std::function<void(const QList<tScanRow> &)> onRows,

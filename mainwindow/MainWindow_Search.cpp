@@ -7,12 +7,14 @@
 #include "ui_MainWindow.h"
 #include "ui_DirGroupFrame.h"
 
+#include "AAF.h"
 #include "BodyCodes.h"
 #include "Frames.h"
 #include "GroupDialog.h"
 #include "LangData.h"
 #include "Messages.h"
 #include "PlacementSearch.h"
+#include "SearchResultModel.h"
 #include "Translation.h"
 
 #include <QApplication>
@@ -20,9 +22,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
-#include <QTableWidget>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QHash>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
 #include <QThread>
 #include <QUrl>
 
@@ -52,66 +61,139 @@ QString QtFileDialogs::ExistingFolder(const QString &title, const QString &folde
 
 namespace {
 
-// Column 0 of the result grids sorts without regard to case.
-class tCaselessItem : public QTableWidgetItem
-{
-public:
-    using QTableWidgetItem::QTableWidgetItem;
-    bool operator<(const QTableWidgetItem &other) const override
-    {
-        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
-    }
-};
-
 constexpr int kRowsPerBatch = 200;
+// Rows reach the grid at most this often: each handover merges them into the sorted rows.
+constexpr int kRowsHandoverMs = 250;
 int gNextScanId = 0;
 
 QString WithSlash(const QString &path) { return path.endsWith(u'/') ? path : path + u'/'; }
+
+// The text of one entry a walk could not search or cannot name.
+QString ProblemLine(const tWalkProblem &p)
+{
+    QString reason;
+    switch (p.Kind) {
+    case tWalkProblemKind::FolderUnreadable: reason = GetTrans(QStringLiteral("walkFolderUnreadable")); break;
+    case tWalkProblemKind::PathTooLong: reason = GetTrans(QStringLiteral("walkPathTooLong")); break;
+    case tWalkProblemKind::NameNotUtf8: reason = GetTrans(QStringLiteral("walkNameNotUtf8")); break;
+    case tWalkProblemKind::FileMissing: reason = GetTrans(QStringLiteral("File not found")); break;
+    case tWalkProblemKind::FileUnreadable: reason = GetTrans(QStringLiteral("walkFileUnreadable")); break;
+    case tWalkProblemKind::FileTooLarge: reason = AAFMessageText(QStringLiteral("ErrFileTooLarge")); break;
+    case tWalkProblemKind::NotChartFile: reason = GetTrans(QStringLiteral("grpNotChartFile")); break;
+    }
+    if (!p.Detail.isEmpty())
+        reason += QStringLiteral(" (") + p.Detail + u')';
+    return p.Path + QStringLiteral(": ") + reason;
+}
+
+} // namespace
+
+QString WalkReportText(const tScanReport &report, int listed)
+{
+    QStringList parts;
+    if (report.NoPositions > 0)
+        parts << GetTrans(QStringLiteral("walkNoPositions")).arg(report.NoPositions);
+    if (report.problems() > 0) {
+        QStringList lines{GetTrans(QStringLiteral("scanSkipped")).arg(report.problems())};
+        for (const tWalkProblem &p : report.Problems) {
+            if (lines.size() > listed) {
+                break;
+            }
+            lines << ProblemLine(p);
+        }
+        if (report.problems() > lines.size() - 1)
+            lines << QStringLiteral("… (+%1)").arg(report.problems() - (lines.size() - 1));
+        parts << lines.join(u'\n');
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString WalkStatusText(const tScanReport &report, const QString &root)
+{
+    if (!report.Cancelled)
+        return QString();
+    const QString files = QLocale().toString(report.Files);
+    if (report.Total >= 0)
+        return GetTrans(QStringLiteral("walkCancelledGroup")).arg(files, QLocale().toString(report.Total));
+    const QString where = report.StoppedIn.isEmpty() ? root : report.StoppedIn;
+    return GetTrans(QStringLiteral("walkCancelledTree")).arg(files, where);
+}
+
+namespace {
+
+QWidget *ToolPage(TMainWindow *w, tScanKind kind)
+{
+    return kind == tScanKind::Names ? w->ui->IncSearch : kind == tScanKind::Placements ? w->ui->SearchFor : w->ui->Analyze;
+}
+
+// The status line under the search pages shows the last walk of the page in front.
+void ShowWalkStatus(TMainWindow *w)
+{
+    const QString text = w->ui->SearchPanel->currentWidget()->property("walkStatus").toString();
+    w->ui->SearchStatus->setText(text);
+    w->ui->SearchStatus->setVisible(!text.isEmpty());
+}
+
+void SetWalkStatus(TMainWindow *w, tScanKind kind, const QString &text)
+{
+    ToolPage(w, kind)->setProperty("walkStatus", text);
+    ShowWalkStatus(w);
+}
 
 void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
 {
     tScanOutcome outcome;
     const int id = run->Id;
+    const tScanKind kind = req.Kind;
     // Hands rows and progress over to the window; a call that arrives after the walk was
     // ended (the window shutting down) is dropped.
     QList<tScanRow> batch;
+    QElapsedTimer sinceHandover;
+    sinceHandover.start();
+    bool walking = true;
+    const bool withPosition = req.Kind == tScanKind::Placements;
     const auto post = [&](int done, int total) {
-        const QList<tScanRow> rows = std::exchange(batch, {});
+        QList<tScanRow> rows;
+        if (!walking || sinceHandover.elapsed() >= kRowsHandoverMs) {
+            rows = std::exchange(batch, {});
+            // Sorted here, off the window's thread; the grid only merges them in.
+            tSearchResultModel::sortRows(rows, withPosition);
+            sinceHandover.restart();
+        }
         QMetaObject::invokeMethod(
             w,
-            [w, id, rows, done, total] {
+            [w, id, rows, done, total, kind] {
                 tFolderScanRun *r = w->FScan;
                 if (!r || r->Id != id)
                     return;
-                w->ui->SearchProgress->setRange(0, qMax(total, 1));
-                w->ui->SearchProgress->setValue(done);
+                // A tree's size is known only at its end: a running count instead of a bar.
+                w->ui->SearchProgress->setRange(0, total < 0 ? 0 : qMax(total, 1));
+                if (total >= 0)
+                    w->ui->SearchProgress->setValue(done);
+                SetWalkStatus(w, kind, GetTrans(QStringLiteral("walkRunning")).arg(QLocale().toString(done)));
                 if (!rows.isEmpty() && r->OnRows)
                     r->OnRows(rows);
             },
             Qt::QueuedConnection);
     };
 
-    const QList<tChartFileRef> files = req.Group ? ChartFilesOfGroup(req.Entries, req.DataDir, &outcome.Refused)
-                                                 : ChartFilesOfTree(req.Root, &run->Cancel);
-    post(0, int(files.size()));
+    const tWalkSource source{req.Group, req.Root, req.Entries, req.DataDir};
     if (req.Kind == tScanKind::Names) {
-        int done = 0;
-        for (const tChartFileRef &f : files) {
-            if (run->Cancel.load()) {
-                outcome.Report.Cancelled = true;
-                break;
-            }
-            ++done;
-            const QString fileName = QFileInfo(f.Path).fileName().toLower();
-            if (!req.Pattern.isEmpty() && fileName.contains(req.Pattern) && QFileInfo::exists(f.Path))
-                batch.append({QString(), f.Name, f.Folder, f.Path});
-            if (done % kRowsPerBatch == 0)
-                post(done, int(files.size()));
-        }
-        outcome.Report.Files = done;
-        post(done, int(files.size()));
+        const auto visit = [&](const tChartFileRef &f) {
+            const QString fileName = (f.Name + QStringLiteral(".aaf")).toLower();
+            if (!req.Pattern.isEmpty() && fileName.contains(req.Pattern))
+                batch.append({QString(), f.loadable() ? f.Path : ShownPath(f.Native), f.loadable()});
+        };
+        outcome.Report = WalkChartFiles(source, visit, &run->Cancel, post, kRowsPerBatch);
         // Missing group entries are passed over silently by the name search.
-        outcome.Refused.clear();
+        if (req.Group) {
+            const tScanReport walked = outcome.Report;
+            outcome.Report.ProblemCounts = {};
+            outcome.Report.Problems.clear();
+            for (const tWalkProblem &p : walked.Problems)
+                if (p.Kind != tWalkProblemKind::FileMissing && p.Kind != tWalkProblemKind::NotChartFile)
+                    outcome.Report.addProblem(p.Kind, p.Path, p.Detail);
+        }
     } else {
         const auto visit = [&](const tChartFileRef &f, const tStoredPositions &p) {
             if (req.Kind == tScanKind::Analysis) {
@@ -120,13 +202,16 @@ void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
             }
             QString pos;
             if (FindMatch(p, req.BodyCode, req.Criterion, pos))
-                batch.append({pos, f.Name, f.Folder, f.Path});
+                batch.append({pos, f.loadable() ? f.Path : ShownPath(f.Native), f.loadable()});
         };
-        outcome.Report = ScanStoredPositions(files, visit, &run->Cancel, post, kRowsPerBatch);
+        outcome.Report = ScanStoredPositions(source, visit, &run->Cancel, post, kRowsPerBatch);
     }
+    // The last rows, handed over before the end.
+    walking = false;
+    post(outcome.Report.Files, outcome.Report.Total);
     QMetaObject::invokeMethod(
         w,
-        [w, id, outcome] {
+        [w, id, outcome, kind, root = req.Root] {
             tFolderScanRun *r = w->FScan;
             if (!r || r->Id != id)
                 return;
@@ -138,46 +223,56 @@ void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
             QApplication::restoreOverrideCursor();
             const auto onFinished = std::move(r->OnFinished);
             delete r;
+            // A cancelled walk stays marked as such with how far it got, until the tool runs again.
+            SetWalkStatus(w, kind, WalkStatusText(outcome.Report, root));
             if (onFinished)
                 onFinished(outcome);
-            // Files that could not be read, reported once for the whole walk.
-            QStringList lines;
-            for (const QString &entry : outcome.Refused)
-                lines.append(GetTrans(QStringLiteral("File not found")) + QStringLiteral(": ") + entry);
-            for (const QString &path : outcome.Report.Skipped)
-                lines.append(path);
-            if (!lines.isEmpty() && MessageService()) {
-                const int count = int(lines.size());
-                if (lines.size() > 20)
-                    lines = lines.mid(0, 20) << QStringLiteral("…");
-                MessageService()->Show(tMsgKind::Warning, QString::number(count) + u' '
-                                                              + GetTrans(QStringLiteral("scanSkipped"))
-                                                              + QStringLiteral("\n\n") + lines.join(u'\n'));
-            }
+            // What the walk could not search, reported once for the whole walk.
+            const QString text = WalkReportText(outcome.Report);
+            if (!text.isEmpty() && MessageService())
+                MessageService()->Show(tMsgKind::Warning, text);
         },
         Qt::QueuedConnection);
 }
 
-// Appends rows to a result grid: the placement grid starts with the position column.
-void AppendRows(QTableWidget *grid, const QList<tScanRow> &rows, bool withPosition)
+// The result grid's rows.
+tSearchResultModel *ResultsOf(QTableView *grid) { return qobject_cast<tSearchResultModel *>(grid->model()); }
+
+// Sizes the text columns to the widest text so far (and never narrower than their
+// headings), so that no name or folder is cut; the last column takes what is left.
+void FitColumns(QTableView *grid, const QList<tScanRow> &rows)
 {
-    const QString loadOne = GetTrans(QStringLiteral("Load One")), loadTwo = GetTrans(QStringLiteral("Load Two"));
-    int row = grid->rowCount();
-    grid->setRowCount(row + int(rows.size()));
-    for (const tScanRow &r : rows) {
-        QStringList cells;
-        if (withPosition)
-            cells << r.Position;
-        cells << r.Name << r.Folder << loadOne << loadTwo;
-        for (int c = 0; c < cells.size(); ++c) {
-            auto *item = c == 0 ? new tCaselessItem(cells.at(c)) : new QTableWidgetItem(cells.at(c));
-            // The file the row was found at: loading needs no root that a later run may change.
-            if (c == 0)
-                item->setData(Qt::UserRole, r.Path);
-            grid->setItem(row, c, item);
-        }
-        ++row;
+    tSearchResultModel *model = ResultsOf(grid);
+    const QFontMetrics fm(grid->font());
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1)
+                       + (grid->showGrid() ? 1 : 0) + 4;
+    QList<int> &widest = model->Widths;
+    const int columns = model->columnCount();
+    if (widest.size() != columns) {
+        widest = QList<int>(columns, 0);
+        // The load columns hold one text each.
+        for (int c = columns - 2; c < columns; ++c)
+            widest[c] = fm.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString());
+        for (int i = 0; i < 2; ++i)
+            widest[columns - 2 + i] = qMax(widest[columns - 2 + i], fm.horizontalAdvance(model->loadText(i)));
     }
+    const int first = columns == 5 ? 1 : 0; // the placement grid starts with the position
+    QHash<QString, int> folderWidths;       // many rows share a folder
+    for (const tScanRow &r : rows) {
+        if (first == 1)
+            widest[0] = qMax(widest[0], fm.horizontalAdvance(r.Position));
+        const qsizetype slash = r.Shown.lastIndexOf(u'/');
+        const QStringView file = QStringView(r.Shown).mid(slash + 1);
+        widest[first] = qMax(widest[first], fm.horizontalAdvance(file.chopped(qMin<qsizetype>(4, file.size())).toString()));
+        const QString folder = model->folderText(r.Shown);
+        auto it = folderWidths.constFind(folder);
+        if (it == folderWidths.cend())
+            it = folderWidths.insert(folder, fm.horizontalAdvance(folder));
+        widest[first + 1] = qMax(widest[first + 1], *it);
+    }
+    QHeaderView *header = grid->horizontalHeader();
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnWidth(c, qMax(widest[c] + margin, header->sectionSizeHint(c)));
 }
 
 // The walk of a tool over its frame's root: its group when the root names one, else the
@@ -193,18 +288,25 @@ void SetScanRoot(TMainWindow &w, tScanRequest &request, TDirGroupFrame *frame, c
     request.DataDir = w.DataDir;
 }
 
-// A search that fills a result grid, sorted by its first column at the end.
+// A search that fills a result grid, kept sorted by its first column as rows come.
 void StartGridSearch(TMainWindow &w, tScanRequest &request, TDirGroupFrame *frame, const QStringList &group,
-                     QString &rootInUse, QTableWidget *grid, bool withPosition)
+                     QString &rootInUse, QTableView *grid)
 {
     if (w.FScan)
         return;
     SetScanRoot(w, request, frame, group, rootInUse);
-    grid->setSortingEnabled(false);
-    grid->setRowCount(0);
+    tSearchResultModel *model = ResultsOf(grid);
+    model->reset(request.Group ? QString() : rootInUse);
+    model->setLoadTexts(GetTrans(QStringLiteral("Load One")), GetTrans(QStringLiteral("Load Two")));
+    model->Widths.clear();
+    FitColumns(grid, {});
     StartFolderScan(
-        w, request, [grid, withPosition](const QList<tScanRow> &rows) { AppendRows(grid, rows, withPosition); },
-        [grid](const tScanOutcome &) { grid->sortItems(0, Qt::AscendingOrder); });
+        w, request,
+        [grid](const QList<tScanRow> &rows) {
+            ResultsOf(grid)->addRows(rows);
+            FitColumns(grid, rows);
+        },
+        {});
 }
 
 } // namespace
@@ -220,6 +322,7 @@ bool StartFolderScan(TMainWindow &w, const tScanRequest &request, std::function<
     run->OnRows = std::move(onRows);
     run->OnFinished = std::move(onFinished);
     w.FScan = run;
+    SetWalkStatus(&w, request.Kind, QString());
     QApplication::setOverrideCursor(Qt::BusyCursor);
     w.ui->SearchProgress->setRange(0, 0);
     w.ui->SearchProgress->show();
@@ -251,7 +354,9 @@ void TMainWindow::ConnectSearchCommands()
 {
     ui->SearchProgress->hide();
     ui->button_searchcancel->hide();
+    ui->SearchStatus->hide();
     connect(ui->button_searchcancel, &QAbstractButton::clicked, this, [this] { SearchCancelClick(); });
+    connect(ui->SearchPanel, &QTabWidget::currentChanged, this, [this] { ShowWalkStatus(this); });
     connect(ui->button_searchfor, &QAbstractButton::clicked, this, [this] { button_searchClick(ui->button_searchfor); });
     connect(ui->list_search_planets, &QComboBox::activated, this,
             [this] { button_searchClick(ui->list_search_planets); });
@@ -259,10 +364,18 @@ void TMainWindow::ConnectSearchCommands()
     connect(ui->button_analyze, &QAbstractButton::clicked, this, [this] { button_searchClick(ui->button_analyze); });
     connect(ui->button_incsearch, &QAbstractButton::clicked, this, [this] { IncSearchEditClick(); });
     connect(ui->IncSearchEdit, &QLineEdit::returnPressed, this, [this] { IncSearchEditClick(); });
-    connect(ui->gSearchForResults, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { gSearchForResultsCellClick(column, row); });
-    connect(ui->gIncSearchResults, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { gIncSearchResultsCellClick(column, row); });
+    ui->gSearchForResults->setModel(new tSearchResultModel(true, ui->gSearchForResults));
+    ui->gIncSearchResults->setModel(new tSearchResultModel(false, ui->gIncSearchResults));
+    for (QTableView *grid : {ui->gSearchForResults, ui->gIncSearchResults}) {
+        // Rows of one text height: a million rows are laid out at once.
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->horizontalHeader()->setStretchLastSection(true);
+        grid->setWordWrap(false);
+    }
+    connect(ui->gSearchForResults, &QTableView::clicked, this,
+            [this](const QModelIndex &i) { gSearchForResultsCellClick(i.column(), i.row()); });
+    connect(ui->gIncSearchResults, &QTableView::clicked, this,
+            [this](const QModelIndex &i) { gIncSearchResultsCellClick(i.column(), i.row()); });
     for (TDirGroupFrame *frame : {DFIncSearch, DFSearchFor, DFAnalyze}) {
         connect(frame->ui->SelDir, &QAbstractButton::clicked, this, [this, frame] { SelDirClick(frame->ui->SelDir); });
         connect(frame->ui->SelGroup, &QAbstractButton::clicked, this,
@@ -329,7 +442,7 @@ void TMainWindow::button_searchClick(QObject *sender)
     request.Kind = tScanKind::Placements;
     request.BodyCode = GetPlanetAAF(SearchBodies[size_t(body)]).toLower();
     request.Criterion = SearchCriterion(criterion);
-    StartGridSearch(*this, request, DFSearchFor, GroupSearchFor, DefSearchDir, ui->gSearchForResults, true);
+    StartGridSearch(*this, request, DFSearchFor, GroupSearchFor, DefSearchDir, ui->gSearchForResults);
 }
 
 void TMainWindow::IncSearchEditClick()
@@ -337,21 +450,26 @@ void TMainWindow::IncSearchEditClick()
     tScanRequest request;
     request.Kind = tScanKind::Names;
     request.Pattern = ui->IncSearchEdit->text().toLower();
-    StartGridSearch(*this, request, DFIncSearch, GroupIncSearch, DefIncSearchDir, ui->gIncSearchResults, false);
+    StartGridSearch(*this, request, DFIncSearch, GroupIncSearch, DefIncSearchDir, ui->gIncSearchResults);
 }
 
 namespace {
-void LoadFoundChart(TMainWindow &w, QTableWidget *grid, int column, int row, int loadOneColumn)
+void LoadFoundChart(TMainWindow &w, QTableView *grid, int column, int row, int loadOneColumn)
 {
-    if (row < 0 || row >= grid->rowCount() || (column != loadOneColumn && column != loadOneColumn + 1))
-        return;
-    const QTableWidgetItem *first = grid->item(row, 0);
-    if (!first)
+    const tSearchResultModel *model = ResultsOf(grid);
+    if (row < 0 || row >= model->rowCount() || (column != loadOneColumn && column != loadOneColumn + 1))
         return;
     w.ui->MainPanel->setCurrentWidget(column == loadOneColumn ? w.ui->WheelOne : w.ui->WheelTwo);
     if (w.AbortIfNotSaved(false))
         return;
-    w.LoadHoroscope(first->data(Qt::UserRole).toString());
+    const QString path = model->path(row);
+    // A file found under a name that is not UTF-8 cannot be opened by name.
+    if (path.isEmpty()) {
+        if (MessageService())
+            MessageService()->Show(tMsgKind::Error, GetTrans(QStringLiteral("walkNotLoadable")));
+        return;
+    }
+    w.LoadHoroscope(path);
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "Translation.h"
 
+#include "SearchResultModel.h"
+
 #include "CommaText.h"
 #include "DateTexts.h"
 #include "LangData.h"
@@ -9,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QTableView>
 #include <QFile>
 #include <QGroupBox>
 #include <QHash>
@@ -323,6 +326,15 @@ void RenameBodyEntry(const tControlIndex &controls, const char *listName, const 
 
 void SetGridHeaders(QWidget *w, const QStringList &keys)
 {
+    if (auto *view = qobject_cast<QTableView *>(w); view && qobject_cast<tSearchResultModel *>(view->model())) {
+        auto *results = static_cast<tSearchResultModel *>(view->model());
+        results->removeRows(0, results->rowCount());
+        QStringList labels;
+        for (const QString &key : keys)
+            labels.append(GetTrans(key));
+        results->setHeaders(labels);
+        return;
+    }
     auto *grid = qobject_cast<QTableWidget *>(w);
     if (!grid)
         return;

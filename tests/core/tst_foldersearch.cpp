@@ -1,5 +1,7 @@
 // The folder search: the walk over a generated tree of chart files (subfolders, a link
-// back up, a file too large to read, files of no or several charts, a broken chart), the
+// back up, a file too large to read, files of no or several charts, a broken chart, names
+// that are not UTF-8, a folder without the right to read it, paths beyond the system's
+// limit, a cancel part-way), the
 // house cusps and the house of a longitude, the position texts, and the placement search
 // by sign and by house with its expected hits.
 
@@ -16,6 +18,14 @@
 #include <swephexp.h>
 
 #include <cmath>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using CoreTest::U;
 
@@ -56,6 +66,144 @@ QStringList Names(const QList<tChartFileRef> &files)
     return names;
 }
 
+QString KindName(tWalkProblemKind kind)
+{
+    switch (kind) {
+    case tWalkProblemKind::FolderUnreadable: return U("unreadable folder");
+    case tWalkProblemKind::PathTooLong: return U("too long");
+    case tWalkProblemKind::NameNotUtf8: return U("not UTF-8");
+    case tWalkProblemKind::FileMissing: return U("missing");
+    case tWalkProblemKind::FileUnreadable: return U("unreadable");
+    case tWalkProblemKind::FileTooLarge: return U("too large");
+    case tWalkProblemKind::NotChartFile: return U("not a chart file");
+    }
+    return QString();
+}
+
+QStringList Problems(const tScanReport &r)
+{
+    QStringList out;
+    for (const tWalkProblem &p : r.Problems)
+        out.append(KindName(p.Kind) + u' ' + p.Path);
+    return out;
+}
+
+bool CopyNative(const QString &from, const QByteArray &to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = in.readAll();
+    const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, data.constData(), size_t(data.size())) == ssize_t(data.size());
+    ::close(fd);
+    return ok;
+}
+
+// Removes a tree of any depth, folder by folder through handles (paths may be too long).
+bool RemoveAt(int parent, const char *name)
+{
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd < 0)
+        return ::unlinkat(parent, name, 0) == 0;
+    DIR *d = ::fdopendir(fd);
+    bool ok = d != nullptr;
+    while (const dirent *e = d ? ::readdir(d) : nullptr) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            ok = RemoveAt(fd, e->d_name) && ok;
+    }
+    if (d)
+        ::closedir(d);
+    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0 && ok;
+}
+bool RemoveTree(const QByteArray &root)
+{
+    const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY);
+    DIR *d = ::fdopendir(fd);
+    bool ok = d != nullptr;
+    while (const dirent *e = d ? ::readdir(d) : nullptr)
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            ok = RemoveAt(fd, e->d_name) && ok;
+    if (d)
+        ::closedir(d);
+    return ok;
+}
+
+// What a scan of a tree met, as lines: each file as "folder/name" with "+" when it can be
+// loaded by its path and "-" when not, each problem as in Problems().
+struct tWalkOutcome
+{
+    QStringList Files, Problems;
+    int Counted = 0, NoPositions = 0;
+    QString Error; // why the scan could not be run as asked
+};
+
+tWalkOutcome Scan(const QString &root)
+{
+    tWalkOutcome o;
+    const tScanReport r = WalkChartFiles({false, root, {}, {}}, [&o](const tChartFileRef &f) {
+        o.Files.append((f.Folder.isEmpty() ? f.Name : f.Folder + u'/' + f.Name) + (f.loadable() ? U(" +") : U(" -")));
+    });
+    const tScanReport read = ScanStoredPositions({false, root, {}, {}}, [](auto &, auto &) {});
+    o.Problems = Problems(r);
+    o.Counted = read.Counted;
+    o.NoPositions = read.NoPositions;
+    return o;
+}
+
+// The scan run by a user without rights of its own ("nobody") when asked: a child process
+// drops root's rights and sends its lines back through a pipe.
+tWalkOutcome ScanAs(const QString &root, bool asNobody)
+{
+    if (!asNobody)
+        return Scan(root);
+    const passwd *nobody = ::getpwnam("nobody");
+    if (!nobody) {
+        tWalkOutcome o;
+        o.Error = U("running as root and there is no user \"nobody\" to run the walk without the right to read");
+        return o;
+    }
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {{}, {}, 0, 0, U("no pipe")};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(3);
+        const tWalkOutcome o = Scan(root);
+        const QByteArray out = (o.Files.join(u'|') + u'\n' + o.Problems.join(u'|') + u'\n'
+                                + QString::number(o.Counted) + u'\n' + QString::number(o.NoPositions))
+                                   .toUtf8();
+        const bool ok = ::write(fds[1], out.constData(), size_t(out.size())) == ssize_t(out.size());
+        ::_exit(ok ? 0 : 4);
+    }
+    ::close(fds[1]);
+    QByteArray data;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        data.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    tWalkOutcome o;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        o.Error = U("running as root and the walk could not be run as \"nobody\" (exit %1)").arg(WEXITSTATUS(status));
+        return o;
+    }
+    const QStringList parts = QString::fromUtf8(data).split(u'\n');
+    if (parts.size() != 4)
+        return {{}, {}, 0, 0, U("the child's answer is incomplete")};
+    o.Files = parts.at(0).split(u'|', Qt::SkipEmptyParts);
+    o.Problems = parts.at(1).split(u'|', Qt::SkipEmptyParts);
+    o.Counted = parts.at(2).toInt();
+    o.NoPositions = parts.at(3).toInt();
+    return o;
+}
+
 tStoredPositions Stored(const char *fixture)
 {
     tStoredPositions p;
@@ -72,6 +220,8 @@ private slots:
     void walkTree();
     void walkGroup();
     void walkCancelled();
+    void walkReportsWhatItCannotSearch();
+    void walkBeyondThePathLimit();
     void storedRecords();
     void storedRecordsOfAnyLineEnds_data();
     void storedRecordsOfAnyLineEnds();
@@ -100,24 +250,122 @@ void TestFolderSearch::walkTree()
 void TestFolderSearch::walkGroup()
 {
     tTree t;
-    QStringList refused;
-    const QList<tChartFileRef> files =
-        ChartFilesOfGroup({U("sub/leo2.aaf"), U("gone.aaf"), t.root + U("leo.aaf"), U("notes.txt")}, t.root, &refused);
+    tScanReport report;
+    const QList<tChartFileRef> files = ChartFilesOfGroup(
+        {U("sub/leo2.aaf"), U("gone.aaf"), t.root + U("leo.aaf"), U("notes.txt")}, t.root, &report);
     QCOMPARE(files.size(), 2);
     QCOMPARE(files.at(0).Folder, t.root + U("sub"));
     QCOMPARE(files.at(0).Name, U("leo2"));
+    QVERIFY(files.at(0).loadable());
     QCOMPARE(files.at(1).Folder, t.dir.path());
-    QCOMPARE(refused, (QStringList{U("gone.aaf"), U("notes.txt")}));
+    QCOMPARE(Problems(report), (QStringList{U("missing gone.aaf"), U("not a chart file notes.txt")}));
+    QCOMPARE(report.Total, 4);
 }
 
 void TestFolderSearch::walkCancelled()
 {
     tTree t;
     std::atomic<bool> cancel{true};
-    QVERIFY(ChartFilesOfTree(t.root, &cancel).isEmpty());
-    const tScanReport r = ScanStoredPositions(ChartFilesOfTree(t.root), [](auto &, auto &) {}, &cancel);
+    tScanReport walked;
+    QVERIFY(ChartFilesOfTree(t.root, &cancel, &walked).isEmpty());
+    QVERIFY(walked.Cancelled);
+    QCOMPARE(walked.StoppedIn, QString());
+    const tScanReport r = ScanStoredPositions({false, t.root, {}, {}}, [](auto &, auto &) {}, &cancel);
     QVERIFY(r.Cancelled);
     QCOMPARE(r.Files, 0);
+
+    // Cancelled part-way: the report says in which folder, and how many files were met.
+    std::atomic<bool> later{false};
+    const tScanReport part = WalkChartFiles(
+        {false, t.root, {}, {}},
+        [&later](const tChartFileRef &f) {
+            if (f.Name == U("aries"))
+                later = true;
+        },
+        &later);
+    QVERIFY(part.Cancelled);
+    QCOMPARE(part.Files, 5);
+    QCOMPARE(part.StoppedIn, U("sub/deeper"));
+}
+
+void TestFolderSearch::walkReportsWhatItCannotSearch()
+{
+    // root/caf\xE9.aaf (a Latin-1 name), root/d\xFCr/aries.aaf (a Latin-1 folder),
+    // root/nopos.aaf (a chart without stored positions), root/locked/leo2.aaf (a folder
+    // without the right to read it)
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    const QByteArray nativeRoot = QFile::encodeName(root);
+    QVERIFY(QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                            | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(CoreTest::WriteFile(root + U("nopos.aaf"), "#A93:No,Positions,m,1.1.2000,12:00,Here,There\n"));
+    QVERIFY(CopyNative(Fixture("leo.aaf"), nativeRoot + "caf\xE9.aaf"));
+    QCOMPARE(::mkdir(nativeRoot + "d\xFCr", 0755), 0);
+    QVERIFY(CopyNative(Fixture("aries.aaf"), nativeRoot + "d\xFCr/aries.aaf"));
+    QVERIFY(QDir(root).mkpath(U("locked")));
+    QVERIFY(QFile::copy(Fixture("leo2.aaf"), root + U("locked/leo2.aaf")));
+    QVERIFY(QFile::setPermissions(root + U("locked"), {}));
+
+    const tWalkOutcome o = ScanAs(root, ::geteuid() == 0);
+    QVERIFY(QFile::setPermissions(root + U("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ExeOwner));
+    if (!o.Error.isEmpty())
+        QSKIP(qPrintable(o.Error));
+    // Both charts under names that are not UTF-8 are read and found, but cannot be loaded
+    // by a name; the locked folder is reported, not searched.
+    QCOMPARE(o.Files, (QStringList{U("caf\\xE9 -"), U("nopos +"), U("d\\xFCr/aries -")}));
+    QCOMPARE(o.Counted, 2);
+    QCOMPARE(o.NoPositions, 1);
+    QCOMPARE(o.Problems, (QStringList{U("not UTF-8 ") + root + U("caf\\xE9.aaf"), U("not UTF-8 ") + root + U("d\\xFCr"),
+                                      U("unreadable folder ") + root + U("locked/")}));
+    QVERIFY(RemoveTree(nativeRoot)); // the names that are not UTF-8 are beyond QDir
+}
+
+void TestFolderSearch::walkBeyondThePathLimit()
+{
+    // 500 nested folders of 11 bytes a level, a chart every 50 levels: the deeper ones lie
+    // beyond the system's path limit and are reported, not passed over.
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path()) + '/';
+    QByteArray chart;
+    {
+        QFile f(Fixture("leo.aaf"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        chart = f.readAll();
+    }
+    int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    int reachable = 0;
+    for (int level = 1; level <= 500; ++level) {
+        const QByteArray name = QByteArray("level") + QByteArray::number(level).rightJustified(5, '0');
+        QCOMPARE(::mkdirat(fd, name.constData(), 0755), 0);
+        const int inner = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = inner;
+        QVERIFY(fd >= 0);
+        if (level % 50 == 0) {
+            const int file = ::openat(fd, "chart.aaf", O_WRONLY | O_CREAT, 0644);
+            QVERIFY(file >= 0);
+            QCOMPARE(::write(file, chart.constData(), size_t(chart.size())), ssize_t(chart.size()));
+            ::close(file);
+            if (root.size() + 11 * level + 9 < PATH_MAX)
+                ++reachable;
+        }
+    }
+    ::close(fd);
+    QVERIFY(reachable > 0 && reachable < 10);
+
+    const tScanReport r = ScanStoredPositions({false, QFile::decodeName(root), {}, {}}, [](auto &, auto &) {});
+    QCOMPARE(r.Counted, reachable);
+    QCOMPARE(r.problems(), 1);
+    QCOMPARE(r.Problems.at(0).Kind, tWalkProblemKind::PathTooLong);
+    // The first folder whose path (with its "/") reaches the limit is the one not entered.
+    int first = 1;
+    while (root.size() + 11 * first < PATH_MAX)
+        ++first;
+    QVERIFY2(r.Problems.at(0).Path.endsWith(U("/level") + QString::number(first).rightJustified(5, u'0')),
+             qPrintable(r.Problems.at(0).Path.right(40)));
+    QVERIFY(RemoveTree(root));
 }
 
 void TestFolderSearch::storedRecords()
@@ -319,7 +567,7 @@ void TestFolderSearch::placement()
     tTree t;
     QStringList found;
     const QString crit = SearchCriterion(criterion);
-    ScanStoredPositions(ChartFilesOfTree(t.root), [&](const tChartFileRef &f, const tStoredPositions &p) {
+    ScanStoredPositions({false, t.root, {}, {}}, [&](const tChartFileRef &f, const tStoredPositions &p) {
         QString pos;
         if (FindMatch(p, body, crit, pos))
             found.append(pos + u' ' + (f.Folder.isEmpty() ? f.Name : f.Folder + u'/' + f.Name));
@@ -332,10 +580,11 @@ void TestFolderSearch::scanReportsSkipped()
     tTree t;
     QList<int> progress;
     const tScanReport r = ScanStoredPositions(
-        ChartFilesOfTree(t.root), [](auto &, auto &) {}, nullptr, [&](int done, int) { progress.append(done); }, 2);
+        {false, t.root, {}, {}}, [](auto &, auto &) {}, nullptr, [&](int done, int) { progress.append(done); }, 2);
     QCOMPARE(r.Files, 6);
     QCOMPARE(r.Counted, 4); // two.aaf holds two charts
-    QCOMPARE(r.Skipped, QStringList{t.root + U("huge.aaf")});
+    QCOMPARE(r.NoPositions, 0);
+    QCOMPARE(Problems(r), QStringList{U("too large ") + t.root + U("huge.aaf")});
     QCOMPARE(progress, (QList<int>{2, 4, 6, 6}));
     QVERIFY(!r.Cancelled);
 }

@@ -13,11 +13,17 @@
 #include <QDir>
 #include <QProgressBar>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
-#include <QTableWidget>
+#include <QLocale>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,7 +55,7 @@ struct tTree
 struct tSearchWindow : tPanelsWindow
 {
     template <class T> T *c(const char *name) const { return w->findChild<T *>(QLatin1String(name)); }
-    QTableWidget *grid(const char *name) const { return c<QTableWidget>(name); }
+    QTableView *grid(const char *name) const { return c<QTableView>(name); }
     QComboBox *combo(const char *name) const { return c<QComboBox>(name); }
     QAbstractButton *button(const char *name) const { return c<QAbstractButton>(name); }
     QListWidget *planets() const { return c<QListWidget>("list_analyze_planets"); }
@@ -57,13 +63,14 @@ struct tSearchWindow : tPanelsWindow
     QImage analysisImage() const { return c<tImageSpace>("AnalyzeSpace")->Image(); }
     // Generous: under the sanitizers a walk over thousands of charts takes many seconds.
     void wait() const { QTRY_VERIFY_WITH_TIMEOUT(!w->FolderScanRunning(), 120000); }
-    QStringList rows(QTableWidget *grid) const
+    static QStringList rows(QTableView *grid)
     {
+        const QAbstractItemModel *m = grid->model();
         QStringList out;
-        for (int r = 0; r < grid->rowCount(); ++r) {
+        for (int r = 0; r < m->rowCount(); ++r) {
             QStringList cells;
-            for (int c = 0; c < grid->columnCount(); ++c)
-                cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
             out << cells.join(u'|');
         }
         return out;
@@ -89,6 +96,7 @@ private slots:
     void groupSearch();
     void analysisDrawnAndWeighted();
     void cancelledWalk();
+    void walkReportsWhatItPassedOver();
     void openFolderOnlyForFolders();
     void groupDialogBrowseAndFiles();
     void groupDialogExportImport();
@@ -102,7 +110,7 @@ void TestWindowSearch::placementSearchAndLoad()
     s.combo("list_search_planets")->setCurrentIndex(0); // Sun
     s.combo("list_search_signs")->setCurrentIndex(4);   // in Leo
     s.button("button_searchfor")->click();
-    QVERIFY(s.w->FolderScanRunning() || s.grid("gSearchForResults")->rowCount() > 0);
+    QVERIFY(s.w->FolderScanRunning() || s.grid("gSearchForResults")->model()->rowCount() > 0);
     s.wait();
     QCOMPARE(s.rows(s.grid("gSearchForResults")),
              (QStringList{U(" 0 le 00|leo2|sub|Load into 1|Load into 2"), U(" 8 le 30|leo||Load into 1|Load into 2")}));
@@ -110,8 +118,8 @@ void TestWindowSearch::placementSearchAndLoad()
     // The file too large to read is reported once, after the walk.
     const QStringList warnings = s.messages(tMsgKind::Warning);
     QCOMPARE(warnings.size(), 1);
-    QVERIFY(warnings.first().startsWith(U("1 chart files could not be read")));
-    QVERIFY(warnings.first().contains(t.root + U("huge.aaf")));
+    QVERIFY2(warnings.first().startsWith(U("Not everything could be searched (1 entries):")), qPrintable(warnings.first()));
+    QVERIFY(warnings.first().contains(t.root + U("huge.aaf: The file is larger than 4 MB")));
 
     // A later analysis elsewhere does not change which file a row loads.
     s.root(s.w->DFAnalyze)->setText(t.root + U("sub/"));
@@ -150,7 +158,7 @@ void TestWindowSearch::nameSearch()
     s.c<QLineEdit>("IncSearchEdit")->clear();
     s.button("button_incsearch")->click();
     s.wait();
-    QCOMPARE(s.grid("gIncSearchResults")->rowCount(), 0);
+    QCOMPARE(s.grid("gIncSearchResults")->model()->rowCount(), 0);
     QVERIFY(s.messages(tMsgKind::Warning).isEmpty());
 }
 
@@ -169,7 +177,7 @@ void TestWindowSearch::groupSearch()
              QStringList{U("28 ta 00|leo2|") + t.root + U("sub|Load into 1|Load into 2")});
     const QStringList warnings = s.messages(tMsgKind::Warning);
     QCOMPARE(warnings.size(), 1);
-    QVERIFY(warnings.first().contains(U("File not found: gone.aaf")));
+    QVERIFY(warnings.first().contains(U("gone.aaf: File not found")));
     s.w->gSearchForResultsCellClick(3, 0);
     QCOMPARE(s.in(one, "person")->text(), U("Leo2, Second"));
 }
@@ -250,14 +258,66 @@ void TestWindowSearch::cancelledWalk()
     s.wait();
     QVERIFY(s.c<QProgressBar>("SearchProgress")->isHidden());
     QVERIFY(s.button("button_searchcancel")->isHidden());
-    // What was counted is shown, but the next run counts again.
-    QVERIFY(s.w->AnalyzeResult.Files < 3000);
+    // What was counted is shown, marked as cancelled with how far it got; the next run
+    // counts again.
+    const int counted = s.w->AnalyzeResult.Files;
+    QVERIFY(counted < 3000);
     QVERIFY(s.w->NewAnalysis);
+    auto *status = s.c<QLabel>("SearchStatus");
+    s.c<QTabWidget>("SearchPanel")->setCurrentWidget(s.c<QWidget>("Analyze"));
+    QVERIFY(!status->isHidden());
+    QCOMPARE(status->text(), U("Cancelled after %1 chart files, in the folder %2: the results are incomplete.")
+                                 .arg(QLocale().toString(counted), root));
+    // The mark belongs to the analysis page, not to the searches beside it.
+    s.c<QTabWidget>("SearchPanel")->setCurrentWidget(s.c<QWidget>("IncSearch"));
+    QVERIFY(status->isHidden());
+    s.c<QTabWidget>("SearchPanel")->setCurrentWidget(s.c<QWidget>("Analyze"));
     s.button("button_analyze")->click();
     s.wait();
+    QVERIFY(status->isHidden());
     QCOMPARE(s.w->AnalyzeResult.Files, 3000);
     QVERIFY(!s.w->NewAnalysis);
     QVERIFY(s.analysisTexts().contains(QStringLiteral(" (n=3000)")));
+}
+
+void TestWindowSearch::walkReportsWhatItPassedOver()
+{
+    // A chart under a Latin-1 name and an imported chart without stored positions.
+    tTree t;
+    QFile source(Chart("leo.aaf"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray chart = source.readAll();
+    const QByteArray latin1 = QFile::encodeName(t.root) + "Jos\xE9.aaf";
+    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, chart.constData(), size_t(chart.size())), ssize_t(chart.size()));
+    ::close(fd);
+    QFile imported(t.root + U("imported.aaf"));
+    QVERIFY(imported.open(QIODevice::WriteOnly));
+    imported.write("#A93:Imported,Anna,f,1.1.2000,12:00,Here,There\n#B93:*,52n31,13e24,1e00,0\n");
+    imported.close();
+
+    tSearchWindow s;
+    s.root(s.w->DFSearchFor)->setText(t.root);
+    s.combo("list_search_planets")->setCurrentIndex(0); // Sun
+    s.combo("list_search_signs")->setCurrentIndex(4);   // in Leo
+    s.button("button_searchfor")->click();
+    s.wait();
+    QCOMPARE(s.rows(s.grid("gSearchForResults")),
+             (QStringList{U(" 0 le 00|leo2|sub|Load into 1|Load into 2"), U(" 8 le 30|Jos\\xE9||Load into 1|Load into 2"),
+                          U(" 8 le 30|leo||Load into 1|Load into 2")}));
+    const QStringList warnings = s.messages(tMsgKind::Warning);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith(U("Charts that store no positions and were not searched: 1.")),
+             qPrintable(warnings.first()));
+    QVERIFY(warnings.first().contains(U("Not everything could be searched (2 entries):")));
+    QVERIFY(warnings.first().contains(t.root + U("Jos\\xE9.aaf: the name is not valid UTF-8; searched")));
+    // Its row says why it cannot be loaded, and loads nothing.
+    s.in(one, "person")->setText(U("kept"));
+    s.w->gSearchForResultsCellClick(3, 1);
+    QVERIFY(s.messages(tMsgKind::Error).value(0).startsWith(U("This chart cannot be loaded")));
+    QCOMPARE(s.in(one, "person")->text(), U("kept"));
+    ::unlink(latin1.constData());
 }
 
 void TestWindowSearch::openFolderOnlyForFolders()
