@@ -352,8 +352,8 @@ public:
     void HideInputBarsTwo();
     void HideInputBarsComp();
     // The open composite bar covers the top of the extended panel underneath: the panel is
-    // then moved up under the bar so that its context texts begin just below the bar's edge
-    // (nothing is cut through by it); a closed bar gives it back its place.
+    // then moved down so that its context texts begin just below the bar's edge (nothing is
+    // cut through by it); a closed bar gives it back its place.
     void FitCompPanelUnderBar();
     // Opens the list bar of the chart whose list-bar button is given.
     void BigListBar(QAbstractButton *button);

@@ -186,6 +186,26 @@ void TMainWindow::ConnectPanels()
     ui->Logo->setCursor(Qt::PointingHandCursor);
     SetButtonBarImage(ui->BFComp_ButtonRadix, kImageRadix);
     SetButtonBarImage(ui->BFComp_ButtonList, kImageList);
+
+    // The composite's panel under its open bar: placed again whenever its contents or
+    // captions change height, and when it is first shown.
+    class tRefit : public QObject
+    {
+    public:
+        tRefit(TMainWindow *w) : QObject(w), FWindow(w) {}
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+                QMetaObject::invokeMethod(this, [this] { FWindow->FitCompPanelUnderBar(); }, Qt::QueuedConnection);
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        TMainWindow *FWindow;
+    };
+    CFComp->installEventFilter(new tRefit(this));
     FitCompPanelUnderBar();
 
     // Composite lock.
@@ -319,7 +339,9 @@ void TMainWindow::FitCompPanelUnderBar()
     // height: the controls above it have fixed heights.
     panel->layout()->activate();
     const int firstText = CFComp->ui->CurrMidpointTree->geometry().top();
-    const int top = std::min(place.top(), bar->geometry().bottom() + 3 - firstText);
+    // Moved down, so that the texts start just below the bar; the controls above them stay
+    // under the bar, where they were, and the panel still ends where it did.
+    const int top = std::max(place.top(), bar->geometry().bottom() + 3 - firstText);
     if (panel->geometry().top() != top)
         panel->setGeometry(place.left(), top, place.width(), place.bottom() - top + 1);
 }

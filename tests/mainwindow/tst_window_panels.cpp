@@ -253,7 +253,8 @@ void tst_window_panels::compPanelBelowOpenBar()
     for (const char *name : {"CurrMidpointTree", "CurrLink", "CurrInfo", "PrintButton"}) {
         QWidget *c = Find(w->CFComp, name);
         const QRect r = onPage(c);
-        QVERIFY2(r.top() > barRect.bottom() && page->rect().contains(r), qPrintable(QString::fromLatin1(name)));
+        QVERIFY2(r.top() > barRect.bottom() && page->rect().contains(r),
+                 qPrintable(QStringLiteral("%1 %2,%3 %4x%5 bar bottom %6 page %7").arg(QString::fromLatin1(name)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(barRect.bottom()).arg(page->height())));
     }
     auto *link = Find<QLabel>(w->CFComp, "CurrLink");
     QVERIFY(link->text().contains(GetTrans(QStringLiteral("wl0"))));

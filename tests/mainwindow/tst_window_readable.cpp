@@ -347,12 +347,22 @@ void tst_window_readable::noDesignCaptionLeft()
     for (QWidget *root : {static_cast<QWidget *>(w), static_cast<QWidget *>(GroupDialog)}) {
         QList<QWidget *> widgets = root->findChildren<QWidget *>();
         widgets.prepend(root);
-        for (QWidget *c : std::as_const(widgets))
+        for (QWidget *c : std::as_const(widgets)) {
+            if (c->window() != root)
+                continue; // the windows of their own are translated when they open
             for (const QString &text : ShownTexts(c)) {
-                const QString shown = text.trimmed();
-                if (!shown.isEmpty() && design.contains(shown) && !chosen.contains(shown))
+                // Words only: symbols, numbers, glyph letters and the program's name read
+                // the same in every language; a count after a caption is not part of it.
+                static const QRegularExpression word(QStringLiteral("\\p{L}{3,}"));
+                static const QRegularExpression count(QStringLiteral(" \\(\\d+\\)$"));
+                QString shown = text.trimmed();
+                shown.remove(count);
+                if (!shown.contains(word) || shown.contains(QLatin1String("Kestrom")))
+                    continue;
+                if (design.contains(shown) && !chosen.contains(shown))
                     left << c->objectName() + QStringLiteral(": ") + shown;
             }
+        }
     }
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(" | "))));
 }
