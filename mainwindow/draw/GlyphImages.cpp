@@ -127,12 +127,13 @@ void DrawBarShape(QPainter &p, tShape shape, const QColor &ink)
         break;
     case tShape::Directions: {
         // The solar arc: a radius turned by an arc onto its directed place.
-        const QPointF c(5, 15);
-        p.drawLine(c, QPointF(18, 15));
-        p.drawLine(c, QPointF(5 + 12 * std::cos(1.0), 15 - 12 * std::sin(1.0)));
-        p.drawArc(QRectF(c.x() - 9, c.y() - 9, 18, 18), 0, int(57.3 * 16));
-        const QPointF tip(5 + 9 * std::cos(1.0), 15 - 9 * std::sin(1.0));
-        DrawArrowHead(p, tip + QPointF(1.6, 1.4), tip, 3);
+        const QPointF c(3.5, 16.5);
+        const double turn = 0.95; // radians
+        p.drawLine(c, QPointF(17.5, 16.5));
+        p.drawLine(c, c + QPointF(14 * std::cos(turn), -14 * std::sin(turn)));
+        p.drawArc(QRectF(c.x() - 10, c.y() - 10, 20, 20), 0, int(turn * 180 / M_PI * 16));
+        const QPointF tip = c + QPointF(10 * std::cos(turn), -10 * std::sin(turn));
+        DrawArrowHead(p, tip + QPointF(2 * std::sin(turn), 2 * std::cos(turn)), tip, 3);
         break;
     }
     case tShape::List: DrawShape(p, tShape::List, ink); break;
