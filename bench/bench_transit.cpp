@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <swephexp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -73,14 +74,14 @@ tTransitRequest SunOverProgressedAscendantRequest()
 // Nine transiting bodies (Sun, Mercury to Pluto) over twelve natal points (Sun to Pluto,
 // ascendant, midheaven) for one year: the kind of work of the all-planets and all-houses
 // modes, as 108 searches.
-std::vector<tTransitRequest> NineOverTwelveRequests()
+std::vector<tTransitRequest> NineOverTwelveRequests(int years = 1)
 {
     const double start = SweJulDay(2024, 1, 1, 0, GregorianCal);
     const tChart chart = MakeChart();
     std::vector<tTransitRequest> out;
     for (int moving : {0, 2, 3, 4, 5, 6, 7, 8, 9})
         for (int target : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 101, 110})
-            out.push_back(MakeRequest(moving, target, start, 2024, 2024, chart));
+            out.push_back(MakeRequest(moving, target, start, 2024, 2024 + years - 1, chart));
     return out;
 }
 
@@ -221,6 +222,80 @@ void RunAgainstFloor(benchmark::State &state, const std::vector<tTransitRequest>
     state.counters["calls_ratio"] = floorCalls ? double(calls) / double(floorCalls) : 0;
 }
 
+// The set against a floor of one pass per moving body over all its targets' points at once,
+// from the searches' common start (with its lead-in) to the last of their ends: the fewest
+// samples the set can do with, plus the closing-in on each event. The searches run one by
+// one (shared = 0) or as one command whose searches of a body share its pass (shared = 1).
+void RunSetAgainstOnePassFloor(benchmark::State &state, const std::vector<tTransitRequest> &requests)
+{
+    Setup();
+    const bool shared = state.range(0) != 0;
+    std::atomic<bool> stop{false};
+    struct tBody
+    {
+        const tTransitRequest *First = nullptr;
+        std::vector<double> Natals;
+        double End = 0;
+    };
+    std::vector<tBody> bodies;
+    size_t calls = 0, lines = 0;
+    auto runAll = [&](tEphemerisTrace *trace) {
+        size_t n = 0;
+        if (shared) {
+            for (const tTransitResult &res : RunTransitSearches(requests, stop, trace))
+                n += size_t(res.Lines.size());
+        } else {
+            for (const tTransitRequest &r : requests)
+                n += size_t(RunTransitSearch(r, stop, {}, {}, trace).Lines.size());
+        }
+        return n;
+    };
+    {
+        tEphemerisTrace trace;
+        lines = runAll(&trace);
+        calls = LibraryCalls(trace);
+    }
+    for (const tTransitRequest &r : requests) {
+        const tTransitResult res = RunTransitSearch(r, stop);
+        auto it = std::find_if(bodies.begin(), bodies.end(),
+                               [&](const tBody &b) { return b.First->FiTransit == r.FiTransit; });
+        if (it == bodies.end()) {
+            bodies.push_back({&r, {}, 0});
+            it = bodies.end() - 1;
+        }
+        it->Natals.push_back(NatalLon(r));
+        it->End = std::max(it->End, res.Transits.back().When);
+    }
+    auto floors = [&] {
+        size_t n = 0;
+        for (const tBody &b : bodies) {
+            transit_floor::tFloor f(*b.First, b.Natals);
+            const tTransitRequest &r = *b.First;
+            n += f.Run(r.FTransitDay - (r.FiTransit == 1 ? 40 : 180), b.End).Calls;
+        }
+        return n;
+    };
+    const size_t floorCalls = floors();
+    const auto [search, floor] = TimeAlternately(
+        state, [&] { benchmark::DoNotOptimize(runAll(nullptr)); }, [&] { benchmark::DoNotOptimize(floors()); });
+    state.counters["search_ms"] = search;
+    state.counters["floor_ms"] = floor;
+    state.counters["time_ratio"] = floor > 0 ? search / floor : 0;
+    state.counters["libcalls"] = double(calls);
+    state.counters["floor_calls"] = double(floorCalls);
+    state.counters["calls_ratio"] = floorCalls ? double(calls) / double(floorCalls) : 0;
+    state.counters["lines"] = double(lines);
+}
+
+void BM_NineOverTwelve1YearOnePassFloor(benchmark::State &state)
+{
+    RunSetAgainstOnePassFloor(state, NineOverTwelveRequests(1));
+}
+void BM_NineOverTwelve10YearsOnePassFloor(benchmark::State &state)
+{
+    RunSetAgainstOnePassFloor(state, NineOverTwelveRequests(10));
+}
+
 void BM_Slow100Years(benchmark::State &state) { RunSearch(state, SlowRequest()); }
 void BM_Slow100YearsFloor(benchmark::State &state) { RunAgainstFloor(state, {SlowRequest()}); }
 void BM_Moon2YearsFloor(benchmark::State &state) { RunAgainstFloor(state, {MoonRequest()}); }
@@ -260,5 +335,7 @@ BENCHMARK(BM_Slow100YearsFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressedMoon100YearsFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Moon2YearsFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NineOverTwelve1YearFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NineOverTwelve1YearOnePassFloor)->Arg(0)->Arg(1)->ArgName("shared")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NineOverTwelve10YearsOnePassFloor)->Arg(0)->Arg(1)->ArgName("shared")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

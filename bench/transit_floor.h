@@ -15,6 +15,7 @@
 #include <swephexp.h>
 
 #include <cmath>
+#include <vector>
 
 namespace transit_floor {
 
@@ -27,7 +28,10 @@ struct tFloorResult
 class tFloor
 {
 public:
-    tFloor(const tTransitRequest &r, double natalLon) : R(r), Natal(natalLon)
+    tFloor(const tTransitRequest &r, double natalLon) : tFloor(r, std::vector<double>{natalLon}) {}
+
+    // One pass over the aspect points of several natal points at once.
+    tFloor(const tTransitRequest &r, const std::vector<double> &natalLons) : R(r)
     {
         Progr = r.FiTransit >= 200 && r.FiTransit <= 214;
         Body = Progr ? ProgressedBodyOrder[size_t(r.FiTransit - 200)] : r.FiTransit;
@@ -35,11 +39,13 @@ public:
         Step = TransitScanStep(r.FiTransit, r.FTransitSpeed);
         Ingresses = r.FiTransit >= 5;
         const bool moon = r.FiTransit == 1;
-        for (double a : {0.0, 180.0, 90.0, 270.0, 45.0, 315.0, 135.0, 225.0})
-            Points.push_back(ReduceLon(Natal + a));
-        if (!moon)
-            for (double a : {120.0, 240.0, 60.0, 300.0, 150.0, 210.0})
-                Points.push_back(ReduceLon(Natal + a));
+        for (double natal : natalLons) {
+            for (double a : {0.0, 180.0, 90.0, 270.0, 45.0, 315.0, 135.0, 225.0})
+                Points.push_back(ReduceLon(natal + a));
+            if (!moon)
+                for (double a : {120.0, 240.0, 60.0, 300.0, 150.0, 210.0})
+                    Points.push_back(ReduceLon(natal + a));
+        }
         if (Ingresses)
             for (int k = 0; k < 12; ++k)
                 Points.push_back(30.0 * k);
@@ -170,7 +176,6 @@ private:
     }
 
     const tTransitRequest &R;
-    double Natal;
     bool Progr = false, Ingresses = false;
     int Body = 0;
     double Tol = 1e-6, Step = 1;

@@ -29,7 +29,11 @@ bool Passes(double fp, double fq) { return (fp < 0) != (fq < 0) && std::fabs(fp)
 
 tCrossingScan::tCrossingScan(const tScanHooks &hooks, const tScanOptions &options) : H(hooks), O(options)
 {
+    if (O.Channels < 1 || H.NextTarget || O.EndAfterNear)
+        O.Channels = 1;
     FActive = O.FirstTarget;
+    FHasRunPass.assign(size_t(O.Channels), false);
+    FRunPassLon.assign(size_t(O.Channels), 0.0);
 }
 
 // Where the aspect points lie: the longitude, or the angle from the second body.
@@ -69,9 +73,11 @@ double tCrossingScan::Excess(const tScanSample &s) const { return std::fabs(s.Eq
 
 double tCrossingScan::ExcessRate(const tScanSample &s) const { return Sign(s.Eq[1]) * s.Eq[4]; }
 
-std::vector<tScanPoint> tCrossingScan::ActivePoints() const
+std::vector<tScanPoint> tCrossingScan::ActivePoints(int channel) const
 {
-    return H.Points ? H.Points(FActive) : std::vector<tScanPoint>{};
+    if (!H.Points)
+        return {};
+    return H.Points(O.Channels > 1 ? channel : FActive);
 }
 
 // How far the sine of the declination is from the sine of the limit.
@@ -199,19 +205,21 @@ void tCrossingScan::Piece(const tScanSample &p, const tScanSample &q, std::vecto
             }
         }
     const double from = Offset(p), to = Offset(q);
-    auto pass = [&](const tScanPoint &point, const tScanSample &at) {
+    auto pass = [&](const tScanPoint &point, const tScanSample &at, int channel) {
         tScanEvent e;
         e.Type = tScanEventType::Pass;
         e.At = at;
         e.Point = point;
+        e.Channel = channel;
         out.push_back(e);
-        FHasRunPass = true;
-        FRunPassLon = point.Lon;
+        FHasRunPass[size_t(channel)] = true;
+        FRunPassLon[size_t(channel)] = point.Lon;
     };
     if (!H.NextTarget) {
-        for (const tScanPoint &point : ActivePoints())
-            if (Passes(SignedArc(from, point.Lon), SignedArc(to, point.Lon)))
-                pass(point, Crossing(p, q, point.Lon, O.Relative));
+        for (int channel = 0; channel < O.Channels; ++channel)
+            for (const tScanPoint &point : ActivePoints(channel))
+                if (Passes(SignedArc(from, point.Lon), SignedArc(to, point.Lon)))
+                    pass(point, Crossing(p, q, point.Lon, O.Relative), channel);
         return;
     }
     // Targets one after the other: only the active one counts, and the next one only from
@@ -225,7 +233,7 @@ void tCrossingScan::Piece(const tScanSample &p, const tScanSample &q, std::vecto
     while (std::find(done.begin(), done.end(), FActive) == done.end()) {
         const tScanPoint *best = nullptr;
         double bestAhead = 1e9;
-        const std::vector<tScanPoint> points = ActivePoints();
+        const std::vector<tScanPoint> points = ActivePoints(0);
         for (const tScanPoint &point : points) {
             if (!Passes(SignedArc(from, point.Lon), SignedArc(to, point.Lon)))
                 continue;
@@ -240,7 +248,7 @@ void tCrossingScan::Piece(const tScanSample &p, const tScanSample &q, std::vecto
         if (!best)
             break;
         const tScanSample at = met && best->Lon == last.Lon ? lastAt : Crossing(p, q, best->Lon, O.Relative);
-        pass(*best, at);
+        pass(*best, at, 0);
         done.push_back(FActive);
         met = true;
         last = *best;
@@ -253,13 +261,15 @@ void tCrossingScan::Piece(const tScanSample &p, const tScanSample &q, std::vecto
 void tCrossingScan::NearAt(const tScanSample &p, const tScanSample &t, std::vector<tScanEvent> &out)
 {
     const double dir = Sign(SignedArc(Offset(t), Offset(p)));
-    for (const tScanPoint &point : ActivePoints()) {
+    for (int channel = 0; channel < O.Channels; ++channel)
+    for (const tScanPoint &point : ActivePoints(channel)) {
         const double off = SignedArc(Offset(t), point.Lon);
         if (off * dir < 0 && std::fabs(off) <= O.Orb) {
             tScanEvent e;
             e.Type = tScanEventType::Near;
             e.At = t;
             e.Point = point;
+            e.Channel = channel;
             out.push_back(e);
             if (O.EndAfterNear) {
                 auto same = [&](const tScanPoint &x) { return x.Lon == point.Lon && x.Kind == point.Kind; };
@@ -284,6 +294,7 @@ void tCrossingScan::Leaves(const tScanSample &p, const tScanSample &q, std::vect
             e.Type = tScanEventType::Leave;
             e.At = Crossing(p, q, edge, O.Relative);
             e.Point = *it;
+            e.Channel = 0;
             out.push_back(e);
             left = true;
             break;
@@ -312,12 +323,16 @@ void tCrossingScan::SplitAtDips(const tScanSample &a, const tScanSample &b, std:
 // The station at t.
 void tCrossingScan::StationAt(const tScanSample &t, std::vector<tScanEvent> &out)
 {
-    tScanEvent e;
-    e.Type = tScanEventType::Station;
-    e.At = t;
-    e.AfterPass = FHasRunPass && std::fabs(SignedArc(Offset(t), FRunPassLon)) <= O.Orb;
-    out.push_back(e);
-    FHasRunPass = false;
+    for (int channel = 0; channel < O.Channels; ++channel) {
+        const size_t k = size_t(channel);
+        tScanEvent e;
+        e.Type = tScanEventType::Station;
+        e.At = t;
+        e.Channel = channel;
+        e.AfterPass = FHasRunPass[k] && std::fabs(SignedArc(Offset(t), FRunPassLon[k])) <= O.Orb;
+        out.push_back(e);
+        FHasRunPass[k] = false;
+    }
 }
 
 // The changes of the out-of-bounds state between a and b. `path` bounds how far the sine of

@@ -48,6 +48,7 @@ struct tScanEvent
     tScanEventType Type = tScanEventType::Station;
     tScanSample At;
     tScanPoint Point;       // Pass, Near and Leave
+    int Channel = -1;       // the channel of a station, pass, near or leave; -1 for all
     bool Out = false;       // out of bounds at this moment (for a bounds change: from it on)
     bool AfterPass = false; // Station: the body turns within the orb beyond a point it has just passed
     int BoundsBeside = 0;   // Ingress: a bounds change within BoundsWindow, +1 out, -1 in after it
@@ -62,7 +63,7 @@ struct tScanHooks
     // The out-of-bounds limit (degrees of declination) at a coordinate, for a body at
     // declination decl (the limit may be approximate where it cannot decide the side).
     std::function<double(double c, double decl)> DeclLimit;
-    // The aspect points of a target.
+    // The aspect points of a target (with several channels: of a channel).
     std::function<std::vector<tScanPoint>(int target)> Points;
     // Targets met one after the other: the target after the one just passed. Empty: the
     // one target stays active.
@@ -93,6 +94,12 @@ struct tScanOptions
     double RateBend = 0;
     bool EndAfterNear = false; // report Leave events
     int FirstTarget = 0;
+    // Several sets of points followed in one pass (searches of one body over several
+    // targets): Points is asked per channel, and each channel gets its own passes, nears
+    // and stations, exactly as a pass over its points alone would give them; ingresses and
+    // bounds changes are the body's own and come once for all. Not with NextTarget or
+    // EndAfterNear.
+    int Channels = 1;
 };
 
 class tCrossingScan
@@ -125,7 +132,7 @@ private:
     tScanSample Crossing(const tScanSample &p, const tScanSample &q, double point, bool relative) const;
     double Excess(const tScanSample &s) const;
     double ExcessRate(const tScanSample &s) const;
-    std::vector<tScanPoint> ActivePoints() const;
+    std::vector<tScanPoint> ActivePoints(int channel) const;
     void SplitAtDips(const tScanSample &a, const tScanSample &b, std::vector<tScanSample> &out, int depth) const;
     void Leaves(const tScanSample &p, const tScanSample &q, std::vector<tScanEvent> &out);
     void Stretch(const tScanSample &a, const tScanSample &b, double &path, std::vector<tScanEvent> &out);
@@ -134,9 +141,9 @@ private:
     tScanOptions O;
     tScanSample FA;
     int FActive = 0;
-    // The last pass since the last station (for AfterPass), as an offset.
-    bool FHasRunPass = false;
-    double FRunPassLon = 0;
+    // Per channel: the last pass since the last station (for AfterPass), as an offset.
+    std::vector<bool> FHasRunPass;
+    std::vector<double> FRunPassLon;
     // Where the equatorial values were last computed, and the way the body has gone since.
     tScanSample FEqBase;
     bool FHasEqBase = false;

@@ -1,4 +1,5 @@
 #include "Ephemeris.h"
+#include "EphemerisData.h"
 #include "ProgressedAxisPath.h"
 #include "SweLock.h"
 
@@ -27,6 +28,8 @@ namespace {
 
 // The system's data folder (Debian's swe-basic-data).
 constexpr const char *SystemEpheDir = KESTROM_SWE_EPHEDIR;
+
+constexpr double J2000 = 2451545.0;
 
 // This thread computes from the system folder alone (see CalcUtChecked).
 thread_local bool tSystemOnly = false;
@@ -144,6 +147,21 @@ int CalcUtChecked(double tjd, int code, int iflag, double *xx, char *err)
     return ret;
 }
 
+// Whether a body that needs a file of its own has one: asked of the library once per state
+// of the folders (EphemerisData.h), on the thread that asks first.
+tBodyDataIndex &DataIndex()
+{
+    static tBodyDataIndex index(
+        [](int code) {
+            double xx[6] = {};
+            char err[AS_MAXCH] = {};
+            SweLocker lock;
+            return CalcUtChecked(J2000, code, SEFLG_SPEED, xx, err) >= 0;
+        },
+        std::chrono::seconds(1));
+    return index;
+}
+
 char *ErrBuf(tSweError *serr, tSweError &own)
 {
     char *p = serr ? serr->data() : own.data();
@@ -155,6 +173,17 @@ void SetErr(char *p, const char *text)
 {
     std::strncpy(p, text, AS_MAXCH - 1);
     p[AS_MAXCH - 1] = 0;
+}
+
+// A body the folders hold no data for fails at once, with the library's kind of text.
+bool NoData(int code, char *err)
+{
+    if (BodyHasData(code))
+        return false;
+    const QByteArray text = "SwissEph file '" + MissingDataFile(code).toLatin1()
+                            + "' not found in the ephemeris folders " + RememberedPath();
+    SetErr(err, text.constData());
+    return true;
 }
 
 int LunarKind(int ret)
@@ -213,6 +242,8 @@ bool SetEphemerisPath(const QString &ephDir, QString *error)
         d.told = false;
     }
     ApplyPath(path);
+    // Setting the same folder again (the settings saved anew) looks at its files again.
+    DataIndex().Recheck();
     if (!why.isEmpty()) {
         if (error)
             *error = why + QStringLiteral(" Only %1 is used.").arg(QString::fromUtf8(SystemEpheDir));
@@ -231,6 +262,16 @@ QString TakeEphemerisDamage()
         return {};
     d.told = true;
     return d.first;
+}
+
+bool BodyHasData(int code)
+{
+    return DataIndex().HasData(code, RememberedPath());
+}
+
+void RecheckEphemerisData()
+{
+    DataIndex().Recheck();
 }
 
 QString EphemerisPath()
@@ -265,6 +306,10 @@ int SweCalcUt(double tjd, int code, int iflag, txx &xx, tSweError *serr)
         SetErr(err, "moment is not a number");
         return ERR;
     }
+    if (NoData(code, err)) {
+        xx.fill(0);
+        return ERR;
+    }
     int ret;
     {
         SweLocker lock;
@@ -285,11 +330,13 @@ int swe_calc_both(int code, int iflag, txx &xx, double tjd, txx &xxEq, tSweError
         SetErr(err, "moment is not a number");
         return -1;
     }
-    int r1, r2;
-    {
+    int r1 = ERR, r2 = ERR;
+    if (!NoData(code, err)) {
         SweLocker lock;
         r1 = CalcUtChecked(tjd, code, iflag, xx.data(), err);
-        r2 = CalcUtChecked(tjd, code, iflag | SEFLG_EQUATORIAL, xxEq.data(), err);
+        // After a failed ecliptic call the equatorial one would fail the same way.
+        if (r1 >= 0)
+            r2 = CalcUtChecked(tjd, code, iflag | SEFLG_EQUATORIAL, xxEq.data(), err);
     }
     if (r1 < 0 || r2 < 0) {
         xx.fill(0);

@@ -1,4 +1,7 @@
 #include "Messages.h"
+#include "BodyCodes.h"
+#include "Ephemeris.h"
+#include "EphemerisData.h"
 #include "LangData.h"
 
 static tMessageService *gService = nullptr;
@@ -27,4 +30,14 @@ void MultilineMessage(const QString &key, int count, tMsgKind kind)
 {
     if (gService)
         gService->Show(kind, MultilineText(key, count));
+}
+
+QString NoBodyDataText(int code)
+{
+    const QString file = MissingDataFile(code);
+    if (file.isEmpty())
+        return QString();
+    // The user's own folder comes first in the path list; the system folder is not theirs.
+    const QString folder = EphemerisPath().section(u':', 0, 0);
+    return GetTrans(QStringLiteral("NoBodyData")).arg(GetPlanetName(code), file, folder);
 }

@@ -22,3 +22,7 @@ void SimpleMessage(const QString &text);
 // Joins the paragraphs key*1 .. key*count with an empty line between them.
 QString MultilineText(const QString &key, int count);
 void MultilineMessage(const QString &key, int count, tMsgKind kind = tMsgKind::Information);
+
+// Why a body has no position: the text "NoBodyData" with the body's name, the data file it
+// needs and the ephemeris folder to put it in; "" when the folders hold its data.
+QString NoBodyDataText(int code);

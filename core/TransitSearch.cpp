@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -114,6 +115,17 @@ public:
 
     tTransitResult Run();
 
+    // The parts of Run, for searches that share a pass (RunTransitSearches): Begin writes
+    // the marker row, checks and prepares (false when the search ended there); Loop runs
+    // the pass of a group whose first member computes for all; Finish gives the result.
+    bool Begin();
+    static void Loop(const std::vector<tSearch *> &group);
+    tTransitResult Finish();
+    // This search follows the same body over the same samples, with the same kinds of
+    // events, as `lead`, and can share its pass: the same moving body, flags, start,
+    // steps, zone and calendar, a target that stands still and no target order of its own.
+    bool CanShareWith(const tSearch &lead) const;
+
 private:
     const tTransitRequest &R;
     const std::atomic<bool> &FStopFlag;
@@ -121,6 +133,8 @@ private:
     const tTransitSink &FSink;
     tEphemerisTrace *FTrace;
     tTransitResult FResult;
+    bool FAborted = false;
+    void Abort(const tAbort &a);
 
     // Mode of the request.
     bool FAllHouses = false, FAllPlanets = false, FInferior = false;
@@ -177,7 +191,8 @@ private:
     // The one-pass scan (tCrossingScan) of the moving body over its targets.
     double ScanStep() const;
     double RateBend() const;
-    void CrossingLoop();
+    tScanHooks Hooks();
+    tScanOptions Options() const;
     std::vector<tScanPoint> PointsOf(int target);
     void WriteScanEvent(const tScanEvent &e);
     double DeclLimitAt(double coord);
@@ -796,7 +811,7 @@ std::vector<tScanPoint> tSearch::PointsOf(int target)
     return out;
 }
 
-void tSearch::CrossingLoop()
+tScanHooks tSearch::Hooks()
 {
     tScanHooks h;
     h.Ecliptic = [this](double c) {
@@ -833,7 +848,11 @@ void tSearch::CrossingLoop()
         h.NextTarget = [this](int cusp) { return NextCusp(cusp); };
     else if (FAllPlanets)
         h.NextTarget = [this](int index) { return NextPlanet(index); };
+    return h;
+}
 
+tScanOptions tSearch::Options() const
+{
     tScanOptions o;
     o.Step = ScanStep();
     // A tenth of a second in real time (a progressed day stands for a year).
@@ -856,23 +875,87 @@ void tSearch::CrossingLoop()
     // together with an ingress (within half a step) is marked on the ingress line too; it
     // has its own line as well.
     o.BoundsWindow = R.FShortOutput ? -1 : R.FTransitSpeed / 2;
+    return o;
+}
 
-    tCrossingScan scan(h, o);
-    scan.Start(Coord());
-    for (;;) {
-        for (const tScanEvent &e : scan.Next()) {
-            // A long step (a progressed axis takes years at a time) may reach past the end.
-            if (MomentOf(e.At.C) > FEndJD)
-                return;
-            WriteScanEvent(e);
-            if (Ended())
+bool tSearch::CanShareWith(const tSearch &lead) const
+{
+    const tTransitRequest &a = R, &b = lead.R;
+    auto alone = [](const tSearch &s) {
+        return s.FAllHouses || s.FAllPlanets || s.FTargetMoves || s.FMovingAxis || s.FTargetAxis
+               || IsArcBody(s.R.FiTransit);
+    };
+    if (alone(*this) || alone(lead))
+        return false;
+    const tScanOptions x = Options(), y = lead.Options();
+    return a.FiTransit == b.FiTransit && a.FiFlag == b.FiFlag && a.FTransitDay == b.FTransitDay
+           && a.FTransitSpeed == b.FTransitSpeed && a.Ftjdut == b.Ftjdut && a.Fgregflag == b.Fgregflag
+           && FLocalOffset == lead.FLocalOffset && x.Step == y.Step && x.Ingresses == y.Ingresses
+           && x.Bounds == y.Bounds && x.BoundsWindow == y.BoundsWindow;
+}
+
+void tSearch::Loop(const std::vector<tSearch *> &group)
+{
+    tSearch &lead = *group.front();
+    const size_t n = group.size();
+    std::vector<bool> done(n, false);
+    size_t running = n;
+    auto end = [&](size_t k) {
+        if (!done[k]) {
+            done[k] = true;
+            --running;
+        }
+    };
+    try {
+        // The first member computes; each member writes the events of its own points and
+        // those of the body.
+        tScanHooks h = lead.Hooks();
+        tScanOptions o = lead.Options();
+        if (n > 1) {
+            h.Points = [&group](int channel) { return group[size_t(channel)]->PointsOf(0); };
+            o.Channels = int(n);
+        }
+        tCrossingScan scan(h, o);
+        scan.Start(lead.Coord());
+        for (;;) {
+            for (const tScanEvent &e : scan.Next()) {
+                for (size_t k = 0; k < n; ++k) {
+                    if (done[k] || (n > 1 && e.Channel >= 0 && size_t(e.Channel) != k))
+                        continue;
+                    tSearch &s = *group[k];
+                    // A long step (a progressed axis takes years at a time) may reach past the end.
+                    if (s.MomentOf(e.At.C) > s.FEndJD) {
+                        end(k);
+                        continue;
+                    }
+                    s.WriteScanEvent(e);
+                    if (s.Ended())
+                        end(k);
+                }
+                if (!running)
+                    return;
+            }
+            const double c = scan.Sample().C;
+            lead.SetCoord(c);
+            lead.CheckStop();
+            for (size_t k = 0; k < n; ++k) {
+                if (done[k])
+                    continue;
+                tSearch &s = *group[k];
+                if (&s != &lead)
+                    s.SetMoments(c);
+                s.Progress();
+                if (s.Ended() || s.FSample >= s.FEndJD)
+                    end(k);
+            }
+            if (!running)
                 return;
         }
-        SetCoord(scan.Sample().C);
-        CheckStop();
-        Progress();
-        if (Ended() || FSample >= FEndJD)
-            return;
+    } catch (const tAbort &a) {
+        // A stop or a failing call: every member still under way would have met it too.
+        for (size_t k = 0; k < n; ++k)
+            if (!done[k])
+                group[k]->Abort(a);
     }
 }
 
@@ -1019,7 +1102,7 @@ void tSearch::Prepare()
     FDir = 0;
 }
 
-tTransitResult tSearch::Run()
+bool tSearch::Begin()
 {
     const int m = R.FiTransit;
     const int t = R.FiBirthplanet;
@@ -1058,13 +1141,31 @@ tTransitResult tSearch::Run()
         Emit(QStringLiteral("AB"), tTransit{-1.0, 0.0, 0});
         Validate();
         Prepare();
-        CrossingLoop();
-        FResult.Verdict = FResult.Lines.size() > 1 ? tSearchVerdict::Finished : tSearchVerdict::NothingFound;
     } catch (const tAbort &a) {
-        FResult.Verdict = a.Verdict;
-        FResult.Detail = a.Detail;
-        FResult.MessageKey = a.Key;
+        Abort(a);
     }
+    return !FAborted;
+}
+
+void tSearch::Abort(const tAbort &a)
+{
+    FAborted = true;
+    FResult.Verdict = a.Verdict;
+    FResult.Detail = a.Detail;
+    FResult.MessageKey = a.Key;
+}
+
+tTransitResult tSearch::Run()
+{
+    if (Begin())
+        Loop({this});
+    return Finish();
+}
+
+tTransitResult tSearch::Finish()
+{
+    if (!FAborted)
+        FResult.Verdict = FResult.Lines.size() > 1 ? tSearchVerdict::Finished : tSearchVerdict::NothingFound;
     switch (FResult.Verdict) {
     case tSearchVerdict::NothingFound:
         FResult.MessageKey = QLatin1String(SearchNothingFoundKey);
@@ -1152,6 +1253,47 @@ tTransitResult RunTransitSearch(const tTransitRequest &request, const std::atomi
         r.Detail = QStringLiteral("The search ran out of memory.");
         return r;
     }
+}
+
+std::vector<tTransitResult> RunTransitSearches(const std::vector<tTransitRequest> &requests,
+                                               const std::atomic<bool> &stop, tEphemerisTrace *trace)
+{
+    static const tTransitProgress noProgress;
+    static const tTransitSink noSink;
+    std::vector<tTransitResult> results(requests.size());
+    try {
+        std::vector<std::unique_ptr<tSearch>> searches;
+        searches.reserve(requests.size());
+        std::vector<tSearch *> ready;
+        for (const tTransitRequest &r : requests) {
+            searches.push_back(std::make_unique<tSearch>(r, stop, noProgress, noSink, trace));
+            if (searches.back()->Begin())
+                ready.push_back(searches.back().get());
+        }
+        // Groups in the order of their first member.
+        std::vector<bool> taken(ready.size(), false);
+        for (size_t i = 0; i < ready.size(); ++i) {
+            if (taken[i])
+                continue;
+            std::vector<tSearch *> group{ready[i]};
+            for (size_t j = i + 1; j < ready.size(); ++j)
+                if (!taken[j] && ready[j]->CanShareWith(*ready[i])) {
+                    group.push_back(ready[j]);
+                    taken[j] = true;
+                }
+            tSearch::Loop(group);
+        }
+        for (size_t i = 0; i < searches.size(); ++i)
+            results[i] = searches[i]->Finish();
+    } catch (...) {
+        for (tTransitResult &r : results) {
+            r = tTransitResult{};
+            r.Verdict = tSearchVerdict::Failed;
+            r.MessageKey = QLatin1String(SearchFailedKey);
+            r.Detail = QStringLiteral("The search ran out of memory.");
+        }
+    }
+    return results;
 }
 
 std::vector<tPlanet> TransitNatalList(const tPlanetList &list)

@@ -240,10 +240,21 @@ void TGeoForm::button_ShowACGClick()
     if (!cs.PlanetList)
         return;
     const int axis = ui->combo_GeoAxis->currentIndex();
-    const auto point = AcgPointOf(*cs.PlanetList, ui->combo_GeoPlanet->currentIndex(),
-                                  qMax(0, ui->combo_GeoMidpoint->currentIndex()), axis);
-    if (!point)
+    const int planet = ui->combo_GeoPlanet->currentIndex();
+    const int midpoint = qMax(0, ui->combo_GeoMidpoint->currentIndex());
+    const auto point = AcgPointOf(*cs.PlanetList, planet, midpoint, axis);
+    if (!point) {
+        // A body without ephemeris data has no position to draw from: say which and why.
+        for (int i : {planet, midpoint - 1})
+            if (i >= 0 && size_t(i) < cs.PlanetList->size() && (*cs.PlanetList)[size_t(i)]) {
+                const QString why = NoBodyDataText((*cs.PlanetList)[size_t(i)]->PlanetNo);
+                if (!why.isEmpty()) {
+                    SimpleMessage(why);
+                    return;
+                }
+            }
         return;
+    }
 
     tAcgRequest req;
     req.PointLon = point->Lon;

@@ -8,13 +8,80 @@
 #include "Messages.h"
 #include "AAF.h"
 
+#include "TextWidthBound.h"
+
+#include <QApplication>
 #include <QCollator>
-#include <algorithm>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QPointer>
+#include <QSet>
+#include <QStringListModel>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <vector>
 
 TGroupDialog *GroupDialog = nullptr;
+
+// Every row of the file list as wide as the widest name: the list lays out a million rows
+// at once (uniform sizes) without cutting any name to the first row's width.
+class tUniformWidthDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int Width = 0;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setWidth(qMax(s.width(), Width));
+        return s;
+    }
+};
+
+namespace {
+
+// A folder's subfolders and chart files, each sorted by name with numbers in number order.
+// Stops early (empty lists) when a newer listing has begun.
+void ListFolder(const QString &folder, const std::atomic<int> &latest, int number, QStringList &dirs,
+                QStringList &files)
+{
+    QDirIterator it(folder, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+    int n = 0;
+    while (it.hasNext()) {
+        it.next();
+        if (++n % 4096 == 0 && latest.load() != number) {
+            dirs.clear();
+            files.clear();
+            return;
+        }
+        const QString name = it.fileName();
+        if (it.fileInfo().isDir())
+            dirs.append(name);
+        else if (name.endsWith(QStringLiteral(".aaf"), Qt::CaseInsensitive) && it.fileInfo().isFile())
+            files.append(name);
+    }
+    // Sort keys are made once a name: comparing them is cheap, comparing by the collator is not.
+    QCollator collator;
+    collator.setNumericMode(true);
+    for (QStringList *list : {&dirs, &files}) {
+        std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+        keys.reserve(size_t(list->size()));
+        for (qsizetype i = 0; i < list->size(); ++i)
+            keys.emplace_back(collator.sortKey(list->at(i)), i);
+        std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        QStringList sorted;
+        sorted.reserve(list->size());
+        for (const auto &k : keys)
+            sorted.append(list->at(k.second));
+        *list = sorted;
+    }
+}
+
+} // namespace
 
 QString ProblemLines(const QList<tTransferProblem> &problems, int limit)
 {
@@ -39,6 +106,10 @@ TGroupDialog::TGroupDialog(QWidget *parent) : QDialog(parent), ui(new Ui::TGroup
 {
     ui->setupUi(this);
     setFixedSize(634, 580);
+    FFiles = new QStringListModel(this);
+    ui->GroupFiles->setModel(FFiles);
+    FFilesDelegate = new tUniformWidthDelegate(ui->GroupFiles);
+    ui->GroupFiles->setItemDelegate(FFilesDelegate);
     ui->button_select->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     ui->button_deselect->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     connect(ui->GroupDirs, &QListWidget::itemClicked, this, &TGroupDialog::GroupDirsItemClick);
@@ -78,8 +149,10 @@ void TGroupDialog::FormShow() { ReadDir(RootDir); }
 
 void TGroupDialog::FormHide()
 {
+    ++*FListingNumber; // a listing still running is no longer wanted
     DirArray.clear();
-    FileArray.clear();
+    ui->GroupDirs->clear();
+    FFiles->setStringList({});
 }
 
 QStringList TGroupDialog::GroupEntries() const
@@ -99,30 +172,45 @@ void TGroupDialog::SetGroupEntries(const QStringList &entries)
 void TGroupDialog::ReadDir(const QString &folder)
 {
     ui->GroupDirs->clear();
-    ui->GroupFiles->clear();
+    FFiles->setStringList({});
     DirArray.clear();
-    FileArray.clear();
+    CurrDir = folder;
+    const int number = ++*FListingNumber;
+    const std::shared_ptr<std::atomic<int>> latest = FListingNumber;
+    const QPointer<TGroupDialog> dialog(this);
+    QThreadPool::globalInstance()->start([folder, number, latest, dialog] {
+        QStringList dirs, files;
+        ListFolder(folder, *latest, number, dirs, files);
+        QMetaObject::invokeMethod(
+            qApp,
+            [folder, number, latest, dialog, dirs, files] {
+                if (dialog && latest->load() == number)
+                    dialog->ShowListing(folder, dirs, files);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool TGroupDialog::Listing() const { return FListed != FListingNumber->load(); }
+
+void TGroupDialog::ShowListing(const QString &folder, const QStringList &dirs, const QStringList &files)
+{
+    FListed = FListingNumber->load();
     if (folder != RootDir) {
         ui->GroupDirs->addItem(QStringLiteral(".."));
         DirArray.append(QString());
     }
-    // Listings are sorted by name: the platform's order is arbitrary.
-    QCollator collator;
-    collator.setNumericMode(true);
-    const QDir dir(folder);
-    QStringList dirs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    std::sort(dirs.begin(), dirs.end(), collator);
     for (const QString &name : dirs) {
         ui->GroupDirs->addItem(name);
         DirArray.append(folder + name + u'/');
     }
-    QStringList files = dir.entryList({QStringLiteral("*.aaf")}, QDir::Files | QDir::Hidden);
-    std::sort(files.begin(), files.end(), collator);
-    for (const QString &name : files) {
-        ui->GroupFiles->addItem(name);
-        FileArray.append(folder + name);
-    }
-    CurrDir = folder;
+    tTextWidthBound width(ui->GroupFiles->font());
+    int widest = 0;
+    for (const QString &name : files)
+        widest = qMax(widest, width(name));
+    const int margin = 2 * (ui->GroupFiles->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->GroupFiles) + 1);
+    FFilesDelegate->Width = widest + margin;
+    FFiles->setStringList(files);
 }
 
 void TGroupDialog::GroupDirsItemClick(QListWidgetItem *item)
@@ -150,9 +238,21 @@ void TGroupDialog::AddToGroup(const QString &path)
 
 void TGroupDialog::button_selectClick()
 {
-    for (int i = 0; i < ui->GroupFiles->count(); ++i)
-        if (ui->GroupFiles->item(i)->isSelected())
-            AddToGroup(CurrDir + ui->GroupFiles->item(i)->text());
+    QModelIndexList chosen = ui->GroupFiles->selectionModel()->selectedRows();
+    std::sort(chosen.begin(), chosen.end());
+    // The group is read and compared once for all chosen files, not once a file.
+    QStringList entries = GroupEntries();
+    QSet<QString> present(entries.begin(), entries.end());
+    QStringList added;
+    for (const QModelIndex &i : chosen) {
+        QStringList one;
+        ::AddToGroup(one, CurrDir + i.data().toString(), RootDir);
+        if (!one.isEmpty() && !present.contains(one.first())) {
+            present.insert(one.first());
+            added.append(one.first());
+        }
+    }
+    ui->GroupList->addItems(added);
 }
 
 void TGroupDialog::button_deselectClick()

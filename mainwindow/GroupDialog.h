@@ -6,9 +6,13 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QListWidgetItem;
+class QStringListModel;
+class tUniformWidthDelegate;
 class tFileDialogService;
 class tQuestionService;
 struct tTransferProblem;
@@ -28,7 +32,7 @@ public:
     QString RootDir;   // set by the caller: the data folder, ending in "/"
     QString CurrDir;   // the folder shown, ending in "/"
     QString GroupName; // the group file last loaded or saved; empty for a new group
-    QStringList DirArray, FileArray; // full paths of the listed subfolders and files
+    QStringList DirArray; // full paths of the listed subfolders ("" for "..")
 
     // The dialogs and questions it uses (the main window's); the window sets them before
     // showing the dialog. Without them nothing is asked and file commands do nothing.
@@ -42,7 +46,11 @@ public:
     QStringList GroupEntries() const;
     void SetGroupEntries(const QStringList &entries);
 
+    // Lists a folder's subfolders and chart files. The folder is read off the window's
+    // thread (a folder may hold a million files); the lists fill when it is read.
     void ReadDir(const QString &folder);
+    // True while a folder is being read for the lists.
+    bool Listing() const;
     void GroupDirsItemClick(QListWidgetItem *item);
     void AddToGroup(const QString &path);
     void button_selectClick();
@@ -58,12 +66,19 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void ShowListing(const QString &folder, const QStringList &dirs, const QStringList &files);
     void FormShow();
     void FormHide();
     // Asks before an existing file is replaced; true when it may be written.
     bool MayReplace(const QString &fileName);
     void ErrorDialog(const QString &text);
     void GroupChanged();
+
+    QStringListModel *FFiles = nullptr;
+    tUniformWidthDelegate *FFilesDelegate = nullptr;
+    // The number of the latest listing; a listing that finds it changed is stale.
+    std::shared_ptr<std::atomic<int>> FListingNumber = std::make_shared<std::atomic<int>>(0);
+    int FListed = 0; // the number of the listing shown
 };
 
 extern TGroupDialog *GroupDialog;

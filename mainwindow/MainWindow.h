@@ -86,8 +86,11 @@ public:
     TDirGroupFrame *DFIncSearch = nullptr, *DFSearchFor = nullptr, *DFAnalyze = nullptr;
 
     // ------------------------------------------------------------------ process-wide state
-    QThread *TTh = nullptr;          // the running transit search
-    bool CalcBusy = false;           // a transit search runs
+    // CalcBusy is the one record that a transit search runs (set when it starts, cleared
+    // when its list has been rendered). TTh is only the handle of its worker: to stop and
+    // join it, and to tell its signals from those of a worker dropped at shutdown.
+    QThread *TTh = nullptr;
+    bool CalcBusy = false;
     std::atomic<bool> CalcStop{false}; // stop request to the search thread
     bool CompositeLocked = false;
     bool DSTisActive = false;        // daylight saving in force on this computer at start

@@ -217,7 +217,7 @@ void TMainWindow::ConnectListCommands()
 void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
 {
     // Never two searches at a time; the commands that calculate refuse while busy anyway.
-    if (CalcBusy || TTh)
+    if (CalcBusy)
         return;
     ChartSpace &s = Space(space);
     const tListControls controls = ListControls(*this, space);

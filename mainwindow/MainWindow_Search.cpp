@@ -15,6 +15,7 @@
 #include "Messages.h"
 #include "PlacementSearch.h"
 #include "SearchResultModel.h"
+#include "TextWidthBound.h"
 #include "Translation.h"
 
 #include <QApplication>
@@ -27,8 +28,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QElapsedTimer>
-#include <QFontMetrics>
-#include <QHash>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
@@ -243,32 +242,24 @@ tSearchResultModel *ResultsOf(QTableView *grid) { return qobject_cast<tSearchRes
 void FitColumns(QTableView *grid, const QList<tScanRow> &rows)
 {
     tSearchResultModel *model = ResultsOf(grid);
-    const QFontMetrics fm(grid->font());
+    tTextWidthBound width(grid->font());
     const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1)
                        + (grid->showGrid() ? 1 : 0) + 4;
     QList<int> &widest = model->Widths;
     const int columns = model->columnCount();
     if (widest.size() != columns) {
         widest = QList<int>(columns, 0);
-        // The load columns hold one text each.
-        for (int c = columns - 2; c < columns; ++c)
-            widest[c] = fm.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString());
-        for (int i = 0; i < 2; ++i)
-            widest[columns - 2 + i] = qMax(widest[columns - 2 + i], fm.horizontalAdvance(model->loadText(i)));
+        for (int i = 0; i < 2; ++i) // the load columns hold one text each
+            widest[columns - 2 + i] = width(model->loadText(i));
     }
     const int first = columns == 5 ? 1 : 0; // the placement grid starts with the position
-    QHash<QString, int> folderWidths;       // many rows share a folder
     for (const tScanRow &r : rows) {
         if (first == 1)
-            widest[0] = qMax(widest[0], fm.horizontalAdvance(r.Position));
+            widest[0] = qMax(widest[0], width(r.Position));
         const qsizetype slash = r.Shown.lastIndexOf(u'/');
         const QStringView file = QStringView(r.Shown).mid(slash + 1);
-        widest[first] = qMax(widest[first], fm.horizontalAdvance(file.chopped(qMin<qsizetype>(4, file.size())).toString()));
-        const QString folder = model->folderText(r.Shown);
-        auto it = folderWidths.constFind(folder);
-        if (it == folderWidths.cend())
-            it = folderWidths.insert(folder, fm.horizontalAdvance(folder));
-        widest[first + 1] = qMax(widest[first + 1], *it);
+        widest[first] = qMax(widest[first], width(file.chopped(qMin<qsizetype>(4, file.size()))));
+        widest[first + 1] = qMax(widest[first + 1], width(model->folderText(r.Shown)));
     }
     QHeaderView *header = grid->horizontalHeader();
     for (int c = 0; c < columns; ++c)

@@ -3,6 +3,7 @@
 // or cancel, local mean time, the refusal during a search, and the eclipse place.
 
 #include "AcgLines.h"
+#include "BodyCodes.h"
 #include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
@@ -131,6 +132,48 @@ private slots:
         const auto m = centre.match(page);
         QVERIFY2(m.hasMatch(), qPrintable(page.left(2000)));
         QVERIFY(std::abs(LonDiff(m.captured(1).toDouble(), expected)) < 0.02);
+    }
+
+    // "Draw line" for a body whose ephemeris file is missing (Debian ships none for these
+    // four), alone or as the midpoint partner: it says which file is missing, draws nothing.
+    void bodyWithoutDataSaysWhy_data()
+    {
+        QTest::addColumn<int>("planet");
+        QTest::addColumn<int>("midpoint");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("Quaoar") << 11 << 0 << 60000 << "se50000s.se1";
+        QTest::newRow("Sedna") << 12 << 0 << 100377 << "se90377s.se1";
+        QTest::newRow("Nessus") << 15 << 0 << 17066 << "se07066s.se1";
+        QTest::newRow("Asbolus") << 16 << 0 << 18405 << "se08405s.se1";
+        QTest::newRow("the Sun with Sedna") << 0 << 13 << 100377 << "se90377s.se1";
+    }
+    void bodyWithoutDataSaysWhy()
+    {
+        QFETCH(int, planet);
+        QFETCH(int, midpoint);
+        QFETCH(int, code);
+        QFETCH(QString, file);
+        tMapWindow t;
+        t.setChart(one, 1987, 11, 3, QStringLiteral("06:40"), QStringLiteral("+1"), QStringLiteral("13°24 E"),
+                   QStringLiteral("52°31 N"));
+        QCOMPARE(t.space(one).PlanetList->at(size_t(planet == 0 ? midpoint - 1 : planet))->PlanetNo, code);
+        QVERIFY(!t.space(one).PlanetList->at(size_t(planet == 0 ? midpoint - 1 : planet))->Valid);
+        Geo<QComboBox>("combo_GeoPlanet")->clear();
+        Geo<QComboBox>("combo_GeoMidpoint")->clear();
+        Geo<QComboBox>("combo_GeoAxis")->clear();
+        Geo<QComboBox>("combo_GeoPlanet")->addItems(QStringList(19, QStringLiteral("x")));
+        Geo<QComboBox>("combo_GeoMidpoint")->addItems(QStringList(20, QStringLiteral("x")));
+        Geo<QComboBox>("combo_GeoAxis")->addItems(QStringList(16, QStringLiteral("x")));
+        Geo<QComboBox>("combo_GeoPlanet")->setCurrentIndex(planet);
+        Geo<QComboBox>("combo_GeoMidpoint")->setCurrentIndex(midpoint);
+        Geo<QComboBox>("combo_GeoAxis")->setCurrentIndex(0);
+        t.fx.Messages.Shown.clear();
+        GeoForm->button_ShowACGClick();
+        QCOMPARE(t.fx.Messages.Shown.size(), 1);
+        const QString text = t.fx.Messages.Shown[0].second;
+        QVERIFY2(text.contains(file) && text.contains(GetPlanetName(code)), qPrintable(text));
+        QVERIFY(GeoForm->CurrSrc().isEmpty());
     }
 
     // A click answered with the birth place, a relocation or cancel.

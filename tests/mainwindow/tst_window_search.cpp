@@ -13,7 +13,13 @@
 #include <QDir>
 #include <QProgressBar>
 #include <QFile>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
+#include <QSet>
+#include <QStyle>
+#include <QListView>
 #include <QListWidget>
 #include <QLocale>
 #include <QTabWidget>
@@ -85,6 +91,47 @@ struct tSearchWindow : tPanelsWindow
     }
 };
 
+void SelectLanguage(TMainWindow *w, const QString &suffix)
+{
+    auto *cb = w->findChild<QComboBox *>(QStringLiteral("cbLanguages"));
+    const int index = w->Languages.LanList.indexOf(suffix);
+    QVERIFY(index >= 0);
+    if (cb->currentIndex() != index)
+        cb->setCurrentIndex(index);
+    QCOMPARE(w->Languages.LanIndex, index);
+}
+
+// A cell's text as the grid draws it: cut with an ellipsis to the room its column gives
+// (the cell less its grid line and the text margins on both sides).
+QString ShownText(QTableView *grid, int row, int column)
+{
+    const QString text = grid->model()->index(row, column).data().toString();
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const int room = grid->columnWidth(column) - (grid->showGrid() ? 1 : 0) - 2 * margin;
+    return QFontMetrics(grid->font()).elidedText(text, grid->textElideMode(), room);
+}
+
+// The same for a row of a list.
+QString ShownItemText(QListView *list, int row)
+{
+    const QModelIndex index = list->model()->index(row, 0);
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int room = list->visualRect(index).width() - 2 * margin;
+    return QFontMetrics(list->font()).elidedText(index.data().toString(), list->textElideMode(), room);
+}
+
+QStringList ShownRows(QTableView *grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            cells << ShownText(grid, r, c);
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
 } // namespace
 
 class TestWindowSearch : public QObject
@@ -97,6 +144,8 @@ private slots:
     void analysisDrawnAndWeighted();
     void cancelledWalk();
     void walkReportsWhatItPassedOver();
+    void resultRowsReadable_data();
+    void resultRowsReadable();
     void openFolderOnlyForFolders();
     void groupDialogBrowseAndFiles();
     void groupDialogExportImport();
@@ -320,6 +369,81 @@ void TestWindowSearch::walkReportsWhatItPassedOver()
     ::unlink(latin1.constData());
 }
 
+void TestWindowSearch::resultRowsReadable_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << U("_en");
+    QTest::newRow("German") << U("_de");
+}
+
+void TestWindowSearch::resultRowsReadable()
+{
+    // Long names that differ only at their ends, in a deep folder, at 1366x768: every row
+    // of a different chart must read differently, as drawn.
+    QFETCH(QString, language);
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    const QString folder = U("Sammlung der Familie Müller-Lüdenscheidt/Zweig Hans-Joachim von Hohenzollern/");
+    QVERIFY(QDir(root).mkpath(folder));
+    QStringList names;
+    for (const char *end : {"Anna", "Anne", "Anna-Maria", "Annabell"})
+        names << U("Müller-Lüdenscheidt, Hans-Joachim Maximilian Friedrich ") + U(end);
+    for (const QString &name : names)
+        QVERIFY(QFile::copy(Chart("leo.aaf"), root + folder + name + U(".aaf")));
+    QVERIFY(QFile::copy(Chart("leo.aaf"), root + U("Müller.aaf")));
+
+    tSearchWindow s;
+    SelectLanguage(s.w, language);
+    s.w->resize(1366, 768);
+    s.w->show();
+    s.showTab("Search");
+    s.root(s.w->DFIncSearch)->setText(root);
+    s.c<QLineEdit>("IncSearchEdit")->setText(U("müller"));
+    s.button("button_incsearch")->click();
+    s.wait();
+    s.root(s.w->DFSearchFor)->setText(root);
+    s.combo("list_search_planets")->setCurrentIndex(0); // Sun
+    s.combo("list_search_signs")->setCurrentIndex(4);   // in Leo
+    s.button("button_searchfor")->click();
+    s.wait();
+    QApplication::processEvents();
+    for (const char *name : {"gIncSearchResults", "gSearchForResults"}) {
+        QTableView *grid = s.grid(name);
+        QCOMPARE(grid->model()->rowCount(), 5);
+        const QStringList shown = ShownRows(grid);
+        QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), 5);
+        // Names and folders are whole.
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < grid->model()->columnCount() - 2; ++c)
+                QCOMPARE(ShownText(grid, r, c), grid->model()->index(r, c).data().toString());
+    }
+
+    // The group dialog: the folder's files and the group's entries, whole.
+    TGroupDialog *d = GroupDialog;
+    d->RootDir = root;
+    d->SetGroupEntries({});
+    d->show();
+    d->ReadDir(root + folder);
+    QTRY_VERIFY(!d->Listing());
+    auto *files = d->findChild<QListView *>(QStringLiteral("GroupFiles"));
+    QCOMPARE(files->model()->rowCount(), 4);
+    files->selectAll();
+    d->button_selectClick();
+    auto *group = d->findChild<QListWidget *>(QStringLiteral("GroupList"));
+    QCOMPARE(group->count(), 4);
+    QApplication::processEvents();
+    for (QListView *list : {files, static_cast<QListView *>(group)}) {
+        QSet<QString> seen;
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            const QString text = list->model()->index(r, 0).data().toString();
+            QCOMPARE(ShownItemText(list, r), text);
+            seen.insert(text);
+        }
+        QCOMPARE(seen.size(), 4);
+    }
+    d->hide();
+}
+
 void TestWindowSearch::openFolderOnlyForFolders()
 {
     tTree t;
@@ -350,18 +474,28 @@ void TestWindowSearch::groupDialogBrowseAndFiles()
     bool changed = false;
     d->OnGroupChanged = [&changed] { changed = true; };
     d->SetGroupEntries({});
+    auto *files = d->findChild<QListView *>(QStringLiteral("GroupFiles"));
+    const auto fileNames = [files] {
+        QStringList out;
+        for (int r = 0; r < files->model()->rowCount(); ++r)
+            out << files->model()->index(r, 0).data().toString();
+        return out;
+    };
     d->ReadDir(t.root);
+    QTRY_VERIFY(!d->Listing());
     QCOMPARE(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0)->text(), U("sub"));
-    QCOMPARE(d->findChild<QListWidget *>(QStringLiteral("GroupFiles"))->count(), 2); // huge.aaf, leo.aaf
+    QCOMPARE(fileNames(), (QStringList{U("huge.aaf"), U("leo.aaf")}));
     d->GroupDirsItemClick(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0));
+    QTRY_VERIFY(!d->Listing());
     QCOMPARE(d->CurrDir, t.root + U("sub/"));
     QCOMPARE(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0)->text(), U(".."));
-    QCOMPARE(d->findChild<QListWidget *>(QStringLiteral("GroupFiles"))->item(0)->text(), U("aries.aaf"));
-    d->findChild<QListWidget *>(QStringLiteral("GroupFiles"))->item(1)->setSelected(true); // leo2.aaf
+    QCOMPARE(fileNames(), (QStringList{U("aries.aaf"), U("leo2.aaf"), U("two.aaf")}));
+    files->selectionModel()->select(files->model()->index(1, 0), QItemSelectionModel::Select); // leo2.aaf
     d->button_selectClick();
     d->button_selectClick();
     QCOMPARE(d->GroupEntries(), QStringList{U("sub/leo2.aaf")});
     d->GroupDirsItemClick(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0));
+    QTRY_VERIFY(!d->Listing());
     QCOMPARE(d->CurrDir, t.root);
     QVERIFY(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->findItems(U(".."), Qt::MatchExactly).isEmpty());
 
