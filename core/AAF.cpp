@@ -4,6 +4,7 @@
 #include "AAF.h"
 #include "LangData.h"
 #include "SafeWrite.h"
+#include "TextDecode.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -97,6 +98,34 @@ QString AAFFieldName(tAAFField field)
     return QString();
 }
 
+QString AAFFieldLabel(tAAFField field)
+{
+    const char *key = nullptr;
+    switch (field) {
+    case tAAFField::Person: key = "LabelPerson"; break;
+    case tAAFField::Day:
+    case tAAFField::Month:
+    case tAAFField::Year:
+    case tAAFField::Date: key = "LabelDate"; break;
+    case tAAFField::Hour:
+    case tAAFField::Minute:
+    case tAAFField::Second:
+    case tAAFField::Time: key = "LabelTime"; break;
+    case tAAFField::Place: key = "LabelPlace"; break;
+    case tAAFField::Country: key = "LabelCountry"; break;
+    case tAAFField::Latitude: key = "LabelLat"; break;
+    case tAAFField::Longitude: key = "LabelLon"; break;
+    case tAAFField::Zone: key = "LabelTZ"; break;
+    case tAAFField::DST: key = "LabelDST"; break;
+    case tAAFField::ZoneName: key = "LabelTZName"; break;
+    case tAAFField::Via: key = "LabelVia"; break;
+    case tAAFField::Comment: key = "LabelComment"; break;
+    case tAAFField::Source: key = "LabelSource"; break;
+    default: break;
+    }
+    return key ? GetTrans(QLatin1String(key)) : AAFFieldName(field);
+}
+
 // ---------------------------------------------------------------- text operations
 
 QString UTF8embed(const QString &text) { return text; }
@@ -152,15 +181,14 @@ namespace {
 QString DecodeBytes(const QByteArray &bytes)
 {
     if (const auto enc = QStringConverter::encodingForData(bytes)) {
+        if (*enc == QStringConverter::Utf8 && bytes.startsWith("\xEF\xBB\xBF"))
+            return DecodeTextBytes(QByteArrayView(bytes).sliced(3));
         QStringDecoder decoder(*enc); // skips the byte-order mark
         return decoder.decode(bytes);
     }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    // Not UTF-8: an 8-bit file of another program. Latin-1 keeps every byte.
-    return QString::fromLatin1(bytes);
+    // UTF-8, or line by line: an 8-bit line of another program as Latin-1 (which keeps
+    // every byte), a broken sequence in a UTF-8 line on its own.
+    return DecodeTextBytes(bytes);
 }
 
 } // namespace

@@ -145,6 +145,9 @@ enum class tAAFField {
 // Record and field names for logs and tests ("B93", "latitude").
 QString AAFRecordName(tAAFRecord record);
 QString AAFFieldName(tAAFField field);
+// The field's label as the input panel shows it, in the current language ("Country",
+// "Land"); the record name's field word when the panel has no label for it.
+QString AAFFieldLabel(tAAFField field);
 
 // ---------------------------------------------------------------------------------
 // Reading.
@@ -247,7 +250,7 @@ struct tAAFFileResult
 };
 
 // Reads a chart file as one text: decoded by its byte-order mark (UTF-8, UTF-16), else as
-// UTF-8 (bytes that are not UTF-8 as Latin-1). Files larger than AAFMaxFileSize are refused.
+// UTF-8, a line that is not UTF-8 at all as Latin-1 (DecodeTextBytes). Files larger than AAFMaxFileSize are refused.
 tAAFFileResult LoadAAFText(const QString &fileName, QString &text, qint64 maxSize = AAFMaxFileSize);
 // The same as lines, split at CR, LF and CR LF.
 tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines, qint64 maxSize = AAFMaxFileSize);

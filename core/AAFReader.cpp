@@ -516,6 +516,9 @@ private:
 
     bool Coordinate(tScanner &s, bool isLongitude, QString &display);
     bool Zone(tScanner &s, int &zone);
+    // Texts and marks the file holds but the writer could not write back, changed so that
+    // saving keeps the chart as read; each change is told in the messages.
+    void MendForSaving();
     bool Relocation(tScanner &s);
 };
 
@@ -898,6 +901,38 @@ void tReader::Run(const tLineSource &linesIn)
 
     if (C.ZoneName == u"LMT")
         C.Zone = SignedStr(LMTZone);
+    MendForSaving();
+}
+
+void tReader::MendForSaving()
+{
+    // Local mean time has no daylight saving; the writer could not keep the mark.
+    if (C.Zone == SignedStr(LMTZone) && C.DST != adNone) {
+        C.DST = adNone;
+        R.Messages.append(GetTrans(QStringLiteral("ReadLMTNoDST")));
+    }
+    // "#" starts a record: a text that holds it could not be saved as it stands. The
+    // full-width sign reads the same.
+    QStringList fields;
+    const auto mend = [&fields](QString &text, tAAFField field) {
+        if (!text.contains(u'#'))
+            return;
+        text.replace(u'#', QChar(0xFF03));
+        const QString label = AAFFieldLabel(field);
+        if (!fields.contains(label))
+            fields.append(label);
+    };
+    mend(C.Person, tAAFField::Person);
+    mend(C.Place, tAAFField::Place);
+    mend(C.Country, tAAFField::Country);
+    mend(C.ZoneName, tAAFField::ZoneName);
+    mend(C.Via, tAAFField::Via);
+    for (tAAFRelocation &r : C.Relocations) {
+        mend(r.Place, tAAFField::Place);
+        mend(r.Country, tAAFField::Country);
+    }
+    if (!fields.isEmpty())
+        R.Messages.append(GetTrans(QStringLiteral("ReadNumberSign")) + u' ' + fields.join(QStringLiteral(", ")));
 }
 
 } // namespace

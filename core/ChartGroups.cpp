@@ -21,26 +21,50 @@ QString ExtendString(const QString &text, int n)
 {
     if (n <= 0)
         return QString();
-    return (text + QString(n, u' ')).left(n);
+    // Counted in characters: a character beyond the plane of 16-bit units is one column
+    // and is never cut in two.
+    qsizetype i = 0;
+    int count = 0;
+    while (i < text.size() && count < n) {
+        i += text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        ++count;
+    }
+    return text.left(i) + QString(n - count, u' ');
+}
+
+int CharacterCount(const QString &text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count)
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    return count;
 }
 
 QString ImportedChartName(const QString &text, const QString &fallback)
 {
+    // One pass each, so that a name of millions of characters costs no more than reading it.
     QString name;
+    name.reserve(text.size());
     for (const QChar c : DeleteIllegalChars(text))
         if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
             name += c;
-    name = name.trimmed();
     // A leading dot would hide the file (and "." or ".." name folders).
-    while (name.startsWith(u'.') || name.startsWith(u' '))
-        name.remove(0, 1);
+    qsizetype first = 0;
+    while (first < name.size() && (name.at(first) == u'.' || name.at(first).isSpace()))
+        ++first;
     // Cap by UTF-8 bytes, never cutting a surrogate pair.
-    while (name.toUtf8().size() > ImportedNameMaxBytes) {
-        name.chop(1);
-        if (!name.isEmpty() && name.back().isHighSurrogate())
-            name.chop(1);
+    qsizetype end = first, bytes = 0;
+    while (end < name.size()) {
+        const char16_t u = name.at(end).unicode();
+        const bool pair = QChar::isHighSurrogate(u) && end + 1 < name.size() && name.at(end + 1).isLowSurrogate();
+        const int len = pair ? 4 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        if (bytes + len > ImportedNameMaxBytes)
+            break;
+        bytes += len;
+        end += pair ? 2 : 1;
     }
-    name = name.trimmed();
+    name = name.mid(first, end - first).trimmed();
     return name.isEmpty() ? fallback : name;
 }
 

@@ -13,8 +13,11 @@
 
 // Removes every "<", ">", ":", ";", "?", "/", double quote, "*", backslash and "|".
 QString DeleteIllegalChars(const QString &text);
-// The text followed by n blanks, cut to its first n characters.
+// The text followed by n blanks, cut to its first n characters (characters, not 16-bit
+// units: a surrogate pair is one).
 QString ExtendString(const QString &text, int n);
+// The number of characters of a text in that count.
+int CharacterCount(const QString &text);
 // A file name (without extension) made from imported text: DeleteIllegalChars, no
 // control characters, no leading dots or blanks, at most ImportedNameMaxBytes bytes of
 // UTF-8; `fallback` when nothing is left.

@@ -1,48 +1,214 @@
 #include "GroupTransfer.h"
 
 #include "AAF.h"
+#include "ChartCalc.h"
 #include "ChartGroups.h"
 #include "QCK.h"
 #include "SafeWrite.h"
 #include "TextLines.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringConverter>
 
 namespace {
 
-// Writes one imported chart and records it.
-void WriteImported(tImportReport &report, QSet<QString> &seen, const QString &name, int number,
-                   const QStringList &lines, int line)
+// Reports progress at most every this many charts or lines.
+constexpr int kProgressEvery = 250;
+
+class tImporter
 {
-    const QString file = ImportedChartName(name, QStringLiteral("Chart %1").arg(number)) + QStringLiteral(".aaf");
-    const QString path = report.TargetDir + file;
-    const tAAFFileResult saved = SaveAAFLines(path, lines, false);
-    if (!saved.ok()) {
-        report.Problems.append({line, name, QStringLiteral("qckWriteFailed"), saved.ErrorText});
+public:
+    tImporter(tImportReport &report, const tImportOptions &options) : R(report), O(options) {}
+
+    bool Cancelled() const { return O.Cancel && O.Cancel->load(std::memory_order_relaxed); }
+
+    void Progress(qint64 done, qint64 total)
+    {
+        if (O.Progress && (++Steps % kProgressEvery == 0 || done == total))
+            O.Progress(done, total);
+    }
+
+    // Writes one imported chart under a name no earlier chart of this import took.
+    void Write(const QString &name, int line, const QStringList &lines)
+    {
+        ++Number;
+        const QString base = ImportedChartName(name, QStringLiteral("Chart %1").arg(Number));
+        QString file = base;
+        for (int n = 2; Used.contains(file); ++n)
+            file = base + QStringLiteral(" (%1)").arg(n);
+        const QString path = R.TargetDir + file + QStringLiteral(".aaf");
+        const tAAFFileResult saved = SaveAAFLines(path, lines, false);
+        if (!saved.ok()) {
+            R.Problems.append({line, name, QStringLiteral("qckWriteFailed"), saved.ErrorText});
+            return;
+        }
+        Used.insert(file);
+        if (file != base)
+            R.Changes.append({line, name, QStringLiteral("grpRenamed"), file + QStringLiteral(".aaf")});
+        R.Written.append(path);
+        ++R.Charts;
+    }
+
+    // The lines of a Quick*Chart chart with its stored positions, as the window saves them.
+    QStringList ChartLines(const tAAFChart &c, int line, const QString &name)
+    {
+        QStringList lines{AAFConvertedLine};
+        std::unique_ptr<tPlanetList> bodies;
+        if (O.StorePositions)
+            bodies = Positions(c);
+        if (O.StorePositions && !bodies)
+            R.Changes.append({line, name, QStringLiteral("grpNoPositions"), {}});
+        const tAAFWriteResult w = WriteAAF(lines, c, false, bodies.get(), O.HouseSystem, QCKTextEnv());
+        if (!w.ok()) {
+            R.Problems.append({line, name, w.MessageKey.isEmpty() ? QStringLiteral("qckBadChart") : w.MessageKey, {},
+                               w.Field});
+            return {};
+        }
+        return lines;
+    }
+
+private:
+    tImportReport &R;
+    const tImportOptions &O;
+    QSet<QString> Used;
+    int Number = 0;
+    qint64 Steps = 0;
+
+    std::unique_ptr<tPlanetList> Positions(const tAAFChart &c)
+    {
+        // The calculation reads the texts of the panels, which follow the user's formats.
+        QStringList fixed;
+        if (!WriteAAF(fixed, c, false, nullptr, 0, QCKTextEnv()).ok())
+            return {};
+        tAAFChart shown;
+        if (!ReadAAF(fixed, shown, tDateTextEnv::Current()).ok())
+            return {};
+        tCalcRequest req;
+        req.Space = one;
+        req.One = {shown.Person, shown.Date, shown.Time, shown.Zone, shown.Lon, shown.Lat, false, {}, {}, shown.Kind};
+        req.NoLists = true;
+        req.NoComposite = true;
+        req.HouseSys = O.HouseSystem;
+        req.Sidereal = O.Sidereal;
+        tCalcResult r = CalcChart(req);
+        if (r.Refused || !r.List || !r.AbortKeys.isEmpty())
+            return {};
+        return std::move(r.List);
+    }
+};
+
+// The bytes of a file up to `maxSize`, or the reason they cannot be had.
+bool ReadImportFile(const QString &fileName, QByteArray &bytes, tImportReport &report)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        report.FileRead = false;
+        report.MessageKey = QFileInfo(fileName).isFile() ? QStringLiteral("Err05") : QStringLiteral("File not found");
+        return false;
+    }
+    if (file.size() > AAFMaxImportSize) {
+        report.FileRead = false;
+        report.MessageKey = QStringLiteral("ErrFileTooLarge");
+        return false;
+    }
+    bytes = file.read(AAFMaxImportSize + 1);
+    if (bytes.size() > AAFMaxImportSize || file.error() != QFileDevice::NoError) {
+        report.FileRead = false;
+        report.MessageKey = bytes.size() > AAFMaxImportSize ? QStringLiteral("ErrFileTooLarge") : QStringLiteral("Err05");
+        return false;
+    }
+    return true;
+}
+
+// Calls f(line bytes, line number, end offset) for every line; line ends CR, LF, CR LF.
+// f returns false to stop.
+template <typename F>
+void ForEachByteLine(const QByteArray &bytes, qsizetype from, F &&f)
+{
+    const qsizetype n = bytes.size();
+    qsizetype start = from;
+    int number = 0;
+    while (start < n) {
+        const char *p = bytes.constData() + start;
+        qsizetype end = start;
+        while (end < n && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < n)
+            next += (bytes[next] == '\r' && next + 1 < n && bytes[next + 1] == '\n') ? 2 : 1;
+        if (!f(QByteArray::fromRawData(p, end - start), ++number, next))
+            return;
+        start = next;
+    }
+}
+
+void AddNotes(tImportReport &report, int line, const QString &name, const QList<tQCKNote> &notes)
+{
+    for (const tQCKNote &n : notes)
+        report.Changes.append({line, name, n.MessageKey, n.Detail, n.Field});
+}
+
+void ImportQCK(const QByteArray &bytes, tImporter &im, tImportReport &report)
+{
+    const auto one = [&](const tQCKResult &r, const tAAFChart &chart, const QString &name, int line) {
+        if (!r.ok()) {
+            if (!r.MessageKey.isEmpty())
+                report.Problems.append({line, name, r.MessageKey, r.Detail, r.Field});
+            return;
+        }
+        const QStringList lines = im.ChartLines(chart, line, name);
+        if (lines.isEmpty())
+            return;
+        AddNotes(report, line, name, r.Notes);
+        im.Write(name, line, lines);
+    };
+    const auto enc = QStringConverter::encodingForData(bytes);
+    if (enc && *enc != QStringConverter::Utf8) {
+        // A file in UTF-16 counts its columns in characters.
+        QStringDecoder decoder(*enc);
+        const QString text = decoder.decode(bytes);
+        int number = 0;
+        ForEachLine(text, [&](QStringView line) {
+            if (im.Cancelled()) {
+                report.Cancelled = true;
+                return false;
+            }
+            tAAFChart chart;
+            QString name;
+            const tQCKResult r = ChartFromQCK(line.toString(), chart, name);
+            one(r, chart, name, ++number);
+            im.Progress(line.data() - text.constData(), text.size());
+            return true;
+        });
         return;
     }
-    // A name that comes again replaces its file: one file, counted once.
-    if (!seen.contains(path)) {
-        seen.insert(path);
-        report.Written.append(path);
-        ++report.Charts;
-    }
+    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    ForEachByteLine(bytes, bom, [&](const QByteArray &line, int number, qsizetype end) {
+        if (im.Cancelled()) {
+            report.Cancelled = true;
+            return false;
+        }
+        tAAFChart chart;
+        QString name;
+        const tQCKResult r = ChartFromQCKBytes(line, chart, name);
+        one(r, chart, name, number);
+        im.Progress(end, bytes.size());
+        return true;
+    });
 }
 
 } // namespace
 
-tImportReport ImportCharts(const QString &fileName)
+tImportReport ImportCharts(const QString &fileName, const tImportOptions &options)
 {
     tImportReport report;
-    QString text;
-    const tAAFFileResult loaded = LoadAAFText(fileName, text, AAFMaxImportSize);
-    if (!loaded.ok()) {
-        report.FileRead = false;
-        report.MessageKey = loaded.MessageKey;
+    const bool chartFile = fileName.endsWith(QStringLiteral(".aaf"));
+    QByteArray bytes;
+    if (!ReadImportFile(fileName, bytes, report))
         return report;
-    }
     const QFileInfo info(fileName);
     report.TargetDir = info.absolutePath() + u'/' + info.fileName().chopped(qMin<qsizetype>(4, info.fileName().size()))
                        + u'/';
@@ -51,28 +217,25 @@ tImportReport ImportCharts(const QString &fileName)
         report.MessageKey = QStringLiteral("qckWriteFailed");
         return report;
     }
-    QSet<QString> seen;
-    int number = 0;
-    if (fileName.endsWith(QStringLiteral(".aaf"))) {
-        for (const tChartBlock &block : SplitChartBlocks(text))
-            WriteImported(report, seen, block.Name, ++number, {block.Text}, -1);
-        SyncFileSystemOf(report.TargetDir);
-        return report;
-    }
-    int lineNo = 0;
-    ForEachLine(text, [&](QStringView qckLine) {
-        ++lineNo;
-        QStringList chart;
-        QString name;
-        const tQCKResult r = ConvertFromQCK(qckLine.toString(), chart, name);
-        if (!r.ok()) {
-            if (!r.MessageKey.isEmpty())
-                report.Problems.append({lineNo, name, r.MessageKey, r.Detail});
-            return true;
+    // An import cut off by a kill leaves its temporary files; this one clears them away.
+    RemoveStaleTempFiles(report.TargetDir);
+    tImporter im(report, options);
+    if (chartFile) {
+        const QString text = AAFTextFromBytes(bytes);
+        bytes = QByteArray();
+        const QList<tChartBlock> blocks = SplitChartBlocks(text);
+        int line = 0;
+        for (const tChartBlock &block : blocks) {
+            if (im.Cancelled()) {
+                report.Cancelled = true;
+                break;
+            }
+            im.Write(block.Name, -1, {block.Text});
+            im.Progress(++line, blocks.size());
         }
-        WriteImported(report, seen, name, ++number, chart, lineNo);
-        return true;
-    });
+    } else {
+        ImportQCK(bytes, im, report);
+    }
     // The charts are written without a wait each; one wait for all of them.
     SyncFileSystemOf(report.TargetDir);
     return report;
@@ -112,9 +275,11 @@ tExportReport ExportGroup(const QStringList &entries, const QString &dataDir, bo
         QString line;
         const tQCKResult r = ConvertToQCK(chart, line);
         if (!r.ok()) {
-            report.Problems.append({-1, entry, r.MessageKey, r.Detail});
+            report.Problems.append({-1, entry, r.MessageKey, r.Detail, r.Field});
             continue;
         }
+        for (const tQCKNote &n : r.Notes)
+            ++report.Losses[n.MessageKey];
         report.Lines.append(line);
         ++report.Charts;
     }

@@ -5,6 +5,9 @@
 #include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
+#include "TextDecode.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdlib>
@@ -34,6 +37,13 @@ constexpr double GregorianStartNoon = 2299161.0;
 bool BeforeReform(int y, int m, int d)
 {
     return y < 1582 || (y == 1582 && (m < 10 || (m == 10 && d < 15)));
+}
+
+tQCKResult RefusedField(tAAFField field)
+{
+    tQCKResult r = Refused(QStringLiteral("qckBadChart"));
+    r.Field = field;
+    return r;
 }
 
 QString Pad(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
@@ -101,7 +111,7 @@ tQCKResult QCKLineOf(const tAAFReadResult &read, const tAAFChart &c, QString &qc
 {
     const tDateTextEnv &env = ConversionEnv();
     if (!read.ok())
-        return Refused(QStringLiteral("qckBadChart"), AAFFieldName(read.Field));
+        return RefusedField(read.Field);
 
     // Name, with the first name after a comma.
     const qsizetype comma = c.Person.indexOf(u',');
@@ -113,12 +123,12 @@ tQCKResult QCKLineOf(const tAAFReadResult &read, const tAAFChart &c, QString &qc
     int y = 0, m = 0, d = 0;
     bool greg = false, jul = false;
     if (!DateFromString(c.Date, y, m, d, greg, jul, env))
-        return Refused(QStringLiteral("qckBadChart"), AAFFieldName(tAAFField::Date));
+        return RefusedField(tAAFField::Date);
     const bool julian = jul || (!greg && BeforeReform(y, m, d));
     const double jd = SweJulDay(y, m, d, 12.0, julian ? JulianCal : GregorianCal);
     double hour = 0;
     if (!SweRevJul(jd, jd >= GregorianStartNoon ? GregorianCal : JulianCal, y, m, d, hour))
-        return Refused(QStringLiteral("qckBadChart"), AAFFieldName(tAAFField::Date));
+        return RefusedField(tAAFField::Date);
     // Four columns hold the year: 0000 to 9999, and -001 to -999 for the years BC.
     if (y < -999 || y > 9999)
         return Refused(QStringLiteral("qckYearRange"), QString::number(y));
@@ -127,7 +137,7 @@ tQCKResult QCKLineOf(const tAAFReadResult &read, const tAAFChart &c, QString &qc
     // Time; an unknown time is noon.
     int h = 12, mi = 0, s = 0;
     if (!c.Time.trimmed().isEmpty() && !TimeFromString(c.Time, h, mi, s, env))
-        return Refused(QStringLiteral("qckBadChart"), AAFFieldName(tAAFField::Time));
+        return RefusedField(tAAFField::Time);
     const QString ampm = h >= 12 ? QStringLiteral("PM") : QStringLiteral("AM");
     const int h12 = h > 12 ? h - 12 : h;
 
@@ -136,9 +146,9 @@ tQCKResult QCKLineOf(const tAAFReadResult &read, const tAAFChart &c, QString &qc
     const tDirCode lonDir = DegFromString(c.Lon, lonDeg, lonMin, lonSec, true);
     const tDirCode latDir = DegFromString(c.Lat, latDeg, latMin, latSec, false);
     if (lonDir == DirInvalid)
-        return Refused(QStringLiteral("qckBadChart"), AAFFieldName(tAAFField::Longitude));
+        return RefusedField(tAAFField::Longitude);
     if (latDir == DirInvalid)
-        return Refused(QStringLiteral("qckBadChart"), AAFFieldName(tAAFField::Latitude));
+        return RefusedField(tAAFField::Latitude);
 
     // Zone: the offset in force (daylight saving included), east negative. Local mean
     // time is the offset of the longitude.
@@ -153,24 +163,61 @@ tQCKResult QCKLineOf(const tAAFReadResult &read, const tAAFChart &c, QString &qc
     } else if (zoneOk) {
         offset = (zone / 100) * 60 + zone % 100;
     } else {
-        return Refused(QStringLiteral("qckBadChart"), AAFFieldName(tAAFField::Zone));
+        return RefusedField(tAAFField::Zone);
     }
     if (std::abs(offset) >= 100 * 60)
-        return Refused(QStringLiteral("qckBadChart"), AAFFieldName(tAAFField::Zone));
+        return RefusedField(tAAFField::Zone);
     const QString zoneText = QString(offset >= 0 ? u'-' : u'+') + Pad(std::abs(offset) / 60, 2) + u':'
                              + Pad(std::abs(offset) % 60, 2);
 
     const QString place = c.Country.isEmpty() ? c.Place : c.Place + u',' + c.Country;
+
+    // What the line cannot hold: named, so that the export can say what it left out.
+    tQCKResult result;
+    const auto lost = [&result](const char *key) { result.Notes.append({QString::fromLatin1(key)}); };
+    if (c.Kind != akEvent)
+        lost("qckLostKind");
+    if (c.DST != adNone)
+        lost("qckLostDST");
+    if (c.Time.trimmed().isEmpty())
+        lost("qckLostTime");
+    // A zone name cut to "LMT" would be read as local mean time: a fixed zone leaves it out.
+    if (zone != LMTZone && ExtendString(zoneName, 3).compare(u"LMT", Qt::CaseInsensitive) == 0
+        && zoneName.compare(u"LMT", Qt::CaseInsensitive) != 0) {
+        zoneName.clear();
+        lost("qckLostZoneName");
+    } else if (CharacterCount(zoneName) > 3) {
+        lost("qckLostZoneName");
+    }
+    if (CharacterCount(name) > 23)
+        lost("qckLostName");
+    if (CharacterCount(place) > 25)
+        lost("qckLostPlace");
+    bool comment = !c.WholeComment.isEmpty();
+    for (const QString &line : c.Comment)
+        comment = comment || !line.trimmed().isEmpty();
+    if (comment)
+        lost("qckLostComment");
+    if (c.Source != 0)
+        lost("qckLostSource");
+    if (!c.Via.trimmed().isEmpty())
+        lost("qckLostVia");
+    if (!c.Relocations.isEmpty())
+        lost("qckLostReloc");
+    if (!c.Events.isEmpty())
+        lost("qckLostEvents");
 
     qckLine = ExtendString(name, 23) + QString(MonthAbbrev[size_t(m - 1)]) + u' ' + Pad(d, 2) + QStringLiteral(", ") + year
               + Pad(h12, 2) + u':' + Pad(mi, 2) + u':' + Pad(s, 2) + u' ' + ampm + u' ' + ExtendString(zoneName, 3)
               + zoneText + CoordinateColumn(lonDeg, lonMin, lonSec, 3, lonDir == DirWest ? u'W' : u'E') + u'"'
               + CoordinateColumn(latDeg, latMin, latSec, 2, latDir == DirSouth ? u'S' : u'N') + u'"'
               + ExtendString(place, 25) + u' ';
-    return {};
+    return result;
 }
 
 } // namespace
+
+const tDateTextEnv &QCKTextEnv() { return ConversionEnv(); }
 
 tQCKResult ConvertToQCK(const QStringList &lines, qsizetype a93Index, QString &qckLine)
 {
@@ -187,109 +234,352 @@ tQCKResult ConvertToQCK(QStringView chartText, QString &qckLine)
     return QCKLineOf(read, c, qckLine);
 }
 
-tQCKResult ConvertFromQCK(const QString &line, QStringList &chartLines, QString &name)
+namespace {
+
+// The columns of one line, each decoded on its own. Cols counted from 0 here.
+struct tQCKColumns
 {
-    QString t = line;
+    qsizetype Length = 0; // characters (or bytes) of the line
+    QString Name, Month, Day, Year, Time, AmPm, ZoneName, Zone, Lon, Lat, Place;
+    bool NameCut = false, PlaceCut = false;           // a character cut short was left out
+    bool NameBroken = false, PlaceBroken = false;     // a broken sequence shows as U+FFFD
+};
+
+constexpr qsizetype kQuoteAfterLon = 65;
+constexpr qsizetype kZoneSign = 50;
+constexpr qsizetype kPlaceStart = 75;
+constexpr qsizetype kPlaceWidth = 25;
+
+// A line as a row of units: code points, or bytes of a line padded in bytes.
+template <typename Units>
+bool LooksLikeQCK(const Units &u)
+{
+    if (u.size() <= kQuoteAfterLon)
+        return false;
+    for (qsizetype i = 23; i < 26; ++i) {
+        const uint c = uint(u[i]);
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    const auto sign = uint(u[kZoneSign]);
+    return uint(u[kQuoteAfterLon]) == '"' && (sign == '+' || sign == '-');
+}
+
+QString CodePoints(const QList<uint> &u, qsizetype from, qsizetype count)
+{
+    if (from >= u.size())
+        return QString();
+    count = std::min(count, u.size() - from);
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(u.constData() + from), count);
+}
+
+tQCKColumns SplitCodePoints(const QList<uint> &u)
+{
+    tQCKColumns c;
+    c.Length = u.size();
+    c.Name = CodePoints(u, 0, 23);
+    c.Month = CodePoints(u, 23, 3);
+    c.Day = CodePoints(u, 27, 2);
+    c.Year = CodePoints(u, 31, 4);
+    c.Time = CodePoints(u, 35, 8);
+    c.AmPm = CodePoints(u, 44, 2);
+    c.ZoneName = CodePoints(u, 46, 4);
+    c.Zone = CodePoints(u, 50, 6);
+    c.Lon = CodePoints(u, 56, 9);
+    c.Lat = CodePoints(u, 66, 8);
+    c.Place = CodePoints(u, kPlaceStart, kPlaceWidth);
+    return c;
+}
+
+QString ByteColumn(QByteArrayView b, qsizetype from, qsizetype count, bool *cut = nullptr, bool *broken = nullptr)
+{
+    if (from >= b.size())
+        return QString();
+    tDecodeInfo info;
+    const QString text = DecodeLineBytes(b.sliced(from, std::min(count, b.size() - from)), true, &info);
+    if (cut)
+        *cut = info.CutDropped;
+    if (broken)
+        *broken = info.Repaired;
+    return text;
+}
+
+tQCKColumns SplitBytes(QByteArrayView b)
+{
+    tQCKColumns c;
+    c.Length = b.size();
+    c.Name = ByteColumn(b, 0, 23, &c.NameCut, &c.NameBroken);
+    c.Month = ByteColumn(b, 23, 3);
+    c.Day = ByteColumn(b, 27, 2);
+    c.Year = ByteColumn(b, 31, 4);
+    c.Time = ByteColumn(b, 35, 8);
+    c.AmPm = ByteColumn(b, 44, 2);
+    c.ZoneName = ByteColumn(b, 46, 4);
+    c.Zone = ByteColumn(b, 50, 6);
+    c.Lon = ByteColumn(b, 56, 9);
+    c.Lat = ByteColumn(b, 66, 8);
+    c.Place = ByteColumn(b, kPlaceStart, kPlaceWidth, &c.PlaceCut, &c.PlaceBroken);
+    return c;
+}
+
+template <typename Text, typename Needle>
+void RemoveMarks(Text &t, const Needle &mark, const Needle &format)
+{
+    const qsizetype m = t.indexOf(mark);
+    if (m >= 0)
+        t.remove(m, 3);
+    const qsizetype f = t.indexOf(format);
+    if (f >= 0)
+        t.remove(f, 14);
+}
+
+bool OnlyBlanks(QByteArrayView b)
+{
+    for (const char c : b)
+        if (c != ' ' && c != '\t')
+            return false;
+    return true;
+}
+
+// The columns of a line read from a file. Other programs pad the columns either in
+// characters or in bytes of UTF-8; each line is taken in the form its fixed characters
+// (month, zone sign, the quote after the longitude) stand in.
+tQCKColumns ColumnsOfBytes(QByteArray b)
+{
+    while (b.endsWith('\r') || b.endsWith('\n'))
+        b.chop(1);
+    RemoveMarks(b, QByteArray("=\"'"), QByteArray("%02d:%02d:%02d"));
+    if (IsAscii(b))
+        return SplitBytes(b);
+    const QList<uint> chars = DecodeLineBytes(b).toUcs4();
+    const bool byBytes = LooksLikeQCK(b), byChars = LooksLikeQCK(chars);
+    if (byBytes && byChars) {
+        // Up to the place both agree; a place longer than its 25 bytes but not than its
+        // 25 characters was padded in characters.
+        QByteArrayView rest = QByteArrayView(b).sliced(std::min<qsizetype>(kPlaceStart, b.size()));
+        while (!rest.isEmpty() && rest.back() == ' ')
+            rest.chop(1);
+        const qsizetype restChars = DecodeLineBytes(rest).toUcs4().size();
+        return rest.size() > kPlaceWidth && restChars <= kPlaceWidth ? SplitCodePoints(chars) : SplitBytes(b);
+    }
+    return byBytes ? SplitBytes(b) : SplitCodePoints(chars);
+}
+
+tQCKColumns ColumnsOfText(QString t)
+{
     while (t.endsWith(u'\r') || t.endsWith(u'\n'))
         t.chop(1);
-    // Marks that some writers leave in their lines.
-    const qsizetype mark = t.indexOf(QStringLiteral("=\"'"));
-    if (mark >= 0)
-        t.remove(mark, 3);
-    const qsizetype fmt = t.indexOf(QStringLiteral("%02d:%02d:%02d"));
-    if (fmt >= 0)
-        t.remove(fmt, 14);
-    if (t.trimmed().isEmpty())
-        return Refused(QString());
-    if (t.size() < QCKMinLineLength)
+    RemoveMarks(t, QStringLiteral("=\"'"), QStringLiteral("%02d:%02d:%02d"));
+    return SplitCodePoints(t.toUcs4());
+}
+
+// The number sign starts a record in a chart file: inside a text it becomes the
+// full-width sign, which reads the same.
+constexpr char16_t kNumberSignStandIn = u'\uFF03';
+
+bool ReplaceNumberSign(QString &text)
+{
+    if (!text.contains(u'#'))
+        return false;
+    text.replace(u'#', QChar(kNumberSignStandIn));
+    return true;
+}
+
+// Commas between the parts of a place ("Seattle, WA") become " - ": a chart file's place
+// field holds no comma.
+QString PlaceWithoutCommas(const QString &place)
+{
+    QStringList parts = place.split(u',');
+    for (QString &p : parts)
+        p = p.trimmed();
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" - "));
+}
+
+tQCKResult ChartFromColumns(const tQCKColumns &t, tAAFChart &c, QString &name)
+{
+    if (t.Length < QCKMinLineLength)
         return Refused(QStringLiteral("qckShortLine"));
 
-    name = t.left(23).trimmed();
+    tQCKResult result;
+    const auto note = [&result](const char *key, tAAFField field, const QString &detail = {}) {
+        result.Notes.append({QString::fromLatin1(key), field, detail});
+    };
+    name = t.Name.trimmed();
 
     // Date.
     int month = 0;
-    const QString monthText = t.mid(23, 3).toUpper();
+    const QString monthText = t.Month.toUpper();
     for (int i = 0; i < 12; ++i)
         if (monthText == MonthAbbrev[size_t(i)])
             month = i + 1;
     if (month == 0)
-        return Refused(QStringLiteral("qckBadDate"), t.mid(23, 3));
+        return Refused(QStringLiteral("qckBadDate"), t.Month);
     int day = 0, year = 0;
-    if (!ReadNumber(t.mid(27, 2), 2, day))
-        return Refused(QStringLiteral("qckBadDate"), t.mid(27, 2));
-    const QString yearText = t.mid(31, 4).trimmed();
+    if (!ReadNumber(t.Day, 2, day))
+        return Refused(QStringLiteral("qckBadDate"), t.Day);
+    const QString yearText = t.Year.trimmed();
     const bool bc = yearText.startsWith(u'-');
     if (!ReadNumber(bc ? yearText.mid(1) : yearText, 4, year))
-        return Refused(QStringLiteral("qckBadDate"), t.mid(31, 4));
+        return Refused(QStringLiteral("qckBadDate"), t.Year);
     if (bc)
         year = -year;
+    const QString dateText = t.Month + u' ' + t.Day + QStringLiteral(", ") + t.Year;
     if (day < 1 || day > DaysOfMonth(year, month, day))
-        return Refused(QStringLiteral("qckBadDate"), t.mid(23, 12));
+        return Refused(QStringLiteral("qckBadDate"), dateText);
 
     // Time: hh:mm[:ss], 12-hour with AM/PM or 24-hour without.
-    const QStringList parts = t.mid(35, 8).trimmed().split(u':');
+    const QStringList parts = t.Time.trimmed().split(u':');
     int h = 0, mi = 0, s = 0;
     if (parts.size() < 2 || parts.size() > 3 || !ReadNumber(parts.at(0), 2, h) || !ReadNumber(parts.at(1), 2, mi)
         || (parts.size() == 3 && !ReadNumber(parts.at(2), 2, s)))
-        return Refused(QStringLiteral("qckBadTime"), t.mid(35, 8));
-    const QString ampm = t.mid(44, 2).toUpper();
+        return Refused(QStringLiteral("qckBadTime"), t.Time);
+    const QString ampm = t.AmPm.toUpper();
     if (ampm == u"AM" || ampm == u"PM") {
         if (h > 12)
-            return Refused(QStringLiteral("qckBadTime"), t.mid(35, 11));
+            return Refused(QStringLiteral("qckBadTime"), t.Time + u' ' + t.AmPm);
         if (ampm == u"PM" && h < 12)
             h += 12;
         else if (ampm == u"AM" && h == 12)
             h = 0; // 12 AM is midnight
     }
     if (h > 23 || mi > 59 || s > 59)
-        return Refused(QStringLiteral("qckBadTime"), t.mid(35, 11));
+        return Refused(QStringLiteral("qckBadTime"), t.Time + u' ' + t.AmPm);
 
     // Zone: "-" east, "+" west.
-    const QString zoneName = t.mid(46, 4).trimmed();
-    const QString z = t.mid(50, 6);
+    QString zoneName = t.ZoneName.trimmed();
+    const QString &z = t.Zone;
     int zh = 0, zm = 0;
     if (z.size() != 6 || (z.at(0) != u'-' && z.at(0) != u'+') || z.mid(1, 2).trimmed().size() != 2
         || !ReadNumber(z.mid(1, 2), 2, zh) || z.mid(4, 2).trimmed().size() != 2 || !ReadNumber(z.mid(4, 2), 2, zm)
         || zh > 18 || zm > 59)
         return Refused(QStringLiteral("qckBadZone"), z);
     const int zoneValue = (z.at(0) == u'-' ? 1 : -1) * (zh * 100 + zm);
+    const int zoneEastMinutes = (z.at(0) == u'-' ? 1 : -1) * (zh * 60 + zm);
 
     // Coordinates.
     int lonDeg = 0, lonMin = 0, lonSec = 0, latDeg = 0, latMin = 0, latSec = 0;
     tDirCode lonDir = DirInvalid, latDir = DirInvalid;
-    if (!ReadCoordinate(t.mid(56, 9), 3, 180, u'E', u'W', lonDeg, lonMin, lonSec, lonDir, DirEast, DirWest))
-        return Refused(QStringLiteral("qckBadCoordinate"), t.mid(56, 9));
-    if (!ReadCoordinate(t.mid(66, 8), 2, 90, u'N', u'S', latDeg, latMin, latSec, latDir, DirNorth, DirSouth))
-        return Refused(QStringLiteral("qckBadCoordinate"), t.mid(66, 8));
+    if (!ReadCoordinate(t.Lon, 3, 180, u'E', u'W', lonDeg, lonMin, lonSec, lonDir, DirEast, DirWest))
+        return Refused(QStringLiteral("qckBadCoordinate"), t.Lon);
+    if (!ReadCoordinate(t.Lat, 2, 90, u'N', u'S', latDeg, latMin, latSec, latDir, DirNorth, DirSouth))
+        return Refused(QStringLiteral("qckBadCoordinate"), t.Lat);
 
-    const QString placeText = t.mid(75, 25).trimmed();
-    const qsizetype comma = placeText.indexOf(u',');
+    // The place column holds place and country; the country is the last part, so
+    // "Seattle, WA, USA" keeps "Seattle - WA" as its place.
+    const QString placeText = t.Place.trimmed();
+    const qsizetype comma = placeText.lastIndexOf(u',');
+    QString place = comma < 0 ? placeText : placeText.left(comma).trimmed();
+    QString country = comma < 0 ? QString() : placeText.mid(comma + 1).trimmed();
+    if (place.contains(u',')) {
+        const QString joined = PlaceWithoutCommas(place);
+        note("qckPlaceCommas", tAAFField::Place, joined);
+        place = joined;
+    }
+    // The person text holds one comma, between name and first name.
+    QString person = name;
+    const qsizetype firstComma = person.indexOf(u',');
+    if (firstComma >= 0 && person.indexOf(u',', firstComma + 1) >= 0) {
+        QString rest = person.mid(firstComma + 1);
+        rest.replace(u',', u' ');
+        person = person.left(firstComma + 1) + rest.simplified();
+        note("qckNameCommas", tAAFField::Person, person);
+    }
+    if (ReplaceNumberSign(person))
+        note("qckNumberSign", tAAFField::Person, person);
+    if (ReplaceNumberSign(place))
+        note("qckNumberSign", tAAFField::Place, place);
+    if (ReplaceNumberSign(country))
+        note("qckNumberSign", tAAFField::Country, country);
+    if (ReplaceNumberSign(zoneName))
+        note("qckNumberSign", tAAFField::ZoneName, zoneName);
+    if (zoneName.contains(u',')) {
+        zoneName.replace(u',', u' ');
+        note("qckZoneNameComma", tAAFField::ZoneName, zoneName);
+    }
+    if (t.NameCut)
+        note("qckCutChar", tAAFField::Person);
+    if (t.NameBroken)
+        note("qckBrokenChar", tAAFField::Person);
+    if (t.PlaceCut)
+        note("qckCutChar", tAAFField::Place);
+    if (t.PlaceBroken)
+        note("qckBrokenChar", tAAFField::Place);
+
+    // Local mean time is the zone named "LMT" whose offset is that of the longitude (to
+    // the minute the column holds); another offset under that name is a fixed zone.
+    const double lon = (lonDeg + lonMin / 60.0 + lonSec / 3600.0) * (lonDir == DirWest ? -1 : 1);
+    const bool namedLMT = zoneName.compare(u"LMT", Qt::CaseInsensitive) == 0;
+    const bool lmt = namedLMT && std::abs(zoneEastMinutes - lon * 4.0) <= 1.0;
 
     const tDateTextEnv &env = ConversionEnv();
-    tAAFChart c;
-    c.Person = name;
+    c = tAAFChart();
+    c.Person = person;
     c.Kind = akEvent;
     c.Date = StringFromDate(year, month, day, false, false, false, false, env);
     if (c.Date.isEmpty())
-        return Refused(QStringLiteral("qckBadDate"), t.mid(23, 12));
+        return Refused(QStringLiteral("qckBadDate"), dateText);
     c.Time = StringFromTime(h, mi, s, env);
-    if (zoneName.compare(u"LMT", Qt::CaseInsensitive) == 0) {
+    if (lmt) {
         c.Zone = QStringLiteral("L");
         c.ZoneName = QStringLiteral("LMT");
     } else {
         c.Zone = TZToStr(zoneValue);
-        c.ZoneName = zoneName;
+        // A chart file takes the name "LMT" for local mean time: a fixed offset keeps none.
+        if (namedLMT)
+            note("qckNotLMT", tAAFField::ZoneName, z);
+        else
+            c.ZoneName = zoneName;
     }
     c.Lon = StringFromDeg(lonDeg, lonMin, lonSec, lonDir);
     c.Lat = StringFromDeg(latDeg, latMin, latSec, latDir);
-    c.Place = (comma < 0 ? placeText : placeText.left(comma)).trimmed();
-    c.Country = comma < 0 ? QString() : placeText.mid(comma + 1).trimmed();
+    c.Place = place;
+    c.Country = country;
+    return result;
+}
 
+tQCKResult LinesOfChart(tQCKResult r, const tAAFChart &c, QStringList &chartLines)
+{
+    if (!r.ok())
+        return r;
     QStringList out;
-    const tAAFWriteResult written = WriteAAF(out, c, false, nullptr, 0, env);
-    if (!written.ok())
-        return Refused(written.MessageKey.isEmpty() ? QStringLiteral("qckBadChart") : written.MessageKey,
-                       AAFFieldName(written.Field));
+    const tAAFWriteResult written = WriteAAF(out, c, false, nullptr, 0, ConversionEnv());
+    if (!written.ok()) {
+        tQCKResult refused = Refused(written.MessageKey.isEmpty() ? QStringLiteral("qckBadChart") : written.MessageKey);
+        refused.Field = written.Field;
+        return refused;
+    }
     chartLines = QStringList{AAFConvertedLine} + out;
-    return {};
+    return r;
+}
+
+} // namespace
+
+tQCKResult ChartFromQCKBytes(const QByteArray &line, tAAFChart &chart, QString &name)
+{
+    QByteArrayView b = line;
+    while (b.endsWith('\r') || b.endsWith('\n'))
+        b.chop(1);
+    if (OnlyBlanks(b))
+        return Refused(QString());
+    return ChartFromColumns(ColumnsOfBytes(line), chart, name);
+}
+
+tQCKResult ChartFromQCK(const QString &line, tAAFChart &chart, QString &name)
+{
+    if (line.trimmed().isEmpty())
+        return Refused(QString());
+    return ChartFromColumns(ColumnsOfText(line), chart, name);
+}
+
+tQCKResult ConvertFromQCK(const QString &line, QStringList &chartLines, QString &name)
+{
+    tAAFChart c;
+    return LinesOfChart(ChartFromQCK(line, c, name), c, chartLines);
+}
+
+tQCKResult ConvertFromQCKBytes(const QByteArray &line, QStringList &chartLines, QString &name)
+{
+    tAAFChart c;
+    return LinesOfChart(ChartFromQCKBytes(line, c, name), c, chartLines);
 }

@@ -18,6 +18,10 @@
 // Both directions go through the chart reader and writer, so a line becomes a chart file
 // only when every field reads completely; nothing is half-converted.
 
+#include "AAF.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,21 +29,43 @@ inline constexpr int QCKLineLength = 101;
 // A line must reach the end of the latitude column.
 inline constexpr int QCKMinLineLength = 74;
 
+// Something the reading changed so that the chart fits a chart file, or a flaw of the
+// line that was mended; the chart is read all the same.
+struct tQCKNote
+{
+    QString MessageKey;
+    tAAFField Field = tAAFField::None; // the field concerned
+    QString Detail;                    // the text as the chart now holds it, if any
+};
+
 struct tQCKResult
 {
     bool Ok = true;
-    // Language key of the reason a chart or line was refused; Detail names the field.
+    // Language key of the reason a chart or line was refused; Detail quotes the column or
+    // value concerned, Field names the field of the chart when the reason lies there.
     QString MessageKey;
     QString Detail;
+    tAAFField Field = tAAFField::None;
+    QList<tQCKNote> Notes; // of a line that was read
     bool ok() const { return Ok; }
 };
+
+// The fixed text formats the conversion builds chart texts in (dates, times, degrees),
+// whatever the user's settings are.
+const tDateTextEnv &QCKTextEnv();
 
 // The chart whose "#A93:" line is lines[a93Index] as one QCK line.
 tQCKResult ConvertToQCK(const QStringList &lines, qsizetype a93Index, QString &qckLine);
 // The same for a file's text from the start of its "#A93:" line on.
 tQCKResult ConvertToQCK(QStringView chartText, QString &qckLine);
 
-// One QCK line as the lines of a chart file (first line the conversion comment, kind
-// "e"); name is the name column as the line gives it. A line with nothing but blanks is
-// refused with an empty MessageKey (nothing to report).
+// One QCK line as a chart (kind "e"); name is the name column as the line gives it. A
+// line with nothing but blanks is refused with an empty MessageKey (nothing to report).
+// The place column's last comma parts place and country. The bytes form takes a line as
+// read from a file: columns padded in bytes of UTF-8 or in characters, as each line shows.
+tQCKResult ChartFromQCK(const QString &line, tAAFChart &chart, QString &name);
+tQCKResult ChartFromQCKBytes(const QByteArray &line, tAAFChart &chart, QString &name);
+// The same as the lines of a chart file (first line the conversion comment), without
+// stored positions.
 tQCKResult ConvertFromQCK(const QString &line, QStringList &chartLines, QString &name);
+tQCKResult ConvertFromQCKBytes(const QByteArray &line, QStringList &chartLines, QString &name);

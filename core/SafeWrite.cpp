@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <atomic>
@@ -10,6 +12,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 bool SafeWriteFile(const QString &fileName, const QByteArray &data, QString *errorText)
@@ -61,4 +64,26 @@ void SyncFileSystemOf(const QString &path)
     }
     ::syncfs(fd);
     ::close(fd);
+}
+
+void RemoveStaleTempFiles(const QString &folder)
+{
+    static const QRegularExpression pattern(QStringLiteral("^.+\\.aaf\\.(\\d{1,10})-\\d{1,20}\\.tmp$"));
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("*.aaf.*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    const qint64 own = QCoreApplication::applicationPid();
+    for (const QString &name : names) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (!m.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 pid = m.captured(1).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid > 0x7FFFFFFF)
+            continue;
+        // A process of this number that still runs may be writing it; this process's own
+        // files are removed by the write that made them.
+        if (pid == own || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        QFile::remove(dir.filePath(name));
+    }
 }

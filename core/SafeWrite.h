@@ -17,3 +17,8 @@ bool SafeWriteFile(const QString &fileName, const QByteArray &data, QString *err
 bool SafeWriteFileUnsynced(const QString &fileName, const QByteArray &data, QString *errorText = nullptr);
 // Returns when everything written to the file system that holds `path` is on the disk.
 void SyncFileSystemOf(const QString &path);
+
+// Removes the temporary files that SafeWriteFileUnsynced left in a folder when its
+// process was killed while writing chart files ("<name>.aaf.<pid>-<n>.tmp" of a process that no longer
+// runs). Files of a process that still runs are left alone.
+void RemoveStaleTempFiles(const QString &folder);

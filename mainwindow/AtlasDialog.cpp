@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "places/PlaceKey.h"
 #include "places/PlaceRecord.h"
+#include "places/PlaceResultLines.h"
 #include "places/RegionList.h"
 #include "RuleKey.h"
 #include "tz/TimeZoneRules.h"
@@ -166,14 +167,9 @@ void TAtlasDialog::atlas_Search()
                       + GetTrans(QStringLiteral("aNotFound")));
         return;
     }
-    const bool isUS = IsUSCountry(cc);
     const QStringList &regions = NoRegions ? QStringList() : RegionList;
-    QStringList lines;
-    lines.reserve(found.FullNames.size());
-    for (const QString &full : found.FullNames)
-        lines.append(PlaceDisplayLine(full, isUS, regions));
     PlacesList = found.FullNames;
-    ui->lb_places->addItems(lines);
+    ui->lb_places->addItems(PlaceResultLines(found.Hits, IsUSCountry(cc), regions, cc));
     if (found.Skipped > 0)
         SimpleMessage(GetTrans(QStringLiteral("aMsgBadPlaces")) + QLatin1Char(' ') + QString::number(found.Skipped));
 }

@@ -8,10 +8,14 @@
 #include "Messages.h"
 #include "AAF.h"
 
+#include "Ephemeris.h"
 #include "TextWidthBound.h"
 
 #include <QApplication>
 #include <QCollator>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QThread>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -94,12 +98,48 @@ QString ProblemLines(const QList<tTransferProblem> &problems, int limit)
         QString where = p.Line > 0 ? GetTrans(QStringLiteral("grpLine")) + u' ' + QString::number(p.Line) : p.Entry;
         if (p.Line > 0 && !p.Entry.isEmpty())
             where += QStringLiteral(" (") + p.Entry + u')';
-        QString text = where + QStringLiteral(": ") + AAFMessageText(p.MessageKey);
+        QString text = where + QStringLiteral(": ");
+        if (p.Field != tAAFField::None)
+            text += AAFFieldLabel(p.Field) + QStringLiteral(": ");
+        text += AAFMessageText(p.MessageKey);
         if (!p.Detail.isEmpty())
             text += QStringLiteral(" [") + p.Detail + u']';
         lines.append(text);
     }
     return lines.join(u'\n');
+}
+
+QString ImportMessage(const tImportReport &r)
+{
+    QString text;
+    if (r.Cancelled)
+        text = GetTrans(QStringLiteral("grpCancelled")) + QStringLiteral("\n\n");
+    text += QString::number(r.Charts) + u' '
+            + GetTrans(r.Charts == 1 ? QStringLiteral("ImportSaved1") : QStringLiteral("ImportsSaved"));
+    if (!r.Problems.isEmpty())
+        text += QStringLiteral("\n\n") + GetTrans(QStringLiteral("grpSkipped")) + u'\n' + ProblemLines(r.Problems);
+    if (!r.Changes.isEmpty())
+        text += QStringLiteral("\n\n") + GetTrans(QStringLiteral("grpChanged")) + u'\n' + ProblemLines(r.Changes);
+    return text;
+}
+
+QString ExportMessage(const QString &fileName, const tExportReport &r)
+{
+    QString text = QFileInfo(fileName).fileName() + u' ' + GetTrans(QStringLiteral("saved"));
+    if (!r.Problems.isEmpty())
+        text += QStringLiteral("\n\n") + GetTrans(QStringLiteral("grpSkipped")) + u'\n' + ProblemLines(r.Problems);
+    if (!r.Losses.isEmpty()) {
+        static const char *const order[] = {"qckLostKind",  "qckLostDST",     "qckLostTime",   "qckLostZoneName",
+                                            "qckLostName",  "qckLostPlace",   "qckLostComment", "qckLostSource",
+                                            "qckLostVia",   "qckLostReloc",   "qckLostEvents"};
+        text += QStringLiteral("\n\n") + GetTrans(QStringLiteral("qckLostHeader"));
+        for (const char *key : order) {
+            const int n = r.Losses.value(QLatin1String(key));
+            if (n > 0)
+                text += QStringLiteral("\n") + GetTrans(QLatin1String(key)) + QStringLiteral(": ") + QString::number(n);
+        }
+    }
+    return text;
 }
 
 TGroupDialog::TGroupDialog(QWidget *parent) : QDialog(parent), ui(new Ui::TGroupDialog)
@@ -149,7 +189,7 @@ void TGroupDialog::FormShow() { ReadDir(RootDir); }
 
 void TGroupDialog::FormHide()
 {
-    ++*FListingNumber; // a listing still running is no longer wanted
+    FListed = ++*FListingNumber; // a listing still running is no longer wanted
     DirArray.clear();
     ui->GroupDirs->clear();
     FFiles->setStringList({});
@@ -234,6 +274,25 @@ void TGroupDialog::AddToGroup(const QString &path)
     QStringList entries = GroupEntries();
     if (::AddToGroup(entries, path, RootDir))
         ui->GroupList->addItem(entries.last());
+}
+
+void TGroupDialog::AddAllToGroup(const QStringList &paths)
+{
+    QSet<QString> have;
+    have.reserve(ui->GroupList->count() + paths.size());
+    for (int i = 0; i < ui->GroupList->count(); ++i)
+        have.insert(ui->GroupList->item(i)->text());
+    QStringList added;
+    for (const QString &path : paths) {
+        QString entry = path;
+        if (!RootDir.isEmpty() && entry.startsWith(RootDir))
+            entry.remove(0, RootDir.size());
+        if (!have.contains(entry)) {
+            have.insert(entry);
+            added.append(entry);
+        }
+    }
+    ui->GroupList->addItems(added);
 }
 
 void TGroupDialog::button_selectClick()
@@ -344,20 +403,65 @@ void TGroupDialog::button_importClick()
         ErrorDialog(GetTrans(QStringLiteral("File not found")));
         return;
     }
-    const tImportReport r = ImportCharts(fileName);
+    tImportOptions options;
+    options.HouseSystem = ImportHouseSystem;
+    options.Sidereal = ImportSidereal;
+    const tImportReport r = RunImport(fileName, options);
     if (!r.FileRead) {
         ErrorDialog(AAFMessageText(r.MessageKey, AAFMaxImportSize) + QStringLiteral("\n\n") + fileName);
         return;
     }
-    for (const QString &path : r.Written)
-        AddToGroup(path);
+    AddAllToGroup(r.Written);
     GroupChanged();
-    QString text = QString::number(r.Charts) + u' ' + GetTrans(QStringLiteral("ImportsSaved"));
-    if (!r.Problems.isEmpty())
-        text += QStringLiteral("\n\n") + GetTrans(QStringLiteral("grpSkipped")) + u'\n' + ProblemLines(r.Problems);
-    SimpleMessage(text);
+    SimpleMessage(ImportMessage(r));
     if (CurrDir == QFileInfo(fileName).absolutePath() + u'/')
         ReadDir(CurrDir); // the new folder shows at once
+}
+
+tImportReport TGroupDialog::RunImport(const QString &fileName, const tImportOptions &given)
+{
+    std::atomic<bool> cancel{false};
+    QProgressDialog progress(GetTrans(QStringLiteral("grpImporting")), GetTrans(QStringLiteral("button_searchcancel")), 0,
+                             1000, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(300);
+    progress.setValue(0);
+    connect(&progress, &QProgressDialog::canceled, this, [&cancel] { cancel = true; });
+    ImportProgress = &progress;
+
+    tImportOptions options = given;
+    options.Cancel = &cancel;
+    QPointer<QProgressDialog> shown(&progress);
+    std::atomic<bool> *stop = &cancel;
+    options.Progress = [shown, stop](qint64 done, qint64 total) {
+        const int value = total > 0 ? int(done * 1000 / total) : 0;
+        QMetaObject::invokeMethod(
+            shown,
+            [shown, stop, value] {
+                if (!shown)
+                    return;
+                if (shown->wasCanceled())
+                    *stop = true;
+                else
+                    shown->setValue(value);
+            },
+            Qt::QueuedConnection);
+    };
+    tImportReport report;
+    QThread *worker = QThread::create([&report, &options, fileName] {
+        tEphemerisThread ephemeris;
+        report = ImportCharts(fileName, options);
+    });
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    ImportProgress = nullptr;
+    return report;
 }
 
 void TGroupDialog::button_exportClick()
@@ -376,8 +480,5 @@ void TGroupDialog::button_exportClick()
                     + saved.ErrorText);
         return;
     }
-    QString text = QFileInfo(fileName).fileName() + u' ' + GetTrans(QStringLiteral("saved"));
-    if (!r.Problems.isEmpty())
-        text += QStringLiteral("\n\n") + GetTrans(QStringLiteral("grpSkipped")) + u'\n' + ProblemLines(r.Problems);
-    SimpleMessage(text);
+    SimpleMessage(ExportMessage(fileName, r));
 }

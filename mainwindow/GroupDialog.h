@@ -11,11 +11,15 @@
 #include <memory>
 
 class QListWidgetItem;
+class QProgressDialog;
 class QStringListModel;
 class tUniformWidthDelegate;
 class tFileDialogService;
 class tQuestionService;
 struct tTransferProblem;
+struct tImportReport;
+struct tImportOptions;
+struct tExportReport;
 
 namespace Ui {
 class TGroupDialog;
@@ -41,6 +45,11 @@ public:
     // Called whenever the group is loaded, cleared or extended by an import: the stored
     // analysis no longer matches.
     std::function<void()> OnGroupChanged;
+    // Settings the stored positions of imported Quick*Chart charts are calculated with.
+    int ImportHouseSystem = 0;
+    bool ImportSidereal = false;
+    // The progress window of an import while one runs (its Cancel stops the import).
+    QProgressDialog *ImportProgress = nullptr;
 
     // The group's entries, in list order.
     QStringList GroupEntries() const;
@@ -53,6 +62,8 @@ public:
     bool Listing() const;
     void GroupDirsItemClick(QListWidgetItem *item);
     void AddToGroup(const QString &path);
+    // The same for many paths at once, in time linear in their number.
+    void AddAllToGroup(const QStringList &paths);
     void button_selectClick();
     void button_deselectClick();
     void button_newClick();
@@ -73,6 +84,9 @@ private:
     bool MayReplace(const QString &fileName);
     void ErrorDialog(const QString &text);
     void GroupChanged();
+    // Runs an import on a worker thread while this window stays responsive, with a
+    // progress window whose Cancel stops it.
+    tImportReport RunImport(const QString &fileName, const tImportOptions &options);
 
     QStringListModel *FFiles = nullptr;
     tUniformWidthDelegate *FFilesDelegate = nullptr;
@@ -86,3 +100,6 @@ extern TGroupDialog *GroupDialog;
 // The texts of passed-over charts, lines or entries, one per line (at most `limit`, then
 // a count of the rest).
 QString ProblemLines(const QList<tTransferProblem> &problems, int limit = 20);
+// The message after an import and after an export.
+QString ImportMessage(const tImportReport &report);
+QString ExportMessage(const QString &fileName, const tExportReport &report);

@@ -92,7 +92,7 @@ QString ReadErrorDetails(const tAAFReadResult &r)
     if (r.Index >= 0)
         where += QStringLiteral(" %1").arg(r.Index + 1);
     if (r.Field != tAAFField::None)
-        where += QStringLiteral(", ") + AAFFieldName(r.Field);
+        where += QStringLiteral(", ") + AAFFieldLabel(r.Field);
     if (!r.Text.isEmpty())
         where += QStringLiteral(": \"") + r.Text + u'"';
     return where;
@@ -399,7 +399,7 @@ bool TMainWindow::button_saveClick(tOneTwoCo space)
         if (!written.MessageKey.isEmpty()) {
             QString text = AAFMessageText(written.MessageKey);
             if (written.Field != tAAFField::None)
-                text += QStringLiteral("\n\n") + AAFFieldName(written.Field);
+                text += QStringLiteral("\n\n") + AAFFieldLabel(written.Field);
             ErrorDialog(text);
         } else {
             // The file of that name, if any, is left as it was.

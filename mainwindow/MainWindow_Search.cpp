@@ -511,6 +511,8 @@ void TMainWindow::SelGroupsClick(QObject *sender)
     GroupDialog->FileDialogs = FileDialogs();
     GroupDialog->Questions = Questions();
     GroupDialog->OnGroupChanged = [this] { NewAnalysis = true; };
+    GroupDialog->ImportHouseSystem = qMax(0, ui->def_combo_hsys->currentIndex());
+    GroupDialog->ImportSidereal = ui->rgZodiacMode_1->isChecked();
     if (GroupDialog->exec() != QDialog::Accepted)
         return;
     const QStringList entries = GroupDialog->GroupEntries();

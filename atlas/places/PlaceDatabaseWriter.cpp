@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QFile>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,36 +21,76 @@ bool Fail(QString *error, const QString &text)
     return false;
 }
 
-bool Write(QSqlDatabase &db, const QStringList &fullNames, QString *error)
+bool Write(QSqlDatabase &db, const std::vector<tPlaceRow> &rows, QString *error)
 {
     QSqlQuery q(db);
-    // The index is case-insensitive (NOCASE) because SQLite's LIKE is; only then does a
-    // prefix pattern use it.
+    // The indexes are case-insensitive (NOCASE) because SQLite's LIKE is; only then does a
+    // prefix pattern use them. placenames.place is the rowid of the place in placesdata.
     for (const char *sql : {"PRAGMA journal_mode=OFF", "PRAGMA synchronous=OFF",
-                            "CREATE TABLE placesdata (fullname TEXT NOT NULL, searchname TEXT NOT NULL)"}) {
+                            "CREATE TABLE placesdata (fullname TEXT NOT NULL, searchname TEXT NOT NULL, "
+                            "population INTEGER NOT NULL DEFAULT 0, zone TEXT NOT NULL DEFAULT '', "
+                            "detail TEXT NOT NULL DEFAULT '')",
+                            "CREATE TABLE placenames (place INTEGER NOT NULL, searchname TEXT NOT NULL, "
+                            "altname TEXT NOT NULL)"}) {
         if (!q.exec(QString::fromLatin1(sql)))
             return Fail(error, q.lastError().text());
     }
     if (!db.transaction())
         return Fail(error, db.lastError().text());
-    if (!q.prepare(QStringLiteral("INSERT INTO placesdata (fullname, searchname) VALUES (?, ?)")))
+    QSqlQuery names(db);
+    if (!q.prepare(QStringLiteral("INSERT INTO placesdata (rowid, fullname, searchname, population, zone, detail) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)"))
+        || !names.prepare(QStringLiteral("INSERT INTO placenames (place, searchname, altname) VALUES (?, ?, ?)")))
         return Fail(error, q.lastError().text());
-    for (const QString &full : fullNames) {
-        q.bindValue(0, full);
-        q.bindValue(1, Prepare(PlaceName(full)));
+    qint64 id = 0;
+    for (const tPlaceRow &row : rows) {
+        ++id;
+        const QString key = Prepare(PlaceName(row.FullName));
+        q.bindValue(0, id);
+        q.bindValue(1, row.FullName);
+        q.bindValue(2, key);
+        q.bindValue(3, row.Population);
+        // A null text would bind as NULL.
+        q.bindValue(4, row.Zone.isNull() ? QStringLiteral("") : row.Zone);
+        q.bindValue(5, row.Detail.isNull() ? QStringLiteral("") : row.Detail);
         if (!q.exec())
             return Fail(error, q.lastError().text());
+        // One row per key: an alternate that folds to the name's own key, or to an
+        // earlier alternate's, finds nothing new.
+        QSet<QString> keys{key};
+        for (const QString &alt : row.AltNames) {
+            const QString altKey = Prepare(alt);
+            if (altKey.isEmpty() || alt.contains(QLatin1Char(',')) || keys.contains(altKey))
+                continue;
+            keys.insert(altKey);
+            names.bindValue(0, id);
+            names.bindValue(1, altKey);
+            names.bindValue(2, alt);
+            if (!names.exec())
+                return Fail(error, names.lastError().text());
+        }
     }
     if (!db.commit())
         return Fail(error, db.lastError().text());
-    if (!q.exec(QStringLiteral("CREATE INDEX placesdata_searchname ON placesdata (searchname COLLATE NOCASE)")))
-        return Fail(error, q.lastError().text());
+    for (const char *sql : {"CREATE INDEX placesdata_searchname ON placesdata (searchname COLLATE NOCASE)",
+                            "CREATE INDEX placenames_searchname ON placenames (searchname COLLATE NOCASE)"})
+        if (!q.exec(QString::fromLatin1(sql)))
+            return Fail(error, q.lastError().text());
     return true;
 }
 
 } // namespace
 
 bool WritePlaceDatabase(const QString &filePath, const QStringList &fullNames, QString *error)
+{
+    std::vector<tPlaceRow> rows;
+    rows.reserve(size_t(fullNames.size()));
+    for (const QString &full : fullNames)
+        rows.push_back({full, 0, {}, {}, {}});
+    return WritePlaceDatabaseRows(filePath, rows, error);
+}
+
+bool WritePlaceDatabaseRows(const QString &filePath, const std::vector<tPlaceRow> &rows, QString *error)
 {
     QFile::remove(filePath);
     const QString connection = QStringLiteral("kestrom_places_writer_%1").arg(gWriterCount.fetchAndAddRelaxed(1));
@@ -60,7 +101,7 @@ bool WritePlaceDatabase(const QString &filePath, const QStringList &fullNames, Q
         if (!db.open())
             ok = Fail(error, db.lastError().text());
         else
-            ok = Write(db, fullNames, error);
+            ok = Write(db, rows, error);
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);

@@ -13,28 +13,37 @@ const char *const kExtra[16] = {
     nullptr, "E", nullptr, "GJ", "YE", nullptr, "I", "YI",
     "J", "LJ", "NJ", nullptr, "KJ", nullptr, nullptr, "DJ"};
 
+// The base letter of an upper-case Latin letter: its canonical decomposition without the
+// marks, and the letters that do not decompose. Other scripts stay as they are.
 QChar FoldCapital(QChar c)
 {
-    switch (c.unicode()) {
-    case 0x00C1: case 0x00C2: case 0x00C0: case 0x0102: case 0x00C4: case 0x00C3:
-        return QLatin1Char('A');
-    case 0x00C7:
-        return QLatin1Char('C');
-    case 0x00C9: case 0x00CA: case 0x00C8: case 0x00CB:
-        return QLatin1Char('E');
-    case 0x00CD: case 0x00CE: case 0x00CC: case 0x00CF:
-        return QLatin1Char('I');
-    case 0x00D1:
-        return QLatin1Char('N');
-    case 0x00D3: case 0x00D4: case 0x00D2: case 0x00D6: case 0x00D5: case 0x00D8:
-        return QLatin1Char('O');
-    case 0x00DA: case 0x00DB: case 0x00D9: case 0x00DC:
-        return QLatin1Char('U');
-    case 0x00DD:
-        return QLatin1Char('Y');
-    default:
+    const char16_t u = c.unicode();
+    if (u < 0x00C0 || c.script() != QChar::Script_Latin)
         return c;
+    switch (u) {
+    case 0x0130: return QLatin1Char('I'); // İ
+    case 0x0131: return QLatin1Char('I'); // ı (dotless i has no capital of its own)
+    case 0x0141: return QLatin1Char('L'); // Ł
+    case 0x00D8: return QLatin1Char('O'); // Ø
+    case 0x0110: return QLatin1Char('D'); // Đ
+    case 0x0126: return QLatin1Char('H'); // Ħ
+    case 0x0166: return QLatin1Char('T'); // Ŧ
+    case 0x013F: return QLatin1Char('L'); // Ŀ
+    default: break;
     }
+    if (c.decompositionTag() != QChar::Canonical)
+        return c;
+    const QString d = c.decomposition();
+    // A decomposition may itself decompose (Ǻ = Å + acute); its first letter leads.
+    QChar base = d.isEmpty() ? c : d.front();
+    while (base.decompositionTag() == QChar::Canonical && !base.decomposition().isEmpty())
+        base = base.decomposition().front();
+    return base.isLetter() ? base : c;
+}
+
+bool IsCombiningMark(QChar c)
+{
+    return c.category() == QChar::Mark_NonSpacing;
 }
 
 } // namespace
@@ -53,10 +62,12 @@ QString Transscribe(QChar c)
 
 QString Prepare(const QString &name)
 {
-    // 1. Cyrillic to Latin.
+    // 1. Cyrillic to Latin (on the composed form, so that a letter typed as letter plus
+    // mark is the same letter).
+    const QString composed = name.normalized(QString::NormalizationForm_C);
     QString s;
-    s.reserve(name.size() + 8);
-    for (QChar c : name)
+    s.reserve(composed.size() + 8);
+    for (QChar c : composed)
         s += Transscribe(c);
 
     // 2. A parenthesised addition such as "(Loire)" is not part of the key.
@@ -72,18 +83,24 @@ QString Prepare(const QString &name)
         case 0x00DF: expanded += QLatin1String("ss"); break;
         case 0x00C6: expanded += QLatin1String("Ae"); break;
         case 0x00E6: expanded += QLatin1String("ae"); break;
-        case 0x00D0: expanded += QLatin1String("Dh"); break;
-        case 0x00DE: expanded += QLatin1String("dh"); break;
+        case 0x1E9E: expanded += QLatin1String("SS"); break;
+        case 0x0152: expanded += QLatin1String("Oe"); break;
+        case 0x0153: expanded += QLatin1String("oe"); break;
+        case 0x00D0: case 0x00F0: expanded += QLatin1String("Dh"); break; // Ð ð
+        case 0x00DE: case 0x00FE: expanded += QLatin1String("dh"); break; // Þ þ
         default: expanded += c;
         }
     }
 
-    // 4. Upper case without the common accents; 5. without blanks and punctuation.
+    // 4. Upper case, every Latin letter without its marks; 5. without blanks and punctuation.
     const QString upper = expanded.toUpper();
     QString key;
     key.reserve(upper.size());
     for (QChar c : upper) {
         if (c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('\''))
+            continue;
+        // A mark left over after a Latin letter (no composed form exists) goes with it.
+        if (IsCombiningMark(c) && !key.isEmpty() && key.back().script() == QChar::Script_Latin)
             continue;
         key += FoldCapital(c);
     }

@@ -51,18 +51,23 @@ bool ParsePlaceRecord(const QString &fullName, tPlaceRecord &out)
 
 QString PlaceDisplayLine(const QString &fullName, bool isUS, const QStringList &regionList)
 {
-    const QString name = PlaceName(fullName);
-    QString region = PlaceRegionField(fullName);
+    // Searched by hand rather than split: a whole country is tens of thousands of lines.
+    const qsizetype c1 = fullName.indexOf(QLatin1Char(','));
+    if (c1 < 0)
+        return fullName;
+    const qsizetype c2 = fullName.indexOf(QLatin1Char(','), c1 + 1);
+    const QStringView name = QStringView(fullName).left(c1);
+    QStringView region = QStringView(fullName).mid(c1 + 1, c2 < 0 ? -1 : c2 - c1 - 1);
     if (isUS)
-        return name + QLatin1String(" (") + UsState(region) + QLatin1Char(')');
+        return name.toString() + QLatin1String(" (") + region.left(2).toString().toUpper() + QLatin1Char(')');
     const qsizetype star = region.indexOf(QLatin1Char('*'));
     if (star >= 0)
-        region.truncate(star);
+        region = region.left(star);
     bool ok = false;
     const int n = region.toInt(&ok);
     if (!ok || n <= 0 || n > regionList.size())
-        return name;
-    return name + QLatin1String(" (") + regionList[n - 1] + QLatin1Char(')');
+        return name.toString();
+    return name.toString() + QLatin1String(" (") + regionList[n - 1] + QLatin1Char(')');
 }
 
 QString PlaceSelectedName(const tPlaceRecord &place, bool isUS)

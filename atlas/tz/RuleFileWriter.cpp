@@ -84,6 +84,27 @@ public:
 
     const std::vector<tLocalStretch> &stretches() const { return m_local; }
 
+    // A change the file cannot give at its true moment: the local start of its skipped or
+    // repeated span, and where the file starts it instead.
+    struct tMovedChange
+    {
+        tLocalTime Exact, Written;
+        int OffsetBefore, OffsetAfter; // seconds
+    };
+    std::vector<tMovedChange> movedChanges() const
+    {
+        std::vector<tMovedChange> out;
+        for (size_t i = 1; i < m_local.size(); ++i) {
+            if (m_local[i].Start == m_exact[i] || m_offset[i] == m_offset[i - 1])
+                continue;
+            // A change hidden by a later one at the same written moment is no change of the file.
+            if (i + 1 < m_local.size() && m_local[i + 1].Start <= m_local[i].Start)
+                continue;
+            out.push_back({m_exact[i], m_local[i].Start, m_offset[i - 1], m_offset[i]});
+        }
+        return out;
+    }
+
     // The spans of one kind in the year, clipped to the year, ascending.
     std::vector<std::pair<tLocalTime, tLocalTime>> spansInYear(tKind kind, int year) const
     {
@@ -117,9 +138,11 @@ private:
     void placeChanges()
     {
         m_local[0].Start = Never;
+        m_exact.assign(m_local.size(), Never);
         for (size_t i = 1; i < m_local.size(); ++i) {
             const qint64 t = m_utcStart[i] + UnixEpochLocal;
             const tLocalTime lo = t + std::min(m_offset[i - 1], m_offset[i]);
+            m_exact[i] = lo;
             m_local[i].WindowEnd = t + std::max(m_offset[i - 1], m_offset[i]);
             const tLocalTime at = ceilTo(lo, stdChanges(i) ? 3600 : 60);
             m_local[i].Start = std::max(at, m_local[i - 1].Start);
@@ -209,6 +232,7 @@ private:
     std::vector<tLocalStretch> m_local;
     std::vector<qint64> m_utcStart;
     std::vector<int> m_offset;
+    std::vector<tLocalTime> m_exact; // true local start of each change's span
     std::vector<tSpan> m_spans[KindCount];
 };
 
@@ -226,6 +250,8 @@ QString germanName(const QString &abbreviation)
     static const std::map<QString, QString> german = {
         {QStringLiteral("CET"), QStringLiteral("MEZ")}, {QStringLiteral("MET"), QStringLiteral("MEZ")},
         {QStringLiteral("EET"), QStringLiteral("OEZ")}, {QStringLiteral("WET"), QStringLiteral("WEZ")},
+        {QStringLiteral("CEST"), QStringLiteral("MESZ")}, {QStringLiteral("MEST"), QStringLiteral("MESZ")},
+        {QStringLiteral("EEST"), QStringLiteral("OESZ")}, {QStringLiteral("CEMT"), QStringLiteral("MEHSZ")}, {QStringLiteral("WEST"), QStringLiteral("WESZ")},
     };
     const auto it = german.find(abbreviation);
     return it != german.end() ? it->second : englishName(abbreviation);
@@ -275,6 +301,67 @@ QStringList zoneLines(const std::vector<tLocalStretch> &local, tRuleFileStats &s
     return lines;
 }
 
+QString offsetText(int seconds)
+{
+    const int a = std::abs(seconds);
+    QString text = QStringLiteral("%1%2:%3").arg(QChar(seconds < 0 ? u'-' : u'+')).arg(a / 3600).arg(a / 60 % 60, 2, 10, QLatin1Char('0'));
+    if (a % 60 != 0)
+        text += QStringLiteral(":%1").arg(a % 60, 2, 10, QLatin1Char('0'));
+    return text;
+}
+
+struct tLocalParts
+{
+    int Year = 1, Month = 1, Day = 1, Hour = 0, Minute = 0, Second = 0;
+};
+
+tLocalParts partsOf(tLocalTime t)
+{
+    tLocalParts p;
+    const qint64 dayNumber = floorDiv(t, SecondsPerDay);
+    DateFromDayNumber(dayNumber, p.Year, p.Month, p.Day);
+    const qint64 s = t - dayNumber * SecondsPerDay;
+    p.Hour = int(s / 3600);
+    p.Minute = int(s / 60 % 60);
+    p.Second = int(s % 60);
+    return p;
+}
+
+QString clockText(const tLocalParts &p)
+{
+    QString text = QStringLiteral("%1:%2").arg(p.Hour, 2, 10, QLatin1Char('0')).arg(p.Minute, 2, 10, QLatin1Char('0'));
+    if (p.Second != 0)
+        text += QStringLiteral(":%1").arg(p.Second, 2, 10, QLatin1Char('0'));
+    return text;
+}
+
+// Notes for the changes the file starts away from their true moment (zone periods start
+// on whole hours, daylight-saving changes on whole minutes), one for the year of each.
+template <typename tChanges>
+QStringList movedChangeMessages(const tChanges &changes, tRuleFileStats &stats)
+{
+    QStringList lines;
+    for (const auto &c : changes) {
+        if (c.Exact == Never || c.Written == Never)
+            continue;
+        const tLocalParts exact = partsOf(c.Exact), written = partsOf(c.Written);
+        const QString date = QStringLiteral("%1.%2.%3").arg(exact.Day, 2, 10, QLatin1Char('0'))
+                                 .arg(exact.Month, 2, 10, QLatin1Char('0')).arg(exact.Year);
+        const QString old = offsetText(c.OffsetBefore), now = offsetText(c.OffsetAfter);
+        const QString at = clockText(exact), given = clockText(written);
+        lines << QStringLiteral("%1,%1|On %2 the offset changed from %3 to %4 at %5 local time; this atlas "
+                                "starts the new offset at %6, so a time between is given with the old one.|"
+                                "Am %2 wechselte die Zonenzeit um %5 Ortszeit von %3 zu %4; dieser Atlas l\u00e4sst "
+                                "die neue Zonenzeit um %6 beginnen, eine Zeit dazwischen hat noch die alte.")
+                     .arg(exact.Year).arg(date, old, now, at, given);
+        ++stats.MovedChanges;
+    }
+    return lines;
+}
+
+// Daylight-saving names: a line whenever the name of summer time changes.
+QStringList dstNameLines(const std::vector<tLocalStretch> &local);
+
 // Notes for the years whose standard offset had seconds that the file cannot hold, one
 // per such offset.
 QStringList roundingMessages(const std::vector<tZoneStretch> &history, tRuleFileStats &stats)
@@ -320,6 +407,24 @@ QStringList roundingMessages(const std::vector<tZoneStretch> &history, tRuleFile
     return lines;
 }
 
+QStringList dstNameLines(const std::vector<tLocalStretch> &local)
+{
+    QStringList lines;
+    QString last;
+    for (const tLocalStretch &s : local) {
+        if (s.DstMinutes == 0 || s.Lmt || s.Start == Never)
+            continue;
+        QString name = s.Abbreviation;
+        name.remove(u',');
+        if (name.isEmpty() || name == last)
+            continue;
+        last = name;
+        const tLocalParts p = partsOf(s.Start);
+        lines << QStringLiteral("%1,%2,%3,%4,%5").arg(p.Year).arg(p.Month).arg(p.Day).arg(englishName(name), germanName(name));
+    }
+    return lines;
+}
+
 } // namespace
 
 bool RuleFileLines(const QByteArray &ianaId, QStringList &lines, QString *error, tRuleFileStats *stats)
@@ -352,6 +457,19 @@ bool RuleFileLines(const QByteArray &ianaId, QStringList &lines, QString *error,
     if (south)
         lines << QStringLiteral("<dst.hemisphere>") << QStringLiteral("south");
     lines << QStringLiteral("<zone.start>") << zoneLines(builder.stretches(), st) << QStringLiteral("</zone.start>");
+    QStringList moved;
+    for (const auto &c : builder.movedChanges()) {
+        if (c.Written == Never || c.Written % 3600 != 0)
+            continue; // daylight-saving changes: whole minutes, not zone period starts
+        const tLocalParts p = partsOf(c.Written);
+        moved << QStringLiteral("%1,%2,%3,%4").arg(p.Year).arg(p.Month).arg(p.Day).arg(p.Hour);
+    }
+    moved.removeDuplicates();
+    if (!moved.isEmpty())
+        lines << QStringLiteral("<zone.moved>") << moved << QStringLiteral("</zone.moved>");
+    const QStringList dstNames = dstNameLines(builder.stretches());
+    if (!dstNames.isEmpty())
+        lines << QStringLiteral("<dst.names>") << dstNames << QStringLiteral("</dst.names>");
     static const char *const tags[KindCount] = {"dst1", "dst2", "dsth"};
     for (int k = 0; k < KindCount; ++k) {
         QStringList starts, ends;
@@ -363,7 +481,8 @@ bool RuleFileLines(const QByteArray &ianaId, QStringList &lines, QString *error,
               << QStringLiteral("<%1.end>").arg(tag) << ends << QStringLiteral("</%1.end>").arg(tag);
         st.RuleLines += int(starts.size() + ends.size());
     }
-    const QStringList messages = roundingMessages(history, st);
+    QStringList messages = roundingMessages(history, st);
+    messages << movedChangeMessages(builder.movedChanges(), st);
     if (!messages.isEmpty())
         lines << QStringLiteral("<messages>") << messages << QStringLiteral("</messages>");
     return true;

@@ -188,6 +188,49 @@ bool ReadSection(const QStringList &lines, const QString &startTag, const QStrin
     return true;
 }
 
+bool ReadDstNames(const QStringList &lines, std::vector<tTZDstName> &target, QString *error)
+{
+    QStringList section;
+    if (!sectionLines(lines, QStringLiteral("<dst.names>"), QStringLiteral("</dst.names>"), section, error))
+        return false;
+    target.clear();
+    for (const QString &line : std::as_const(section)) {
+        const QStringList f = line.split(u',');
+        qint32 year = 0, month = 0, day = 0;
+        tTZDstName name;
+        if (f.size() != 5 || !toInt(f[0], year) || !toInt(f[1], month) || !toInt(f[2], day)
+            || !LocalTimeOf(year, month, day, 0, 0, 0, name.Start) || f[3].trimmed().isEmpty()
+            || (!target.empty() && name.Start < target.back().Start)) {
+            setError(error, QStringLiteral("bad daylight-saving name line: %1").arg(line));
+            return false;
+        }
+        name.Name_en = f[3].trimmed();
+        name.Name_de = f[4].trimmed();
+        target.push_back(name);
+    }
+    return true;
+}
+
+bool ReadMovedStarts(const QStringList &lines, std::vector<tLocalTime> &target, QString *error)
+{
+    QStringList section;
+    if (!sectionLines(lines, QStringLiteral("<zone.moved>"), QStringLiteral("</zone.moved>"), section, error))
+        return false;
+    target.clear();
+    for (const QString &line : std::as_const(section)) {
+        const QStringList f = line.split(u',');
+        qint32 year = 0, month = 0, day = 0, hour = 0;
+        tLocalTime start = 0;
+        if (f.size() != 4 || !toInt(f[0], year) || !toInt(f[1], month) || !toInt(f[2], day) || !toInt(f[3], hour)
+            || hour < 0 || hour > 47 || !LocalTimeOf(year, month, day, 0, 0, 0, start)) {
+            setError(error, QStringLiteral("bad moved-start line: %1").arg(line));
+            return false;
+        }
+        target.push_back(start + qint64(hour) * 3600);
+    }
+    return true;
+}
+
 bool ReadRuleFile(const QStringList &lines, const QString &lanSuffix, tTZRuleFile &file, QString *error)
 {
     return ReadZones(lines, lanSuffix, file, error)
@@ -196,5 +239,6 @@ bool ReadRuleFile(const QStringList &lines, const QString &lanSuffix, tTZRuleFil
            && ReadSection(lines, QStringLiteral("<dst2.start>"), QStringLiteral("</dst2.start>"), file.Dst2Start, error)
            && ReadSection(lines, QStringLiteral("<dst2.end>"), QStringLiteral("</dst2.end>"), file.Dst2End, error)
            && ReadSection(lines, QStringLiteral("<dsth.start>"), QStringLiteral("</dsth.start>"), file.DstHStart, error)
-           && ReadSection(lines, QStringLiteral("<dsth.end>"), QStringLiteral("</dsth.end>"), file.DstHEnd, error);
+           && ReadSection(lines, QStringLiteral("<dsth.end>"), QStringLiteral("</dsth.end>"), file.DstHEnd, error)
+           && ReadDstNames(lines, file.DstNames, error) && ReadMovedStarts(lines, file.MovedStarts, error);
 }

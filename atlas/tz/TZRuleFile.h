@@ -45,6 +45,15 @@ struct tTZMessage
 
 using tTZRuleList = std::vector<tTZRule>;
 
+// The name of daylight-saving time from a day on (until the next such line): "CEST" over
+// "CET". A file without them names daylight-saving time like the zone period.
+struct tTZDstName
+{
+    tLocalTime Start = 0;
+    QString Name_en;
+    QString Name_de;
+};
+
 struct tTZRuleFile
 {
     QString Desc;
@@ -53,6 +62,10 @@ struct tTZRuleFile
     std::vector<tTZMessage> Messages;
     // In the order dst1 start, dst1 end, dst2 start, dst2 end, dsth start, dsth end.
     tTZRuleList Dst1Start, Dst1End, Dst2Start, Dst2End, DstHStart, DstHEnd;
+    std::vector<tTZDstName> DstNames; // ascending
+    // Zone period starts that lie away from the true change (the file starts periods on
+    // whole hours): no skipped or repeated time is told there; a message explains instead.
+    std::vector<tLocalTime> MovedStarts;
 };
 
 // Description, hemisphere, zone periods and messages (the German message texts when
@@ -64,7 +77,15 @@ bool ReadZones(const QStringList &lines, const QString &lanSuffix, tTZRuleFile &
 bool ReadSection(const QStringList &lines, const QString &startTag, const QString &endTag,
                  tTZRuleList &target, QString *error);
 
-// The whole file: ReadZones and the six sections.
+// The section "<dst.names>": lines "Year,Month,Day,English name,German name". An absent
+// section is empty; false with a reason for a broken line.
+bool ReadDstNames(const QStringList &lines, std::vector<tTZDstName> &target, QString *error);
+
+// The section "<zone.moved>": lines "Year,Month,Day,Hour", the starts of zone periods
+// that lie away from the true change. An absent section is empty.
+bool ReadMovedStarts(const QStringList &lines, std::vector<tLocalTime> &target, QString *error);
+
+// The whole file: ReadZones, the six sections, the daylight-saving names and the moved starts.
 bool ReadRuleFile(const QStringList &lines, const QString &lanSuffix, tTZRuleFile &file, QString *error);
 
 // "h" or "h:mm" in whole minutes; false for any other text.

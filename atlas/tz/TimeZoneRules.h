@@ -1,8 +1,9 @@
 #pragma once
 // The zone determination of the atlas: from a place's rule file and the chart's local
 // date and time it decides the zone period in force, the daylight-saving state (one
-// hour, two hours or half an hour), asks about the repeated hour after a change back
-// and shows the file's historical notes. Everything is local wall-clock time.
+// hour, two hours or half an hour), asks about a repeated hour (the end of daylight-saving
+// time or any other change back), tells when the time did not exist (which moment is then
+// used) and shows the file's historical notes. Everything is local wall-clock time.
 
 #include "TZRuleFile.h"
 
@@ -44,6 +45,7 @@ struct tTZMoment
 {
     tLocalTime DT = 0;
     int Year = 0;
+    bool Julian = false; // a Julian-calendar date: no gaps or repeated hours are looked for
 };
 
 // The moment of the panels' date and time texts (a Julian-calendar date through the Julian

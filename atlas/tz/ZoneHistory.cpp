@@ -77,20 +77,23 @@ int NormalizeZoneHistory(std::vector<tZoneStretch> &stretches)
 {
     int odd = 0;
     const size_t n = stretches.size();
-    // Negative amounts: the neighbours with the same standard offset and no
-    // daylight saving become summer time over the lower offset.
+    // Negative amounts ("winter time"): the lower offset becomes standard time. A stretch of
+    // the higher offset becomes summer time over it only where it lies between two such
+    // winters of the same standard offset; before the first winter and after the last one
+    // the higher offset is the standard time it was (Windhoek before 1994 and after 2017).
     std::vector<tZoneStretch> orig = stretches;
+    const auto isWinter = [&orig](size_t i, const tZoneStretch &like) {
+        return orig[i].Daylight < 0 && !orig[i].LocalMeanTime && orig[i].Standard == like.Standard;
+    };
     for (size_t i = 0; i < n; ++i) {
         const tZoneStretch &o = orig[i];
         if (o.Daylight >= 0 || o.LocalMeanTime)
             continue;
         stretches[i].Standard = o.Offset;
         stretches[i].Daylight = 0;
-        for (size_t j : {i - 1, i + 1}) {
-            if (j >= n || orig[j].Standard != o.Standard || orig[j].Daylight != 0)
-                continue;
-            stretches[j].Standard = o.Offset;
-            stretches[j].Daylight = orig[j].Offset - o.Offset;
+        if (i + 2 < n && orig[i + 1].Standard == o.Standard && orig[i + 1].Daylight == 0 && isWinter(i + 2, o)) {
+            stretches[i + 1].Standard = o.Offset;
+            stretches[i + 1].Daylight = orig[i + 1].Offset - o.Offset;
         }
     }
     for (tZoneStretch &s : stretches) {

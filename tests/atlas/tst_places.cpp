@@ -5,6 +5,8 @@
 #include "places/PlaceDatabaseWriter.h"
 #include "places/PlaceKey.h"
 #include "places/PlaceRecord.h"
+#include "places/PlaceResultLines.h"
+#include "DegreeTexts.h"
 #include "places/RegionList.h"
 
 #include <QSqlDatabase>
@@ -53,9 +55,21 @@ private slots:
         QTest::newRow("sharp s") << QString::fromUtf8("Straße") << "STRASSE";
         QTest::newRow("thorn") << QString::fromUtf8("Þingvellir") << "DHINGVELLIR";
         QTest::newRow("cyrillic") << QString::fromUtf8("Москва") << "MOSKVA";
-        QTest::newRow("a ring kept") << QString::fromUtf8("Århus") << QString::fromUtf8("ÅRHUS");
-        QTest::newRow("small eth not expanded") << QString::fromUtf8("ðe") << QString::fromUtf8("ÐE");
-        QTest::newRow("small thorn not expanded") << QString::fromUtf8("þa") << QString::fromUtf8("ÞA");
+        QTest::newRow("a ring folded") << QString::fromUtf8("Århus") << "ARHUS";
+        QTest::newRow("small eth as the capital") << QString::fromUtf8("ðe") << "DHE";
+        QTest::newRow("small thorn as the capital") << QString::fromUtf8("þa") << "DHA";
+        QTest::newRow("dotted capital I") << QString::fromUtf8("İzmir Eskişehir") << "IZMIRESKISEHIR";
+        QTest::newRow("dotless i") << QString::fromUtf8("Diyarbakır") << "DIYARBAKIR";
+        QTest::newRow("polish") << QString::fromUtf8("Łódź Gdańsk Kraków Białystok") << "LODZGDANSKKRAKOWBIALYSTOK";
+        QTest::newRow("czech") << QString::fromUtf8("České Budějovice Plzeň Brno-Řečkovice") << "CESKEBUDEJOVICEPLZENBRNORECKOVICE";
+        QTest::newRow("romanian") << QString::fromUtf8("București Iași Timișoara Brașov") << "BUCURESTIIASITIMISOARABRASOV";
+        QTest::newRow("vietnamese") << QString::fromUtf8("Đà Nẵng Hồ Chí Minh") << "DANANGHOCHIMINH";
+        QTest::newRow("hungarian double acute") << QString::fromUtf8("Győr Hódmezővásárhely") << "GYORHODMEZOVASARHELY";
+        QTest::newRow("nordic") << QString::fromUtf8("Tromsø Ærøskøbing Þórshöfn") << "TROMSOAEROSKOBINGDHORSHOFN";
+        QTest::newRow("ligature oe") << QString::fromUtf8("Œuilly Bœrsch") << "OEUILLYBOERSCH";
+        QTest::newRow("capital sharp s") << QString::fromUtf8("GROẞENHAIN") << "GROSSENHAIN";
+        QTest::newRow("maltese") << QString::fromUtf8("Ħal Qormi") << "HALQORMI";
+        QTest::newRow("typed decomposed") << QString::fromUtf8("Sa\u0303o Paulo") << "SAOPAULO";
         QTest::newRow("tilde") << QString::fromUtf8("São Paulo") << "SAOPAULO";
         QTest::newRow("umlaut") << QString::fromUtf8("München") << "MUNCHEN";
         QTest::newRow("ae") << QString::fromUtf8("Æbeltoft") << "AEBELTOFT";
@@ -66,7 +80,7 @@ private slots:
         QTest::newRow("macedonian") << QString::fromUtf8("Ѓорче Љубљана Њива Ќичево Џеп Јајце") << "GJORCHELJUBLJANANJIVAKJICHEVODJEPJAJTSE";
         QTest::newRow("unlisted kept") << QString::fromUtf8("Ђура ѕ ћ ў ѐ") << QString::fromUtf8("ЂURAЅЋЎЀ");
         QTest::newRow("folding table") << QString::fromUtf8("ÁÂÀĂÄÃ Ç ÉÊÈË ÍÎÌÏ Ñ ÓÔÒÖÕØ ÚÛÙÜ Ý") << "AAAAAACEEEEIIIINOOOOOOUUUUY";
-        QTest::newRow("not folded") << QString::fromUtf8("Łódź") << QString::fromUtf8("ŁODŹ");
+        QTest::newRow("cyrillic with a mark kept") << QString::fromUtf8("Ѝ ў") << QString::fromUtf8("ЍЎ");
         QTest::newRow("empty") << "" << "";
         QTest::newRow("only addition") << "(x)" << "";
         QTest::newRow("like characters stay") << "a%b_c" << "A%B_C";
@@ -221,6 +235,63 @@ private slots:
         db.Close();
         QVERIFY(!QSqlDatabase::contains(name));
         QVERIFY(tPlaceDatabase().ConnectionName() != name);
+    }
+
+    // Names, alternate names and ranking as the world atlas writes them: the place meant
+    // comes first, found by another name it says which, and lines that would read the same
+    // are told apart.
+    void rankedSearchWithAlternateNames_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("exact before prefix, then population")
+            << "Kiev" << QStringList{"Kyiv (Kiev)", "Kievka", "Kievskiy"};
+        QTest::newRow("other spelling") << "Kiew" << QStringList{"Kyiv (Kiew)"};
+        QTest::newRow("own name, alternates not repeated") << "Kyiv" << QStringList{"Kyiv"};
+        QTest::newRow("cyrillic alternate") << QString::fromUtf8("Київ") << QStringList{QString::fromUtf8("Kyiv (Київ)")};
+        QTest::newRow("prefix by population") << "Ki" << QStringList{"Kyiv (Kiev)", "Kievka", "Kievskiy"};
+        QTest::newRow("same line, second-level region")
+            << "Mount Vernon" << QStringList{"Mount Vernon, Westchester County", "Mount Vernon, Knox County"};
+        const QString hanoi1 = QString::fromUtf8("Hanoi \u2013 ") + StringFromLatLon(false, QChar(0x00B0), false, 21.02) + ' '
+                               + StringFromLatLon(true, QChar(0x00B0), false, 105.84) + ", Asia/Bangkok";
+        const QString hanoi2 = QString::fromUtf8("Hanoi \u2013 ") + StringFromLatLon(false, QChar(0x00B0), false, 21.0) + ' '
+                               + StringFromLatLon(true, QChar(0x00B0), false, 105.83) + ", Asia/Ho_Chi_Minh";
+        QTest::newRow("same line, coordinates and zone") << "Hanoi" << QStringList{hanoi1, hanoi2};
+        QTest::newRow("empty lists every place once, by population")
+            << "" << QStringList{hanoi1, hanoi2, "Kyiv", "Mount Vernon, Westchester County", "Mount Vernon, Knox County",
+                                  "Kievka", "Kievskiy"};
+    }
+    void rankedSearchWithAlternateNames()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("places_xx.db3"));
+        const std::vector<tPlaceRow> rows{
+            {"Kievka,0*europe_kyiv,30.1,50.1", 900, "Europe/Kyiv", "", {QString::fromUtf8("Kiëvka")}}, // its own key: no row
+            {"Kievskiy,0*europe_kyiv,30.2,50.2", 800, "Europe/Kyiv", "", {}},
+            {"Kyiv,0*europe_kyiv,30.52,50.45", 2900000, "Europe/Kyiv", "", {"Kiev", "Kiew", QString::fromUtf8("Київ"), "KIEV"}},
+            {"Mount Vernon,0*america_new_york,-73.84,40.91", 67000, "America/New_York", "Westchester County", {}},
+            {"Mount Vernon,0*america_new_york,-82.49,40.39", 16000, "America/New_York", "Knox County", {}},
+            {"Hanoi,0*asia_bangkok,105.84,21.02", 8000000, "Asia/Bangkok", "", {}},
+            {"Hanoi,0*asia_ho_chi_minh,105.83,21.0", 7000000, "Asia/Ho_Chi_Minh", "", {}},
+        };
+        QString error;
+        QVERIFY2(WritePlaceDatabaseRows(path, rows, &error), qPrintable(error));
+        tPlaceDatabase db;
+        QVERIFY(db.Open(path));
+        const auto found = db.Search(Prepare(typed));
+        QVERIFY(found.Ok);
+        QCOMPARE(PlaceResultLines(found.Hits, false, {}, QStringLiteral("XX")), lines);
+        QCOMPARE(found.FullNames.size(), lines.size());
+
+        // Both prefix searches go through their indexes.
+        for (const char *table : {"placesdata", "placenames"}) {
+            QSqlQuery plan(QSqlDatabase::database(db.ConnectionName()));
+            QVERIFY(plan.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM %1 WHERE searchname LIKE 'KI%'").arg(table)));
+            QVERIFY(plan.next());
+            QVERIFY2(plan.value(3).toString().contains(QLatin1String("INDEX")), qPrintable(plan.value(3).toString()));
+        }
     }
 
     void hostileDatabase()

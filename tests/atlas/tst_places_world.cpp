@@ -50,6 +50,12 @@ private slots:
         QTest::newRow("Москва") << "RU" << QString::fromUtf8("Москва") << QString::fromUtf8("Москва") << "Europe/Moscow";
         QTest::newRow("Springfield IL") << "US" << "Springfield" << "Springfield (IL)" << "America/Chicago";
         QTest::newRow("Kathmandu") << "NP" << "Kathmandu" << "Kathmandu" << "Asia/Kathmandu";
+        // Coastal places, whose points may lie just outside the land polygons: the country's
+        // zone, never an ocean zone (Croatia +2 in summer, not +1; Venezuela -4:30 in 2010, not -4).
+        QTest::newRow("Rovinj") << "HR" << "Rovinj" << "Rovinj" << "Europe/Zagreb";
+        QTest::newRow("Dubrovnik") << "HR" << "Dubrovnik" << "Dubrovnik" << "Europe/Zagreb";
+        QTest::newRow("La Guaira") << "VE" << "La Guaira" << "La Guaira" << "America/Caracas";
+        QTest::newRow("Windhoek") << "NA" << "Windhoek" << "Windhoek" << "Africa/Windhoek";
     }
     void famousPlaces()
     {
@@ -87,7 +93,7 @@ private slots:
         QString text = QString::fromUtf8(f.readAll());
         text.remove(QLatin1Char('\r'));
         const QStringList ruleLines = text.split(QLatin1Char('\n'));
-        for (const QDate &date : {QDate(1995, 1, 10), QDate(2024, 7, 10)}) {
+        for (const QDate &date : {QDate(1995, 1, 10), QDate(2010, 7, 10), QDate(2024, 7, 10)}) {
             tTZResult out;
             QString error;
             QVERIFY2(DetermineTimeZone(ruleLines, StringFromDate(date.year(), date.month(), date.day(), false, false, false, false),
@@ -118,6 +124,8 @@ private slots:
                 tPlaceRecord r;
                 QVERIFY2(ParsePlaceRecord(full, r), qPrintable(full));
                 const QString key = PlaceRuleKey(r, codes[i]);
+                // No place keeps an ocean zone (Etc/GMT-1) while its country has a zone of its own.
+                QVERIFY2(!key.contains(QLatin1String("etc_")), qPrintable(full));
                 if (checkedKeys.contains(key))
                     continue;
                 QVERIFY2(QFile::exists(AtlasDir() + RuleFileName(key)), qPrintable(full));

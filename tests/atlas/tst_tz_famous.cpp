@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "FormatSettings.h"
+#include "LangData.h"
 #include "tz/RuleFileWriter.h"
 #include "tz/TimeZoneRules.h"
 
@@ -40,7 +41,13 @@ class TestTZFamous : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { SetCurrentFS(tFormatSettings()); }
+    void initTestCase()
+    {
+        SetCurrentFS(tFormatSettings());
+        QString error;
+        QVERIFY2(m_lang.LoadLangFile(QStringLiteral(KESTROM_SOURCE_DIR "/data/res.lng"), &error), qPrintable(error));
+        SetAppLanguage(&m_lang);
+    }
 
     void famousCases_data()
     {
@@ -51,48 +58,48 @@ private slots:
         QTest::addColumn<QString>("tz");
         QTest::addColumn<QString>("dst");
         QTest::addColumn<QString>("name");
-        QTest::newRow("Berlin 1945 summer time") << QByteArray("Europe/Berlin") << "15.04.1945" << "12:00" << "" << "+2" << "1" << "CET";
-        QTest::newRow("Berlin 1945 double summer time") << QByteArray("Europe/Berlin") << "15.06.1945" << "12:00" << "_de" << "+3" << "2" << "MEZ";
-        QTest::newRow("Berlin 1945 autumn") << QByteArray("Europe/Berlin") << "15.10.1945" << "12:00" << "" << "+2" << "1" << "CET";
+        QTest::newRow("Berlin 1945 summer time") << QByteArray("Europe/Berlin") << "15.04.1945" << "12:00" << "" << "+2" << "1" << "CEST";
+        QTest::newRow("Berlin 1945 double summer time") << QByteArray("Europe/Berlin") << "15.06.1945" << "12:00" << "_de" << "+3" << "2" << "MEHSZ";
+        QTest::newRow("Berlin 1945 autumn") << QByteArray("Europe/Berlin") << "15.10.1945" << "12:00" << "" << "+2" << "1" << "CEST";
         QTest::newRow("Berlin 1945 winter") << QByteArray("Europe/Berlin") << "15.12.1945" << "12:00" << "" << "+1" << "0" << "CET";
-        QTest::newRow("Berlin 1947 double summer time") << QByteArray("Europe/Berlin") << "01.06.1947" << "12:00" << "" << "+3" << "2" << "CET";
-        QTest::newRow("Berlin 2031 summer") << QByteArray("Europe/Berlin") << "01.07.2031" << "12:00" << "" << "+2" << "1" << "CET";
+        QTest::newRow("Berlin 1947 double summer time") << QByteArray("Europe/Berlin") << "01.06.1947" << "12:00" << "" << "+3" << "2" << "CEMT";
+        QTest::newRow("Berlin 2031 summer") << QByteArray("Europe/Berlin") << "01.07.2031" << "12:00" << "" << "+2" << "1" << "CEST";
         QTest::newRow("Berlin before its first period") << QByteArray("Europe/Berlin") << "01.06.1890" << "12:00" << "" << "L" << "0" << "LMT";
         QTest::newRow("Berlin before, German") << QByteArray("Europe/Berlin") << "01.06.1890" << "12:00" << "_de" << "L" << "0" << "LZ";
         QTest::newRow("New York before 18 Nov 1883") << QByteArray("America/New_York") << "01.06.1883" << "12:00" << "" << "L" << "0" << "LMT";
-        QTest::newRow("London 1941 winter (summer time all year)") << QByteArray("Europe/London") << "15.01.1941" << "12:00" << "" << "+1" << "1" << "GMT";
-        QTest::newRow("London 1941 double summer time") << QByteArray("Europe/London") << "15.06.1941" << "12:00" << "" << "+2" << "2" << "GMT";
-        QTest::newRow("London 1944 double summer time") << QByteArray("Europe/London") << "15.07.1944" << "12:00" << "" << "+2" << "2" << "GMT";
+        QTest::newRow("London 1941 winter (summer time all year)") << QByteArray("Europe/London") << "15.01.1941" << "12:00" << "" << "+1" << "1" << "BST";
+        QTest::newRow("London 1941 double summer time") << QByteArray("Europe/London") << "15.06.1941" << "12:00" << "" << "+2" << "2" << "BDST";
+        QTest::newRow("London 1944 double summer time") << QByteArray("Europe/London") << "15.07.1944" << "12:00" << "" << "+2" << "2" << "BDST";
         QTest::newRow("London 1945 December") << QByteArray("Europe/London") << "15.12.1945" << "12:00" << "" << "+0" << "0" << "GMT";
-        QTest::newRow("Lord Howe summer") << QByteArray("Australia/Lord_Howe") << "15.01.2020" << "12:00" << "" << "+11" << "0:30" << "UTC+1030";
+        QTest::newRow("Lord Howe summer") << QByteArray("Australia/Lord_Howe") << "15.01.2020" << "12:00" << "" << "+11" << "0:30" << "UTC+11";
         QTest::newRow("Lord Howe winter") << QByteArray("Australia/Lord_Howe") << "15.07.2020" << "12:00" << "" << "+10:30" << "0" << "UTC+1030";
         QTest::newRow("Kathmandu") << QByteArray("Asia/Kathmandu") << "15.07.2020" << "12:00" << "" << "+5:45" << "0" << "UTC+0545";
         QTest::newRow("Kathmandu 1980") << QByteArray("Asia/Kathmandu") << "15.07.1980" << "12:00" << "" << "+5:30" << "0" << "UTC+0530";
-        QTest::newRow("Chatham summer") << QByteArray("Pacific/Chatham") << "15.01.2020" << "12:00" << "" << "+13:45" << "1" << "UTC+1245";
+        QTest::newRow("Chatham summer") << QByteArray("Pacific/Chatham") << "15.01.2020" << "12:00" << "" << "+13:45" << "1" << "UTC+1345";
         QTest::newRow("Chatham winter") << QByteArray("Pacific/Chatham") << "15.07.2020" << "12:00" << "" << "+12:45" << "0" << "UTC+1245";
-        QTest::newRow("Samoa before the skipped day") << QByteArray("Pacific/Apia") << "29.12.2011" << "12:00" << "" << "-10" << "1" << "UTC-11";
-        QTest::newRow("Samoa after the skipped day") << QByteArray("Pacific/Apia") << "31.12.2011" << "12:00" << "" << "+14" << "1" << "UTC+13";
+        QTest::newRow("Samoa before the skipped day") << QByteArray("Pacific/Apia") << "29.12.2011" << "12:00" << "" << "-10" << "1" << "UTC-10";
+        QTest::newRow("Samoa after the skipped day") << QByteArray("Pacific/Apia") << "31.12.2011" << "12:00" << "" << "+14" << "1" << "UTC+14";
         QTest::newRow("Samoa 2012 winter") << QByteArray("Pacific/Apia") << "15.07.2012" << "12:00" << "" << "+13" << "0" << "UTC+13";
         QTest::newRow("Indianapolis 2000, no DST") << QByteArray("America/Indiana/Indianapolis") << "15.07.2000" << "12:00" << "" << "-5" << "0" << "EST";
-        QTest::newRow("Indianapolis 2006, DST") << QByteArray("America/Indiana/Indianapolis") << "15.07.2006" << "12:00" << "" << "-4" << "1" << "EST";
+        QTest::newRow("Indianapolis 2006, DST") << QByteArray("America/Indiana/Indianapolis") << "15.07.2006" << "12:00" << "" << "-4" << "1" << "EDT";
         QTest::newRow("Knox 2000, Eastern without DST") << QByteArray("America/Indiana/Knox") << "15.07.2000" << "12:00" << "" << "-5" << "0" << "EST";
-        QTest::newRow("Knox 2010, Central with DST") << QByteArray("America/Indiana/Knox") << "15.07.2010" << "12:00" << "" << "-5" << "1" << "CST";
+        QTest::newRow("Knox 2010, Central with DST") << QByteArray("America/Indiana/Knox") << "15.07.2010" << "12:00" << "" << "-5" << "1" << "CDT";
         // Summer time ended on 4 November 2007 together with the change to Eastern time,
         // so the clock did not go back: that summer is a zone period of its own (no
         // question about a repeated hour that was not repeated).
         QTest::newRow("Vincennes 2007, Central summer") << QByteArray("America/Indiana/Vincennes") << "15.07.2007" << "12:00" << "" << "-5" << "0" << "CDT";
         QTest::newRow("Vincennes 2007, change to Eastern") << QByteArray("America/Indiana/Vincennes") << "04.11.2007" << "02:30" << "" << "-5" << "0" << "EST";
         QTest::newRow("Vincennes 2008, Eastern winter") << QByteArray("America/Indiana/Vincennes") << "15.01.2008" << "12:00" << "" << "-5" << "0" << "EST";
-        QTest::newRow("Vincennes 2010, Eastern") << QByteArray("America/Indiana/Vincennes") << "15.07.2010" << "12:00" << "" << "-4" << "1" << "EST";
+        QTest::newRow("Vincennes 2010, Eastern") << QByteArray("America/Indiana/Vincennes") << "15.07.2010" << "12:00" << "" << "-4" << "1" << "EDT";
         QTest::newRow("Phoenix 2020 summer, no DST") << QByteArray("America/Phoenix") << "15.07.2020" << "12:00" << "" << "-7" << "0" << "MST";
-        QTest::newRow("Phoenix 1967 summer, DST") << QByteArray("America/Phoenix") << "15.07.1967" << "12:00" << "" << "-6" << "1" << "MST";
-        QTest::newRow("Sao Paulo 2015 January") << QByteArray("America/Sao_Paulo") << "15.01.2015" << "12:00" << "" << "-2" << "1" << "UTC-03";
+        QTest::newRow("Phoenix 1967 summer, DST") << QByteArray("America/Phoenix") << "15.07.1967" << "12:00" << "" << "-6" << "1" << "MDT";
+        QTest::newRow("Sao Paulo 2015 January") << QByteArray("America/Sao_Paulo") << "15.01.2015" << "12:00" << "" << "-2" << "1" << "UTC-02";
         QTest::newRow("Sao Paulo 2015 July") << QByteArray("America/Sao_Paulo") << "15.07.2015" << "12:00" << "" << "-3" << "0" << "UTC-03";
-        QTest::newRow("Sydney January") << QByteArray("Australia/Sydney") << "15.01.2020" << "12:00" << "" << "+11" << "1" << "AEST";
+        QTest::newRow("Sydney January") << QByteArray("Australia/Sydney") << "15.01.2020" << "12:00" << "" << "+11" << "1" << "AEDT";
         QTest::newRow("Sydney July") << QByteArray("Australia/Sydney") << "15.07.2020" << "12:00" << "" << "+10" << "0" << "AEST";
         QTest::newRow("Dublin 1916 summer, -0:25 plus one hour") << QByteArray("Europe/Dublin") << "15.07.1916" << "12:00" << "" << "+0:35" << "0" << "IST";
         QTest::newRow("Dublin 1916 spring, -0:25") << QByteArray("Europe/Dublin") << "15.03.1916" << "12:00" << "" << "-0:25" << "0" << "DMT";
-        QTest::newRow("Dublin 2020 summer") << QByteArray("Europe/Dublin") << "15.07.2020" << "12:00" << "" << "+1" << "1" << "GMT";
+        QTest::newRow("Dublin 2020 summer") << QByteArray("Europe/Dublin") << "15.07.2020" << "12:00" << "" << "+1" << "1" << "IST";
         QTest::newRow("Dublin 2020 winter") << QByteArray("Europe/Dublin") << "15.01.2020" << "12:00" << "" << "+0" << "0" << "GMT";
     }
     void famousCases()
@@ -109,6 +116,81 @@ private slots:
         if (tz != QLatin1String("L"))
             QCOMPARE(r.DST, dst);
         QCOMPARE(r.TZName, name);
+    }
+
+    // Namibia kept +2 as standard time before its winter-time years (1994-2017) and after
+    // them; only the months between two winters are summer time.
+    void windhoekSummerOnlyBetweenWinters_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("tz");
+        QTest::addColumn<QString>("dst");
+        QTest::newRow("1960") << "15.07.1960" << "+2" << "0";
+        QTest::newRow("1992 January") << "15.01.1992" << "+2" << "0";
+        QTest::newRow("2000 winter") << "15.07.2000" << "+1" << "0";
+        QTest::newRow("2000 summer") << "15.01.2000" << "+2" << "1";
+        QTest::newRow("2020") << "15.07.2020" << "+2" << "0";
+        QTest::newRow("2050 January") << "15.01.2050" << "+2" << "0";
+    }
+    void windhoekSummerOnlyBetweenWinters()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, tz);
+        QFETCH(QString, dst);
+        const tTZResult r = determine("Africa/Windhoek", date, "12:00", "");
+        QCOMPARE(r.TZ, tz);
+        QCOMPARE(r.DST, dst);
+    }
+
+    // Times that did not exist are said, with the moment used; times that occurred twice,
+    // for whatever reason, are asked about (Yes: the first); changes the file cannot start
+    // at their true moment are told.
+    void gapsFoldsAndMovedChanges_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("tzYes");   // after Yes to any question
+        QTest::addColumn<QString>("tzNo");    // after No
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("told");    // a text that a message holds, empty: no message
+        QTest::newRow("Berlin spring gap") << QByteArray("Europe/Berlin") << "31.03.2024" << "02:30" << "+2" << "+2" << 0
+                                           << "02:30 did not exist";
+        QTest::newRow("Berlin after the gap") << QByteArray("Europe/Berlin") << "31.03.2024" << "03:00" << "+2" << "+2" << 0 << "";
+        QTest::newRow("Samoa skipped a day") << QByteArray("Pacific/Apia") << "30.12.2011" << "12:00" << "+14" << "+14" << 0
+                                          << "12:00 did not exist";
+        QTest::newRow("Moscow back to +3 in 2014") << QByteArray("Europe/Moscow") << "26.10.2014" << "01:30" << "+4" << "+3" << 1
+                                                << "occurred twice";
+        QTest::newRow("Moscow after the repeated hour") << QByteArray("Europe/Moscow") << "26.10.2014" << "02:00" << "+3" << "+3" << 0 << "";
+        QTest::newRow("Cordoba two hours back in 1991") << QByteArray("America/Argentina/Cordoba") << "02.03.1991" << "23:00" << "-2" << "-4"
+                                                     << 1 << "occurred twice";
+        QTest::newRow("Berlin autumn, summer time ends") << QByteArray("Europe/Berlin") << "27.10.2024" << "02:30" << "+2" << "+1" << 1 << "";
+        QTest::newRow("Lord Howe half hour back") << QByteArray("Australia/Lord_Howe") << "07.04.2024" << "01:45" << "+11" << "+10:30" << 1 << "";
+        QTest::newRow("Caracas half hour back at 03:00") << QByteArray("America/Caracas") << "09.12.2007" << "02:45" << "-4" << "-4" << 0
+                                                      << "starts the new offset at 03:00";
+        QTest::newRow("Athens, change off the hour") << QByteArray("Europe/Athens") << "28.07.1916" << "12:00" << "+2" << "+2" << 0
+                                                  << "starts the new offset at";
+    }
+    void gapsFoldsAndMovedChanges()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QString, tzYes);
+        QFETCH(QString, tzNo);
+        QFETCH(int, questions);
+        QFETCH(QString, told);
+        for (bool answer : {true, false}) {
+            QStringList asked, informed;
+            const tTZResult r = determine(zone, date, time, "", &asked, answer, &informed);
+            QCOMPARE(r.TZ, answer ? tzYes : tzNo);
+            QCOMPARE(asked.size(), questions);
+            const QString all = informed.join(u'\n') + u'\n' + asked.join(u'\n');
+            if (told.isEmpty())
+                QVERIFY2(informed.isEmpty(), qPrintable(informed.join(u'\n')));
+            else
+                QVERIFY2(all.contains(told), qPrintable(all));
+        }
     }
 
     void repeatedHourOfBerlinAsks()
@@ -164,6 +246,9 @@ private slots:
         QVERIFY(!WriteRuleFile("Europe/Berlin", dir.filePath(QStringLiteral("missing/tz_x.idx")), &error));
         QVERIFY(!error.isEmpty());
     }
+
+private:
+    tLangData m_lang;
 };
 
 QTEST_GUILESS_MAIN(TestTZFamous)

@@ -120,11 +120,15 @@ private slots:
         const QString date = day.toString(QStringLiteral("dd.MM.yyyy"));
         const tRun before = run(file, date, QStringLiteral("01:59:59"));
         const tRun at = run(file, date, QStringLiteral("02:00"));
-        QVERIFY2(before.Ok && at.Ok, qPrintable(before.Error + at.Error));
+        const tRun after = run(file, date, QStringLiteral("03:00"));
+        QVERIFY2(before.Ok && at.Ok && after.Ok, qPrintable(before.Error + at.Error + after.Error));
         QCOMPARE(before.Result.DST, QStringLiteral("0"));
         QCOMPARE(at.Result.DST, QStringLiteral("1"));
         QCOMPARE(at.Result.TZ, QStringLiteral("+2"));
-        QVERIFY(at.Informed.isEmpty());
+        // 02:00 to 03:00 was skipped: the hour is said, 03:00 is an ordinary time.
+        QCOMPARE(at.Informed.size(), 1);
+        QVERIFY(before.Informed.isEmpty() && after.Informed.isEmpty());
+        QCOMPARE(after.Result.TZ, QStringLiteral("+2"));
         Q_UNUSED(year);
     }
 
@@ -143,7 +147,9 @@ private slots:
         QVERIFY(before.Ok && at.Ok);
         QCOMPARE(before.Result.DST, QStringLiteral("0"));
         QCOMPARE(at.Result.DST, QStringLiteral("1")); // the whole hour: 2:30 counts as 2:00
-        QCOMPARE(at.Informed, QStringList{MultilineText(QStringLiteral("aMsgRuleErr"), 2)});
+        // The rule error, then the hour the change skipped.
+        QCOMPARE(at.Informed.size(), 2);
+        QCOMPARE(at.Informed.front(), MultilineText(QStringLiteral("aMsgRuleErr"), 2));
     }
 
     void daylightSavingState_data()

@@ -8,6 +8,7 @@
 #include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "LangData.h"
+#include "QCK.h"
 #include "helpers_core.h"
 
 #include <QtTest>
@@ -206,6 +207,8 @@ private slots:
 
     void roundTrip_data();
     void roundTrip();
+    void readSavesBackOrTells_data();
+    void readSavesBackOrTells();
     void roundTripThroughFile();
     void eventRoundTrip();
     void storedPositions();
@@ -1368,6 +1371,11 @@ void TestAAF::fileDecoding_data()
     QTest::newRow("CR LF") << QByteArray("#A93:M\xC3\xBCller\r\nx\r\n") << two;
     QTest::newRow("CR") << QByteArray("#A93:M\xC3\xBCller\rx\r") << two;
     QTest::newRow("Latin-1") << QByteArray("#A93:M\xFCller\nx\n") << two;
+    // One stray byte decides its own line only: the UTF-8 of the others stays UTF-8.
+    QTest::newRow("UTF-8 with one Latin-1 line") << QByteArray("#A93:M\xC3\xBCller\r\nJos\xE9\n")
+                                                 << QStringList{U("#A93:Müller"), U("José")};
+    QTest::newRow("UTF-8 with a broken sequence") << QByteArray("#A93:M\xC3\xBCller\nS\xC3\xA3o Pa\xC3\n")
+                                                  << QStringList{U("#A93:Müller"), U("São Pa\uFFFD")};
     QByteArray utf16le("\xFF\xFE");
     for (const QChar c : U("#A93:Müller\nx\n")) {
         utf16le += char(c.unicode() & 0xFF);
@@ -1526,6 +1534,86 @@ void TestAAF::failedSaveKeepsOldFile()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{U("chart.aaf")}); // no temporary left
+}
+
+void TestAAF::readSavesBackOrTells_data()
+{
+    // A chart that reads must save back to the same data; where the read had to change
+    // something for that, it says so.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("viaQCK");     // exported to Quick*Chart and imported again first
+    QTest::addColumn<QString>("told");    // language key of the read's message, or of the
+                                          // export's loss; empty: nothing changed
+    QTest::addColumn<QString>("zone");    // the zone read
+    QTest::addColumn<int>("dst");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("via");
+    QTest::newRow("zone named LMTX with a fixed offset, via Quick*Chart")
+        << U("#A93:Fixed,*,e,2.10.1969,6:05:00,Berlin,*\n#B93:*,52n31,13e24,0e54,0\n#ZNAM:LMTX") << true
+        << U("qckLostZoneName") << U("+0:54") << 0 << U("Berlin") << QString() << QString();
+    QTest::newRow("local mean time via Quick*Chart")
+        << U("#A93:Old,*,e,2.10.1769,6:05:00,Berlin,*\n#B93:*,52n31,13e24,*,L") << true << QString() << U("L") << 0
+        << U("Berlin") << QString() << QString();
+    QTest::newRow("local mean time with daylight saving 1")
+        << U("#A93:Old,*,m,1.1.1850,12:00:00,Berlin,*\n#B93:*,52n31,13e24,*,1") << false << U("ReadLMTNoDST") << U("L")
+        << 0 << U("Berlin") << QString() << QString();
+    QTest::newRow("# in the place") << U("#A93:A,*,m,1.1.2000,12:00:00,Apt #5,DE\n#B93:*,52n31,13e24,1e00,0") << false
+                                    << U("ReadNumberSign") << U("+1") << 0 << U("Apt ＃5") << U("DE") << QString();
+    QTest::newRow("# in the country") << U("#A93:A,*,m,1.1.2000,12:00:00,Berlin,D#E\n#B93:*,52n31,13e24,1e00,0") << false
+                                      << U("ReadNumberSign") << U("+1") << 0 << U("Berlin") << U("D＃E") << QString();
+    QTest::newRow("# in the via text")
+        << U("#A93:A,*,m,1.1.2000,12:00:00,Berlin,DE\n#B93:*,52n31,13e24,1e00,0\n#VIA:Rodden #12, p. 4") << false
+        << U("ReadNumberSign") << U("+1") << 0 << U("Berlin") << U("DE") << U("Rodden ＃12, p. 4");
+}
+
+void TestAAF::readSavesBackOrTells()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, viaQCK);
+    QFETCH(QString, told);
+    QFETCH(QString, zone);
+    QFETCH(int, dst);
+    QFETCH(QString, place);
+    QFETCH(QString, country);
+    QFETCH(QString, via);
+
+    QStringList lines = file.split(u'\n');
+    QStringList messages;
+    if (viaQCK) {
+        QString line;
+        const tQCKResult out = ConvertToQCK(lines, 0, line);
+        QVERIFY(out.ok());
+        for (const tQCKNote &n : out.Notes)
+            messages.append(n.MessageKey);
+        QString name;
+        const tQCKResult in = ConvertFromQCK(line, lines, name);
+        QVERIFY(in.ok());
+        for (const tQCKNote &n : in.Notes)
+            messages.append(n.MessageKey);
+    }
+    tAAFChart read;
+    const tAAFReadResult r = ReadAAF(lines, read, AAFTestEnv());
+    QVERIFY(r.ok());
+    for (const QString &m : r.Messages)
+        for (const QString &key : {U("ReadLMTNoDST"), U("ReadNumberSign")})
+            if (m.startsWith(GetTrans(key)))
+                messages.append(key);
+    QCOMPARE(messages, told.isEmpty() ? QStringList() : QStringList{told});
+    QCOMPARE(read.Zone, zone);
+    QCOMPARE(read.DST, dst);
+    QCOMPARE(read.Place, place);
+    QCOMPARE(read.Country, country);
+    QCOMPARE(read.Via, via);
+
+    QStringList saved;
+    const tAAFWriteResult w = WriteAAF(saved, read, false, nullptr, 0, AAFTestEnv());
+    QVERIFY2(w.ok(), qPrintable(w.MessageKey));
+    tAAFChart again;
+    const tAAFReadResult r2 = ReadAAF(saved, again, AAFTestEnv());
+    QVERIFY(r2.ok());
+    QVERIFY(r2.Messages.isEmpty());
+    QCOMPARE(again, read);
 }
 
 QTEST_GUILESS_MAIN(TestAAF)

@@ -4,12 +4,18 @@
 
 #include "AAF.h"
 #include "ChartGroups.h"
+#include "ChartInput.h"
+#include "DegreeTexts.h"
+#include "Ephemeris.h"
+#include "SafeWrite.h"
+#include "StoredPositions.h"
 #include "GroupTransfer.h"
 #include "QCK.h"
 #include "helpers_core.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +28,19 @@ namespace {
 const char *kChartA = "#: Created by Kestrom 4.1\n#A93:Miller,Anna,f,12.3.1956,14:30:15,Berlin,Germany\n"
                       "#B93:*,52n31,13e24:36,1e00,0\n#ZNAM:CET\n#LPOS:So21pi50:10\n";
 const char *kChartB = "#A93:Rao,*,m,2.10.1969,6:05:00,Bombay,India\n#B93:*,18n58,72e50,5e30,0\n";
+
+// Julian day number of a date of the Julian and of the Gregorian calendar (the usual
+// integer formulas, independent of the program's calendar code).
+qint64 JdnJulian(int y, int m, int d)
+{
+    const int a = (14 - m) / 12, yy = y + 4800 - a, mm = m + 12 * a - 3;
+    return d + (153 * mm + 2) / 5 + 365LL * yy + yy / 4 - 32083;
+}
+qint64 JdnGregorian(int y, int m, int d)
+{
+    const int a = (14 - m) / 12, yy = y + 4800 - a, mm = m + 12 * a - 3;
+    return d + (153 * mm + 2) / 5 + 365LL * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+}
 
 QByteArray Bom(const char *text) { return QByteArray("\xEF\xBB\xBF") + text; }
 
@@ -38,6 +57,14 @@ class TestChartGroups : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { QVERIFY(SetEphemerisPath(QString())); }
+    void importOtherProgramsFile_data();
+    void importOtherProgramsFile();
+    void importSameNames();
+    void exportKeepsWholeCharacters();
+    void exportNamesWhatIsLost();
+    void staleTempFilesRemoved();
+    void longNameImported();
     void importedNames_data();
     void importedNames();
     void chartBlockNames_data();
@@ -153,6 +180,210 @@ void TestChartGroups::groupFileRoundTrip()
     QVERIFY(!LoadGroupFile(dir.path() + U("/missing.kqg"), back));
 }
 
+void TestChartGroups::importOtherProgramsFile_data()
+{
+    // The fixture is written as another common program writes Quick*Chart files: columns
+    // padded in bytes of UTF-8, places of three parts, a place and a name cut inside a
+    // character, one line in Latin-1 and one padded in characters, local mean time,
+    // half-hour and quarter-hour zones, the 12-hour clock. The true data of each chart:
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("person");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QList<int>>("ymdhms");
+    QTest::addColumn<bool>("julian");
+    QTest::addColumn<int>("zoneEast"); // minutes east; 9999 local mean time
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<QStringList>("notes"); // what the import says it changed
+    const QStringList commas{U("qckPlaceCommas")}, none;
+    const auto dms = [](int d, int m, int s) { return d + m / 60.0 + s / 3600.0; };
+    QTest::newRow("byte-padded name, two commas") << 1 << U("José Ñúñez") << U("Washington - DC") << U("USA")
+        << QList<int>{1962, 1, 15, 8, 45, 0} << false << -300 << -dms(77, 2, 15) << dms(38, 53, 42) << commas;
+    QTest::newRow("Seattle, WA, USA") << 2 << U("Hendrix, Jimi") << U("Seattle - WA") << U("USA")
+        << QList<int>{1942, 11, 27, 10, 15, 0} << false << -420 << -dms(122, 19, 57) << dms(47, 36, 23) << commas;
+    QTest::newRow("place cut inside a character") << 3 << U("Müller, Jürgen") << U("Łódź") << U("Województwo Ł")
+        << QList<int>{1975, 5, 3, 23, 20, 0} << false << 60 << dms(19, 28, 0) << dms(51, 46, 0) << QStringList{U("qckCutChar")};
+    QTest::newRow("local mean time, 12:30 PM") << 4 << U("Goethe, Johann Wolfgang") << U("Frankfurt am Main") << U("DE")
+        << QList<int>{1749, 8, 28, 12, 30, 0} << false << 9999 << dms(8, 41, 0) << dms(50, 7, 0) << none;
+    QTest::newRow("half-hour zone east") << 5 << U("Rao, Priya") << U("Mumbai - MH") << U("India")
+        << QList<int>{1969, 10, 2, 6, 5, 0} << false << 330 << dms(72, 50, 0) << dms(18, 58, 0) << commas;
+    QTest::newRow("half-hour zone west, 12 PM") << 6 << U("O'Brien, Siobhán") << U("St. John's - NL") << U("Canada")
+        << QList<int>{1980, 7, 1, 12, 0, 0} << false << -210 << -dms(52, 42, 0) << dms(47, 34, 0) << commas;
+    QTest::newRow("12:10 AM, three-byte place") << 7 << U("Ōta, Hiroshi") << U("東京") << U("Japan")
+        << QList<int>{1988, 2, 29, 0, 10, 0} << false << 540 << dms(139, 41, 30) << dms(35, 41, 22) << none;
+    QTest::newRow("quarter-hour zone, 11:59:59 PM") << 8 << U("Shrestha") << U("Kathmandu") << U("Nepal")
+        << QList<int>{1999, 12, 31, 23, 59, 59} << false << 345 << dms(85, 19, 0) << dms(27, 42, 0) << none;
+    QTest::newRow("Julian date, local mean time") << 9 << U("Kepler, Johannes") << U("Weil der Stadt - BW") << U("DE")
+        << QList<int>{1571, 12, 27, 14, 30, 0} << true << 9999 << dms(8, 52, 0) << dms(48, 45, 0) << commas;
+    QTest::newRow("name cut inside a character") << 10 << U("Dimitrios Παπαδό") << U("Αθήνα") << U("Greece")
+        << QList<int>{1950, 3, 25, 3, 0, 0} << false << 120 << dms(23, 43, 0) << dms(37, 58, 0) << QStringList{U("qckCutChar")};
+    QTest::newRow("a Latin-1 line") << 11 << U("Guðmundsdóttir, Björk") << U("Reykjavík") << U("Iceland")
+        << QList<int>{1965, 11, 21, 8, 0, 0} << false << 0 << -dms(21, 56, 0) << dms(64, 9, 0) << none;
+    QTest::newRow("a line padded in characters") << 12 << U("Zoë, Anna") << U("Zürich - ZH") << U("Schweiz")
+        << QList<int>{2001, 4, 30, 19, 7, 7} << false << 120 << dms(8, 32, 0) << dms(47, 22, 0) << commas;
+    QTest::newRow("south, west, local mean time") << 13 << U("Borges, Jorge Luis") << U("Buenos Aires") << U("Argentina")
+        << QList<int>{1899, 8, 24, 4, 0, 0} << false << 9999 << -dms(58, 22, 0) << -dms(34, 36, 0) << none;
+}
+
+void TestChartGroups::importOtherProgramsFile()
+{
+    QFETCH(int, line);
+    QFETCH(QString, person);
+    QFETCH(QString, place);
+    QFETCH(QString, country);
+    QFETCH(QList<int>, ymdhms);
+    QFETCH(bool, julian);
+    QFETCH(int, zoneEast);
+    QFETCH(double, lon);
+    QFETCH(double, lat);
+    QFETCH(QStringList, notes);
+
+    QTemporaryDir data;
+    const QString d = data.path() + u'/';
+    QVERIFY(QFile::copy(QStringLiteral(KESTROM_TEST_DATA_DIR "/qck/other_program.qck"), d + U("export.qck")));
+    const tImportReport r = ImportCharts(d + U("export.qck"));
+    QVERIFY(r.FileRead);
+    QVERIFY2(r.Problems.isEmpty(), qPrintable(r.Problems.value(0).MessageKey + u' ' + r.Problems.value(0).Detail));
+    QCOMPARE(r.Charts, 13);
+    const QString path = r.Written.at(line - 1);
+    QStringList told;
+    for (const tTransferProblem &p : r.Changes)
+        if (p.Line == line)
+            told.append(p.MessageKey);
+    QCOMPARE(told, notes);
+
+    tAAFChart c;
+    QVERIFY(ReadAAF(FileLines(path), c).ok());
+    QCOMPARE(c.Person, person);
+    QCOMPARE(c.Place, place);
+    QCOMPARE(c.Country, country);
+    double readLon = 0, readLat = 0;
+    QVERIFY(GetLatLon(c.Lon, c.Lat, readLon, readLat));
+    QVERIFY(std::abs(readLon - lon) < 1e-9);
+    QVERIFY(std::abs(readLat - lat) < 1e-9);
+    QCOMPARE(c.Zone == u"L", zoneEast == 9999);
+
+    // The moment the program computes with, against the day number of the true date.
+    const qint64 jdn = julian ? JdnJulian(ymdhms[0], ymdhms[1], ymdhms[2]) : JdnGregorian(ymdhms[0], ymdhms[1], ymdhms[2]);
+    const double offsetDays = zoneEast == 9999 ? lon / 360.0 : zoneEast / 1440.0;
+    const double expected = double(jdn) - 0.5 + (ymdhms[3] + ymdhms[4] / 60.0 + ymdhms[5] / 3600.0) / 24.0 - offsetDays;
+    const tInboxMoment m = DateTimeFromInbox(c.Date, c.Time, c.Zone, readLon);
+    QVERIFY2(std::abs(m.JD - expected) < 1e-7, qPrintable(QString::number(m.JD - expected) + u' ' + c.Date));
+
+    // Stored positions, so that the folder search finds it.
+    tStoredPositions stored;
+    QCOMPARE(ReadStoredPositions(path, stored), tStoredStatus::Ok);
+    QVERIFY(stored.Positions.size() >= 10);
+}
+
+void TestChartGroups::importSameNames()
+{
+    // Names the other program cut to the same 23 characters, the same name twice, and two
+    // charts of one name in a file of several charts: each gets a file of its own.
+    QTemporaryDir data;
+    const QString d = data.path() + u'/';
+    const QByteArray tail = "JUL 04, 197603:15:00 PM EDT+04:00074W00:23\"40N42:51\"New York,USA\r\n";
+    QVERIFY(WriteFile(d + U("same.qck"), QByteArray("Johannes Sebastian Bach") + tail + "Johannes Sebastian Bach" + tail
+                                              + "Smith,John             " + tail + "Smith,John             " + tail));
+    const tImportReport r = ImportCharts(d + U("same.qck"));
+    QCOMPARE(r.Charts, 4);
+    QCOMPARE(r.Written, (QStringList{d + U("same/Johannes Sebastian Bach.aaf"), d + U("same/Johannes Sebastian Bach (2).aaf"),
+                                     d + U("same/Smith,John.aaf"), d + U("same/Smith,John (2).aaf")}));
+    for (const QString &path : r.Written)
+        QVERIFY(QFile::exists(path));
+    QCOMPARE(r.Changes.size(), 2);
+    QCOMPARE(r.Changes.at(0).Line, 2);
+    QCOMPARE(r.Changes.at(0).MessageKey, U("grpRenamed"));
+    QCOMPARE(r.Changes.at(0).Detail, U("Johannes Sebastian Bach (2).aaf"));
+
+    // Importing the file again replaces the same files; nothing doubles.
+    const tImportReport again = ImportCharts(d + U("same.qck"));
+    QCOMPARE(again.Written, r.Written);
+    QCOMPARE(QDir(d + U("same")).entryList(QDir::Files).size(), 4);
+
+    QVERIFY(WriteFile(d + U("two.aaf"), "#A93:Rao,*,m,2.10.1969,6:05:00,Bombay,India\n#B93:*,18n58,72e50,5e30,0\n"
+                                        "#A93:Rao,*,f,3.10.1969,6:05:00,Bombay,India\n#B93:*,18n58,72e50,5e30,0\n"));
+    const tImportReport aaf = ImportCharts(d + U("two.aaf"));
+    QCOMPARE(aaf.Written, (QStringList{d + U("two/Rao.aaf"), d + U("two/Rao (2).aaf")}));
+    QVERIFY(FileLines(aaf.Written.at(1)).value(0).contains(U("3.10.1969")));
+}
+
+void TestChartGroups::exportKeepsWholeCharacters()
+{
+    // Characters beyond 16 bits are one column each and never cut in two.
+    QTemporaryDir data;
+    const QString d = data.path() + u'/';
+    const QString name = U("𝔄𝔟𝔠𝔡𝔢𝔣𝔤𝔥𝔦𝔧𝔨𝔩𝔪𝔫𝔬𝔭𝔮𝔯𝔰𝔱𝔲𝔳𝔴𝔵𝔶");
+    QVERIFY(WriteFile(d + U("a.aaf"), (U("#A93:") + name + U(",*,m,1.1.2000,12:00:00,😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀,*\n"
+                                                               "#B93:*,52n31,13e24,1e00,0\n")).toUtf8()));
+    const tExportReport out = ExportGroup({U("a.aaf")}, d, true);
+    QCOMPARE(out.Charts, 1);
+    QVERIFY(!out.Lines.first().contains(u'?'));
+    QCOMPARE(CharacterCount(out.Lines.first()), QCKLineLength);
+    QVERIFY(SaveAAFLines(d + U("out.qck"), out.Lines).ok());
+    const tImportReport back = ImportCharts(d + U("out.qck"));
+    QCOMPARE(back.Charts, 1);
+    tAAFChart c;
+    QVERIFY(ReadAAF(FileLines(back.Written.first()), c).ok());
+    QCOMPARE(c.Person, name.left(46)); // 23 characters of two units each
+    QCOMPARE(c.Place, U("😀").repeated(25));
+    QVERIFY(back.Changes.isEmpty());
+}
+
+void TestChartGroups::exportNamesWhatIsLost()
+{
+    QTemporaryDir data;
+    const QString d = data.path() + u'/';
+    QVERIFY(WriteFile(d + U("full.aaf"), "#A93:Miller,Anna,f,12.7.1956,*,Berlin,Germany\n#B93:*,52n31,13e24,1e00,1\n"
+                                         "#ZNAM:CEST\n#COM:a note\n#VIA:Rodden\n"));
+    QVERIFY(WriteFile(d + U("plain.aaf"), "#A93:Rao,*,e,2.10.1969,6:05:00,Bombay,India\n#B93:*,18n58,72e50,5e30,0\n#ZNAM:IST\n"));
+    QVERIFY(WriteFile(d + U("lmtx.aaf"), "#A93:Fixed,*,e,2.10.1969,6:05:00,Berlin,*\n#B93:*,52n31,13e24,0e54,0\n#ZNAM:LMTX\n"));
+    const tExportReport r = ExportGroup({U("full.aaf"), U("plain.aaf"), U("lmtx.aaf")}, d, true);
+    QCOMPARE(r.Charts, 3);
+    const QMap<QString, int> expected{{U("qckLostKind"), 1},    {U("qckLostDST"), 1},     {U("qckLostTime"), 1},
+                                      {U("qckLostZoneName"), 2}, {U("qckLostComment"), 1}, {U("qckLostVia"), 1}};
+    QCOMPARE(r.Losses, expected);
+    // The zone name cut to "LMT" would come back as local mean time: it is left out.
+    QCOMPARE(r.Lines.at(2).mid(47, 4), U("   -"));
+}
+
+void TestChartGroups::staleTempFilesRemoved()
+{
+    // A kill during an import leaves "<name>.aaf.<pid>-<n>.tmp"; the next import into that
+    // folder removes those of processes that no longer run, and nothing else.
+    QTemporaryDir data;
+    const QString d = data.path() + u'/';
+    QVERIFY(QDir(d).mkpath(U("old")));
+    QProcess gone;
+    gone.start(U("true"), {});
+    QVERIFY(gone.waitForFinished());
+    const qint64 deadPid = gone.processId() > 0 ? gone.processId() : 999999;
+    const QString stale = d + U("old/Smith.aaf.%1-3.tmp").arg(deadPid);
+    const QString live = d + U("old/Rao.aaf.%1-1.tmp").arg(QCoreApplication::applicationPid());
+    const QString user = d + U("old/notes.2024-01.tmp");
+    for (const QString &f : {stale, live, user})
+        QVERIFY(WriteFile(f, ""));
+    QVERIFY(WriteFile(d + U("old.qck"), "Smith,John             JUL 04, 197603:15:00 PM EDT+04:00074W00:23\"40N42:51\"New York\n"));
+    QCOMPARE(ImportCharts(d + U("old.qck")).Charts, 1);
+    QVERIFY(!QFile::exists(stale));
+    QVERIFY(QFile::exists(live));
+    QVERIFY(QFile::exists(user));
+}
+
+void TestChartGroups::longNameImported()
+{
+    // A name of more than a million characters without a comma (the whole line is its
+    // name) becomes a file name of at most 200 bytes, in one pass over it.
+    QTemporaryDir data;
+    const QString d = data.path() + u'/';
+    const QByteArray name = QByteArray(3, '.') + QString(U("ü")).repeated(600000).toUtf8();
+    QVERIFY(WriteFile(d + U("long.aaf"), "#A93:" + name + "\n#B93:*,52n31,13e24,1e00,0\n"));
+    const tImportReport r = ImportCharts(d + U("long.aaf"));
+    QCOMPARE(r.Charts, 1);
+    QCOMPARE(r.Written, QStringList{d + U("long/") + U("ü").repeated(100) + U(".aaf")});
+}
+
 void TestChartGroups::importMultipleChartFile()
 {
     QTemporaryDir data;
@@ -191,9 +422,9 @@ void TestChartGroups::importQCKFile()
     QVERIFY(WriteFile(d + U("old.qck"), qck));
     const tImportReport r = ImportCharts(d + U("old.qck"));
     QVERIFY(r.FileRead);
-    // Two lines of the same name make one file; the later one wins.
-    QCOMPARE(r.Written, QStringList{d + U("old/Smith,John.aaf")});
-    QCOMPARE(r.Charts, 1); // the message counts files, not lines
+    // Two lines of the same name make two files, the later under a free name.
+    QCOMPARE(r.Written, (QStringList{d + U("old/Smith,John.aaf"), d + U("old/Smith,John (2).aaf")}));
+    QCOMPARE(r.Charts, 2);
 
     QCOMPARE(r.Problems.size(), 2);
     QCOMPARE(r.Problems.at(0).Line, 3);
@@ -202,7 +433,8 @@ void TestChartGroups::importQCKFile()
     QCOMPARE(r.Problems.at(1).MessageKey, U("qckShortLine"));
     const QStringList lines = FileLines(d + U("old/Smith,John.aaf"));
     QCOMPARE(lines.value(0), AAFConvertedLine);
-    QCOMPARE(lines.value(1), U("#A93:Smith,John,e,5.7.1976,15:15:00,New York,USA"));
+    QCOMPARE(lines.value(1), U("#A93:Smith,John,e,4.7.1976,15:15:00,New York,USA"));
+    QCOMPARE(FileLines(d + U("old/Smith,John (2).aaf")).value(1), U("#A93:Smith,John,e,5.7.1976,15:15:00,New York,USA"));
     QVERIFY(!QFile::exists(d + U("old/Broken.aaf")));
 }
 

@@ -73,6 +73,10 @@ private slots:
     void foreignLines();
     void brokenLines_data();
     void brokenLines();
+    void mendedLines_data();
+    void mendedLines();
+    void padding_data();
+    void padding();
 };
 
 void TestQCK::exportedColumns()
@@ -258,7 +262,6 @@ void TestQCK::brokenLines_data()
     QTest::newRow("longitude 190") << with(57, "190W00:00") << U("qckBadCoordinate");
     QTest::newRow("latitude 95") << with(67, "95N00:00") << U("qckBadCoordinate");
     QTest::newRow("latitude minutes") << with(67, "40N6a:00") << U("qckBadCoordinate");
-    QTest::newRow("record mark in the name") << with(1, "#B93:forged") << U("# not allowed here.");
 }
 
 void TestQCK::brokenLines()
@@ -271,6 +274,79 @@ void TestQCK::brokenLines()
     QVERIFY(!r.ok());
     QCOMPARE(r.MessageKey, key);
     QCOMPARE(chart, QStringList{U("untouched")});
+}
+
+void TestQCK::mendedLines_data()
+{
+    // Lines that read, with what the reading had to change to make a chart file of them.
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("notes");
+    const QString tail = U("JUL 04, 197603:15:00 PM EDT+04:00074W00:23\"40N42:51\"");
+    QTest::newRow("record mark in the name") << U("#B93:forged            ") + tail + U("New York")
+        << QStringList{U("#A93:＃B93:forged,*,e,4.7.1976,15:15:00,New York,*")} << QStringList{U("qckNumberSign")};
+    QTest::newRow("three-part place") << U("Hendrix,Jimi           ") + tail + U("Seattle, WA, USA")
+        << QStringList{U("#A93:Hendrix,Jimi,e,4.7.1976,15:15:00,Seattle - WA,USA")} << QStringList{U("qckPlaceCommas")};
+    QTest::newRow("name of three parts") << U("Smith,John,Jr.         ") + tail + U("Boston,USA")
+        << QStringList{U("#A93:Smith,John Jr.,e,4.7.1976,15:15:00,Boston,USA")} << QStringList{U("qckNameCommas")};
+    // LMT names local mean time only with the offset of the longitude (here 4h56m).
+    QTest::newRow("LMT of the longitude") << U("Old                    JUL 04, 177603:15:00 PM LMT+04:56074W00:23\"40N42:51\"")
+        << QStringList{U("#A93:Old,*,e,4.7.1776,15:15:00,*,*"), U("#B93:*,40n42:51,74w00:23,*,L"), U("#ZNAM:LMT")}
+        << QStringList{};
+    QTest::newRow("LMT with another offset") << U("Fixed                  JUL 04, 177603:15:00 PM LMT+05:00074W00:23\"40N42:51\"")
+        << QStringList{U("#A93:Fixed,*,e,4.7.1776,15:15:00,*,*"), U("#B93:*,40n42:51,74w00:23,5w00,0")}
+        << QStringList{U("qckNotLMT")};
+}
+
+void TestQCK::mendedLines()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, notes);
+    tAAFChart chart;
+    QString name;
+    const tQCKResult r = ChartFromQCK(line, chart, name);
+    QVERIFY2(r.ok(), qPrintable(r.MessageKey + u' ' + r.Detail));
+    QStringList told;
+    for (const tQCKNote &n : r.Notes)
+        told.append(n.MessageKey);
+    QCOMPARE(told, notes);
+    QStringList lines;
+    QVERIFY(ConvertFromQCK(line, lines, name).ok());
+    QCOMPARE(lines.mid(1, expected.size()), expected);
+    // What was read can be saved as it stands and reads back the same.
+    tAAFChart back;
+    QVERIFY(ReadAAF(lines, back, AAFTestEnv()).ok());
+    QStringList again;
+    QVERIFY(WriteAAF(again, back, false, nullptr, 0, AAFTestEnv()).ok());
+    tAAFChart twice;
+    QVERIFY(ReadAAF(again, twice, AAFTestEnv()).ok());
+    QCOMPARE(twice, back);
+}
+
+void TestQCK::padding_data()
+{
+    // One chart, its columns padded in bytes of UTF-8 and in characters: each line is
+    // read in the form it shows.
+    QTest::addColumn<QByteArray>("line");
+    const QByteArray rest = "MAR 12, 195602:30:15 PM CET-01:00013E24:36\"52N31:00\"";
+    const QByteArray name = QString(U("Müller,Jürgen")).toUtf8(), place = U("Düsseldorf-Gerresheim,DEÜ").toUtf8();
+    QTest::newRow("padded in bytes") << name + QByteArray(23 - name.size(), ' ') + rest + place.left(25) + ' ';
+    QTest::newRow("padded in characters") << name + QByteArray(23 - 13, ' ') + rest + place + ' ';
+}
+
+void TestQCK::padding()
+{
+    QFETCH(QByteArray, line);
+    tAAFChart c;
+    QString name;
+    const tQCKResult r = ChartFromQCKBytes(line, c, name);
+    QVERIFY2(r.ok(), qPrintable(r.MessageKey + u' ' + r.Detail));
+    QCOMPARE(c.Person, U("Müller,Jürgen"));
+    QCOMPARE(c.Time, U("14:30:15"));
+    QCOMPARE(c.Place, U("Düsseldorf-Gerresheim"));
+    // The byte-padded column holds only the bytes of "DE"; the other line all of "DEÜ".
+    QCOMPARE(c.Country, QTest::currentDataTag() == QByteArray("padded in bytes") ? U("DE") : U("DEÜ"));
 }
 
 QTEST_GUILESS_MAIN(TestQCK)

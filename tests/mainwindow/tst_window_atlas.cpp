@@ -298,7 +298,8 @@ private slots:
         t.in(one, "country")->setText("DE");
         t.runAtlas(t.in<QAbstractButton>(one, "button_atlas"), [&] {
             t.search("");
-            QCOMPARE(t.listed(), (QStringList{kMuenchen + " (Bayern)", "Berlin (Berlin)", kMuenster + " (Nordrhein-Westfalen)"}));
+            // Ranked: without population figures, by name.
+            QCOMPARE(t.listed(), (QStringList{"Berlin (Berlin)", kMuenchen + " (Bayern)", kMuenster + " (Nordrhein-Westfalen)"}));
             t.a->button_select->click();
             QCOMPARE(t.messages(), QStringList{GetTrans("aMsgSelect")});
             QVERIFY(!t.a->button_accept->isEnabled());
@@ -386,7 +387,7 @@ private slots:
         const QString place = t.in(one, "place")->text();
         t.runAtlas(t.in<QAbstractButton>(one, "button_atlas"), [&] {
             t.search("");
-            QCOMPARE(t.listed(), (QStringList{"Bad", "Evil", "Missing", "Good"}));
+            QCOMPARE(t.listed(), (QStringList{"Bad", "Evil", "Good", "Missing"}));
             QCOMPARE(t.messages(), QStringList{GetTrans("aMsgBadPlaces") + " 1"});
 
             t.selectRow(0);
@@ -505,6 +506,62 @@ private slots:
     }
 
     // The lists follow the language: German names in German order, codes beside them.
+    // Every label of the dialog shows its whole text in English and in German, and so does
+    // the zone description of every zone; the zone name is the one in force at the moment.
+    void everyTextFitsInBothLanguages_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("summerName");
+        QTest::newRow("English") << "_en" << "CEST";
+        QTest::newRow("German") << "_de" << "MESZ";
+    }
+    void everyTextFitsInBothLanguages()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, summerName);
+        tAtlasWindow t;
+        auto *languages = t.w->findChild<QComboBox *>(QStringLiteral("cbLanguages"));
+        QVERIFY(languages);
+        languages->setCurrentIndex(t.w->Languages.LanList.indexOf(language));
+        QCOMPARE(t.w->Languages.LanSuffix == QLatin1String("_de"), language == QLatin1String("_de"));
+        t.in(one, "country")->setText("DE");
+        t.in(one, "place")->setText("Berlin");
+        t.setMoment(one, QDate(2020, 7, 1), QTime(12, 0));
+        t.runAtlas(t.in<QAbstractButton>(one, "button_atlas"), [&] {
+            t.a->button_search->click();
+            t.a->button_select->click();
+            QCOMPARE(t.a->atlas_tzname->text(), summerName);
+            QCOMPARE(t.a->atlas_dst->text(), QStringLiteral("1"));
+            QStringList cut;
+            const auto fits = [&cut](QLabel *label) {
+                const QRect r = label->contentsRect();
+                const QFontMetrics fm(label->font());
+                const bool ok = label->wordWrap() ? label->heightForWidth(r.width()) <= r.height()
+                                                  : fm.horizontalAdvance(label->text()) <= r.width();
+                if (!ok)
+                    cut << label->objectName() + QStringLiteral(": ") + label->text();
+            };
+            for (QLabel *label : AtlasDialog->findChildren<QLabel *>())
+                fits(label);
+            for (QPushButton *button : AtlasDialog->findChildren<QPushButton *>())
+                if (button->sizeHint().width() > button->width())
+                    cut << button->objectName() + QStringLiteral(": ") + button->text();
+            // The description as the rule files write it: the zone and its comment.
+            auto *desc = AtlasDialog->findChild<QLabel *>(QStringLiteral("alRuleDesc"));
+            QVERIFY(desc && !desc->text().isEmpty());
+            int zones = 0;
+            for (const QByteArray &id : QTimeZone::availableTimeZoneIds()) {
+                const QString comment = QTimeZone(id).comment();
+                desc->setText(comment.isEmpty() ? QString::fromLatin1(id)
+                                                : QStringLiteral("%1 (%2)").arg(QString::fromLatin1(id), comment));
+                fits(desc);
+                ++zones;
+            }
+            QVERIFY(zones > 300);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        });
+    }
+
     void countryListsFollowTheLanguage()
     {
         tAtlasWindow t;

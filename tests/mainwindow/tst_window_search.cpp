@@ -540,6 +540,7 @@ void TestWindowSearch::groupDialogExportImport()
     QVERIFY(info.first().startsWith(U("all.qck has been saved.")));
     QVERIFY(info.first().contains(U("gone.aaf: File not found")));
     QVERIFY2(info.first().contains(U("huge.aaf: The file is larger than 4 MB")), qPrintable(info.first()));
+    QVERIFY2(info.first().contains(U("The Quick*Chart format cannot hold these")), qPrintable(info.first()));
 
     d->SetGroupEntries({});
     s.files.Opens = {t.root + U("all.qck")};
@@ -548,7 +549,7 @@ void TestWindowSearch::groupDialogExportImport()
     QVERIFY(s.messages(tMsgKind::Information).last().startsWith(U("2 charts were saved")));
     QVERIFY(QFile::exists(t.root + U("all/Leo2,Second.aaf")));
 
-    // Two lines of one name make one file, the later line's; the message counts that file once.
+    // Two lines of one name make two files; the message names the free name the later got.
     QFile twice(t.root + U("twice.qck"));
     QVERIFY(twice.open(QIODevice::WriteOnly));
     twice.write("Smith,John             JUL 04, 197603:15:00 PM EDT+04:00074W00:23\"40N42:51\"New York,USA\n"
@@ -556,9 +557,24 @@ void TestWindowSearch::groupDialogExportImport()
     twice.close();
     s.files.Opens = {twice.fileName()};
     d->button_importClick();
-    QVERIFY2(s.messages(tMsgKind::Information).last().startsWith(U("1 charts were saved")),
-             qPrintable(s.messages(tMsgKind::Information).last()));
+    const QString both = s.messages(tMsgKind::Information).last();
+    QVERIFY2(both.startsWith(U("2 charts were saved")), qPrintable(both));
+    QVERIFY2(both.contains(U("Line 2 (Smith,John): An earlier chart of this import has the same name; this one was "
+                             "saved as [Smith,John (2).aaf]")),
+             qPrintable(both));
     QVERIFY(d->GroupEntries().contains(U("twice/Smith,John.aaf")));
+    QVERIFY(d->GroupEntries().contains(U("twice/Smith,John (2).aaf")));
+
+    // One chart is one chart; a three-part place is kept, and the message says how.
+    QFile once(t.root + U("once.qck"));
+    QVERIFY(once.open(QIODevice::WriteOnly));
+    once.write("Hendrix,Jimi           NOV 27, 194210:15:00 AM PWT+07:00122W19:57\"47N36:23\"Seattle, WA, USA\n");
+    once.close();
+    s.files.Opens = {once.fileName()};
+    d->button_importClick();
+    const QString one = s.messages(tMsgKind::Information).last();
+    QVERIFY2(one.startsWith(U("1 chart was saved as a single file")), qPrintable(one));
+    QVERIFY2(one.contains(U("Line 1 (Hendrix,Jimi): Place: A chart file holds no comma inside the place")), qPrintable(one));
 
     // A file beyond what an import reads is refused with its limit named.
     QFile tooLarge(t.root + U("everything.qck"));

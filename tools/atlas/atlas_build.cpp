@@ -29,7 +29,7 @@ namespace {
 struct tCountry
 {
     QString Code;             // lower case
-    QStringList FullNames;
+    std::vector<tPlaceRow> Rows;
     QSet<QString> RuleKeys;   // the rule files its places use
 };
 
@@ -53,10 +53,13 @@ bool ReadCountry(const QString &tsvPath, tCountry &c, QString *error)
     if (!error->isEmpty())
         return false;
     const bool us = c.Code == QLatin1String("us");
-    c.FullNames.reserve(lines.size());
+    c.Rows.reserve(size_t(lines.size()));
     for (const QString &line : lines) {
+        // name, region field, lon, lat, population, zone, second-level region, alternate names
         const QStringList f = line.split(QLatin1Char('\t'));
-        if (f.size() != 4 || f[0].contains(QLatin1Char(','))) {
+        bool populationOk = false;
+        const qint64 population = f.value(4).toLongLong(&populationOk);
+        if (f.size() < 7 || f[0].contains(QLatin1Char(',')) || !populationOk) {
             *error = tsvPath + QStringLiteral(": bad line: ") + line;
             return false;
         }
@@ -67,7 +70,8 @@ bool ReadCountry(const QString &tsvPath, tCountry &c, QString *error)
             return false;
         }
         c.RuleKeys.insert(key);
-        c.FullNames.append(f[0] + QLatin1Char(',') + region + QLatin1Char(',') + f[2] + QLatin1Char(',') + f[3]);
+        c.Rows.push_back({f[0] + QLatin1Char(',') + region + QLatin1Char(',') + f[2] + QLatin1Char(',') + f[3],
+                          population, f[5], f[6], f.mid(7)});
     }
     return true;
 }
@@ -166,8 +170,8 @@ int main(int argc, char **argv)
     });
     QtConcurrent::blockingMap(countries, [&](const tCountry &c) {
         QString e;
-        if (!WritePlaceDatabase(QDir(atlas).filePath(QStringLiteral("places_") + c.Code + QStringLiteral(".db3")),
-                                c.FullNames, &e)) {
+        if (!WritePlaceDatabaseRows(QDir(atlas).filePath(QStringLiteral("places_") + c.Code + QStringLiteral(".db3")),
+                                c.Rows, &e)) {
             QMutexLocker l(&lock);
             failures << c.Code + QStringLiteral(": ") + e;
         }
@@ -219,7 +223,7 @@ int main(int argc, char **argv)
         return Fail(error);
     int places = 0;
     for (const tCountry &c : countries)
-        places += c.FullNames.size();
+        places += int(c.Rows.size());
     std::printf("atlas: %d places in %d countries, %d rule files, %.1f s\n", places, int(countries.size()),
                 int(zones.size()), clock.elapsed() / 1000.0);
     return 0;
