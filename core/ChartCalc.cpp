@@ -315,6 +315,7 @@ tCalcResult CalcChart(const tCalcRequest &req)
     r.ChartData.cdLon = w.Lon;
     r.ChartData.cdSidTime = w.SidTime;
     r.ChartData.cdEps = w.Eps;
+    r.ChartData.cdSidereal = (w.iflag & SiderealFlag) != 0;
     r.ChartData.cdTransitPlanet = w.TransitCode;
     r.ChartData.cdGregFlag = w.Panel.gregflag;
     r.ChartData.cdTimeUnknown = w.TimeUnknown;

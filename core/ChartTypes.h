@@ -50,6 +50,7 @@ struct tChartData
     double cdLon = 0;       // east positive
     double cdSidTime = 0;   // Greenwich sidereal time in hours at cdJD
     double cdEps = 0;       // true obliquity at cdJD
+    bool cdSidereal = false; // the longitudes are sidereal (the library's default ayanamsa)
     bool cdTimeUnknown = false;
     bool cdProgressed = false;
     int cdGregFlag = 1;     // 1 Gregorian, 0 Julian

@@ -2,11 +2,15 @@
 #include "ui_GeoForm.h"
 
 #include "AcgLines.h"
+#include "AtlasDialog.h"
+#include "BusyCursor.h"
 #include "CommaText.h"
 #include "DegreeTexts.h"
 #include "Frames.h"
 #include "LangData.h"
+#include "LoadAtlasForm.h"
 #include "MainWindow.h"
+#include "MapEngine.h"
 #include "MapPage.h"
 #include "Messages.h"
 #include "RelocDialog.h"
@@ -15,17 +19,15 @@
 #include "ui_MainWindow.h"
 #include "ui_SecondPanelFrame.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QHideEvent>
+#include <QPointer>
 #include <QShowEvent>
 #include <QStringConverter>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 TGeoForm *GeoForm = nullptr;
 
@@ -39,6 +41,31 @@ void FillCombo(QComboBox *combo, const QString &key)
     combo->clear();
     combo->addItems(CommaTextSplit(GetTrans(key)));
 }
+
+// Gives a dialog of the main window to the map window while the map runs, so that it
+// opens over the map and leaves the map modal when it closes; then gives it back.
+class tLentDialog
+{
+public:
+    tLentDialog(QDialog *dialog, QWidget *to) : FDialog(dialog)
+    {
+        if (!dialog || dialog->parentWidget() == to)
+            return;
+        FOwner = dialog->parentWidget();
+        dialog->setParent(to, dialog->windowFlags());
+    }
+    ~tLentDialog()
+    {
+        if (FDialog && FOwner)
+            FDialog->setParent(FOwner, FDialog->windowFlags());
+    }
+    tLentDialog(const tLentDialog &) = delete;
+    tLentDialog &operator=(const tLentDialog &) = delete;
+
+private:
+    QPointer<QDialog> FDialog;
+    QPointer<QWidget> FOwner;
+};
 
 } // namespace
 
@@ -65,15 +92,18 @@ TGeoForm::~TGeoForm()
     if (GeoForm == this)
         GeoForm = nullptr;
     // The page must go before its profile.
-    delete FBrowser;
+    if (FBrowser)
+        delete MapEngine()->Widget(FBrowser);
     delete ui;
 }
 
 QWebEngineProfile *TGeoForm::Profile()
 {
     // A profile of its own that keeps nothing on disk: the map needs no cookies or cache.
-    if (!FProfile)
-        FProfile = new QWebEngineProfile(this);
+    if (!FProfile) {
+        if (tMapEngine *engine = MapEngine())
+            FProfile = engine->CreateProfile(this);
+    }
     return FProfile;
 }
 
@@ -84,6 +114,57 @@ tOneTwoCo TGeoForm::ActiveChart() const
 
 // ---------------------------------------------------------------------------------------------
 // Showing and hiding
+
+void TGeoForm::setVisible(bool visible)
+{
+    if (visible)
+        PrepareWindow();
+    QDialog::setVisible(visible);
+}
+
+void TGeoForm::PrepareWindow()
+{
+    if (FWindowPrepared || isVisible())
+        return;
+    FWindowPrepared = true;
+    CreateBrowser();
+    if (!FBrowser)
+        return;
+    // A blank page is enough; the map replaces it when the window shows. The wait takes
+    // no input, so nothing else starts meanwhile; it ends after 10 s whatever happens.
+    const tBusyCursor busy;
+    QEventLoop loop;
+    connect(this, &TGeoForm::PageLoaded, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    MapEngine()->SetHtml(FBrowser, QStringLiteral("<!DOCTYPE html><html><body></body></html>"), QUrl());
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TGeoForm::CreateBrowser()
+{
+    if (FBrowser)
+        return;
+    // The web engine is loaded now, when the map is first wanted.
+    QString why;
+    tMapEngine *engine = MapEngine(&why);
+    if (!engine) {
+        if (!FEngineReported)
+            SimpleMessage(TransOr(QStringLiteral("MapEngineMissing"),
+                                  QStringLiteral("The map cannot be shown: its web engine could not be loaded."))
+                          + QStringLiteral("\n\n") + why);
+        FEngineReported = true;
+        return;
+    }
+    // The page is local: it may read the shipped scripts beside it and nothing else.
+    FBrowser = engine->CreateView(
+        ui->MapHost, Profile(),
+        [this](const QString &title) {
+            if (title == ReadyTitle)
+                emit PageReady();
+        },
+        [this](bool) { emit PageLoaded(); });
+    ui->MapHost->layout()->addWidget(engine->Widget(FBrowser));
+}
 
 void TGeoForm::showEvent(QShowEvent *event)
 {
@@ -128,18 +209,7 @@ void TGeoForm::TranslateForm()
 
 void TGeoForm::FormShow()
 {
-    if (!FBrowser) {
-        FBrowser = new QWebEngineView(ui->MapHost);
-        FBrowser->setPage(new QWebEnginePage(Profile(), FBrowser));
-        // The page is local: it may read the shipped scripts beside it and nothing else.
-        FBrowser->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-        FBrowser->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        connect(FBrowser->page(), &QWebEnginePage::titleChanged, this, [this](const QString &title) {
-            if (title == ReadyTitle)
-                emit PageReady();
-        });
-        ui->MapHost->layout()->addWidget(FBrowser);
-    }
+    CreateBrowser();
     TranslateForm();
 
     FInitialZoom = -1;
@@ -168,7 +238,7 @@ void TGeoForm::FormHide()
     // A script answer still under way dies with its page; deleteLater lets the view finish
     // the event it may be in.
     if (FBrowser) {
-        FBrowser->deleteLater();
+        MapEngine()->DeleteView(FBrowser);
         FBrowser = nullptr;
     }
 }
@@ -203,9 +273,10 @@ void TGeoForm::MapPanTo(const tAcgLine *line, int zoom, double lat, double lon)
             FMapSrc.append(in.readLine());
     }
     const QString poly = withLine ? MapPolyText(*line) : QString();
-    FCurrSrc = FillMapTemplate(FMapSrc.join(u'\n'), lon, lat, zoom, withLine ? &poly : nullptr);
+    const tMapTexts texts{GetTrans(QStringLiteral("GeoZoomIn")), GetTrans(QStringLiteral("GeoZoomOut"))};
+    FCurrSrc = FillMapTemplate(FMapSrc.join(u'\n'), lon, lat, zoom, withLine ? &poly : nullptr, texts);
     if (FBrowser)
-        FBrowser->setHtml(FCurrSrc, QUrl::fromLocalFile(dir));
+        MapEngine()->SetHtml(FBrowser, FCurrSrc, QUrl::fromLocalFile(dir));
     FInputField.clear();
     FPolling = false;
     FGeoTimer->start();
@@ -222,8 +293,10 @@ void TGeoForm::geo_lonlatExit(QObject *sender)
 
 void TGeoForm::geo_button_atlasClick()
 {
-    if (AtlasCommand)
-        AtlasCommand(ui->geo_button_atlas);
+    if (!AtlasCommand)
+        return;
+    const tLentDialog atlas(AtlasDialog, this), download(LoadAtlasForm, this);
+    AtlasCommand(ui->geo_button_atlas);
 }
 
 void TGeoForm::button_ShowACGClick()
@@ -263,7 +336,8 @@ void TGeoForm::button_ShowACGClick()
     req.SidTime = cs.ChartData.cdSidTime;
     req.Eps = cs.ChartData.cdEps;
     req.HouseSys = qMax(0, MainWindow->ui->def_combo_hsys->currentIndex());
-    req.iflag = MainWindow->ui->rgZodiacMode_1->isChecked() ? SiderealFlag : 0;
+    // The zodiac the chart was computed in, which the switch may no longer show.
+    req.iflag = cs.ChartData.cdSidereal ? SiderealFlag : 0;
     req.JD = cs.ChartData.cdJD;
     const tAcgLine line = AcgLine(req);
     MapPanTo(&line, 2, 0, line.CentreLon);
@@ -272,7 +346,7 @@ void TGeoForm::button_ShowACGClick()
 void TGeoForm::button_ClearACGClick()
 {
     if (FBrowser)
-        FBrowser->page()->runJavaScript(QStringLiteral("vectorSrc.removeFeature(vectorFeature);"));
+        MapEngine()->RunJavaScript(FBrowser, QStringLiteral("vectorSrc.removeFeature(vectorFeature);"), {});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -284,7 +358,7 @@ void TGeoForm::GeoTimerTimer()
         return;
     FPolling = true;
     QWebEngineView *browser = FBrowser;
-    browser->page()->runJavaScript(QStringLiteral("(function () { var e = document.getElementById('coord');"
+    MapEngine()->RunJavaScript(browser, QStringLiteral("(function () { var e = document.getElementById('coord');"
                                                   " return e ? e.getAttribute('value') : ''; })()"),
                                    [this, browser](const QVariant &result) {
                                        // An answer of a page that has been replaced since is dropped.
@@ -310,7 +384,11 @@ void TGeoForm::MapClick(const QString &coord)
     LatStr = MapDegreeText(click->Lat, false);
     if (!RelocDialog)
         return;
-    const int answer = RelocDialog->exec();
+    int answer = QDialog::Rejected;
+    {
+        const tLentDialog question(RelocDialog, this);
+        answer = RelocDialog->exec();
+    }
     if (answer != TRelocDialog::ResultBirth && answer != TRelocDialog::ResultReloc)
         return;
 

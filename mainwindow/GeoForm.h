@@ -5,7 +5,8 @@
 // The page is built from the templates "geo3.html" / "poly3.html" of the program folder
 // and loaded with that folder as its base address, so that the shipped scripts and world
 // outline beside it are found and nothing comes from the network. The page keeps the last
-// click in its element "coord"; a 500 ms timer polls it.
+// click in its element "coord"; a 500 ms timer polls it. The web engine comes from a plugin
+// (MapEngine.h) that is loaded when the map is first shown.
 
 #include "ChartTypes.h"
 
@@ -30,6 +31,8 @@ class TGeoForm : public QDialog
 public:
     explicit TGeoForm(QWidget *parent = nullptr);
     ~TGeoForm() override;
+    // Showing first prepares the window (see PrepareWindow).
+    void setVisible(bool visible) override;
     Ui::TGeoForm *ui;
 
     // The clicked point as degree texts, read by the relocation question.
@@ -66,12 +69,20 @@ public:
 signals:
     // The page has drawn its map.
     void PageReady();
+    // A page has been loaded into the view.
+    void PageLoaded();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // Qt 6.4 rebuilds a shown window's native window when the page's first drawing surface
+    // appears in it; the rebuilt window is no longer modal (the main window behind it takes
+    // input) and, under X, lands in the screen's corner. The first page of the window's
+    // life is therefore loaded before the window is first shown.
+    void PrepareWindow();
+    void CreateBrowser();
     void FormShow();
     void FormHide();
     void TranslateForm();
@@ -85,6 +96,8 @@ private:
     int FInitialZoom = -1;  // zoom of the next pan; -1: the default
     QString FInputField;    // the "coord" value seen last
     bool FPolling = false;  // a read of "coord" is under way
+    bool FEngineReported = false; // the web engine could not be loaded, and the user was told
+    bool FWindowPrepared = false;
 };
 
 extern TGeoForm *GeoForm;

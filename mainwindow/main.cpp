@@ -5,6 +5,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Qt WebEngine, loaded with the map's plugin when the map is first shown, shares its
+    // OpenGL contexts; that must be said before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrom"));
 

@@ -3,6 +3,7 @@
 #include "AngleMath.h"
 #include "Ephemeris.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -88,13 +89,30 @@ std::optional<double> Crossing(const tHouseProbe &probe, int k, double lat)
     return std::nullopt;
 }
 
-// Right ascension of an ecliptic point, degrees.
-double RightAscension(double lon, double lat, double eps)
+struct tEquatorial
+{
+    double RA = 0;  // degrees, [0, 360)
+    double Dec = 0; // degrees
+};
+
+// Right ascension and declination of an ecliptic point.
+tEquatorial Equatorial(double lon, double lat, double eps)
 {
     const double l = lon * Rad, b = lat * Rad, e = eps * Rad;
     const double y = std::sin(l) * std::cos(e) - std::tan(b) * std::sin(e);
     const double x = std::cos(l);
-    return ReduceLon(std::atan2(y, x) / Rad);
+    const double sinDec = std::sin(b) * std::cos(e) + std::cos(b) * std::sin(e) * std::sin(l);
+    return {ReduceLon(std::atan2(y, x) / Rad), std::asin(std::clamp(sinDec, -1.0, 1.0)) / Rad};
+}
+
+// The request's point in equatorial coordinates. The library's positions of a sidereal
+// chart lack the ayanamsa, which the sky does not.
+tEquatorial PointEquatorial(const tAcgRequest &req, double pointLat)
+{
+    double lon = req.PointLon;
+    if (req.iflag & SiderealFlag)
+        lon = ReduceLon(lon + SweAyanamsa(req.JD, req.iflag));
+    return Equatorial(lon, pointLat, req.Eps);
 }
 
 // Consecutive longitudes differ by less than 180, so that the page never joins two
@@ -142,12 +160,8 @@ tAcgLine AcgLine(const tAcgRequest &req)
     const bool meridian = (k == 3 || k == 9) && (AcgUsesBodyLatitude(req.Axis) || !equalHouses);
 
     if (meridian) {
-        // On the midheaven when the local sidereal time equals the point's right
-        // ascension; the library wants the tropical longitude.
-        double lon = req.PointLon;
-        if (req.iflag & SiderealFlag)
-            lon = ReduceLon(lon + SweAyanamsa(req.JD, req.iflag));
-        double ra = RightAscension(lon, pointLat, req.Eps);
+        // On the midheaven when the local sidereal time equals the point's right ascension.
+        double ra = PointEquatorial(req, pointLat).RA;
         if (k == 3)
             ra += 180.0;
         const double lambda = Wrap180(ra - 15.0 * req.SidTime);
@@ -157,6 +171,28 @@ tAcgLine AcgLine(const tAcgRequest &req)
             line.LatIndex.push_back(int(i));
         }
         line.CentreLon = lambda;
+        return line;
+    }
+
+    if (AcgUsesBodyLatitude(req.Axis)) {
+        // The body itself rising or setting: its horizon crossing, cos H = -tan(phi) tan(dec),
+        // whatever the house system. The cusps of Porphyry and equal houses are built from
+        // the ecliptic alone and would put the body on the horizon where it stands well
+        // above or below it.
+        const tEquatorial eq = PointEquatorial(req, pointLat);
+        const bool rising = req.Axis == 12;
+        for (size_t i = 0; i < AcgLatitudes.size(); ++i) {
+            const double c = -std::tan(AcgLatitudes[i] * Rad) * std::tan(eq.Dec * Rad);
+            if (!(std::abs(c) < 1.0))
+                continue; // never rises or sets at this latitude
+            const double h = std::acos(c) / Rad;
+            const double lon = Wrap180((rising ? eq.RA - h : eq.RA + h) - 15.0 * req.SidTime);
+            line.Points.push_back({lon, double(AcgLatitudes[i])});
+            line.LatIndex.push_back(int(i));
+            if (i == 4)
+                line.CentreLon = lon;
+        }
+        Unwrap(line.Points);
         return line;
     }
 

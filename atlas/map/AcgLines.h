@@ -8,7 +8,9 @@
 // steps of 0.01 degrees to the last longitude where it was still in the next house.
 // Midheaven and imum-coeli lines are meridians and come straight from the point's
 // right ascension, except for the cusp-10 and cusp-4 axes of equal houses, whose
-// cusp 10 is not the midheaven: those are scanned like any other cusp.
+// cusp 10 is not the midheaven: those are scanned like any other cusp. The ascendant and
+// descendant with the body's latitude are where the body itself rises and sets, from its
+// right ascension and declination, in every house system.
 
 #include "ChartTypes.h"
 

@@ -29,8 +29,24 @@ QString MapPolyText(const tAcgLine &line)
     return out;
 }
 
-QString FillMapTemplate(QString page, double lon, double lat, int zoom, const QString *poly)
+QString MapScriptString(const QString &text)
 {
+    QString out = QStringLiteral("'");
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == ' ')
+            out += c;
+        else
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+    }
+    return out + u'\'';
+}
+
+QString FillMapTemplate(QString page, double lon, double lat, int zoom, const QString *poly, const tMapTexts &texts)
+{
+    // The texts first: no number written below can contain a placeholder.
+    page.replace(QStringLiteral("%tipIn"), MapScriptString(texts.ZoomIn));
+    page.replace(QStringLiteral("%tipOut"), MapScriptString(texts.ZoomOut));
     page.replace(QStringLiteral("%lon"), MapNumber(lon));
     page.replace(QStringLiteral("%lat"), MapNumber(lat));
     page.replace(QStringLiteral("%zoom"), QString::number(zoom));

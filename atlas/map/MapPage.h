@@ -2,8 +2,9 @@
 // The map page: the templates' placeholders and the texts exchanged with the page.
 //
 // "geo3.html" (the plain map) has the placeholders %lon, %lat and %zoom, "poly3.html"
-// (the map with one line) also %poly. The page keeps the last clicked point in the
-// attribute "value" of its element "coord" as "longitude,latitude".
+// (the map with one line) also %poly; both have %tipIn and %tipOut, the tooltips of the
+// zoom buttons as script strings. The page keeps the last clicked point in the attribute
+// "value" of its element "coord" as "longitude,latitude".
 
 #include "AcgLines.h"
 
@@ -21,8 +22,21 @@ QString MapNumber(double value);
 // longitude and latitude, followed by "," unless it belongs to the last latitude.
 QString MapPolyText(const tAcgLine &line);
 
+// A text as a script string literal, quotes included. Everything but letters, digits
+// and blanks is written as a \u escape, so that no text can end the string or the
+// script around it.
+QString MapScriptString(const QString &text);
+
+// The tooltips of the page's own controls, in the program's language.
+struct tMapTexts
+{
+    QString ZoomIn = QStringLiteral("Zoom in");
+    QString ZoomOut = QStringLiteral("Zoom out");
+};
+
 // The template with every placeholder replaced; poly is used only when given.
-QString FillMapTemplate(QString page, double lon, double lat, int zoom, const QString *poly = nullptr);
+QString FillMapTemplate(QString page, double lon, double lat, int zoom, const QString *poly = nullptr,
+                        const tMapTexts &texts = {});
 
 // The clicked point of a "coord" value: two finite numbers separated by a comma, the
 // longitude in -180..180 and the latitude in -90..90. Anything else gives nothing.

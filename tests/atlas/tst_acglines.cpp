@@ -188,6 +188,114 @@ private slots:
         CheckNoJump(line);
     }
 
+    // Bodies far off the ecliptic in every house system, against the sky: the ascendant
+    // and descendant with the body's latitude are its own rising and setting, cusps 1 and
+    // 7 those of its ecliptic point, the midheaven and imum-coeli axes the meridian of its
+    // right ascension (cusps 10 and 4 too where cusp 10 is the midheaven). Every other
+    // cusp line lies where that cusp of the place, as the library draws it, passes the
+    // point. Positions, obliquity and sidereal time straight from the library.
+    void sky_data()
+    {
+        QTest::addColumn<double>("jd");
+        QTest::addColumn<int>("body");
+        QTest::addColumn<int>("hsys");
+        const struct
+        {
+            const char *name;
+            double jd;
+            int body;
+        } bodies[] = {
+            {"Pluto 2000", 2451545.0, SE_PLUTO},   // latitude +10.9
+            {"Pholus 2000", 2451545.0, SE_PHOLUS}, // latitude +24.1
+            {"Pholus 1990", 2447893.0, SE_PHOLUS}, // latitude -15.4
+            // Latitude -5.3, declination -28.7: never rises at 63 and 66 North.
+            {"Moon 2006", 2454008.5, SE_MOON},
+        };
+        for (const auto &b : bodies)
+            for (int h = 0; h < HouseSystemCount; ++h)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(b.name)).arg(QLatin1Char(HouseSystemChars[h]))))
+                    << b.jd << b.body << h;
+    }
+    void sky()
+    {
+        QFETCH(double, jd);
+        QFETCH(int, body);
+        QFETCH(int, hsys);
+        double xx[6] = {}, nut[6] = {};
+        char serr[256] = {};
+        QVERIFY2(swe_calc_ut(jd, body, SEFLG_SWIEPH, xx, serr) >= 0, serr);
+        QVERIFY(swe_calc_ut(jd, SE_ECL_NUT, 0, nut, serr) >= 0);
+        const double lon = xx[0], lat = xx[1], eps = nut[0], gst = swe_sidtime(jd);
+        const char letter = HouseSystemChars[hsys];
+
+        for (int axis = 0; axis < AcgAxisCount; ++axis) {
+            const bool useLat = axis >= 12;
+            tAcgRequest req = Request(lon, useLat ? lat : 0.0, axis, eps, gst, hsys);
+            req.JD = jd;
+            const tAcgLine line = AcgLine(req);
+            const tEquatorial eq = ToEquatorial(lon, useLat ? lat : 0.0, eps);
+            const QString where = QStringLiteral("axis %1").arg(axis);
+            CheckNoJump(line);
+
+            const bool mcIsCusp10 = letter != 'E';
+            const bool meridian = axis == 13 || axis == 15 || ((axis == 3 || axis == 9) && mcIsCusp10);
+            if (meridian) {
+                const double expected = eq.RA + (axis == 3 || axis == 13 ? 180.0 : 0.0) - 15.0 * gst;
+                QCOMPARE(int(line.Points.size()), 10);
+                for (const tAcgPoint &p : line.Points)
+                    QVERIFY2(std::abs(LonDiff(p.Lon, expected)) < Tol, qPrintable(where));
+                continue;
+            }
+            if (axis == 0 || axis == 6 || axis == 12 || axis == 14) {
+                const bool rising = axis == 0 || axis == 12;
+                size_t n = 0;
+                for (size_t i = 0; i < AcgLatitudes.size(); ++i) {
+                    const auto expected = HorizonLon(eq, AcgLatitudes[i], gst, rising);
+                    if (!expected)
+                        continue;
+                    QVERIFY2(n < line.Points.size() && line.LatIndex[n] == int(i),
+                             qPrintable(where + QStringLiteral(": no point at latitude %1").arg(AcgLatitudes[i])));
+                    QVERIFY2(std::abs(LonDiff(line.Points[n].Lon, *expected)) < Tol,
+                             qPrintable(where + QStringLiteral(", latitude %1: %2 against %3")
+                                                    .arg(AcgLatitudes[i]).arg(line.Points[n].Lon).arg(*expected)));
+                    ++n;
+                }
+                QVERIFY2(n == line.Points.size(), qPrintable(where + QStringLiteral(": a point where the body never crosses")));
+                continue;
+            }
+            // Cusp axis + 1 of the place: not yet past the point at the line, past it just
+            // east of it.
+            QVERIFY2(!line.Points.empty(), qPrintable(where));
+            for (const tAcgPoint &p : line.Points) {
+                auto cuspLess = [&](double atLon) {
+                    double cusps[13] = {}, ascmc[10] = {};
+                    swe_houses_armc(std::fmod(atLon + 15.0 * gst + 720.0, 360.0), p.Lat, eps, letter, cusps, ascmc);
+                    return LonDiff(cusps[axis + 1], lon);
+                };
+                QVERIFY2(cuspLess(p.Lon) <= 1e-6 && cuspLess(p.Lon + Tol) > 0,
+                         qPrintable(where + QStringLiteral(", latitude %1 at %2").arg(p.Lat).arg(p.Lon)));
+            }
+        }
+    }
+
+    // The case reported by a user: Pluto at J2000, Porphyry, rises at 50 North at -105.15,
+    // not on cusp 1 at -91.52 where it stands 8 degrees high.
+    void plutoRisingPorphyry()
+    {
+        const double jd = 2451545.0;
+        double xx[6] = {}, nut[6] = {};
+        char serr[256] = {};
+        QVERIFY(swe_calc_ut(jd, SE_PLUTO, SEFLG_SWIEPH, xx, serr) >= 0);
+        QVERIFY(swe_calc_ut(jd, SE_ECL_NUT, 0, nut, serr) >= 0);
+        tAcgRequest req = Request(xx[0], xx[1], 12, nut[0], swe_sidtime(jd), 4);
+        req.JD = jd;
+        const tAcgLine line = AcgLine(req);
+        const auto at50 = std::find(line.LatIndex.begin(), line.LatIndex.end(), 2);
+        QVERIFY(at50 != line.LatIndex.end());
+        const double lon50 = line.Points[size_t(at50 - line.LatIndex.begin())].Lon;
+        QVERIFY2(std::abs(lon50 - -105.15) < 0.01, qPrintable(QString::number(lon50)));
+    }
+
     // With equal houses cusp 10 is not the midheaven: the cusp-10 line is a curve, and
     // each of its points lies where cusp 10 of that place passes the point.
     void equalHousesCusp10()

@@ -48,6 +48,34 @@ private slots:
         QCOMPARE(FillMapTemplate(page, -7.5, 0, 2, &poly), QStringLiteral("a(-7.500,0.000,2) b(-7.500) [P] 0.000"));
     }
 
+    // Texts reach the page only as script strings that nothing can end early.
+    void scriptString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("literal");
+        QTest::newRow("plain") << "Zoom in" << "'Zoom in'";
+        QTest::newRow("umlauts") << QString::fromUtf8("Vergrößern") << "'Vergr\\u00f6\\u00dfern'";
+        QTest::newRow("quote and script end") << "'); x(); </script>"
+                                              << "'\\u0027\\u0029\\u003b x\\u0028\\u0029\\u003b \\u003c\\u002fscript\\u003e'";
+        QTest::newRow("placeholder") << "%lon" << "'\\u0025lon'";
+        QTest::newRow("line break and backslash") << "a\n\\" << "'a\\u000a\\u005c'";
+        QTest::newRow("empty") << "" << "''";
+    }
+    void scriptString()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, literal);
+        QCOMPARE(MapScriptString(text), literal);
+    }
+
+    void fillTemplateTexts()
+    {
+        const QString page = QStringLiteral("m([%lon, %lat], %zoom, {zoomIn: %tipIn, zoomOut: %tipOut})");
+        const tMapTexts texts{QStringLiteral("In %zoom"), QStringLiteral("Out")};
+        QCOMPARE(FillMapTemplate(page, 1, 2, 3, nullptr, texts),
+                 QStringLiteral("m([1.000, 2.000], 3, {zoomIn: 'In \\u0025zoom', zoomOut: 'Out'})"));
+    }
+
     void click_data()
     {
         QTest::addColumn<QString>("value");

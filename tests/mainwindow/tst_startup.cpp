@@ -1,5 +1,7 @@
 // Start-up, first display and closing of the main window.
 
+#include "GeoForm.h"
+#include "MapEngine.h"
 #include "helpers_window.h"
 
 #include "Frames.h"
@@ -10,6 +12,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QFile>
 #include <QtTest>
 
 class tst_startup : public QObject
@@ -23,6 +26,7 @@ private slots:
     void toggleSelectorRow();
     void planetLabels();
     void otherWindowsCreatedHidden();
+    void startLoadsNoWebEngine();
     void showLogicRunsOnce();
     void closeAsksForUnsavedChartOnHiddenTab();
     void closeWithoutChangesAsksNothing();
@@ -139,6 +143,23 @@ void tst_startup::otherWindowsCreatedHidden()
         QVERIFY(!d->isVisible());
     }
     QCOMPARE(created, names);
+}
+
+// Qt WebEngine costs more start time and memory than the rest of the program; a session
+// that never opens the map does not load it (the map window loads it when first shown).
+void tst_startup::startLoadsNoWebEngine()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(GeoForm);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libQt6Widgets"));
+    QVERIFY(!mapped.contains("libQt6WebEngine"));
+    QVERIFY(!MapEngineLoaded());
 }
 
 void tst_startup::showLogicRunsOnce()

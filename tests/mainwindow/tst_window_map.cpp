@@ -48,6 +48,22 @@ struct tMapWindow : tPanelsWindow
         bf(s, "ButtonRadix")->click();
     }
     ChartSpace &space(tOneTwoCo s) const { return s == one ? w->One : w->Two; }
+    // Chooses body, midpoint item and axis of the next line, whatever the language file's
+    // item lists hold.
+    void pickLine(int planet, int midpoint, int axis)
+    {
+        const struct
+        {
+            const char *name;
+            int count, index;
+        } combos[] = {{"combo_GeoPlanet", 19, planet}, {"combo_GeoMidpoint", 20, midpoint}, {"combo_GeoAxis", 16, axis}};
+        for (const auto &c : combos) {
+            auto *combo = GeoForm->findChild<QComboBox *>(QLatin1String(c.name));
+            combo->clear();
+            combo->addItems(QStringList(c.count, QStringLiteral("x")));
+            combo->setCurrentIndex(c.index);
+        }
+    }
     // Answers the next relocation question with the named button; records its text.
     void answer(const QString &button)
     {
@@ -108,15 +124,7 @@ private slots:
         tMapWindow t;
         t.setChart(two, 1987, 11, 3, QStringLiteral("06:40"), QStringLiteral("-5"), QStringLiteral("74°00 W"),
                    QStringLiteral("40°43 N"));
-        Geo<QComboBox>("combo_GeoPlanet")->clear();
-        Geo<QComboBox>("combo_GeoMidpoint")->clear();
-        Geo<QComboBox>("combo_GeoAxis")->clear();
-        Geo<QComboBox>("combo_GeoPlanet")->addItems(QStringList(19, QStringLiteral("x")));
-        Geo<QComboBox>("combo_GeoMidpoint")->addItems(QStringList(20, QStringLiteral("x")));
-        Geo<QComboBox>("combo_GeoAxis")->addItems(QStringList(16, QStringLiteral("x")));
-        Geo<QComboBox>("combo_GeoPlanet")->setCurrentIndex(0);
-        Geo<QComboBox>("combo_GeoMidpoint")->setCurrentIndex(0);
-        Geo<QComboBox>("combo_GeoAxis")->setCurrentIndex(15);
+        t.pickLine(0, 0, 15);
         GeoForm->button_ShowACGClick();
 
         const ChartSpace &cs = t.space(two);
@@ -128,10 +136,59 @@ private slots:
         const QString page = GeoForm->CurrSrc();
         QCOMPARE(page.count(QStringLiteral("new ol.proj.transform([")), 10);
         QVERIFY(page.contains(QStringLiteral("var points")));
-        const QRegularExpression centre(QStringLiteral(R"(kestromMap\(\[(-?[0-9.]+), 0\.000\], 2\))"));
+        const QRegularExpression centre(QStringLiteral(R"(kestromMap\(\[(-?[0-9.]+), 0\.000\], 2, )"));
         const auto m = centre.match(page);
         QVERIFY2(m.hasMatch(), qPrintable(page.left(2000)));
         QVERIFY(std::abs(LonDiff(m.captured(1).toDouble(), expected)) < 0.02);
+    }
+
+    // The lines follow the zodiac the chart was computed in: the zodiac switch alone,
+    // without a new calculation, moves no line; a chart computed sidereal has its lines
+    // where the sky puts them, as the tropical one.
+    void zodiacOfTheChart_data()
+    {
+        QTest::addColumn<int>("planet");
+        QTest::addColumn<int>("axis");
+        QTest::newRow("Moon, ascendant with latitude") << 1 << 12;
+        QTest::newRow("Sun, cusp 1") << 0 << 0;
+        QTest::newRow("Mars, midheaven") << 4 << 15;
+    }
+    void zodiacOfTheChart()
+    {
+        QFETCH(int, planet);
+        QFETCH(int, axis);
+        tMapWindow t;
+        auto *tropical = t.w->findChild<QAbstractButton *>(QStringLiteral("rgZodiacMode_0"));
+        auto *sidereal = t.w->findChild<QAbstractButton *>(QStringLiteral("rgZodiacMode_1"));
+        QVERIFY(tropical && sidereal);
+        tropical->setChecked(true);
+        t.setChart(one, 1990, 5, 17, QStringLiteral("08:15"), QStringLiteral("+1"), QStringLiteral("13°24 E"),
+                   QStringLiteral("52°31 N"));
+        t.pickLine(planet, 0, axis);
+        auto points = [] {
+            GeoForm->button_ShowACGClick();
+            static const QRegularExpression number(QStringLiteral(R"(transform\(\[(-?[0-9.]+), (-?[0-9.]+)\])"));
+            QList<double> lons;
+            for (auto it = number.globalMatch(GeoForm->CurrSrc()); it.hasNext();)
+                lons.append(it.next().captured(1).toDouble());
+            return lons;
+        };
+        const QList<double> tropicalLine = points();
+        QCOMPARE(tropicalLine.size(), 10);
+
+        sidereal->setChecked(true);
+        QCOMPARE(points(), tropicalLine);
+
+        t.bf(one, "ButtonRadix")->click();
+        QVERIFY(t.space(one).ChartData.cdSidereal);
+        const QList<double> siderealLine = points();
+        QCOMPARE(siderealLine.size(), tropicalLine.size());
+        for (qsizetype i = 0; i < siderealLine.size(); ++i)
+            QVERIFY2(std::abs(LonDiff(siderealLine[i], tropicalLine[i])) < 0.02,
+                     qPrintable(QStringLiteral("%1 against %2").arg(siderealLine[i]).arg(tropicalLine[i])));
+
+        tropical->setChecked(true);
+        QCOMPARE(points(), siderealLine);
     }
 
     // "Draw line" for a body whose ephemeris file is missing (Debian ships none for these

@@ -1,0 +1,158 @@
+// Start-up time and memory of the program, without and with the map opened once: the time
+// from nothing to the first shown window, the peak memory of the process (VmHWM) and its
+// memory now (VmRSS), whether Qt WebEngine is loaded, and the memory of the web engine's
+// helper processes (children of this process).
+//
+// Each run is a process of its own (the peak is per process). Needs a display for the map
+// (as root, without Chromium's sandbox):
+//   QTWEBENGINE_DISABLE_SANDBOX=1 xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bin/bench_mapmemory
+//   ... build-bench/bin/bench_mapmemory --open-map
+// KESTROM_BENCH_SHARE names another data folder (one with the map's scripts, such as
+// build/share/kestrom). The numbers of several runs go to the README.
+
+#include "bench_window.h"
+
+#include "GeoForm.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// A field of /proc/<pid>/status in kB; -1 when there is none.
+long StatusKb(const QString &pid, const char *field)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+bool WebEngineMapped()
+{
+    QFile f(QStringLiteral("/proc/self/maps"));
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains("libQt6WebEngineCore");
+}
+
+// The processes whose parent is pid, and theirs: count and resident memory in kB.
+void Descendants(const QString &pid, int &count, long &rssKb)
+{
+    for (const QString &child : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        child.toInt(&number);
+        if (!number)
+            continue;
+        QFile f(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        const qsizetype close = stat.lastIndexOf(')');
+        const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
+        if (rest.value(1) != pid.toLatin1())
+            continue;
+        ++count;
+        rssKb += qMax(0L, StatusKb(child, "VmRSS:"));
+        if (qEnvironmentVariableIsSet("KESTROM_BENCH_VERBOSE")) {
+            QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(child));
+            if (cmd.open(QIODevice::ReadOnly))
+                std::printf("  helper %s: %s\n", qPrintable(child), cmd.readAll().replace('\0', ' ').left(120).constData());
+        }
+        Descendants(child, count, rssKb);
+    }
+}
+
+// Milliseconds since this process started (to the kernel's clock tick).
+double SinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray s = stat.readAll();
+    const QList<QByteArray> rest = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    const double started = rest.value(19).toDouble() / double(sysconf(_SC_CLK_TCK));
+    const double now = uptime.readAll().split(' ').value(0).toDouble();
+    return (now - started) * 1000;
+}
+
+void Wait(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void Report(const char *when)
+{
+    int helpers = 0;
+    long helperKb = 0;
+    Descendants(QString::number(QCoreApplication::applicationPid()), helpers, helperKb);
+    std::printf("%-28s VmHWM %6ld MB  VmRSS %6ld MB  WebEngine loaded: %-3s  helper processes: %d (%ld MB)\n", when,
+                StatusKb(QStringLiteral("self"), "VmHWM:") / 1024, StatusKb(QStringLiteral("self"), "VmRSS:") / 1024,
+                WebEngineMapped() ? "yes" : "no", helpers, helperKb / 1024);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const bool openMap = app.arguments().contains(QStringLiteral("--open-map"));
+    // With KESTROM_BENCH_HOME (a home folder a run before has filled) the start measured
+    // is the process's own, from its beginning (the loading of its libraries included).
+    // Without it a first start makes the folders and a second one is measured from main,
+    // with the peak memory counted from before it.
+    QTemporaryDir temp;
+    const bool own = qEnvironmentVariableIsSet("KESTROM_BENCH_HOME");
+    tAppSeams seams = BenchSeams(own ? qEnvironmentVariable("KESTROM_BENCH_HOME") : temp.path());
+    if (qEnvironmentVariableIsSet("KESTROM_BENCH_SHARE"))
+        seams.ShareDir = qEnvironmentVariable("KESTROM_BENCH_SHARE");
+    double since = 0;
+    if (own) {
+        since = SinceProcessStart() - double(clock.elapsed());
+    } else {
+        CreateAppWindows(seams);
+        DestroyAppWindows();
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        clock.start();
+    }
+    TMainWindow *w = CreateAppWindows(seams);
+    w->show();
+    QApplication::processEvents();
+    std::printf("first shown window after %.0f ms%s\n", since + double(clock.elapsed()),
+                own ? " (from the process's start)" : " (from main, a later start)");
+    Wait(1000);
+    Report("idle, map never opened");
+    if (openMap && GeoForm) {
+        bool ready = false;
+        QObject::connect(GeoForm, &TGeoForm::PageReady, GeoForm, [&ready] { ready = true; });
+        QTimer::singleShot(0, GeoForm, [] { GeoForm->show(); });
+        QElapsedTimer shown;
+        shown.start();
+        while (!ready && shown.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::printf("map page drawn after %lld ms\n", shown.elapsed());
+        Wait(1000);
+        Report("map open");
+        GeoForm->hide();
+        Wait(3000);
+        Report("map closed");
+    }
+    DestroyAppWindows();
+    return 0;
+}
