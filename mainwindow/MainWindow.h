@@ -261,6 +261,16 @@ public:
     void MarkMovedTwo();
     // The coordinate check reads a longitude in these fields, a latitude elsewhere.
     bool IsLongitudeField(const QObject *field) const;
+    // The caption of an input field as the messages about it name it ("Longitude",
+    // "Relocation, Latitude"); empty for a field without one.
+    QString FieldCaption(const QObject *field) const;
+    // Coordinates typed in another common form ("13 24 E", "52n31", "13.4") in the fields a
+    // calculation reads are written in the display form, without a message; unreadable
+    // texts stay for the calculation's own refusal.
+    void WriteTypedCoordinates();
+    // Runs the coordinate check on both fields of a place (one message at most); true when
+    // both can be read afterwards.
+    bool CoordinatesReadable(QLineEdit *lon, QLineEdit *lat);
 
     const tAppSeams &Seams() const { return FSeams; }
 
@@ -344,6 +354,10 @@ public:
     void HideInputBarsOne();
     void HideInputBarsTwo();
     void HideInputBarsComp();
+    // The open composite bar covers the top of the extended panel underneath: the panel is
+    // then moved down so that its context texts begin just below the bar's edge (nothing is
+    // cut through by it); a closed bar gives it back its place.
+    void FitCompPanelUnderBar();
     // Opens the list bar of the chart whose list-bar button is given.
     void BigListBar(QAbstractButton *button);
     // The move bars: opening switches the chart's planet labels to dragging.
@@ -496,6 +510,8 @@ public:
     const tHintLabelRecord &ContextLabel(const ChartSpace &space) const;
     // Shows glyph image `image` (and remembers it) on a glyph button.
     static void SetGlyphImage(QAbstractButton *button, int image);
+    // The same with an image of the button bar's own list (GlyphImages.h).
+    static void SetButtonBarImage(QAbstractButton *button, int image);
     // ------------------------------------------------------------------ printing, copying, tutorial
     // Print button of CFOne/CFTwo/CFComp and the copy buttons CopyWheelOne/Two/Comp: composes
     // the chart page of the active tab and prints it, or puts its image on the clipboard.

@@ -342,20 +342,14 @@ void TMainWindow::RefuseUnreadableInput(tOneTwoCo panel, const QString &field,
     auto *edit = frame->findChild<QLineEdit *>(field);
     if (!edit)
         return;
-    const QString text = edit->text();
-    const int tag = edit->property("tag").toInt();
-    tCheckResult c;
     if (field == u"date")
-        c = ::CheckIfValidDate(text);
+        CheckIfValidDate(edit);
     else if (field == u"time")
-        c = ::CheckIfValidTime(text, tag);
+        CheckIfValidTime(edit);
     else if (field == u"tz")
-        c = ::CheckIfValidTimezone(text, tag);
+        CheckIfValidTimezone(edit);
     else
-        c = ::CheckIfValidGeo(text, field == u"lon" || field == u"lon_reloc", tag);
-    ShowCheckMessage(c);
-    if (c.changed && c.text != text)
-        edit->setText(c.text);
+        CheckIfValidGeo(edit);
 }
 
 void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
@@ -382,12 +376,13 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
         if (d.changed && d.text != panel->ui->date->text())
             panel->ui->date->setText(d.text);
         checks.push_back(d);
-        const tCheckResult t = ::CheckIfValidTime(panel->ui->time->text(),
-                                                  panel->ui->time->property("tag").toInt());
+        const tCheckResult t = ::CheckIfValidTime(panel->ui->time->text(), FieldCaption(panel->ui->time));
         if (t.changed && t.text != panel->ui->time->text())
             panel->ui->time->setText(t.text);
         checks.push_back(t);
     }
+
+    WriteTypedCoordinates();
 
     // The request.
     tCalcRequest req;

@@ -74,6 +74,12 @@ void TMainWindow::cbLanguagesClick()
 void TMainWindow::TranslateWithCare()
 {
     ::TranslateWithCare(this, Languages, HelpDir, TranslateHooks());
+    // The layout's caption is a placeholder; a language file without the key keeps the
+    // program's name.
+    const QString title = GetTrans(QStringLiteral("MainTitle"));
+    setWindowTitle(title.trimmed().isEmpty() || title == QLatin1String("N/A") ? QStringLiteral("Kestrom") : title);
+    // Captions of another length may change the heights above the composite's texts.
+    FitCompPanelUnderBar();
     if (!SelectorRowShown)
         SetSelectorRow(false);
 }

@@ -698,7 +698,7 @@ void tst_window_calc::unreadableInputStopsTheCalculation_data()
     QTest::addColumn<QString>("command"); // button of chart One's bar
     QTest::addColumn<QString>("key");     // language key the message carries
     QTest::newRow("longitude, foreign letter") << false << "lon" << "9°59 O" << "ButtonRadix" << "Err08";
-    QTest::newRow("latitude without letter") << false << "lat" << "53°33" << "ButtonRadix" << "Err08";
+    QTest::newRow("latitude, minutes 73") << false << "lat" << "53°73 N" << "ButtonRadix" << "Err08";
     QTest::newRow("natal date of a progression") << true << "date" << "31.02.19x" << "ButtonProgr" << "Err06";
     QTest::newRow("natal longitude of a direction") << true << "lon" << "13°24 Q" << "ButtonDir" << "Err08";
     QTest::newRow("other date of the Davison chart") << true << "date" << "no date" << "ButtonRadix" << "Err06";
