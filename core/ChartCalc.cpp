@@ -189,7 +189,28 @@ tCalcResult CalcChart(const tCalcRequest &req)
         tPanelTexts ownNow = own;
         ownNow.Person = owner == one ? r.PersonOne : r.PersonTwo;
         int &mode = owner == one ? r.CalcWhatOne : r.CalcWhatTwo;
-        const tProgressionOutcome po = PrepareProgressions(mode, otherList, other, ownNow, w);
+        // A direction moves the natal bodies and cusps themselves: they come from the
+        // natal panel as it reads now, as the natal moment of the arc does, never from a
+        // list calculated before the panel was changed.
+        const tPlanetList *natalList = otherList;
+        if (mode == cwDirected && NatalListUsable(otherList)) {
+            tCalcRequest natalReq;
+            natalReq.Space = owner == one ? two : one;
+            natalReq.One = req.One;
+            natalReq.Two = req.Two;
+            natalReq.OneUnknown = req.OneUnknown;
+            natalReq.TwoUnknown = req.TwoUnknown;
+            natalReq.HouseSys = req.HouseSys;
+            natalReq.Sidereal = req.Sidereal;
+            natalReq.NoLists = true;
+            natalReq.NoComposite = true;
+            tCalcResult natal = CalcChart(natalReq);
+            if (natal.List && NatalListUsable(natal.List.get())) {
+                r.DirectionNatal = std::move(natal.List);
+                natalList = r.DirectionNatal.get();
+            }
+        }
+        const tProgressionOutcome po = PrepareProgressions(mode, natalList, other, ownNow, w);
         mode = po.Mode;
         (owner == one ? r.PersonOne : r.PersonTwo) = po.Person;
         r.ShowErr13 = po.ShowErr13;

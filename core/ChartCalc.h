@@ -76,6 +76,8 @@ struct tCalcResult
     std::unique_ptr<tPlanetList> List;  // 31 entries sorted by OrderNo: bodies 0-18, cusps
                                         // 101-112 at 19-30 (ascendant 19, midheaven 28)
     tCalcWork Work;                     // working values, also for the transit search
+    std::unique_ptr<tPlanetList> DirectionNatal; // a directed chart's natal bodies, calculated
+                                        // from the natal panel (Work.NatalList points here)
     thouses hcusps{};                   // cusps of the chart
     bool HousesPorphyry = false;        // the chosen system failed here: Porphyry cusps
     tascmc ascmc{};                     // its angles (ascmc[1] the midheaven)

@@ -8,11 +8,6 @@
 #include <cmath>
 #include <memory>
 
-bool BeforeGregorianReform(int year, int month, int day)
-{
-    return year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
-}
-
 namespace {
 
 // The entry at index, or nullptr when there is none.

@@ -10,6 +10,7 @@
 // user-interface thread (the body tables it reads are the user-interface thread's).
 
 #include "ChartTypes.h"
+#include "DateTexts.h" // BeforeGregorianReform
 #include "Ephemeris.h"
 
 #include <QString>
@@ -46,10 +47,6 @@ struct tInboxMoment
     bool TimeOk = true;   // cannot be read gives today / the current time / zone 0
     bool ZoneOk = true;
 };
-
-// A date the Gregorian calendar did not yet govern: without a "g" mark the panels read
-// it as Julian.
-bool BeforeGregorianReform(int year, int month, int day);
 
 // The moment of a panel. lon is the panel's longitude (east positive), used for local
 // mean time (zone "L"). The calendar comes from this date text alone: a "j" mark, or a

@@ -47,26 +47,63 @@ void civilFromDays(qint64 z, qint64 &y, int &m, int &d)
     y = yoe + era * 400 + (m <= 2);
 }
 
-// ISO weekday of a date of the common era in the calendar it is read in: Julian when
-// marked so, or unmarked before 15 October 1582, as the calculation reads it.
+// ISO weekday of a date in the calendar it is read in; Julian day number 0 was a Monday.
 int WeekdayInCalendar(int year, int month, int day, bool isGregorian, bool isJulian)
 {
-    const bool julian = isJulian
-                        || (!isGregorian && (year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)))));
-    if (!julian)
-        return IsoWeekday(DayNumber(year, month, day));
-    // Julian day number of a Julian-calendar date; day 0 of that count was a Monday.
-    const qint64 a = (14 - month) / 12;
-    const qint64 y = qint64(year) + 4800 - a;
-    const qint64 m = month + 12 * a - 3;
-    const qint64 jdn = day + (153 * m + 2) / 5 + 365 * y + y / 4 - 32083;
-    return int(jdn % 7) + 1;
+    const qint64 jdn = CalendarDayNumber(year, month, day, InJulianCalendar(year, month, day, isGregorian, isJulian));
+    return int(jdn - floorDiv(jdn, 7) * 7) + 1;
 }
 
 // The year number a display text shows for an astronomical year.
 qint64 displayYear(int year) { return year < 1 ? 1 - qint64(year) : qint64(year); }
 
 } // namespace
+
+bool BeforeGregorianReform(int year, int month, int day)
+{
+    return year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
+}
+
+bool InJulianCalendar(int year, int month, int day, bool isGregorian, bool isJulian)
+{
+    return isJulian || (!isGregorian && BeforeGregorianReform(year, month, day));
+}
+
+bool IsLeapYearIn(int year, bool julian) { return julian ? year % 4 == 0 : IsLeapYear(year); }
+
+int DaysInMonthIn(int year, int month, bool julian)
+{
+    if (month == 2)
+        return IsLeapYearIn(year, julian) ? 29 : 28;
+    return DaysInMonth(2001, month);
+}
+
+qint64 CalendarDayNumber(int year, int month, int day, bool julian)
+{
+    const qint64 a = month <= 2 ? 1 : 0;
+    const qint64 y = qint64(year) + 4800 - a;
+    const qint64 m = month + 12 * a - 3;
+    const qint64 base = day + (153 * m + 2) / 5 + 365 * y + floorDiv(y, 4);
+    return julian ? base - 32083 : base - floorDiv(y, 100) + floorDiv(y, 400) - 32045;
+}
+
+void DateFromCalendarDayNumber(qint64 jdn, bool julian, int &year, int &month, int &day)
+{
+    if (!julian) {
+        // 1 January 1970 is Julian day number 2440588.
+        qint64 y = 0;
+        civilFromDays(jdn - 2440588, y, month, day);
+        year = int(y);
+        return;
+    }
+    const qint64 c = jdn + 32082;
+    const qint64 d = floorDiv(4 * c + 3, 1461);
+    const qint64 e = c - floorDiv(1461 * d, 4);
+    const qint64 m = floorDiv(5 * e + 2, 153);
+    day = int(e - floorDiv(153 * m + 2, 5) + 1);
+    month = int(m + 3 - 12 * floorDiv(m, 10));
+    year = int(d - 4800 + floorDiv(m, 10));
+}
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -318,19 +355,23 @@ bool parseDate(const QString &text, const tDateTextEnv &env, int &year, int &mon
         if (y < base)
             y += 100;
     }
-    if (y < 1 || y > kMaxDisplayYear || m < 1 || m > 12 || d < 1 || d > DaysInMonth(int(y), int(m)))
+    if (y < 1 || y > kMaxDisplayYear || m < 1 || m > 12 || d < 1)
         return false;
-    year = bc ? int(1 - y) : int(y);
+    const int astro = bc ? int(1 - y) : int(y);
+    if (d > DaysInMonthIn(astro, int(m), InJulianCalendar(astro, int(m), int(d), isGregorian, isJulian)))
+        return false;
+    year = astro;
     month = int(m);
     day = int(d);
     return true;
 }
 
-bool dateInDisplayRange(int year, int month, int day)
+// A date a display text can hold, in the calendar its marks and its date choose.
+bool dateInDisplayRange(int year, int month, int day, bool isGregorian, bool isJulian)
 {
     const qint64 shown = displayYear(year);
     return shown >= 1 && shown <= kMaxDisplayYear && month >= 1 && month <= 12 && day >= 1
-           && day <= DaysInMonth(int(shown), month);
+           && day <= DaysInMonthIn(year, month, InJulianCalendar(year, month, day, isGregorian, isJulian));
 }
 
 enum class DateMove { MonthLess, MonthMore, DayLess, DayMore };
@@ -341,9 +382,11 @@ QString moveDate(const QString &date, DateMove move, const tDateTextEnv &env)
     bool greg = false, jul = false;
     DateFromString(date, year, month, day, greg, jul, env);
     int y = year, m = month, d = day;
-    // Month lengths follow the year as it is displayed, which for BC years is
-    // 1 - year: the date must be one that StringFromDate will write.
-    auto monthLength = [](int astroYear, int mon) { return DaysInMonth(int(displayYear(astroYear)), mon); };
+    // Month lengths follow the calendar the new date is read in, with its marks:
+    // 29 February 1500 and 1 BC exist in the Julian calendar, 4 BC has none.
+    auto monthLength = [greg, jul](int astroYear, int mon) {
+        return DaysInMonthIn(astroYear, mon, InJulianCalendar(astroYear, mon, 1, greg, jul));
+    };
     switch (move) {
     case DateMove::MonthLess:
         if (--m < 1) {
@@ -645,7 +688,7 @@ bool IsJulian(const QString &date, const tDateTextEnv &env, bool *ok)
     if (!valid)
         return false;
     // A text with the era marker holds a year below 1, so it is caught here too.
-    return y < 1582 || (y == 1582 && (m < 10 || (m == 10 && d < 15)));
+    return BeforeGregorianReform(y, m, d);
 }
 
 bool IsJulian(const QString &date, bool *ok) { return IsJulian(date, tDateTextEnv::Current(), ok); }
@@ -653,7 +696,7 @@ bool IsJulian(const QString &date, bool *ok) { return IsJulian(date, tDateTextEn
 QString StringFromDate(int year, int month, int day, bool isGregorian, bool isJulian, bool withWeekday, bool padded,
                        const tDateTextEnv &env)
 {
-    if (!dateInDisplayRange(year, month, day))
+    if (!dateInDisplayRange(year, month, day, isGregorian, isJulian))
         return QString();
     const bool bc = year < 1;
     if (bc && env.EraMarker.trimmed().isEmpty())

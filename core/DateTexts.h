@@ -6,9 +6,11 @@
 //
 // Years are astronomical: 1 is 1 AD, 0 is 1 BC, -1 is 2 BC. A display text
 // shows a year below 1 as 1 - year followed by the era marker (the language
-// text "BCStr"). Day numbers are checked with the Gregorian leap rule applied
-// to the year as it is displayed. A date text may end in the calendar marks
-// "g" (Gregorian) and/or "j" (Julian); they only travel with the numbers.
+// text "BCStr"). A date text may end in the calendar marks "g" (Gregorian)
+// and/or "j" (Julian). Day numbers are checked in the calendar in force for
+// the date: Julian when marked "j", or unmarked before 15 October 1582;
+// Gregorian otherwise. Leap years count astronomically, so 1 BC (year 0) and
+// 5 BC (year -4) had a 29 February in the Julian calendar, 4 BC had none.
 //
 // Every routine that depends on the format settings, the era marker or the
 // clock comes twice: the short form reads the process-wide values, the form
@@ -136,6 +138,21 @@ inline constexpr std::array<QLatin1String, 12> MonthAbbrev = {
     QLatin1String("JAN"), QLatin1String("FEB"), QLatin1String("MAR"), QLatin1String("APR"),
     QLatin1String("MAY"), QLatin1String("JUN"), QLatin1String("JUL"), QLatin1String("AUG"),
     QLatin1String("SEP"), QLatin1String("OCT"), QLatin1String("NOV"), QLatin1String("DEC")};
+
+// ---- The calendar of a date ----
+
+// A date the Gregorian calendar did not yet govern (before 15 October 1582):
+// without a "g" mark it is read as Julian.
+bool BeforeGregorianReform(int year, int month, int day);
+// The calendar a date is read in: a "j" mark wins, then a "g" mark, then the
+// reform date.
+bool InJulianCalendar(int year, int month, int day, bool isGregorian, bool isJulian);
+bool IsLeapYearIn(int year, bool julian);      // astronomical year
+int DaysInMonthIn(int year, int month, bool julian); // 0 for a month outside 1-12
+// Julian day number (the day beginning at the noon of the date) of a date of
+// the given calendar, and back; any astronomical year.
+qint64 CalendarDayNumber(int year, int month, int day, bool julian);
+void DateFromCalendarDayNumber(qint64 jdn, bool julian, int &year, int &month, int &day);
 
 // ---- Calendar arithmetic (astronomical years, proleptic Gregorian) ----
 // Date-time values are days since 30 December 1899 with the time of day as

@@ -3,6 +3,7 @@
 #include "DateTexts.h"
 
 #include <QReadLocker>
+#include <QRegularExpression>
 #include <QReadWriteLock>
 #include <QWriteLocker>
 
@@ -160,6 +161,116 @@ tDirCode DegFromString(const QString &text, int &degrees, int &minutes, int &sec
     if (ok && !isLongitude && degrees == 90 && (minutes > 0 || seconds > 0))
         ok = false;
     return ok ? dir : DirInvalid;
+}
+
+namespace {
+
+// The direction of a typed letter: the current language's East and West letters first,
+// then N, S, E and W; small letters count as capitals.
+tDirCode TypedLetterDirection(QChar c)
+{
+    const QString letter = QString(c).toUpper();
+    {
+        QReadLocker lock(&gDirLock);
+        if (letter == gDirLetters[DirEast].toUpper())
+            return DirEast;
+        if (letter == gDirLetters[DirWest].toUpper())
+            return DirWest;
+    }
+    if (letter == u"N")
+        return DirNorth;
+    if (letter == u"S")
+        return DirSouth;
+    if (letter == u"E")
+        return DirEast;
+    if (letter == u"W")
+        return DirWest;
+    return DirInvalid;
+}
+
+// Degrees, minutes and seconds separated by blanks, colons, degree signs or ticks, as one
+// number of whole seconds. Only the last number may have a decimal fraction. False for
+// anything else, for minutes or seconds of 60 and more and for more than `maxDegrees`.
+bool TypedNumbersToSeconds(const QString &text, int maxDegrees, qint64 &seconds)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s:\\x{00B0}'\\x{2032}\\x{2033}\"]+"));
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,12}(\\.[0-9]{1,12})?$"));
+    const QStringList parts = text.split(separators, Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.size() > 3)
+        return false;
+    double total = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        if (!number.match(part).hasMatch())
+            return false;
+        if (part.contains(u'.') && i != parts.size() - 1)
+            return false;
+        const double v = part.toDouble();
+        if (i > 0 && v >= 60)
+            return false;
+        total += v * (i == 0 ? 3600.0 : i == 1 ? 60.0 : 1.0);
+    }
+    // Default rounding mode: halves to the even neighbour, as the display texts round.
+    const double rounded = std::nearbyint(total);
+    if (!(rounded <= maxDegrees * 3600.0))
+        return false;
+    seconds = qint64(rounded);
+    return true;
+}
+
+} // namespace
+
+tDirCode ReadTypedCoordinate(const QString &text, bool isLongitude, int &degrees, int &minutes,
+                             int &seconds)
+{
+    degrees = minutes = seconds = 0;
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return DirEmpty;
+    {
+        int d, m, s;
+        const tDirCode dir = DegFromString(t, d, m, s, isLongitude, DegSign);
+        if (dir != DirInvalid) {
+            degrees = d;
+            minutes = m;
+            seconds = s;
+            return dir;
+        }
+    }
+
+    static const QRegularExpression fileForm(QStringLiteral("^([0-9]+)(\\p{L})([0-9]+(:[0-9]+)?)$"));
+    static const QRegularExpression anyLetter(QStringLiteral("\\p{L}"));
+    tDirCode dir = DirInvalid;
+    if (t.back().isLetter()) {
+        // "13 24 E", "52.5 N", "13°24 e"
+        dir = TypedLetterDirection(t.back());
+        t.chop(1);
+    } else if (const QRegularExpressionMatch match = fileForm.match(t); match.hasMatch()) {
+        // The chart-file form: the letter between degrees and minutes ("52n31", "13e24:36").
+        dir = TypedLetterDirection(match.captured(2).at(0));
+        t = match.captured(1) + u':' + match.captured(3);
+    } else {
+        // Decimal degrees (or blank-separated numbers) with an optional sign: minus is
+        // South or West.
+        const bool negative = t.startsWith(u'-');
+        if (negative || t.startsWith(u'+'))
+            t.remove(0, 1);
+        dir = isLongitude ? (negative ? DirWest : DirEast) : (negative ? DirSouth : DirNorth);
+    }
+    // An unknown letter, a second letter, or a sign beside a letter.
+    if (dir == DirInvalid || t.contains(anyLetter) || t.contains(u'-') || t.contains(u'+'))
+        return DirInvalid;
+    const bool isLonLetter = dir == DirEast || dir == DirWest;
+    if (isLonLetter != isLongitude)
+        return DirInvalid;
+
+    qint64 total = 0;
+    if (!TypedNumbersToSeconds(t, isLongitude ? 180 : 90, total))
+        return DirInvalid;
+    degrees = int(total / 3600);
+    minutes = int(total % 3600 / 60);
+    seconds = int(total % 60);
+    return dir;
 }
 
 QString StringFromDeg(int degrees, int minutes, int seconds, tDirCode direction, QChar separator)

@@ -61,6 +61,19 @@ int GetValidValue(const QString &text, int bound, bool &ok);
 tDirCode DegFromString(const QString &text, int &degrees, int &minutes, int &seconds,
                        bool isLongitude, QChar separator = DegSign);
 
+// Reads a coordinate the way people type it when they have no degree key, besides the
+// display form: blanks or colons between degrees, minutes and seconds ("13 24 E",
+// "13:24:36 E"), the chart-file form with the letter inside ("52n31", "13e24:36"), and
+// decimal degrees ("13.4", "-33.87", "52.5 N"), where a minus sign means South or West
+// and only the last number given may carry a fraction ("52 31.5 N"). Letters may be
+// small; the letter may be left out (a sign then decides; none means North or East).
+// The value is rounded to whole seconds. Returns the direction code, DirInvalid for a
+// text that is none of these forms or out of range (more than 180 degrees of longitude,
+// 90 of latitude, minutes or seconds of 60 and more, a latitude letter for a longitude
+// or the other way round, a sign together with a letter), DirEmpty for an empty text.
+tDirCode ReadTypedCoordinate(const QString &text, bool isLongitude, int &degrees, int &minutes,
+                             int &seconds);
+
 // "13°24'36 E": degrees, separator, two-digit minutes, "'" and two-digit seconds
 // only when seconds > 0, a blank and the direction letter.
 QString StringFromDeg(int degrees, int minutes, int seconds, tDirCode direction,

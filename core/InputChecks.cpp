@@ -28,10 +28,10 @@ tCheckResult Failed(tMsgKind kind, const QString &key, const QString &message, c
 }
 
 // The usual message: "Input" line, then the text of one key.
-tCheckResult FailedWithKey(tMsgKind kind, const QString &key, int tag, const QString &text,
-                           bool changed)
+tCheckResult FailedWithKey(tMsgKind kind, const QString &key, const QString &field,
+                           const QString &text, bool changed)
 {
-    return Failed(kind, key, InputMessageLine(tag) + GetTrans(key), text, changed);
+    return Failed(kind, key, InputMessageLine(field) + GetTrans(key), text, changed);
 }
 
 // Largest zone offset accepted: the zones in use run from -12:00 to +14:00.
@@ -47,18 +47,26 @@ void ShowCheckMessage(const tCheckResult &result)
         service->Show(result.kind, result.message);
 }
 
-QString InputMessageLine(int tag)
+QString InputMessageLine(const QString &field)
 {
-    return GetTrans(QStringLiteral("Input")) + u' ' + QString::number(tag) + QStringLiteral("\n\n");
+    QString heading = GetTrans(QStringLiteral("Input"));
+    if (!field.trimmed().isEmpty())
+        heading += QStringLiteral(": ") + field.trimmed();
+    return heading + QStringLiteral("\n\n");
 }
 
-tCheckResult CheckIfValidGeo(const QString &text, bool isLongitude, int tag)
+tCheckResult CheckIfValidGeo(const QString &text, bool isLongitude, const QString &field)
 {
     int d, m, s;
     if (DegFromString(text, d, m, s, isLongitude, DegSign) != DirInvalid)
         return Passed(text);
-    const QString repaired = StringFromDeg(0, 0, 0, isLongitude ? DirEast : DirNorth, DegSign);
-    return FailedWithKey(tMsgKind::Information, QStringLiteral("Err08"), tag, repaired, true);
+    const tDirCode dir = ReadTypedCoordinate(text, isLongitude, d, m, s);
+    if (dir != DirInvalid) {
+        tCheckResult r = Passed(StringFromDeg(d, m, s, dir, DegSign));
+        r.changed = true;
+        return r;
+    }
+    return FailedWithKey(tMsgKind::Information, QStringLiteral("Err08"), field, text, false);
 }
 
 tCheckResult CheckIfValidDate(const QString &text, const tDateTextEnv &env)
@@ -89,7 +97,7 @@ tCheckResult CheckIfValidDate(const QString &text)
     return CheckIfValidDate(text, tDateTextEnv::Current());
 }
 
-tCheckResult CheckIfValidTime(const QString &text, int tag, const tDateTextEnv &env)
+tCheckResult CheckIfValidTime(const QString &text, const QString &field, const tDateTextEnv &env)
 {
     int hour, minute, second;
     if (TimeFromString(text, hour, minute, second, env))
@@ -97,17 +105,17 @@ tCheckResult CheckIfValidTime(const QString &text, int tag, const tDateTextEnv &
     // The parser hands back the current time for a text that is not a time.
     const QString now = StringFromTime(hour, minute, second, env);
     const QString key = QStringLiteral("Err07");
-    const QString message = InputMessageLine(tag) + GetTrans(key) + u'\n'
+    const QString message = InputMessageLine(field) + GetTrans(key) + u'\n'
                             + GetTrans(QStringLiteral("Err07a")) + QStringLiteral("\n\n") + now;
     return Failed(tMsgKind::Error, key, message, now, true);
 }
 
-tCheckResult CheckIfValidTime(const QString &text, int tag)
+tCheckResult CheckIfValidTime(const QString &text, const QString &field)
 {
-    return CheckIfValidTime(text, tag, tDateTextEnv::Current());
+    return CheckIfValidTime(text, field, tDateTextEnv::Current());
 }
 
-tCheckResult CheckIfValidTimezone(const QString &text, int tag)
+tCheckResult CheckIfValidTimezone(const QString &text, const QString &field)
 {
     if (text.trimmed() == u"L")
         return Passed(text);
@@ -116,30 +124,30 @@ tCheckResult CheckIfValidTimezone(const QString &text, int tag)
     // StrToTZ's verdict covers the form (minutes below 60); the range is checked here.
     if (ok && std::abs(zone) <= MaxZoneOffset)
         return Passed(text);
-    return FailedWithKey(tMsgKind::Warning, QStringLiteral("Err09"), tag, QStringLiteral("0"), true);
+    return FailedWithKey(tMsgKind::Warning, QStringLiteral("Err09"), field, QStringLiteral("0"), true);
 }
 
-tCheckResult CheckIfValidComment(const QString &text, int tag)
+tCheckResult CheckIfValidComment(const QString &text, const QString &field)
 {
     if (!text.contains(u'#'))
         return Passed(text);
-    return FailedWithKey(tMsgKind::Warning, QStringLiteral("Err18"), tag, text, false);
+    return FailedWithKey(tMsgKind::Warning, QStringLiteral("Err18"), field, text, false);
 }
 
-tCheckResult CheckIfValidName(const QString &text, int tag)
+tCheckResult CheckIfValidName(const QString &text, const QString &field)
 {
     if (text.count(u',') > 1)
-        return FailedWithKey(tMsgKind::Warning, QStringLiteral("Err10"), tag, text, false);
+        return FailedWithKey(tMsgKind::Warning, QStringLiteral("Err10"), field, text, false);
     if (text.contains(u'#'))
-        return FailedWithKey(tMsgKind::Warning, QStringLiteral("# not allowed here."), tag, text, false);
+        return FailedWithKey(tMsgKind::Warning, QStringLiteral("# not allowed here."), field, text, false);
     return Passed(text);
 }
 
-tCheckResult CheckIfValidText(const QString &text, int tag)
+tCheckResult CheckIfValidText(const QString &text, const QString &field)
 {
     if (!text.contains(u'#') && !text.contains(u','))
         return Passed(text);
-    return FailedWithKey(tMsgKind::Warning, QStringLiteral("Err17"), tag, text, false);
+    return FailedWithKey(tMsgKind::Warning, QStringLiteral("Err17"), field, text, false);
 }
 
 tCheckResult CheckIfValidOrb(const QString &text)

@@ -5,12 +5,13 @@
 // The checks themselves touch no widget and show nothing.
 //
 // Typical use in the window's focus-out filter:
-//     const tCheckResult r = CheckIfValidGeo(edit->text(), isLongitude, edit->property("tag").toInt());
+//     const tCheckResult r = CheckIfValidGeo(edit->text(), isLongitude, caption);
 //     ShowCheckMessage(r);
 //     if (r.changed) edit->setText(r.text);
 //
-// Messages are built from language keys (GetTrans). Most begin with the "Input"
-// line: the text of "Input", a blank, the field's tag in decimal and two line feeds.
+// Messages are built from language keys (GetTrans). Most begin with a heading that names
+// the field: the text of "Input", ": ", the field's caption (as its label reads) and two
+// line feeds.
 
 #include "DateTexts.h"
 #include "Messages.h"
@@ -30,49 +31,52 @@ struct tCheckResult
 // Shows the message of a failed check through the message service; nothing when ok.
 void ShowCheckMessage(const tCheckResult &result);
 
-// "Input" line of the messages: text of "Input", a blank, the tag, two line feeds.
-QString InputMessageLine(int tag);
+// Heading of the messages: text of "Input", ": " and the field's caption, two line feeds;
+// without a caption just the text of "Input".
+QString InputMessageLine(const QString &field);
 
-// Coordinate field: any text the degree parser accepts (an empty text passes).
-// Otherwise an information message ("Err08") and the field becomes "0°00 " plus the
-// East letter (longitude) or "0°00 N" (latitude).
-tCheckResult CheckIfValidGeo(const QString &text, bool isLongitude, int tag = 0);
+// Coordinate field: the display form passes as it is (an empty text too). A coordinate
+// typed in another common form (ReadTypedCoordinate: "13 24 E", "52n31", "13.4") passes
+// and is written back in the display form (changed). Anything else gives an information
+// message ("Err08") and keeps the text as typed, so that nothing the user wrote is lost;
+// the window marks the field.
+tCheckResult CheckIfValidGeo(const QString &text, bool isLongitude, const QString &field = {});
 
 // Date field: any text DateFromString accepts. A valid date without a calendar
 // mark that lies in the Julian period (IsJulian) passes with "j" appended
 // (changed, no message). An unreadable text gives an error message (own layout,
-// no "Input" line: "Err06", "Err06a", today's date, "Err06b", 5 April 40 with the
+// no heading: "Err06", "Err06a", today's date, "Err06b", 5 April 40 with the
 // era marker) and the field becomes today's date.
 tCheckResult CheckIfValidDate(const QString &text);
 tCheckResult CheckIfValidDate(const QString &text, const tDateTextEnv &env);
 
 // Time field: any text TimeFromString accepts (an empty text is noon and passes).
-// Otherwise an error message ("Input" line, "Err07", "Err07a", the current time)
+// Otherwise an error message (heading, "Err07", "Err07a", the current time)
 // and the field becomes the current time.
-tCheckResult CheckIfValidTime(const QString &text, int tag = 0);
-tCheckResult CheckIfValidTime(const QString &text, int tag, const tDateTextEnv &env);
+tCheckResult CheckIfValidTime(const QString &text, const QString &field = {});
+tCheckResult CheckIfValidTime(const QString &text, const QString &field, const tDateTextEnv &env);
 
 // Zone field: "L" (blanks around it ignored), or a zone text that StrToTZ reads as
 // an offset of at most 15:00 either way with minutes below 60. Otherwise a warning
 // ("Err09") and the field becomes "0". "130" (130 hours) and "99" (which would read
 // as local mean time) are refused.
-tCheckResult CheckIfValidTimezone(const QString &text, int tag = 0);
+tCheckResult CheckIfValidTimezone(const QString &text, const QString &field = {});
 
 // Comment memo: a warning ("Err18") when any line holds "#"; the text stays (the
 // chart-file writer deals with it).
-tCheckResult CheckIfValidComment(const QString &text, int tag = 0);
+tCheckResult CheckIfValidComment(const QString &text, const QString &field = {});
 
 // Person field: "#" is the record mark and "," the field separator of chart files;
 // one comma separates name and first name. A second comma gives "Err10", a "#" the
 // text of "# not allowed here.". The text stays.
-tCheckResult CheckIfValidName(const QString &text, int tag = 0);
+tCheckResult CheckIfValidName(const QString &text, const QString &field = {});
 
 // Other single-field texts written to chart files (place, country, via, zone name,
 // relocation place and country): neither "#" nor "," ("Err17"). The text stays.
-tCheckResult CheckIfValidText(const QString &text, int tag = 0);
+tCheckResult CheckIfValidText(const QString &text, const QString &field = {});
 
 // Orb: a whole number from 1 to 15. Otherwise a warning with the text of "Err20"
-// (no "Input" line) and the field becomes "5".
+// (no heading) and the field becomes "5".
 tCheckResult CheckIfValidOrb(const QString &text);
 
 // The person text of a chart moved in time: " *" appended unless it already ends in "*".

@@ -1,30 +1,24 @@
 #include "MomentStep.h"
 
-#include "ChartInput.h"
-#include "Ephemeris.h"
-
-#include <cmath>
-
 namespace {
 
 // One day on or back by the running count of days, so that a date without a calendar
 // letter crosses the calendar reform as the days ran: 4 October 1582 (Julian) is followed
-// by 15 October 1582 (Gregorian). Marked dates stay in their calendar. Empty when the
-// text is not a date of the common era or the new date cannot be written.
+// by 15 October 1582 (Gregorian). Marked dates stay in their calendar, before and after
+// the reform, and BC dates step through their Julian leap days. Empty when the text is
+// not a date or the new date cannot be written.
 QString StepDayByCount(const QString &date, bool forward, const tDateTextEnv &env)
 {
     int y = 0, m = 0, d = 0;
     bool greg = false, jul = false;
-    if (!DateFromString(date, y, m, d, greg, jul, env) || y < 1)
+    if (!DateFromString(date, y, m, d, greg, jul, env))
         return QString();
-    const bool julian = jul || (!greg && BeforeGregorianReform(y, m, d));
-    const double jd = SweJulDay(y, m, d, 12, julian ? JulianCal : GregorianCal) + (forward ? 1 : -1);
-    static const double reform = SweJulDay(1582, 10, 15, 12, GregorianCal);
-    const bool newJulian = (greg || jul) ? julian : jd < reform;
+    const bool julian = InJulianCalendar(y, m, d, greg, jul);
+    const qint64 jdn = CalendarDayNumber(y, m, d, julian) + (forward ? 1 : -1);
+    static const qint64 reform = CalendarDayNumber(1582, 10, 15, false);
+    const bool newJulian = (greg || jul) ? julian : jdn < reform;
     int ny = 0, nm = 0, nd = 0;
-    double hour = 0;
-    if (!SweRevJul(jd, newJulian ? JulianCal : GregorianCal, ny, nm, nd, hour) || ny < 1)
-        return QString();
+    DateFromCalendarDayNumber(jdn, newJulian, ny, nm, nd);
     return StringFromDate(ny, nm, nd, greg, jul, false, false, env);
 }
 

@@ -11,6 +11,9 @@ const std::array<const char *, 8> Defaults = {
     ")]4, -, 18, 20, 0, 1, 0", ")]5, -, 0, 3, 0, 2, 0",  ")]6, -, 40, 10, 0, 0, 0",
     ")]7, -, 0, 0, 0, 1, 1",  ")]8, -, 1, 1, 0, 1, 1"};
 
+// ")" + WORD JOINER + "]": how a caption's own ")]" is stored.
+const QString KeepApart = QStringLiteral(")\u2060]");
+
 bool ReadNumber(const QString &field, int &value)
 {
     bool ok = false;
@@ -96,7 +99,9 @@ tActionRecord ParseAction(const QString &value, const tTranslator &translate)
         r.key = caption;
         r.text = translate ? translate(caption) : caption;
     } else {
+        // The user's own caption, with the ")]" it held given back (see CleanCaption).
         r.text = caption;
+        r.text.replace(KeepApart, QLatin1String(")]"));
     }
     int b = 0, t = 0, m = 0, a = 0;
     if (!ReadNumber(fields[2], b) || !ReadNumber(fields[3], t) || !ReadNumber(fields[4], m)
@@ -118,7 +123,9 @@ QString FormatAction(const tActionRecord &r)
 {
     if (r.IsFree())
         return QString();
-    const QString caption = r.key.isEmpty() ? CleanCaption(r.text) : r.key;
+    // ")]" marks a language key in the file: the user's own ")]" is stored with an
+    // invisible word joiner between the two, which the reader takes out again.
+    const QString caption = r.key.isEmpty() ? CleanCaption(r.text).replace(QLatin1String(")]"), KeepApart) : r.key;
     return caption + QStringLiteral(",-,") + QString::number(ActionMapABack(r.b)) + QLatin1Char(',')
            + QString::number(ActionMapBBack(r.t)) + QLatin1Char(',') + QString::number(ActionMapABack(r.m))
            + QLatin1Char(',') + QString::number(r.a) + QLatin1Char(',') + (r.sb ? QLatin1Char('1') : QLatin1Char('0'));

@@ -54,5 +54,7 @@ tActionList ReadActions(const tIniFile &ini, const tTranslator &translate);
 void WriteActions(tIniFile &ini, const tActionList &actions);
 
 // A caption as the value format can hold it: the fields are separated by commas, so a
-// comma becomes a blank; surrounding blanks go.
+// comma becomes a blank; surrounding blanks go. (A ")]" of the user's own, which would
+// read back as a language key, is stored with an invisible word joiner inside that the
+// reader removes again.)
 QString CleanCaption(const QString &caption);

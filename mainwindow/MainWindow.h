@@ -264,6 +264,16 @@ public:
     void MarkMovedTwo();
     // The coordinate check reads a longitude in these fields, a latitude elsewhere.
     bool IsLongitudeField(const QObject *field) const;
+    // The caption of an input field as the messages about it name it ("Longitude",
+    // "Relocation, Latitude"); empty for a field without one.
+    QString FieldCaption(const QObject *field) const;
+    // Coordinates typed in another common form ("13 24 E", "52n31", "13.4") in the fields a
+    // calculation reads are written in the display form, without a message; unreadable
+    // texts stay for the calculation's own refusal.
+    void WriteTypedCoordinates();
+    // Runs the coordinate check on both fields of a place (one message at most); true when
+    // both can be read afterwards.
+    bool CoordinatesReadable(QLineEdit *lon, QLineEdit *lat);
 
     const tAppSeams &Seams() const { return FSeams; }
 
@@ -347,6 +357,10 @@ public:
     void HideInputBarsOne();
     void HideInputBarsTwo();
     void HideInputBarsComp();
+    // The open composite bar covers the top of the extended panel underneath: the panel is
+    // then moved down so that its context texts begin just below the bar's edge (nothing is
+    // cut through by it); a closed bar gives it back its place.
+    void FitCompPanelUnderBar();
     // Opens the list bar of the chart whose list-bar button is given.
     void BigListBar(QAbstractButton *button);
     // The move bars: opening switches the chart's planet labels to dragging.
@@ -478,6 +492,11 @@ public:
     tActionList ActionList;
     void LoadActionList();
     void TranslateShortcuts();
+    // Shows each shortcut button's caption whole (smaller font, two lines) in its size.
+    void FitShortcutButtons();
+    // Whether a caption can be shown whole on a shortcut button.
+    bool ShortcutCaptionFits(const QString &caption) const;
+    bool ShortcutOffered(int b, int t, int m) const;
     void btnClick(int tag);
     void PerformAction(int b, int t, int m, int a, bool sb);
     void button_editshortcutsClick();
@@ -499,12 +518,18 @@ public:
     const tHintLabelRecord &ContextLabel(const ChartSpace &space) const;
     // Shows glyph image `image` (and remembers it) on a glyph button.
     static void SetGlyphImage(QAbstractButton *button, int image);
+    // The same with an image of the button bar's own list (GlyphImages.h).
+    static void SetButtonBarImage(QAbstractButton *button, int image);
     // ------------------------------------------------------------------ printing, copying, tutorial
     // Print button of CFOne/CFTwo/CFComp and the copy buttons CopyWheelOne/Two/Comp: composes
     // the chart page of the active tab and prints it, or puts its image on the clipboard.
     void PrintButtonClick(QObject *sender);
     // Draws a space into print layers with the window's settings (the screen's routines).
     void DrawSpaceForPrint(tDrawContext &dc, tOneTwoCo space, tLayerSet &layers);
+    // A calculated space drawn again from its lists into `layers` (screen or print scale).
+    void DrawSpaceAgain(tDrawContext &dc, tOneTwoCo space, tLayerSet &layers, bool print);
+    // The body hints of every calculated space in the language now in use.
+    void RetranslatePlanetHints();
     // The whole page of a space: its pieces drawn, the wheel's legends, the header and, for
     // the printer, the footer.
     void ComposeChartPage(tOneTwoCo space, tChartPage &page, tPageHeader &header, bool withFooter);

@@ -342,20 +342,14 @@ void TMainWindow::RefuseUnreadableInput(tOneTwoCo panel, const QString &field,
     auto *edit = frame->findChild<QLineEdit *>(field);
     if (!edit)
         return;
-    const QString text = edit->text();
-    const int tag = edit->property("tag").toInt();
-    tCheckResult c;
     if (field == u"date")
-        c = ::CheckIfValidDate(text);
+        CheckIfValidDate(edit);
     else if (field == u"time")
-        c = ::CheckIfValidTime(text, tag);
+        CheckIfValidTime(edit);
     else if (field == u"tz")
-        c = ::CheckIfValidTimezone(text, tag);
+        CheckIfValidTimezone(edit);
     else
-        c = ::CheckIfValidGeo(text, field == u"lon" || field == u"lon_reloc", tag);
-    ShowCheckMessage(c);
-    if (c.changed && c.text != text)
-        edit->setText(c.text);
+        CheckIfValidGeo(edit);
 }
 
 void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
@@ -382,12 +376,13 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
         if (d.changed && d.text != panel->ui->date->text())
             panel->ui->date->setText(d.text);
         checks.push_back(d);
-        const tCheckResult t = ::CheckIfValidTime(panel->ui->time->text(),
-                                                  panel->ui->time->property("tag").toInt());
+        const tCheckResult t = ::CheckIfValidTime(panel->ui->time->text(), FieldCaption(panel->ui->time));
         if (t.changed && t.text != panel->ui->time->text())
             panel->ui->time->setText(t.text);
         checks.push_back(t);
     }
+
+    WriteTypedCoordinates();
 
     // The request.
     tCalcRequest req;
@@ -592,11 +587,35 @@ void TMainWindow::SetPlanetLabelsVisible(ChartSpace &s, bool show, bool showRing
 
 void TMainWindow::DrawSpaceForPrint(tDrawContext &dc, tOneTwoCo space, tLayerSet &layers)
 {
+    DrawSpaceAgain(dc, space, layers, true);
+}
+
+void TMainWindow::RetranslatePlanetHints()
+{
+    // The hints of the bodies are written when a space is drawn, in the language of that
+    // moment: each calculated space is drawn once more, off screen, and its labels take
+    // the new texts (their places stay: the same drawing places them the same).
+    for (const tOneTwoCo space : {one, two, co}) {
+        ChartSpace &s = Space(space);
+        if (!s.PlanetList)
+            continue;
+        tDrawContext dc;
+        tLayerSet layers;
+        layers.CreateScreen();
+        DrawSpaceAgain(dc, space, layers, false);
+        s.Layers.lPlanets = layers.lPlanets;
+        ApplyPlanetLabels(*this, s);
+        ShowContext(s.CF, ContextLabel(s));
+    }
+}
+
+void TMainWindow::DrawSpaceAgain(tDrawContext &dc, tOneTwoCo space, tLayerSet &layers, bool print)
+{
     ChartSpace &s = Space(space);
     if (!s.PlanetList)
         return;
     FillDrawSettings(*this, dc, Comp.HasSyn);
-    dc.InitMeasures(true);
+    dc.InitMeasures(print);
     dc.PointAt(layers);
     QWidget *ruler = space == one   ? static_cast<QWidget *>(ui->RulerSwitchOne_1)
                      : space == two ? static_cast<QWidget *>(ui->RulerSwitchTwo_1)
@@ -604,7 +623,7 @@ void TMainWindow::DrawSpaceForPrint(tDrawContext &dc, tOneTwoCo space, tLayerSet
     dc.Space = SpaceInputsOf(s, ruler);
 
     tSpaceDraw d;
-    d.Print = true;
+    d.Print = print;
     d.Which = space == one ? 0 : space == two ? 1 : 2;
     d.List = s.PlanetList.get();
     if (space == co) {

@@ -123,7 +123,11 @@ void TMainWindow::RefreshAll(QObject *sender)
 
 void TMainWindow::RefreshSyn()
 {
-    // A wheel that shows the other chart as its outer ring is computed after it.
+    // A wheel that shows the other chart as its outer ring is computed after it. The
+    // calculation works on the shown tab, so the tab changes for it and comes back: the
+    // user stays on the wheel the command came from (a held move button stays in view
+    // and goes on stepping its own chart).
+    QWidget *const shown = ui->MainPanel->currentWidget();
     if (ui->MainPanel->currentWidget() == ui->WheelOne && Two.HasSyn) {
         ui->MainPanel->setCurrentWidget(ui->WheelTwo);
         CalcAll(0, true, false, Comp.HasSyn);
@@ -132,6 +136,7 @@ void TMainWindow::RefreshSyn()
         ui->MainPanel->setCurrentWidget(ui->WheelOne);
         CalcAll(0, true, false, Comp.HasSyn);
     }
+    ui->MainPanel->setCurrentWidget(shown);
 }
 
 // ---------------------------------------------------------------------------------------------

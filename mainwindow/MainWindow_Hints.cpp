@@ -11,27 +11,29 @@
 
 namespace {
 
-// The glyph image of a frame button: `hover` under the mouse, `normal` otherwise.
+// The glyph image of a frame button: `hover` under the mouse, `normal` otherwise, from the
+// button bar's images or (Bar false) from the window's.
 struct tGlyphPair
 {
     const char *Button;
     int Hover, Normal;
+    bool Bar = true;
 };
 
 constexpr tGlyphPair ButtonsFrameGlyphs[] = {
     {"ButtonLoad", 3, 2},   {"ButtonSave", 5, 4}, {"ButtonNow", 1, 0},   {"ButtonRadix", 7, 6},
     {"ButtonProgr", 9, 8},  {"ButtonTrPr", 11, 10}, {"ButtonDir", 13, 12}, {"ButtonList", 15, 14}};
-constexpr tGlyphPair CompPanelGlyphs[] = {{"ButtonGen1", 17, 16}, {"ButtonGen2", 19, 18}};
+constexpr tGlyphPair CompPanelGlyphs[] = {{"ButtonGen1", 17, 16, false}, {"ButtonGen2", 19, 18, false}};
 constexpr tGlyphPair SecondPanelGlyphs[] = {
     {"ButtonSaveEvent", 5, 4}, {"ButtonDelEvent", 21, 20}, {"ButtonSaveReloc", 5, 4}, {"ButtonDelReloc", 21, 20}};
 
 class tGlyphHover : public QObject
 {
 public:
-    tGlyphHover(QAbstractButton *button, int hover, int normal)
-        : QObject(button), FHover(hover), FNormal(normal)
+    tGlyphHover(QAbstractButton *button, const tGlyphPair &glyph)
+        : QObject(button), FHover(glyph.Hover), FNormal(glyph.Normal), FBar(glyph.Bar)
     {
-        TMainWindow::SetGlyphImage(button, normal);
+        Set(button, FNormal);
         button->installEventFilter(this);
     }
 
@@ -39,14 +41,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Enter)
-            TMainWindow::SetGlyphImage(static_cast<QAbstractButton *>(watched), FHover);
+            Set(static_cast<QAbstractButton *>(watched), FHover);
         else if (event->type() == QEvent::Leave)
-            TMainWindow::SetGlyphImage(static_cast<QAbstractButton *>(watched), FNormal);
+            Set(static_cast<QAbstractButton *>(watched), FNormal);
         return false;
     }
 
 private:
+    void Set(QAbstractButton *button, int image) const
+    {
+        if (FBar)
+            TMainWindow::SetButtonBarImage(button, image);
+        else
+            TMainWindow::SetGlyphImage(button, image);
+    }
     int FHover, FNormal;
+    bool FBar;
 };
 
 template <size_t N>
@@ -56,7 +66,7 @@ void LightUp(QWidget *frame, const tGlyphPair (&glyphs)[N])
         return;
     for (const tGlyphPair &g : glyphs)
         if (auto *b = frame->findChild<QAbstractButton *>(QLatin1String(g.Button)))
-            new tGlyphHover(b, g.Hover, g.Normal);
+            new tGlyphHover(b, g);
 }
 
 } // namespace

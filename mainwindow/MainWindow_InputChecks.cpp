@@ -3,8 +3,10 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "DegreeTexts.h"
 #include "Frames.h"
 #include "InputChecks.h"
+#include "LangData.h"
 #include "ui_InputPanelFrame.h"
 #include "ui_SecondPanelFrame.h"
 
@@ -12,6 +14,7 @@
 #include <QFocusEvent>
 #include <QHash>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 
 #include <functional>
@@ -58,9 +61,26 @@ private:
     bool FRunning = false;
 };
 
-static int FieldTag(const QObject *field)
+// The property a coordinate field carries while it holds a text that cannot be read.
+static const char *const kUnreadable = "unreadable";
+
+// Marks a field whose text was kept although it cannot be read: a reddish ground until it
+// is read, or the user edits it.
+static void MarkUnreadable(QObject *field, bool unreadable)
 {
-    return field->property("tag").toInt();
+    auto *edit = qobject_cast<QLineEdit *>(field);
+    if (!edit || edit->property(kUnreadable).toBool() == unreadable)
+        return;
+    edit->setProperty(kUnreadable, unreadable);
+    if (unreadable) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, QColor(0xFF, 0xD6, 0xD6));
+        edit->setPalette(palette);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] { MarkUnreadable(edit, false); },
+                         Qt::SingleShotConnection);
+    } else {
+        edit->setPalette(QPalette());
+    }
 }
 
 static QString FieldText(const QObject *field)
@@ -117,6 +137,71 @@ void TMainWindow::InstallInputChecks()
     attach(ui->def_lat, &TMainWindow::CheckIfValidGeo);
 }
 
+QString TMainWindow::FieldCaption(const QObject *field) const
+{
+    if (!field)
+        return {};
+    QString name = field->objectName();
+    QString prefix;
+    if (name.endsWith(QLatin1String("_reloc"))) {
+        name.chop(6);
+        prefix = GetTrans(QStringLiteral("LabelReloc")) + QStringLiteral(", ");
+    }
+    static const QHash<QString, QString> keys = {
+        {QStringLiteral("date"), QStringLiteral("LabelDate")},
+        {QStringLiteral("time"), QStringLiteral("LabelTime")},
+        {QStringLiteral("tz"), QStringLiteral("LabelTZ")},
+        {QStringLiteral("tzname"), QStringLiteral("LabelTZName")},
+        {QStringLiteral("person"), QStringLiteral("LabelPerson")},
+        {QStringLiteral("place"), QStringLiteral("LabelPlace")},
+        {QStringLiteral("country"), QStringLiteral("LabelCountry")},
+        {QStringLiteral("via"), QStringLiteral("LabelVia")},
+        {QStringLiteral("Comment"), QStringLiteral("LabelComment")},
+    };
+    QString key = keys.value(name);
+    if (key.isEmpty()) {
+        if (name.endsWith(QLatin1String("lon")) || name.endsWith(QLatin1String("lat")))
+            key = IsLongitudeField(field) ? QStringLiteral("LabelLon") : QStringLiteral("LabelLat");
+        else
+            return {};
+    }
+    return prefix + GetTrans(key);
+}
+
+void TMainWindow::WriteTypedCoordinates()
+{
+    const QList<QLineEdit *> fields = {IFOne->ui->lon,      IFOne->ui->lat,      IFTwo->ui->lon,
+                                       IFTwo->ui->lat,      SFOne->ui->lon_reloc, SFOne->ui->lat_reloc,
+                                       SFTwo->ui->lon_reloc, SFTwo->ui->lat_reloc};
+    for (QLineEdit *e : fields) {
+        const tCheckResult r = ::CheckIfValidGeo(e->text(), IsLongitudeField(e));
+        if (r.ok && r.changed && r.text != e->text()) {
+            e->setText(r.text);
+            MarkUnreadable(e, false);
+        }
+    }
+}
+
+bool TMainWindow::CoordinatesReadable(QLineEdit *lon, QLineEdit *lat)
+{
+    bool readable = true;
+    for (QLineEdit *e : {lon, lat}) {
+        int d = 0, m = 0, s = 0;
+        if (DegFromString(e->text(), d, m, s, IsLongitudeField(e)) != DirInvalid)
+            continue;
+        // Only one message for the pair: the first unreadable field.
+        if (readable)
+            CheckIfValidGeo(e);
+        else
+            ApplyCheck(e, ::CheckIfValidGeo(e->text(), IsLongitudeField(e)));
+        if (DegFromString(e->text(), d, m, s, IsLongitudeField(e)) == DirInvalid) {
+            readable = false;
+            MarkUnreadable(e, true);
+        }
+    }
+    return readable;
+}
+
 bool TMainWindow::IsLongitudeField(const QObject *field) const
 {
     return field == IFOne->ui->lon || field == IFTwo->ui->lon || field == ui->def_lon
@@ -128,35 +213,37 @@ void TMainWindow::CheckIfValidGeo(QObject *sender)
 {
     if (!sender)
         return;
-    ApplyCheck(sender, ::CheckIfValidGeo(FieldText(sender), IsLongitudeField(sender), FieldTag(sender)));
+    const tCheckResult r = ::CheckIfValidGeo(FieldText(sender), IsLongitudeField(sender), FieldCaption(sender));
+    ApplyCheck(sender, r);
+    MarkUnreadable(sender, !r.ok);
 }
 
 void TMainWindow::CheckIfValidTimezone(QObject *sender)
 {
     if (!sender)
         return;
-    ApplyCheck(sender, ::CheckIfValidTimezone(FieldText(sender), FieldTag(sender)));
+    ApplyCheck(sender, ::CheckIfValidTimezone(FieldText(sender), FieldCaption(sender)));
 }
 
 void TMainWindow::CheckIfValidComment(QObject *sender)
 {
     if (!sender)
         return;
-    ApplyCheck(sender, ::CheckIfValidComment(FieldText(sender), FieldTag(sender)));
+    ApplyCheck(sender, ::CheckIfValidComment(FieldText(sender), FieldCaption(sender)));
 }
 
 void TMainWindow::CheckIfValidName(QObject *sender)
 {
     if (!sender)
         return;
-    ApplyCheck(sender, ::CheckIfValidName(FieldText(sender), FieldTag(sender)));
+    ApplyCheck(sender, ::CheckIfValidName(FieldText(sender), FieldCaption(sender)));
 }
 
 void TMainWindow::CheckIfValidText(QObject *sender)
 {
     if (!sender)
         return;
-    ApplyCheck(sender, ::CheckIfValidText(FieldText(sender), FieldTag(sender)));
+    ApplyCheck(sender, ::CheckIfValidText(FieldText(sender), FieldCaption(sender)));
 }
 
 void TMainWindow::CheckIfValidOrb(QObject *sender)
@@ -178,7 +265,7 @@ void TMainWindow::CheckIfValidTime(QObject *sender)
 {
     if (!sender)
         return;
-    ApplyCheck(sender, ::CheckIfValidTime(FieldText(sender), FieldTag(sender)));
+    ApplyCheck(sender, ::CheckIfValidTime(FieldText(sender), FieldCaption(sender)));
 }
 
 void TMainWindow::MarkMovedOne()

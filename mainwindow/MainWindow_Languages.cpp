@@ -64,8 +64,10 @@ void TMainWindow::cbLanguagesClick()
     for (ChartSpace *s : {&One, &Two})
         for (QString &lon : s->LonList)
             lon = RelabelLongitude(lon, oldEast, oldWest);
-    if (result == tLanguageChange::AppliedAtStart || result == tLanguageChange::Applied)
+    if (result == tLanguageChange::AppliedAtStart || result == tLanguageChange::Applied) {
         FLanguageIndex = ui->cbLanguages->currentIndex();
+        RetranslatePlanetHints();
+    }
     // The translation shows the selector row's widgets by mode; the row itself may be closed.
     if (!SelectorRowShown)
         SetSelectorRow(false);
@@ -74,6 +76,12 @@ void TMainWindow::cbLanguagesClick()
 void TMainWindow::TranslateWithCare()
 {
     ::TranslateWithCare(this, Languages, HelpDir, TranslateHooks());
+    // The layout's caption is a placeholder; a language file without the key keeps the
+    // program's name.
+    const QString title = GetTrans(QStringLiteral("MainTitle"));
+    setWindowTitle(title.trimmed().isEmpty() || title == QLatin1String("N/A") ? QStringLiteral("Kestrom") : title);
+    // Captions of another length may change the heights above the composite's texts.
+    FitCompPanelUnderBar();
     if (!SelectorRowShown)
         SetSelectorRow(false);
 }

@@ -126,15 +126,27 @@ void SetInputBar(const tInputBar &b, bool open)
 // ---------------------------------------------------------------------------------------------
 // Glyph buttons
 
-void TMainWindow::SetGlyphImage(QAbstractButton *button, int image)
+// A tool button shows the image instead of its design text, a push button (smaller) beside
+// its caption.
+static void SetButtonImage(QAbstractButton *button, int image, bool bar)
 {
     button->setProperty("ImageIndex", image);
-    // A tool button shows the image instead of its design text, a push button (smaller)
-    // beside its caption.
+    button->setProperty("ImageList", bar ? QStringLiteral("bar") : QStringLiteral("main"));
     const int side = qobject_cast<QToolButton *>(button) ? 20 : 16;
-    const QImage glyph = GlyphImage(image, side, button->devicePixelRatioF());
+    const QImage glyph = bar ? ButtonBarImage(image, side, button->devicePixelRatioF())
+                             : GlyphImage(image, side, button->devicePixelRatioF());
     button->setIcon(glyph.isNull() ? QIcon() : QIcon(QPixmap::fromImage(glyph)));
     button->setIconSize(QSize(side, side));
+}
+
+void TMainWindow::SetGlyphImage(QAbstractButton *button, int image)
+{
+    SetButtonImage(button, image, false);
+}
+
+void TMainWindow::SetButtonBarImage(QAbstractButton *button, int image)
+{
+    SetButtonImage(button, image, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -172,8 +184,29 @@ void TMainWindow::ConnectPanels()
                          [this] { ButtonListMouseLeave(); });
     filter->OnClick(ui->Logo, [this] { LogoClick(); });
     ui->Logo->setCursor(Qt::PointingHandCursor);
-    SetGlyphImage(ui->BFComp_ButtonRadix, kImageRadix);
-    SetGlyphImage(ui->BFComp_ButtonList, kImageList);
+    SetButtonBarImage(ui->BFComp_ButtonRadix, kImageRadix);
+    SetButtonBarImage(ui->BFComp_ButtonList, kImageList);
+
+    // The composite's panel under its open bar: placed again whenever its contents or
+    // captions change height, and when it is first shown.
+    class tRefit : public QObject
+    {
+    public:
+        tRefit(TMainWindow *w) : QObject(w), FWindow(w) {}
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+                QMetaObject::invokeMethod(this, [this] { FWindow->FitCompPanelUnderBar(); }, Qt::QueuedConnection);
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        TMainWindow *FWindow;
+    };
+    CFComp->installEventFilter(new tRefit(this));
+    FitCompPanelUnderBar();
 
     // Composite lock.
     connect(ui->LockComp, &QAbstractButton::clicked, this, [this] { LockCompClick(); });
@@ -229,6 +262,7 @@ void TMainWindow::ShowInputBarCompClick()
     SetInputBar(b, open);
     if (open)
         SmallListBar(b.ListButton);
+    FitCompPanelUnderBar();
 }
 
 static void ToggleSecondBar(TMainWindow &w, tOneTwoCo space)
@@ -284,6 +318,32 @@ void TMainWindow::HideInputBarsTwo()
 void TMainWindow::HideInputBarsComp()
 {
     SetInputBar(BarOf(*this, co), false);
+    FitCompPanelUnderBar();
+}
+
+void TMainWindow::FitCompPanelUnderBar()
+{
+    QWidget *panel = CFComp;
+    QWidget *bar = ui->InputBarComp;
+    if (!panel || !bar || !panel->layout())
+        return;
+    // The place the layout gives the panel below a closed bar.
+    if (!panel->property("placeBelowBar").isValid())
+        panel->setProperty("placeBelowBar", panel->geometry());
+    const QRect place = panel->property("placeBelowBar").toRect();
+    if (bar->height() == kBarClosed) {
+        panel->setGeometry(place);
+        return;
+    }
+    // The first context text keeps its distance from the panel's top whatever the panel's
+    // height: the controls above it have fixed heights.
+    panel->layout()->activate();
+    const int firstText = CFComp->ui->CurrMidpointTree->geometry().top();
+    // Moved down, so that the texts start just below the bar; the controls above them stay
+    // under the bar, where they were, and the panel still ends where it did.
+    const int top = std::max(place.top(), bar->geometry().bottom() + 3 - firstText);
+    if (panel->geometry().top() != top)
+        panel->setGeometry(place.left(), top, place.width(), place.bottom() - top + 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -429,22 +489,22 @@ void TMainWindow::HidePlanetHintPanel(tHintLabel *label)
 
 void TMainWindow::ButtonRadixMouseEnter()
 {
-    SetGlyphImage(ui->BFComp_ButtonRadix, kImageRadixHover);
+    SetButtonBarImage(ui->BFComp_ButtonRadix, kImageRadixHover);
 }
 
 void TMainWindow::ButtonRadixMouseLeave()
 {
-    SetGlyphImage(ui->BFComp_ButtonRadix, kImageRadix);
+    SetButtonBarImage(ui->BFComp_ButtonRadix, kImageRadix);
 }
 
 void TMainWindow::ButtonListMouseEnter()
 {
-    SetGlyphImage(ui->BFComp_ButtonList, kImageListHover);
+    SetButtonBarImage(ui->BFComp_ButtonList, kImageListHover);
 }
 
 void TMainWindow::ButtonListMouseLeave()
 {
-    SetGlyphImage(ui->BFComp_ButtonList, kImageList);
+    SetButtonBarImage(ui->BFComp_ButtonList, kImageList);
 }
 
 void TMainWindow::LogoClick()

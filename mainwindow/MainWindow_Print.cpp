@@ -184,6 +184,13 @@ void TMainWindow::PrintButtonClick(QObject *sender)
     if (!copy) {
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setResolution(600);
+        // The dialog proposes the document's name as the PDF file's name.
+        tPageHeader names;
+        names.Which = space == one ? 0 : space == two ? 1 : 2;
+        names.PersonOne = IFOne->ui->person->text();
+        names.PersonTwo = IFTwo->ui->person->text();
+        names.CompHasSyn = Comp.HasSyn;
+        printer->setDocName(ProposedPdfName(names));
         if (!RunPrintDialog || !RunPrintDialog(*printer))
             return;
     }

@@ -141,16 +141,17 @@ bool TMainWindow::SaveReloc(tOneTwoCo space)
         return false;
     }
     // The button takes no focus, so the fields' own checks may not have run: "#" and ","
-    // would break the chart file, and a bad coordinate is repaired as the field check does.
+    // would break the chart file, and a coordinate is read as the field check reads it (an
+    // unreadable one is not stored).
     for (QLineEdit *e : {s->place_reloc, s->country_reloc}) {
-        const tCheckResult check = ::CheckIfValidText(e->text(), e->property("tag").toInt());
+        const tCheckResult check = ::CheckIfValidText(e->text(), FieldCaption(e));
         if (!check.ok) {
             ShowCheckMessage(check);
             return false;
         }
     }
-    CheckIfValidGeo(s->lon_reloc);
-    CheckIfValidGeo(s->lat_reloc);
+    if (!CoordinatesReadable(s->lon_reloc, s->lat_reloc))
+        return false;
 
     const int existing = FindName(s->cb_reloc, place);
     if (existing >= 0) {
@@ -290,9 +291,11 @@ void TMainWindow::button_reloconClick(QObject *sender)
         ShowRelocSwitch(sf, false);
         return;
     }
+    if (!CoordinatesReadable(s->lon_reloc, s->lat_reloc)) {
+        ShowRelocSwitch(sf, false);
+        return;
+    }
     ShowRelocSwitch(sf, true);
-    CheckIfValidGeo(s->lon_reloc);
-    CheckIfValidGeo(s->lat_reloc);
     RefreshCharts();
 }
 
@@ -448,15 +451,7 @@ static void StoreAsEventOfOther(TMainWindow *w, tOneTwoCo source, tQuestionServi
     // The button takes no focus, so a coordinate typed last has not had its exit check:
     // the writer would store an unreadable one as 0°00 without a word.
     const TInputPanelFrame *sourceIF = source == one ? w->IFOne : w->IFTwo;
-    bool unreadable = false;
-    for (QLineEdit *e : {sourceIF->ui->lon, sourceIF->ui->lat}) {
-        int d = 0, m = 0, s = 0;
-        if (DegFromString(e->text(), d, m, s, w->IsLongitudeField(e)) == DirInvalid) {
-            w->CheckIfValidGeo(e);
-            unreadable = true;
-        }
-    }
-    if (unreadable)
+    if (!w->CoordinatesReadable(sourceIF->ui->lon, sourceIF->ui->lat))
         return;
     const TInputPanelFrame *receiverIF = receiver == one ? w->IFOne : w->IFTwo;
     const QString question = GetTrans(QStringLiteral("Q02A")) + QStringLiteral("\n\"") + receiverIF->ui->person->text()

@@ -5,6 +5,7 @@
 #include "ui_MainWindow.h"
 #include "ui_ButtonsFrame.h"
 
+#include "ButtonCaption.h"
 #include "Frames.h"
 #include "IniFile.h"
 #include "LangData.h"
@@ -47,11 +48,49 @@ void TMainWindow::LoadActionList()
     TranslateShortcuts();
 }
 
+// Whether the selectors offer every position of a shortcut: the Sabian entry exists only
+// with a Sabian file, and a midpoint number may lie beyond its list.
+bool TMainWindow::ShortcutOffered(int b, int t, int m) const
+{
+    return b >= 0 && b < ui->cBirthplanet->count() && t >= 0 && t < ui->cTransitPlanet->count() && m >= 0
+           && m < ui->cMidpointPlanet->count();
+}
+
 void TMainWindow::TranslateShortcuts()
 {
     const auto buttons = ShortcutButtons(ui);
-    for (size_t n = 0; n < buttons.size(); ++n)
-        buttons[n]->setText(ActionList[n].text);
+    for (size_t n = 0; n < buttons.size(); ++n) {
+        const tActionRecord &r = ActionList[n];
+        buttons[n]->setProperty("caption", r.text);
+        // A shortcut that cannot run here is not offered, as its selector entry is not.
+        buttons[n]->setEnabled(r.IsFree() || ShortcutOffered(r.b, r.t, r.m));
+    }
+    FitShortcutButtons();
+}
+
+void TMainWindow::FitShortcutButtons()
+{
+    for (QPushButton *button : ShortcutButtons(ui)) {
+        // Each fit starts from the font the form gives the button.
+        if (!button->property("captionFont").isValid())
+            button->setProperty("captionFont", button->font());
+        const QFont base = button->property("captionFont").value<QFont>();
+        const QString caption = button->property("caption").toString();
+        const tButtonCaption fit = FitButtonCaption(caption, base, ButtonCaptionRoom(button->size()));
+        button->setFont(fit.Font);
+        button->setText(fit.Text);
+        // A caption from an older settings file may be too long even so: it is there whole.
+        button->setToolTip(fit.Fits ? QString() : caption);
+    }
+}
+
+bool TMainWindow::ShortcutCaptionFits(const QString &caption) const
+{
+    QPushButton *button = ui->btn0;
+    const QVariant font = button->property("captionFont");
+    return FitButtonCaption(caption, font.isValid() ? font.value<QFont>() : button->font(),
+                            ButtonCaptionRoom(button->size()))
+        .Fits;
 }
 
 void TMainWindow::btnClick(int tag)
@@ -69,8 +108,7 @@ void TMainWindow::PerformAction(int b, int t, int m, int a, bool sb)
     // A stored position the selectors do not offer now (the Sabian entry without Sabian
     // texts, a midpoint number beyond its list) would reach the calculation as no body:
     // such a shortcut counts as free.
-    if (b < 0 || b >= ui->cBirthplanet->count() || t < 0 || t >= ui->cTransitPlanet->count() || m < 0
-        || m >= ui->cMidpointPlanet->count())
+    if (!ShortcutOffered(b, t, m))
         return;
     if ((MundaneTag == 1) != (a == 2))
         button_mundaneClick();
@@ -102,6 +140,7 @@ void TMainWindow::button_editshortcutsClick()
     form.TransitItems = ItemTexts(ui->cTransitPlanet);
     form.MidpointItems = ItemTexts(ui->cMidpointPlanet);
     form.Ask = [this](const QString &text) { return Questions()->AskWith(text, tQuestionButtons::YesNo); };
+    form.CaptionFits = [this](const QString &caption) { return ShortcutCaptionFits(caption); };
     form.exec();
     if (!form.sdSave)
         return;

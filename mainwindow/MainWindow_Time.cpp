@@ -95,6 +95,11 @@ void TMainWindow::MoveStep(tOneTwoCo space, tMoveUnit unit, bool forward)
 {
     if (CalcBusy)
         return;
+    // The calculation below works on the shown wheel: a button of a wheel that is not in
+    // view (auto-repeat goes on while it is held) would change a panel whose wheel is not
+    // recalculated.
+    if (ActiveSpace() != space)
+        return;
     TInputPanelFrame *panel = space == two ? IFTwo : IFOne;
     // A move button takes no focus, so the exit checks of the fields the step reads (the
     // date also for an hour or a minute, which may carry into it) may not have run: an

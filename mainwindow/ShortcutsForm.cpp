@@ -8,8 +8,31 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QValidator>
 
 TShortcutsForm *ShortcutsForm = nullptr;
+
+namespace {
+
+// Takes only what a shortcut button can show whole: a keystroke or a paste that would
+// make the caption too wide for the button is not taken.
+class tCaptionValidator final : public QValidator
+{
+public:
+    tCaptionValidator(const TShortcutsForm *form) : QValidator(const_cast<TShortcutsForm *>(form)), FForm(form) {}
+    State validate(QString &input, int &) const override
+    {
+        const QString caption = CleanCaption(input);
+        if (caption.isEmpty() || !FForm->CaptionFits || FForm->CaptionFits(caption))
+            return Acceptable;
+        return Invalid;
+    }
+
+private:
+    const TShortcutsForm *FForm;
+};
+
+} // namespace
 
 TShortcutsForm::TShortcutsForm(QWidget *parent) : QDialog(parent), ui(new Ui::TShortcutsForm)
 {
@@ -29,6 +52,7 @@ TShortcutsForm::TShortcutsForm(QWidget *parent) : QDialog(parent), ui(new Ui::TS
     for (QComboBox *c : {ui->sd_birthplanet, ui->sd_transits, ui->sd_midpoint})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { sdChange(); });
     connect(ui->sd_name, &QLineEdit::textEdited, this, [this] { sdChange(); });
+    ui->sd_name->setValidator(new tCaptionValidator(this));
     connect(ui->sd_shortbox, &QCheckBox::clicked, this, [this] { sdChange(); });
     connect(ui->button_ok, &QPushButton::clicked, this, [this] { button_okClick(); });
 }

@@ -29,6 +29,9 @@ public:
     tActionList Actions;
     QStringList BirthItems, TransitItems, MidpointItems;
     std::function<tAnswer(const QString &)> Ask;
+    // Whether a caption can be shown whole on a shortcut button; the name field takes
+    // only such captions (none set: any up to the field's length).
+    std::function<bool(const QString &)> CaptionFits;
 
     bool sdChanged = false; // the shown shortcut has unsaved edits
     bool sdSave = false;    // at least one shortcut was saved during this opening

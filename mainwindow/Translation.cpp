@@ -359,6 +359,7 @@ const char *const kExtraKeys[] = {
     "Birth Planet", "Transit / Progression", "Birthchart", "Slower Planet", "Faster Planet", "Mundane",
     "MCString", "MCStringH", "ICString", "ICStringH", "MCStringE", "ICStringE", "LowGlyphsMsg",
     "gSelect", "gDirs", "gFiles", "gNew", "gLoad", "gSave", "gOK", "gCancel", "gImport", "gExport",
+    "gAdd", "gRemove", "gGroup", "MainTitle",
 };
 
 constexpr int kDstStates = 4;     // none, one hour, two hours, half an hour
@@ -515,8 +516,6 @@ void TranslateWithCare(QWidget *root, tLanguageState &state, const QString &help
     // Qt's own dialogs speak the language too, from the first message on.
     FollowLanguageWithQt(state.LanSuffix);
     Translate(root, state, hooks);
-    if (hooks.LoadActions)
-        hooks.LoadActions();
     ApplyDirLetters(root);
 
     const tControlIndex controls(root);
@@ -524,6 +523,10 @@ void TranslateWithCare(QWidget *root, tLanguageState &state, const QString &help
     if (state.SabiansEnabled)
         for (QWidget *list : controls.Find(QStringLiteral("cBirthplanet")))
             AppendItem(list, GetTrans(QStringLiteral("Sabian Symbols")));
+    // After the selectors are complete: a shortcut to an entry they lack (the Sabian
+    // symbols without a Sabian file) is shown disabled.
+    if (hooks.LoadActions)
+        hooks.LoadActions();
 
     // The items of def_combo_hsys were replaced: put the house system back and
     // name the axes for it (its change handler is not run by programmatic writes).
@@ -711,10 +714,16 @@ void TranslateGroupbox(QWidget *groupDialog)
         {"LabelDirs", "gDirs"},     {"LabelFiles", "gFiles"},   {"button_new", "gNew"},
         {"button_load", "gLoad"},   {"button_save", "gSave"},   {"button_ok", "gOK"},
         {"button_cancel", "gCancel"}, {"button_import", "gImport"}, {"button_export", "gExport"},
+        {"LabelGroup", "gGroup"},
     };
     for (const auto &row : kRows)
         for (QWidget *w : controls.Find(QString::fromLatin1(row[0])))
             SetCaption(w, GetTrans(QString::fromLatin1(row[1])));
+    // The two arrow buttons have no caption, only their hint.
+    static const char *const kHints[][2] = {{"button_select", "gAdd"}, {"button_deselect", "gRemove"}};
+    for (const auto &row : kHints)
+        for (QWidget *w : controls.Find(QString::fromLatin1(row[0])))
+            w->setToolTip(GetTrans(QString::fromLatin1(row[1])));
 }
 
 QStringList TranslationKeys()

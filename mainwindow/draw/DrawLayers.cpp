@@ -31,6 +31,21 @@ QSizeF tFontMeasurer::Measure(const QString &text, const QString &family, double
     return QSizeF(shown.isEmpty() ? 0.0 : fm.horizontalAdvance(shown), fm.height());
 }
 
+QRectF tFontMeasurer::Ink(const QString &text, const QString &family, double size,
+                          tFontStyles style) const
+{
+    const QString shown = GlyphText(text, family);
+    if (shown.isEmpty())
+        return {};
+    const QFontMetricsF fm(LayoutFont(family, size, style), &MetricsDevice());
+    // Relative to the baseline; the layout's top-left lies one ascent above it. An underline
+    // is ink too.
+    QRectF ink = fm.tightBoundingRect(shown).translated(0, fm.ascent());
+    if (style & fsUnderline)
+        ink = ink.united(QRectF(0, fm.ascent() + fm.underlinePos(), fm.horizontalAdvance(shown), fm.lineWidth()));
+    return ink;
+}
+
 const tTextMeasurer &FontMeasurer()
 {
     static const tFontMeasurer measurer;
@@ -53,6 +68,7 @@ tTextLayout &TextOut(tTextLayoutList &list, const QString &text, const tFontChoi
     const QSizeF size = measurer.Measure(layout.Text, layout.Family, layout.Size, layout.Style);
     layout.Width = size.width();
     layout.Height = size.height();
+    layout.Ink = layout.Text.isEmpty() ? QRectF() : measurer.Ink(layout.Text, layout.Family, layout.Size, layout.Style);
     if (fc.center)
         layout.TopLeft.setX(x - layout.Width / 2);
     list.push_back(std::move(layout));
@@ -71,6 +87,7 @@ void SetLayoutText(tTextLayout &layout, const QString &text, const tTextMeasurer
     const QSizeF size = measurer.Measure(layout.Text, layout.Family, layout.Size, layout.Style);
     layout.Width = size.width();
     layout.Height = size.height();
+    layout.Ink = layout.Text.isEmpty() ? QRectF() : measurer.Ink(layout.Text, layout.Family, layout.Size, layout.Style);
 }
 
 void RenderTextLayouts(QPainter &painter, const tTextLayoutList *list)

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 #include <QRgb>
 #include <QSize>
 #include <QSizeF>
@@ -85,6 +86,9 @@ struct tTextLayout
     tFontStyles Style = 0;
     double Width = 0;
     double Height = 0;
+    // Where the text's ink lies, relative to TopLeft (what the placement keeps apart).
+    QRectF Ink;
+    QRectF InkOnLayer() const { return Ink.translated(TopLeft); }
 };
 // The owning list of a layer's texts; later entries are drawn over earlier ones.
 using tTextLayoutList = std::vector<tTextLayout>;
@@ -96,6 +100,12 @@ public:
     virtual ~tTextMeasurer() = default;
     virtual QSizeF Measure(const QString &text, const QString &family, double size,
                            tFontStyles style) const = 0;
+    // The rectangle the text's ink covers, relative to the layout's top-left; the whole
+    // laid-out box unless a measurer knows better.
+    virtual QRectF Ink(const QString &text, const QString &family, double size, tFontStyles style) const
+    {
+        return QRectF(QPointF(0, 0), Measure(text, family, size, style));
+    }
 };
 
 // The real measurer: the font metrics of the fonts the glyph module draws with.
@@ -104,6 +114,7 @@ class tFontMeasurer final : public tTextMeasurer
 public:
     QSizeF Measure(const QString &text, const QString &family, double size,
                    tFontStyles style) const override;
+    QRectF Ink(const QString &text, const QString &family, double size, tFontStyles style) const override;
 };
 const tTextMeasurer &FontMeasurer();
 

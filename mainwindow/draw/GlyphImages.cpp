@@ -6,9 +6,15 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace {
 
-enum class tShape { Radix, Close, RowShown, RowHidden, Unlocked, Locked, List, LoadTwo, LoadOne };
+enum class tShape {
+    Radix, Close, RowShown, RowHidden, Unlocked, Locked, List, LoadTwo, LoadOne,
+    // the button bar's own
+    Now, Open, Save, Progressions, TransitsProgressions, Directions, Delete
+};
 
 struct tGlyphLook
 {
@@ -35,6 +41,116 @@ bool LookOf(int index, tGlyphLook &look)
     default: return false;
     }
 }
+
+void DrawShape(QPainter &p, tShape shape, const QColor &ink);
+
+bool BarLookOf(int index, tGlyphLook &look)
+{
+    static const tShape shapes[] = {tShape::Now,          tShape::Open,
+                                    tShape::Save,         tShape::Radix,
+                                    tShape::Progressions, tShape::TransitsProgressions,
+                                    tShape::Directions,   tShape::List};
+    if (index >= 0 && index < 16) {
+        look = {shapes[index / 2], index % 2 == 1};
+        return true;
+    }
+    if (index == 20 || index == 21) {
+        look = {tShape::Delete, index == 21};
+        return true;
+    }
+    return false;
+}
+
+// An arrow head at `tip`, pointing in the direction of `from` -> `tip`.
+void DrawArrowHead(QPainter &p, QPointF from, QPointF tip, double length = 3.5)
+{
+    const QPointF d = tip - from;
+    const double n = std::hypot(d.x(), d.y());
+    if (n <= 0)
+        return;
+    const QPointF u = d / n, v(-u.y(), u.x());
+    p.drawPolyline(QPolygonF({tip - u * length + v * length * 0.8, tip, tip - u * length - v * length * 0.8}));
+}
+
+// The chart wheel in small: a circle with a cross, the base of the chart images.
+void DrawSmallWheel(QPainter &p, QPointF c, double r)
+{
+    p.drawEllipse(c, r, r);
+    p.drawLine(c - QPointF(r, 0), c + QPointF(r, 0));
+    p.drawLine(c - QPointF(0, r), c + QPointF(0, r));
+}
+
+void DrawBarShape(QPainter &p, tShape shape, const QColor &ink)
+{
+    const QPen pen(ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    switch (shape) {
+    case tShape::Now:
+        // A clock face: the chart of this moment.
+        p.drawEllipse(QPointF(10, 10), 7.5, 7.5);
+        p.drawLine(QPointF(10, 10), QPointF(10, 5));
+        p.drawLine(QPointF(10, 10), QPointF(13.5, 12));
+        break;
+    case tShape::Open: {
+        // An open folder: a chart file is loaded.
+        QPainterPath folder;
+        folder.moveTo(2.5, 16.5);
+        folder.lineTo(2.5, 4.5);
+        folder.lineTo(7.5, 4.5);
+        folder.lineTo(9, 6.5);
+        folder.lineTo(15.5, 6.5);
+        folder.lineTo(15.5, 9);
+        p.drawPath(folder);
+        p.drawPolygon(QPolygonF({QPointF(2.5, 16.5), QPointF(5.5, 9), QPointF(18, 9), QPointF(15, 16.5)}));
+        break;
+    }
+    case tShape::Save:
+        // A diskette: the chart is written to its file.
+        p.drawPolygon(QPolygonF({QPointF(3, 3), QPointF(14, 3), QPointF(17, 6), QPointF(17, 17), QPointF(3, 17)}));
+        p.drawRect(QRectF(6.5, 3, 6, 4.5));
+        p.drawRect(QRectF(6, 11, 8, 6));
+        break;
+    case tShape::Radix: DrawShape(p, tShape::Radix, ink); break;
+    case tShape::Progressions:
+        // The wheel moved on in time: a wheel and an arrow ahead of it.
+        DrawSmallWheel(p, QPointF(7.5, 12.5), 5);
+        p.drawLine(QPointF(11, 4), QPointF(18, 4));
+        DrawArrowHead(p, QPointF(11, 4), QPointF(18, 4));
+        break;
+    case tShape::TransitsProgressions:
+        // The wheel with an outer ring that a body travels along.
+        DrawSmallWheel(p, QPointF(10, 10), 4);
+        p.drawArc(QRectF(2, 2, 16, 16), 200 * 16, 250 * 16);
+        DrawArrowHead(p, QPointF(16.2, 14.5), QPointF(14.9, 16.4), 3);
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(15.66, 4.34), 1.6, 1.6);
+        break;
+    case tShape::Directions: {
+        // The solar arc: a radius turned by an arc onto its directed place.
+        const QPointF c(3.5, 16.5);
+        const double turn = 0.95; // radians
+        p.drawLine(c, QPointF(17.5, 16.5));
+        p.drawLine(c, c + QPointF(14 * std::cos(turn), -14 * std::sin(turn)));
+        p.drawArc(QRectF(c.x() - 10, c.y() - 10, 20, 20), 0, int(turn * 180 / M_PI * 16));
+        const QPointF tip = c + QPointF(10 * std::cos(turn), -10 * std::sin(turn));
+        DrawArrowHead(p, tip + QPointF(2 * std::sin(turn), 2 * std::cos(turn)), tip, 3);
+        break;
+    }
+    case tShape::List: DrawShape(p, tShape::List, ink); break;
+    case tShape::Delete:
+        // A waste bin: the entry is removed.
+        p.drawLine(QPointF(3.5, 5), QPointF(16.5, 5));
+        p.drawPolyline(QPolygonF({QPointF(8, 5), QPointF(8, 3), QPointF(12, 3), QPointF(12, 5)}));
+        p.drawPolygon(QPolygonF({QPointF(5, 5), QPointF(6.2, 17), QPointF(13.8, 17), QPointF(15, 5)}));
+        p.drawLine(QPointF(8.5, 8), QPointF(8.8, 14.5));
+        p.drawLine(QPointF(11.5, 8), QPointF(11.2, 14.5));
+        break;
+    default: DrawShape(p, shape, ink); break;
+    }
+}
+
+QImage DrawImage(const tGlyphLook &look, int side, qreal devicePixelRatio, bool bar);
 
 // A downward arrow into a tray: a chart is loaded.
 void DrawLoad(QPainter &p, const QColor &ink)
@@ -106,6 +222,7 @@ void DrawShape(QPainter &p, tShape shape, const QColor &ink)
         break;
     case tShape::LoadTwo:
     case tShape::LoadOne: DrawLoad(p, ink); break;
+    default: break;
     }
 }
 
@@ -124,6 +241,27 @@ QImage GlyphImage(int index, int side, qreal devicePixelRatio)
         qCDebug(lcDraw) << "no glyph image for index" << index << "at side" << side;
         return {};
     }
+    return DrawImage(look, side, devicePixelRatio, false);
+}
+
+bool IsButtonBarImage(int index)
+{
+    tGlyphLook look{};
+    return BarLookOf(index, look);
+}
+
+QImage ButtonBarImage(int index, int side, qreal devicePixelRatio)
+{
+    tGlyphLook look{};
+    if (!BarLookOf(index, look) || side <= 0)
+        return {};
+    return DrawImage(look, side, devicePixelRatio, true);
+}
+
+namespace {
+
+QImage DrawImage(const tGlyphLook &look, int side, qreal devicePixelRatio, bool bar)
+{
     const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     QImage image(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
@@ -142,6 +280,11 @@ QImage GlyphImage(int index, int side, qreal devicePixelRatio)
         ink = look.Lit ? 0xFFA8323C : clRed;
     else if (look.Shape == tShape::LoadOne)
         ink = look.Lit ? GlyphHoverInk : clBlue;
-    DrawShape(p, look.Shape, QColor::fromRgba(ink));
+    if (bar)
+        DrawBarShape(p, look.Shape, QColor::fromRgba(ink));
+    else
+        DrawShape(p, look.Shape, QColor::fromRgba(ink));
     return image;
 }
+
+} // namespace

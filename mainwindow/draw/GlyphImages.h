@@ -11,6 +11,13 @@ inline constexpr QRgb GlyphInk = 0xFF404040;       // the symbol of a plain imag
 inline constexpr QRgb GlyphHoverFill = 0xFFCFE2FF; // the background of a lit image
 inline constexpr QRgb GlyphHoverInk = 0xFF1A56B0;  // the symbol of a lit image
 
+// The button bar of a chart (and the buttons of the relocation and event panel) numbers
+// its images in a list of its own: 0 now, 2 load a chart, 4 save, 6 radix, 8 progressions,
+// 10 transits and progressions, 12 directions, 14 list, 20 delete; the number after each
+// is that image lit up under the mouse.
+bool IsButtonBarImage(int index);
+QImage ButtonBarImage(int index, int side, qreal devicePixelRatio = 1.0);
+
 // Whether the number stands for an image.
 bool IsGlyphImage(int index);
 // The image of that number, side x side device-independent pixels at the given pixel

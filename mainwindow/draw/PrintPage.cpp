@@ -2,6 +2,7 @@
 
 #include "Glyphs.h"
 
+#include "AAF.h" // ClearForSave
 #include "BodyCodes.h"
 #include "DegreeTexts.h"
 #include "LangData.h"
@@ -24,12 +25,61 @@ tFontChoice Font(double size, QRgb color = clBlack, tFontStyles style = 0,
     return fc;
 }
 
-// A text right-aligned so that it ends at x.
+// The header's columns: the name line from x 50, the place and coordinates ending at
+// 1825, the date and time from 1845 to a little before the piece's right edge.
+constexpr double NameX = 50;
+constexpr double LeftColumnEnd = 1825;
+constexpr double RightColumnX = 1845;
+constexpr double RightColumnEnd = PrintBandSize.width() - 10;
+constexpr double ColumnGap = 30;
+// The name line never gives up more than this to a long place line.
+constexpr double NameRoomKept = 900;
+// Below this size a text that still does not fit is shortened instead.
+constexpr double SmallestPageFont = 14;
+
+// Makes the layout no wider than maxWidth: first a smaller font, and only where even the
+// smallest one is too wide, the text shortened with an ellipsis. Nothing of the page is
+// cut off at a piece's edge, whatever the language or the names.
+void FitWidth(tTextLayout &t, double maxWidth, const tTextMeasurer &m)
+{
+    if (!(maxWidth > 0) || t.Width <= maxWidth)
+        return;
+    auto measureAt = [&](double size) {
+        const QSizeF s = m.Measure(t.Text, t.Family, size, t.Style);
+        t.Size = size;
+        t.Width = s.width();
+        t.Height = s.height();
+    };
+    // Glyph widths do not scale exactly with the size: step down from the proportional size.
+    double size = std::max(SmallestPageFont, std::floor(t.Size * maxWidth / t.Width * 2) / 2);
+    measureAt(size);
+    while (t.Width > maxWidth && size > SmallestPageFont) {
+        size = std::max(SmallestPageFont, size - 0.5);
+        measureAt(size);
+    }
+    while (t.Width > maxWidth && t.Text.size() > 1) {
+        QString shorter = t.Text;
+        shorter.chop(shorter.endsWith(QChar(0x2026)) ? 2 : 1);
+        t.Text = shorter.trimmed() + QChar(0x2026);
+        measureAt(t.Size);
+    }
+}
+
+// A text right-aligned so that it ends at x and starts no further left than minX.
 void RightText(tTextLayoutList &list, const QString &text, const tFontChoice &fc, double x,
-               double y, const tTextMeasurer &m)
+               double y, const tTextMeasurer &m, double minX = 0)
 {
     tTextLayout &t = TextOut(list, text, fc, x, y, m);
+    FitWidth(t, x - minX, m);
     t.TopLeft.setX(x - t.Width);
+}
+
+// A text from x that ends no further right than maxX.
+void LeftText(tTextLayoutList &list, const QString &text, const tFontChoice &fc, double x,
+              double y, const tTextMeasurer &m, double maxX)
+{
+    tTextLayout &t = TextOut(list, text, fc, x, y, m);
+    FitWidth(t, maxX - x, m);
 }
 
 // Removes a trailing letter (either case) and tells whether there was one.
@@ -131,14 +181,18 @@ QString PrintPlaceLine(const tHeaderData &d)
     return d.place + QStringLiteral(", ") + d.country;
 }
 
-void PrintHeader(tTextLayoutList &list, const tHeaderData &d, const tTextMeasurer &m)
+static QString CoordinatesLine(const tHeaderData &d)
+{
+    return d.relocOn ? d.lon_reloc + u' ' + d.lat_reloc : d.lon + u' ' + d.lat;
+}
+
+void PrintHeader(tTextLayoutList &list, const tHeaderData &d, const tTextMeasurer &m, double leftLimit)
 {
     const QString date = PrintDateLine(d.date, GetTrans(QStringLiteral("BCStr")), GetTrans(QStringLiteral("BCLong")));
-    TextOut(list, date, Font(PageFontSize, clBlack, fsBold), 1845, 10, m);
-    RightText(list, PrintPlaceLine(d), Font(PageFontSize, clBlack, fsBold), 1825, 10, m);
-    TextOut(list, PrintTimeLine(d), Font(PageFontSize), 1845, 58, m);
-    const QString coords = d.relocOn ? d.lon_reloc + u' ' + d.lat_reloc : d.lon + u' ' + d.lat;
-    RightText(list, coords, Font(PageFontSize), 1825, 58, m);
+    LeftText(list, date, Font(PageFontSize, clBlack, fsBold), RightColumnX, 10, m, RightColumnEnd);
+    RightText(list, PrintPlaceLine(d), Font(PageFontSize, clBlack, fsBold), LeftColumnEnd, 10, m, leftLimit);
+    LeftText(list, PrintTimeLine(d), Font(PageFontSize), RightColumnX, 58, m, RightColumnEnd);
+    RightText(list, CoordinatesLine(d), Font(PageFontSize), LeftColumnEnd, 58, m, leftLimit);
 }
 
 QString PageNameLine(const tPageHeader &h)
@@ -153,26 +207,56 @@ QString PageNameLine(const tPageHeader &h)
     return h.PersonOne + u' ' + GetTrans(QStringLiteral("and")) + u' ' + h.PersonTwo;
 }
 
+QString ProposedPdfName(const tPageHeader &h)
+{
+    // Blanks and other characters a file name may hold stay: the name is proposed, not
+    // taken; the dialog's user sees and may change it.
+    QString name = ClearForSave(PageNameLine(h));
+    if (name.isEmpty())
+        name = QStringLiteral("Kestrom");
+    return name + QStringLiteral(".pdf");
+}
+
 void WritePageHeader(tTextLayoutList &list, const tPageHeader &h, const tTextMeasurer &m)
 {
-    const tTextLayout &name = TextOut(list, PageNameLine(h), Font(52), 50, 10, m);
-    const double nameEnd = 50 + name.Width;
+    const bool block = (!h.Synastry || h.PartnerIsEvent) && h.Which != 2;
+    // Room of the name line: up to the place and coordinates of the data block as long as
+    // they need, but never less than NameRoomKept; without a block up to the column's end.
+    double nameRoom = LeftColumnEnd - NameX;
+    if (block) {
+        const tFontChoice bold = Font(PageFontSize, clBlack, fsBold);
+        const double place = m.Measure(PrintPlaceLine(h.Block), bold.f, bold.s, bold.st).width();
+        const double coords = m.Measure(CoordinatesLine(h.Block), QString(), PageFontSize, 0).width();
+        nameRoom = std::max(NameRoomKept, nameRoom - ColumnGap - std::max(place, coords));
+    }
+    const size_t first = list.size();
+    tTextLayout *name = &TextOut(list, PageNameLine(h), Font(52), NameX, 10, m);
     if (h.Synastry) {
         const QString partner = h.Which == 0   ? h.PersonTwo
                                 : h.Which == 1 ? h.PersonOne
                                 : h.CompHasSyn == 1 ? h.PersonOne
                                                     : h.PersonTwo;
-        TextOut(list, QStringLiteral(" / ") + partner, Font(52, h.PartnerColor), nameEnd, 10, m);
+        TextOut(list, QStringLiteral(" / ") + partner, Font(52, h.PartnerColor), NameX + name->Width, 10, m);
+        name = &list[first];
+        tTextLayout &second = list.back();
+        // The two parts share the room in proportion to their widths.
+        const double both = name->Width + second.Width;
+        if (both > nameRoom) {
+            FitWidth(*name, nameRoom * name->Width / both, m);
+            FitWidth(second, NameX + nameRoom - (NameX + name->Width), m);
+        }
+        second.TopLeft.setX(NameX + name->Width);
+    } else {
+        FitWidth(*name, nameRoom, m);
     }
-    if (!h.Synastry || h.PartnerIsEvent) {
-        if (h.Which == 2)
-            TextOut(list, GetTrans(QStringLiteral("Composite")), Font(42), 1845, 10, m);
-        else
-            PrintHeader(list, h.Block, m);
-    }
+    const double nameEnd = list.back().TopLeft.x() + list.back().Width;
+    if (block)
+        PrintHeader(list, h.Block, m, nameEnd + ColumnGap);
+    else if (!h.Synastry || h.PartnerIsEvent)
+        LeftText(list, GetTrans(QStringLiteral("Composite")), Font(42), RightColumnX, 10, m, RightColumnEnd);
     if (h.Which == 2 && h.CompHasSyn > 0) {
-        TextOut(list, h.PersonOne, Font(PageFontSize, clBlack, fsBold), 1845, 10, m);
-        TextOut(list, h.PersonTwo, Font(PageFontSize, clBlack, fsBold), 1845, 58, m);
+        LeftText(list, h.PersonOne, Font(PageFontSize, clBlack, fsBold), RightColumnX, 10, m, RightColumnEnd);
+        LeftText(list, h.PersonTwo, Font(PageFontSize, clBlack, fsBold), RightColumnX, 58, m, RightColumnEnd);
     }
 }
 

@@ -71,9 +71,11 @@ QString PrintTimeLine(const tHeaderData &d);
 QString PrintPlaceLine(const tHeaderData &d);
 
 // Writes the data block of one chart: date and time lines left-aligned at x 1845, place
-// and coordinates right-aligned to end at x 1825.
+// and coordinates right-aligned to end at x 1825 and to start no further left than
+// leftLimit. A text too wide for its room is written in a smaller font (and only beyond
+// the smallest one shortened), so that no text runs off the header piece.
 void PrintHeader(tTextLayoutList &list, const tHeaderData &d,
-                 const tTextMeasurer &measurer = FontMeasurer());
+                 const tTextMeasurer &measurer = FontMeasurer(), double leftLimit = 0);
 
 // What the header of a page shows.
 struct tPageHeader
@@ -88,6 +90,10 @@ struct tPageHeader
 };
 // The name line of the page (also the document title after "Kestrom - ").
 QString PageNameLine(const tPageHeader &h);
+// The file name the print dialog proposes for a PDF: the name line, without the
+// characters a proposed chart file name leaves out, and ".pdf" ("Kestrom.pdf" when
+// nothing is left).
+QString ProposedPdfName(const tPageHeader &h);
 // Writes the name line, the partner, and the data block or the composite's persons.
 void WritePageHeader(tTextLayoutList &list, const tPageHeader &h,
                      const tTextMeasurer &measurer = FontMeasurer());

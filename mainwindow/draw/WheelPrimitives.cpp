@@ -131,6 +131,41 @@ void IncOccupied(tDrawContext &dc, int degree, int level)
         slot = level;
 }
 
+// Whether a text's ink at `ink` (layer coordinates) would meet the ink of a text already on
+// the list before `end`.
+bool InkMeets(const tTextLayoutList &texts, size_t end, const QRectF &ink)
+{
+    if (ink.isEmpty())
+        return false;
+    // Antialiased edges may touch.
+    const QRectF a = ink.adjusted(0.5, 0.5, -0.5, -0.5);
+    for (size_t i = 0; i < end && i < texts.size(); ++i) {
+        const tTextLayout &t = texts[i];
+        if (t.Text.isEmpty() || t.Ink.isEmpty())
+            continue;
+        if (a.intersects(t.InkOnLayer().adjusted(0.5, 0.5, -0.5, -0.5)))
+            return true;
+    }
+    return false;
+}
+
+// The lowest y a ruler's marks may reach: just below the line of the ruler above it in the
+// same column, or the layer's top for the first ruler (whose titles are texts to avoid).
+double RulerCeiling(const tDrawContext &dc, const tRulerDef &ruler, bool print)
+{
+    const tRulerGeometry own = RulerGeometry(dc, ruler, print);
+    double ceiling = 0;
+    for (const tRulerDef &other : Rulers()) {
+        if (other.SecondColumn != ruler.SecondColumn || other.Harmonic == ruler.Harmonic)
+            continue;
+        const tRulerGeometry g = RulerGeometry(dc, other, print);
+        const double line = g.Base * g.Factor;
+        if (line < own.Base * own.Factor && line > ceiling)
+            ceiling = line;
+    }
+    return sy(ceiling) + (ceiling > 0 ? 2 : 0);
+}
+
 bool IsAxisGlyph(const tDrawContext &dc, int ring, const QString &glyph)
 {
     if (ring != 0)
@@ -176,10 +211,51 @@ void WriteAspect(tDrawContext &dc, int harmonic, const QString &glyph, double lo
     for (int x = from; x <= to; ++x)
         m = std::max(m, dc.AspOccupied[size_t(x)][size_t(harmonic)]);
 
-    const double x = sx(g.X0 - 1 + pos - w / 2);
-    const double y = m <= 3 ? sy((g.Base - 28 - 16.0 * m) * g.Factor)
-                            : sy((g.Base - 22 - 16.0 * (m - 3)) * g.Factor);
-    layout.TopLeft = QPointF(x, y);
+    // Marks stack upward above their tick, a level at least as high as a mark's ink, until
+    // one is free of every text on the layer (other marks, captions, titles) and below the
+    // ruler above. When the column over the tick is full the mark goes to the nearest free
+    // place beside it, tied to its tick by a thin line.
+    tTextLayoutList &texts = dc.rAspect();
+    const size_t index = texts.size() - 1;
+    const QRectF ink = texts[index].Ink;
+    const double ceiling = RulerCeiling(dc, *ruler, print);
+    const double xAbove = sx(g.X0 - 1 + pos - w / 2);
+    const double firstY = sy((g.Base - 28) * g.Factor);
+    const double step = std::max(16.0 * g.Factor, ink.height() + 1);
+    const auto freeAt = [&](double x, double y) {
+        return y + ink.top() >= ceiling && !InkMeets(texts, index, ink.translated(x, y));
+    };
+    bool found = false;
+    QPointF at;
+    const auto column = [&](double x) {
+        for (int level = 0; !found; ++level) {
+            const double y = firstY - level * step;
+            if (y + ink.top() < ceiling)
+                return;
+            if (freeAt(x, y)) {
+                at = QPointF(x, y);
+                found = true;
+            }
+        }
+    };
+    column(xAbove);
+    const bool aside = !found;
+    const double leftmost = sx(g.X0) - w, rightmost = sx(g.X0 + scale);
+    for (int d = 2; !found && d <= scale; d += 2)
+        for (const double x : {xAbove + d, xAbove - d})
+            if (!found && x >= leftmost && x <= rightmost)
+                column(x);
+    if (!found)
+        at = QPointF(xAbove, m <= 3 ? sy((g.Base - 28 - 16.0 * m) * g.Factor)
+                                   : sy((g.Base - 22 - 16.0 * (m - 3)) * g.Factor));
+    texts[index].TopLeft = at;
+    if (found && aside) {
+        const double thin = canvas.StrokeThickness;
+        canvas.StrokeThickness = dc.ThinLine;
+        sDrawLine(canvas, QPointF(g.X0 + pos, (g.Base - 8) * g.Factor),
+                  QPointF(at.x() + ink.center().x() - MarginX, at.y() + ink.bottom() - MarginY));
+        canvas.StrokeThickness = thin;
+    }
 
     for (int xx = from; xx <= to; ++xx)
         dc.AspOccupied[size_t(xx)][size_t(harmonic)] = m + 1;
@@ -220,9 +296,40 @@ void WriteAtDeg(tDrawContext &dc, int body, int ring, int labelNo, int angle,
     const int w = RoundHalfEven(texts[layoutIndex].Width);
     const int h = RoundHalfEven(texts[layoutIndex].Height);
 
-    const double radius = axis ? (ro - r1) + 1.7 * r2 : ro - r1 - dc.occupied[size_t(slot)] * r2;
-    const double x = ro - radius * std::cos(a) - w / 2.0;
-    const double y = ro + radius * std::sin(a) - h / 2.0;
+    // A body goes inward, level by level, while its ink would meet a text already on the
+    // wheel (a glyph wider than the stacking table's degrees, such as "AC"). When every level
+    // down to the centre circle is taken, it goes to the nearest free place a few degrees
+    // aside; its tick stays at its own degree.
+    int level = axis ? 0 : dc.occupied[size_t(slot)];
+    double placeAngle = a;
+    const auto topLeftAt = [&](int lv, double angleRad) {
+        const double radius = axis ? (ro - r1) + 1.7 * r2 : ro - r1 - lv * r2;
+        return QPointF(ro - radius * std::cos(angleRad) - w / 2.0, ro + radius * std::sin(angleRad) - h / 2.0);
+    };
+    if (isBody && !axis && !glyph.isEmpty()) {
+        const QPointF shift = print ? QPointF(0, 0) : QPointF(MarginX, MarginY);
+        const QRectF ink = texts[layoutIndex].Ink;
+        const auto deepest = [&](int lv) { return ro - r1 - lv * r2 - std::max(w, h) / 2.0 > dc.RadiusCenter; };
+        const auto freeAt = [&](int lv, double angleRad) {
+            return !InkMeets(texts, layoutIndex, ink.translated(topLeftAt(lv, angleRad) + shift));
+        };
+        bool found = false;
+        for (int lv = level; !found && deepest(lv); ++lv)
+            if (freeAt(lv, a)) {
+                level = lv;
+                found = true;
+            }
+        for (int d = 1; !found && d <= 30; ++d)
+            for (const int side : {1, -1})
+                for (int lv = 0; !found && deepest(lv); ++lv)
+                    if (freeAt(lv, a + side * d * M_PI / 180.0)) {
+                        level = lv;
+                        placeAngle = a + side * d * M_PI / 180.0;
+                        found = true;
+                    }
+    }
+    const double x = topLeftAt(level, placeAngle).x();
+    const double y = topLeftAt(level, placeAngle).y();
 
     const bool hasLabel = !print && (ring == 0 || ring == 1) && labelNo >= 1 && labelNo <= 22;
     if (print) {
@@ -256,14 +363,15 @@ void WriteAtDeg(tDrawContext &dc, int body, int ring, int labelNo, int angle,
         canvas.StrokeColor = wheelColor;
         canvas.StrokeThickness = dc.ThickLine;
         sDrawLine(canvas, WheelPoint(dc, angle, ri - dc.ScaleLong), WheelPoint(dc, angle, ri));
-        const int level = ++dc.occupied[size_t(slot)];
+        const int raised = std::max(dc.occupied[size_t(slot)], level) + 1;
+        dc.occupied[size_t(slot)] = raised;
         for (int k = 1; k <= 5; ++k) {
-            IncOccupied(dc, slot + k, level);
-            IncOccupied(dc, slot - k, level);
+            IncOccupied(dc, slot + k, raised);
+            IncOccupied(dc, slot - k, raised);
         }
-        if (level > 2) {
-            IncOccupied(dc, slot + 6, level);
-            IncOccupied(dc, slot - 6, level);
+        if (raised > 2) {
+            IncOccupied(dc, slot + 6, raised);
+            IncOccupied(dc, slot - 6, raised);
         }
     }
 

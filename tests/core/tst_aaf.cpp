@@ -1024,6 +1024,8 @@ void TestAAF::calendarMarks_data()
     QTest::newRow("upper case") << U("1.2.1500J") << U("01.02.1500j");
     QTest::newRow("44 BC") << U("15.3.-43") << U("15.03.0044 BCj");
     QTest::newRow("1 BC") << U("1.1.0") << U("01.01.0001 BCj");
+    QTest::newRow("Julian leap day 1500") << U("29.2.1500") << U("29.02.1500j");
+    QTest::newRow("Julian leap day 45 BC") << U("29.2.-44j") << U("29.02.0045 BCj");
     QTest::newRow("4 October 1582") << U("4.10.1582") << U("04.10.1582j");
     QTest::newRow("15 October 1582") << U("15.10.1582") << U("15.10.1582");
     QTest::newRow("leading zeros") << U("01.02.2000") << U("01.02.2000");
@@ -1129,7 +1131,8 @@ void TestAAF::readErrors_data()
     QTest::newRow("year not a number") << a93("1.1.20x0,*") << chart << tAAFField::Year;
     QTest::newRow("huge year") << a93("1.1.99999999999999999999,*") << chart << tAAFField::Year;
     QTest::newRow("31 February") << a93("31.2.2000,*") << chart << tAAFField::Date;
-    QTest::newRow("29 February 1500") << a93("29.2.1500j,*") << chart << tAAFField::Date;
+    QTest::newRow("29 February 1500 Gregorian") << a93("29.2.1500g,*") << chart << tAAFField::Date;
+    QTest::newRow("29 February 1700") << a93("29.2.1700,*") << chart << tAAFField::Date;
     QTest::newRow("year 10000") << a93("1.1.10000,*") << chart << tAAFField::Date;
     QTest::newRow("day 0") << a93("0.1.2000,*") << chart << tAAFField::Date;
     QTest::newRow("hour 24") << a93("1.1.2000,24:00:00") << chart << tAAFField::Hour;

@@ -213,9 +213,9 @@ public:
     {
         const int year = Pick(3) == 0 ? -Pick(3000) : 1 + Pick(9999);
         const int month = 1 + Pick(12);
-        const int shown = year < 1 ? 1 - year : year;
-        const int day = 1 + Pick(DaysInMonth(shown, month));
         bool g = Chance(20), j = Chance(20);
+        // Days of the month in the calendar the date is read in.
+        const int day = 1 + Pick(DaysInMonthIn(year, month, InJulianCalendar(year, month, 1, g, j)));
         const bool julianPeriod = year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
         if (!g && !j && julianPeriod)
             j = true; // the reader marks such dates Julian

@@ -18,6 +18,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <swephexp.h>
+
 #include <cmath>
 
 using CoreTest::AngleDiff;
@@ -113,6 +115,7 @@ private slots:
     void progressions();
     void transitProgressions();
     void directions();
+    void directionsTakeTheNatalPanel();
     void progressedHousesBeforeBirth_data();
     void progressedHousesBeforeBirth();
     void progressionWithoutNatalChart();
@@ -743,21 +746,57 @@ void TestChartCalc::directions()
     auto edge = std::make_unique<tPlanetList>();
     for (const auto &p : natal)
         edge->push_back(std::make_unique<tPlanet>(*p));
-    for (int i : {3, 19, 22, 28}) {
-        (*edge)[size_t(i)]->PlanetPos = 360.0 - arc;
-        (*edge)[size_t(i)]->MCPos = 360.0 - arc;
+    (*edge)[3]->PlanetPos = 360.0 - arc;
+    tCalcWork w = r.Work;
+    w.NatalList = edge.get();
+    tPlanetList one;
+    ComputeBody((*edge)[3]->PlanetNo, 3, w, one);
+    QCOMPARE(one.size(), size_t(1));
+    const tPlanet &b = *one[0];
+    QVERIFY2(b.PlanetPos >= 0 && b.PlanetPos < 1e-9, qPrintable(QString::number(b.PlanetPos, 'g', 17)));
+    QVERIFY(b.H12 >= 0 && b.H12 < 30);
+    QVERIFY(ZodiacName(false, false, false, b.PlanetPos).contains(QLatin1String(" ar ")));
+}
+
+// The natal panel was changed and not calculated again: the directed chart is the natal
+// chart of the panel as it now reads, moved by the arc of that birth, never the list of
+// the earlier birth. Expected from the library: bodies and houses at the new birth, the
+// arc from the progressed Sun of the new birth.
+void TestChartCalc::directionsTakeTheNatalPanel()
+{
+    tNatalPair pair = MakePair(QStringLiteral("13.01.2024"), QStringLiteral("12:00"));
+    pair.Natal.Date = QStringLiteral("02.01.1971");
+    pair.Natal.Time = QStringLiteral("04:30");
+    pair.Natal.Zone = QStringLiteral("0");
+    const tCalcResult r = CalcChart(ModeRequest(pair, cwDirected));
+    QVERIFY(r.Work.Directed);
+
+    const double natalJD = swe_julday(1971, 1, 2, 4.5, SE_GREG_CAL);
+    const double target = swe_julday(2024, 1, 13, 12.0, SE_GREG_CAL);
+    QCOMPARE(r.Work.NatalJD, natalJD);
+    double xx[6] = {};
+    char serr[256] = {};
+    swe_calc_ut(natalJD + (target - natalJD) / 365.2422454, SE_SUN, SEFLG_SPEED, xx, serr);
+    const double progressedSun = xx[0];
+    swe_calc_ut(natalJD, SE_SUN, SEFLG_SPEED, xx, serr);
+    const double arc = std::fmod(progressedSun - xx[0] + 360.0, 360.0);
+    QVERIFY(AngleDiff(r.Work.SolarArc, arc) < 1e-9);
+
+    for (int code : {0, 1, 4, 9}) { // Sun, Moon, Mars, Pluto
+        swe_calc_ut(natalJD, code, SEFLG_SPEED, xx, serr);
+        const tPlanet *b = nullptr;
+        for (int i = 0; i < 19; ++i)
+            if (At(r, i).PlanetNo == code)
+                b = &At(r, i);
+        QVERIFY(b);
+        QVERIFY2(AngleDiff(b->PlanetPos, xx[0] + arc) < 1.0 / 3600,
+                 qPrintable(QStringLiteral("%1: %2 against %3").arg(code).arg(b->PlanetPos).arg(xx[0] + arc)));
     }
-    tCalcRequest req = ModeRequest(pair, cwDirected);
-    req.ListTwo = edge.get();
-    const tCalcResult e = CalcChart(req);
-    QCOMPARE(e.Work.SolarArc, arc);
-    for (int i : {3, 19, 22, 28}) {
-        const tPlanet &b = At(e, i);
-        QVERIFY2(b.PlanetPos >= 0 && b.PlanetPos < 1e-9, qPrintable(QString::number(b.PlanetPos, 'g', 17)));
-        QVERIFY(b.H12 >= 0 && b.H12 < 30);
-        QVERIFY(ZodiacName(false, false, false, b.PlanetPos).contains(QLatin1String(" ar ")));
-    }
-    QVERIFY(At(e, 28).MCPos >= 0 && At(e, 28).MCPos < 1e-9);
+    double cusps[13] = {}, ascmc[10] = {};
+    swe_houses_ex(natalJD, 0, 52.5, 13.4, 'P', cusps, ascmc);
+    QVERIFY(AngleDiff(r.hcusps[1], ascmc[0] + arc) < 1.0 / 3600);
+    QVERIFY(AngleDiff(r.hcusps[7], cusps[7] + arc) < 1.0 / 3600);
+    QVERIFY(AngleDiff(At(r, 28).MCPos, ascmc[1] + arc) < 1.0 / 3600);
 }
 
 void TestChartCalc::progressedHousesBeforeBirth_data()

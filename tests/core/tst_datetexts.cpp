@@ -86,11 +86,19 @@ void TestDateTexts::stringFromDate_data()
                                << "31.12.9999";
     QTest::newRow("display year 9999 BC") << "C" << bc << -9998 << 1 << 1 << false << false << false << false
                                           << "1.01.9999 BC";
-    QTest::newRow("29 Feb 44 BC (display year 44)") << "de_DE" << bc << -43 << 2 << 29 << false << false << false
-                                                     << false << "29.02.0044 BC";
+    // Julian leap years count astronomically: 45 BC is year -44.
+    QTest::newRow("29 Feb 45 BC") << "de_DE" << bc << -44 << 2 << 29 << false << false << false << false
+                                  << "29.02.0045 BC";
+    QTest::newRow("29 Feb 1500 Julian") << "de_DE" << bc << 1500 << 2 << 29 << false << true << false << false
+                                        << "29.02.1500j";
+    QTest::newRow("29 Feb 1500 unmarked") << "de_DE" << bc << 1500 << 2 << 29 << false << false << false << false
+                                          << "29.02.1500";
     // Failures: empty text instead of an exception.
-    QTest::newRow("29 Feb 45 BC") << "de_DE" << bc << -44 << 2 << 29 << false << false << false << false << "";
-    QTest::newRow("29 Feb 1500") << "de_DE" << bc << 1500 << 2 << 29 << false << true << false << false << "";
+    QTest::newRow("29 Feb 44 BC") << "de_DE" << bc << -43 << 2 << 29 << false << false << false << false << "";
+    QTest::newRow("29 Feb 1500 Gregorian") << "de_DE" << bc << 1500 << 2 << 29 << true << false << false << false
+                                           << "";
+    QTest::newRow("29 Feb 1700 unmarked") << "de_DE" << bc << 1700 << 2 << 29 << false << false << false << false
+                                          << "";
     QTest::newRow("29 Feb 2015") << "de_DE" << bc << 2015 << 2 << 29 << false << false << false << false << "";
     QTest::newRow("month 13") << "de_DE" << bc << 2016 << 13 << 1 << false << false << false << false << "";
     QTest::newRow("month 0") << "de_DE" << bc << 2016 << 0 << 1 << false << false << false << false << "";
@@ -186,7 +194,9 @@ void TestDateTexts::dateFromString_data()
     row("French marker as written") << "fr_FR" << fr << "15/03/0044 av. J.-C.gj" << true << -43 << 3 << 15 << true
                                     << true;
     row("French AD julian") << "fr_FR" << fr << "15/03/1500j" << true << 1500 << 3 << 15 << false << true;
-    row("29 Feb 44 BC") << "de_DE" << bc << "29.02.0044 BC" << true << -43 << 2 << 29 << false << false;
+    row("29 Feb 45 BC") << "de_DE" << bc << "29.02.0045 BC" << true << -44 << 2 << 29 << false << false;
+    row("29 Feb 1500") << "de_DE" << bc << "29.02.1500" << true << 1500 << 2 << 29 << false << false;
+    row("29 Feb 1700 Julian") << "de_DE" << bc << "29.02.1700j" << true << 1700 << 2 << 29 << false << true;
     row("two-digit year, recent") << "de_DE" << bc << "5.3.80" << true << 1980 << 3 << 5 << false << false;
     row("two-digit year, window") << "de_DE" << bc << "5.3.44" << true << 2044 << 3 << 5 << false << false;
     row("four-digit small year") << "de_DE" << bc << "5.3.0044" << true << 44 << 3 << 5 << false << false;
@@ -199,8 +209,10 @@ void TestDateTexts::dateFromString_data()
     row("four numbers") << "de_DE" << bc << "5.3.2016.1" << false << 2024 << 6 << 15 << false << false;
     row("day 32") << "de_DE" << bc << "32.1.2016" << false << 2024 << 6 << 15 << false << false;
     row("29 Feb 2015") << "de_DE" << bc << "29.2.2015j" << false << 2024 << 6 << 15 << false << false;
-    row("29 Feb 1500") << "de_DE" << bc << "29.02.1500" << false << 2024 << 6 << 15 << false << false;
-    row("29 Feb 45 BC") << "de_DE" << bc << "29.02.0045 BC" << false << 2024 << 6 << 15 << false << false;
+    row("29 Feb 1500 Gregorian") << "de_DE" << bc << "29.02.1500g" << false << 2024 << 6 << 15 << false << false;
+    row("29 Feb 1700") << "de_DE" << bc << "29.02.1700" << false << 2024 << 6 << 15 << false << false;
+    row("29 Feb 4 BC") << "de_DE" << bc << "29.02.0004 BC" << false << 2024 << 6 << 15 << false << false;
+    row("29 Feb 44 BC") << "de_DE" << bc << "29.02.0044 BC" << false << 2024 << 6 << 15 << false << false;
     row("day 0") << "de_DE" << bc << "0.1.2016" << false << 2024 << 6 << 15 << false << false;
     row("month 13") << "de_DE" << bc << "1.13.2016" << false << 2024 << 6 << 15 << false << false;
     row("year 0") << "de_DE" << bc << "1.1.0000" << false << 2024 << 6 << 15 << false << false;
@@ -296,10 +308,14 @@ void TestDateTexts::dateMoves_data()
     QTest::newRow("out of BC") << bc << "day+" << "31.12.0001 BC" << "01.01.0001";
     QTest::newRow("month into BC") << bc << "month-" << "31.01.0001" << "31.12.0001 BC";
     QTest::newRow("month back within BC") << bc << "month-" << "15.01.0044 BC" << "15.12.0045 BC";
-    QTest::newRow("BC leap by display year") << bc << "month+" << "31.01.0044 BC" << "29.02.0044 BC";
-    QTest::newRow("BC non-leap by display year") << bc << "month+" << "31.01.0045 BC" << "28.02.0045 BC";
-    QTest::newRow("BC day on end of Feb") << bc << "day+" << "28.02.0045 BC" << "01.03.0045 BC";
-    QTest::newRow("BC day back into Feb") << bc << "day-" << "01.03.0044 BC" << "29.02.0044 BC";
+    QTest::newRow("BC Julian leap year") << bc << "month+" << "31.01.0045 BC" << "29.02.0045 BC";
+    QTest::newRow("BC common year") << bc << "month+" << "31.01.0044 BC" << "28.02.0044 BC";
+    QTest::newRow("BC day on end of Feb") << bc << "day+" << "28.02.0044 BC" << "01.03.0044 BC";
+    QTest::newRow("BC day back into Feb") << bc << "day-" << "01.03.0045 BC" << "29.02.0045 BC";
+    QTest::newRow("1 BC leap day") << bc << "day+" << "28.02.0001 BC" << "29.02.0001 BC";
+    QTest::newRow("Julian leap day 1500") << bc << "day+" << "28.02.1500j" << "29.02.1500j";
+    QTest::newRow("Gregorian 1500 has none") << bc << "day+" << "28.02.1500g" << "01.03.1500g";
+    QTest::newRow("Julian 1700 leap day") << bc << "month+" << "31.01.1700j" << "29.02.1700j";
     QTest::newRow("last writable day kept") << bc << "day+" << "31.12.9999" << "31.12.9999";
     QTest::newRow("first writable day kept") << bc << "month-" << "15.01.9999 BC" << "15.01.9999 BC";
     QTest::newRow("no marker: BC not entered") << " " << "day-" << "01.01.0001" << "01.01.0001";

@@ -57,11 +57,11 @@ void TestDateTextsRoundTrip::datesFrom5000BCTo5000AD()
     QStringList failures;
     for (int year = -4999; year <= 5000; ++year) {
         const int month = (year + 5000) % 12 + 1;
-        const int last = DaysInMonth(shownYear(year), month);
-        const int days[] = {1, 15, last};
-        const int day = days[(year + 5000) % 3];
         const bool greg = year & 1;
         const bool jul = year & 2;
+        const int last = DaysInMonthIn(year, month, InJulianCalendar(year, month, 1, greg, jul));
+        const int days[] = {1, 15, last};
+        const int day = days[(year + 5000) % 3];
         const QString text = StringFromDate(year, month, day, greg, jul, false, false, env);
         if (year < 1 && !hasMarker) {
             if (!text.isEmpty())
@@ -173,16 +173,16 @@ void TestDateTextsRoundTrip::movesWalkEveryDay()
         bool ng = false, nj = false;
         QVERIFY2(DateFromString(next, ny, nm, nd, ng, nj, env), qPrintable(next));
         const bool sameMonth = ny == y && nm == m && nd == d + 1;
-        const bool nextMonth = nd == 1 && d == DaysInMonth(shownYear(y), m)
+        const bool nextMonth = nd == 1 && d == DaysInMonthIn(y, m, true)
                                && ((nm == m + 1 && ny == y) || (m == 12 && nm == 1 && ny == y + 1));
         QVERIFY2(sameMonth || nextMonth, qPrintable(text + " -> " + next));
         QCOMPARE(MoveDayLess(next, env), text);
         text = next;
         QVERIFY(++steps < 10000);
     }
-    // 21 years, four of them leap by their displayed number (8 and 4 BC, 4 and
-    // 8 AD): one step less than days.
-    QCOMPARE(steps, 365 * 21 + 4 - 1);
+    // 21 Julian years, five of them leap (9, 5 and 1 BC, 4 and 8 AD: astronomical
+    // years -8, -4, 0, 4, 8): one step less than days.
+    QCOMPARE(steps, 365 * 21 + 5 - 1);
 }
 
 // No input crashes, reads out of bounds or leaves numbers unusable.
@@ -202,7 +202,7 @@ void TestDateTextsRoundTrip::anyInputGivesAVerdict()
         int y = 0, m = 0, d = 0;
         bool g = false, j = false;
         if (DateFromString(text, y, m, d, g, j, env)) {
-            QVERIFY2(shownYear(y) >= 1 && shownYear(y) <= 9999 && d <= DaysInMonth(shownYear(y), m), qPrintable(text));
+            QVERIFY2(shownYear(y) >= 1 && shownYear(y) <= 9999 && d <= DaysInMonthIn(y, m, InJulianCalendar(y, m, d, g, j)), qPrintable(text));
             QVERIFY(!StringFromDate(y, m, d, g, j, true, true, env).isEmpty());
         } else {
             QCOMPARE(QDate(y, m, d), kNow.date());

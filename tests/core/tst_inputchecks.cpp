@@ -19,6 +19,8 @@ struct RecordingService : tMessageService
 };
 
 const char *const kLanguage = "Input=Eingabe\n"
+                              "LabelLon=Länge\n"
+                              "LabelLat=Breite\n"
                               "Err08=bad coordinate\n"
                               "Err09=bad zone\n"
                               "Err10=second comma\n"
@@ -62,7 +64,7 @@ private slots:
     void orb_data();
     void orb();
 
-    void messageCarriesTag();
+    void messageNamesTheField();
     void showCheckMessage();
     void markMoved_data();
     void markMoved();
@@ -101,18 +103,48 @@ void TestInputChecks::cleanup()
 
 void TestInputChecks::geo_data()
 {
+    // A coordinate as people type it: read, and written back in the display form; a text
+    // that cannot be read stays as typed.
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isLongitude");
     QTest::addColumn<bool>("ok");
-    QTest::addColumn<QString>("after");
-    QTest::newRow("empty longitude passes") << "" << true << true << "";
-    QTest::newRow("valid latitude") << D("52°31 N") << false << true << D("52°31 N");
-    QTest::newRow("valid longitude with seconds") << D("13°24'36 E") << true << true << D("13°24'36 E");
-    QTest::newRow("longitude abc") << "abc" << true << false << D("0°00 E");
-    QTest::newRow("latitude abc") << "abc" << false << false << D("0°00 N");
-    QTest::newRow("latitude text in longitude field") << D("52°31 N") << true << false << D("0°00 E");
-    QTest::newRow("negative degrees") << D("-5°30 N") << false << false << D("0°00 N");
-    QTest::newRow("latitude beyond 90") << D("95°00 S") << false << false << D("0°00 N");
+    QTest::addColumn<QString>("after"); // the field's text afterwards
+    QTest::addColumn<double>("value");  // signed decimal degrees of that text
+    QTest::newRow("empty longitude passes") << "" << true << true << "" << 0.0;
+    QTest::newRow("display latitude") << D("52°31 N") << false << true << D("52°31 N") << 52 + 31 / 60.0;
+    QTest::newRow("display longitude with seconds") << D("13°24'36 E") << true << true << D("13°24'36 E") << 13.41;
+    QTest::newRow("blanks") << "13 24 E" << true << true << D("13°24 E") << 13.4;
+    QTest::newRow("colon") << "13:24 E" << true << true << D("13°24 E") << 13.4;
+    QTest::newRow("colons with seconds, small letter") << "13:24:36 w" << true << true << D("13°24'36 W") << -13.41;
+    QTest::newRow("letter without blank") << "52 31N" << false << true << D("52°31 N") << 52 + 31 / 60.0;
+    QTest::newRow("decimal longitude") << "13.4" << true << true << D("13°24 E") << 13.4;
+    QTest::newRow("decimal latitude") << "52.5" << false << true << D("52°30 N") << 52.5;
+    QTest::newRow("negative decimal longitude") << "-0.1275" << true << true << D("0°07'39 W") << -(7 * 60 + 39) / 3600.0;
+    QTest::newRow("negative decimal latitude") << "-33.8667" << false << true << D("33°52 S") << -(33 + 52 / 60.0);
+    QTest::newRow("decimal with letter") << "52.5 S" << false << true << D("52°30 S") << -52.5;
+    QTest::newRow("decimal minutes") << "52 31.5 N" << false << true << D("52°31'30 N") << 52 + 31.5 / 60.0;
+    QTest::newRow("chart-file latitude") << "52n31" << false << true << D("52°31 N") << 52 + 31 / 60.0;
+    QTest::newRow("chart-file longitude") << "13e24" << true << true << D("13°24 E") << 13.4;
+    QTest::newRow("chart-file with seconds") << "122w05:30" << true << true << D("122°05'30 W") << -(122 + 5.5 / 60.0);
+    QTest::newRow("degree sign without minutes") << D("52° N") << false << true << D("52°00 N") << 52.0;
+    QTest::newRow("180 degrees west") << "-180" << true << true << D("180°00 W") << -180.0;
+    QTest::newRow("rounding carries into the degrees") << "10.99999" << true << true << D("11°00 E") << 11.0;
+    // Refused: the text is kept.
+    QTest::newRow("longitude abc") << "abc" << true << false << "abc" << 0.0;
+    QTest::newRow("latitude text in longitude field") << D("52°31 N") << true << false << D("52°31 N") << 0.0;
+    QTest::newRow("longitude letter in latitude field") << "13 24 E" << false << false << "13 24 E" << 0.0;
+    QTest::newRow("negative degrees with letter") << D("-5°30 N") << false << false << D("-5°30 N") << 0.0;
+    QTest::newRow("latitude beyond 90") << D("95°00 S") << false << false << D("95°00 S") << 0.0;
+    QTest::newRow("decimal latitude beyond 90") << "90.5" << false << false << "90.5" << 0.0;
+    QTest::newRow("longitude beyond 180") << "180 01 E" << true << false << "180 01 E" << 0.0;
+    QTest::newRow("minutes 60") << "13 60 E" << true << false << "13 60 E" << 0.0;
+    QTest::newRow("fraction before minutes") << "13.5 24 E" << true << false << "13.5 24 E" << 0.0;
+    QTest::newRow("decimal comma") << "13,4" << true << false << "13,4" << 0.0;
+    QTest::newRow("two letters") << "13 24 EN" << true << false << "13 24 EN" << 0.0;
+    QTest::newRow("unknown letter") << "13 24 X" << true << false << "13 24 X" << 0.0;
+    QTest::newRow("four numbers") << "13 24 36 10 E" << true << false << "13 24 36 10 E" << 0.0;
+    QTest::newRow("letter only") << "E" << true << false << "E" << 0.0;
+    QTest::newRow("huge number") << "99999999999999999999" << true << false << "99999999999999999999" << 0.0;
 }
 
 void TestInputChecks::geo()
@@ -121,27 +153,41 @@ void TestInputChecks::geo()
     QFETCH(bool, isLongitude);
     QFETCH(bool, ok);
     QFETCH(QString, after);
-    const tCheckResult r = CheckIfValidGeo(text, isLongitude, 0);
+    QFETCH(double, value);
+    const tCheckResult r = CheckIfValidGeo(text, isLongitude, GetTrans(isLongitude ? "LabelLon" : "LabelLat"));
     QCOMPARE(r.ok, ok);
     QCOMPARE(r.text, after);
-    QCOMPARE(r.changed, !ok);
+    QCOMPARE(r.changed, after != text);
     if (!ok) {
         QCOMPARE(r.kind, tMsgKind::Information);
         QCOMPARE(r.messageKey, QStringLiteral("Err08"));
-        QCOMPARE(r.message, QStringLiteral("Eingabe 0\n\nbad coordinate"));
-        // The repaired text passes the check itself.
-        QVERIFY(CheckIfValidGeo(r.text, isLongitude, 0).ok);
-    } else {
-        QVERIFY(r.message.isEmpty());
+        QCOMPARE(r.message, isLongitude ? QStringLiteral("Eingabe: Länge\n\nbad coordinate")
+                                        : QStringLiteral("Eingabe: Breite\n\nbad coordinate"));
+        return;
     }
+    QVERIFY(r.message.isEmpty());
+    // What the field holds now is the display form itself: it passes unchanged and the
+    // calculation reads the typed value from it.
+    const tCheckResult again = CheckIfValidGeo(r.text, isLongitude);
+    QVERIFY(again.ok);
+    QVERIFY(!again.changed);
+    double lon = 0, lat = 0;
+    QVERIFY(GetLatLon(isLongitude ? r.text : QString(), isLongitude ? QString() : r.text, lon, lat));
+    QVERIFY2(qAbs((isLongitude ? lon : lat) - value) < 0.5 / 3600, qPrintable(QString::number(isLongitude ? lon : lat, 'f', 6)));
 }
 
 void TestInputChecks::geoRepairUsesLanguageEast()
 {
+    // German: East is "O". Typed forms are written with it; the English letters and the
+    // chart-file letters are still understood.
     SetDirLetters(GetTrans(QStringLiteral("East")), GetTrans(QStringLiteral("West")));
-    QCOMPARE(CheckIfValidGeo(QStringLiteral("abc"), true).text, D("0°00 O"));
-    QCOMPARE(CheckIfValidGeo(QStringLiteral("abc"), false).text, D("0°00 N"));
     QVERIFY(CheckIfValidGeo(D("13°24 O"), true).ok);
+    QCOMPARE(CheckIfValidGeo(QStringLiteral("13 24 o"), true).text, D("13°24 O"));
+    QCOMPARE(CheckIfValidGeo(QStringLiteral("13 24 E"), true).text, D("13°24 O"));
+    QCOMPARE(CheckIfValidGeo(QStringLiteral("13e24"), true).text, D("13°24 O"));
+    QCOMPARE(CheckIfValidGeo(QStringLiteral("13.4"), true).text, D("13°24 O"));
+    QCOMPARE(CheckIfValidGeo(QStringLiteral("-13.4"), true).text, D("13°24 W"));
+    QCOMPARE(CheckIfValidGeo(QStringLiteral("abc"), true).text, QStringLiteral("abc"));
 }
 
 void TestInputChecks::date_data()
@@ -156,7 +202,10 @@ void TestInputChecks::date_data()
     QTest::newRow("marked Julian stays") << "01.01.1500j" << true << "01.01.1500j";
     QTest::newRow("BC date gets j") << "15.03.0044 BC" << true << "15.03.0044 BCj";
     QTest::newRow("xyz becomes today") << "xyz" << false << "05.03.2016";
-    QTest::newRow("Gregorian day check") << "29.02.1500" << false << "05.03.2016";
+    QTest::newRow("Julian leap day gets j") << "29.02.1500" << true << "29.02.1500j";
+    QTest::newRow("Julian leap day of 1 BC") << "29.02.0001 BC" << true << "29.02.0001 BCj";
+    QTest::newRow("Gregorian day check") << "29.02.1500g" << false << "05.03.2016";
+    QTest::newRow("no leap day in 4 BC") << "29.02.0004 BC" << false << "05.03.2016";
     QTest::newRow("empty becomes today") << "" << false << "05.03.2016";
     QTest::newRow("day 32") << "32.01.2000" << false << "05.03.2016";
 }
@@ -215,15 +264,15 @@ void TestInputChecks::time()
 {
     QFETCH(QString, text);
     QFETCH(bool, ok);
-    const tCheckResult r = CheckIfValidTime(text, 2, Env());
+    const tCheckResult r = CheckIfValidTime(text, QStringLiteral("Zeit"), Env());
     QCOMPARE(r.ok, ok);
     QCOMPARE(r.changed, !ok);
     QCOMPARE(r.text, ok ? text : QStringLiteral("14:30:07"));
     if (!ok) {
         QCOMPARE(r.kind, tMsgKind::Error);
         QCOMPARE(r.messageKey, QStringLiteral("Err07"));
-        QCOMPARE(r.message, QStringLiteral("Eingabe 2\n\nno time\nwrite like now:\n\n14:30:07"));
-        QVERIFY(CheckIfValidTime(r.text, 2, Env()).ok);
+        QCOMPARE(r.message, QStringLiteral("Eingabe: Zeit\n\nno time\nwrite like now:\n\n14:30:07"));
+        QVERIFY(CheckIfValidTime(r.text, QString(), Env()).ok);
     }
 }
 
@@ -257,7 +306,7 @@ void TestInputChecks::timezone()
 {
     QFETCH(QString, text);
     QFETCH(bool, ok);
-    const tCheckResult r = CheckIfValidTimezone(text, 0);
+    const tCheckResult r = CheckIfValidTimezone(text);
     QCOMPARE(r.ok, ok);
     if (ok) {
         QVERIFY(!r.changed);
@@ -267,7 +316,7 @@ void TestInputChecks::timezone()
         QCOMPARE(r.text, QStringLiteral("0"));
         QCOMPARE(r.kind, tMsgKind::Warning);
         QCOMPARE(r.messageKey, QStringLiteral("Err09"));
-        QCOMPARE(r.message, QStringLiteral("Eingabe 0\n\nbad zone"));
+        QCOMPARE(r.message, QStringLiteral("Eingabe\n\nbad zone"));
         QVERIFY(CheckIfValidTimezone(r.text).ok);
     }
 }
@@ -299,9 +348,9 @@ void TestInputChecks::singleFieldTexts()
     QFETCH(int, check);
     QFETCH(QString, text);
     QFETCH(QString, key);
-    const tCheckResult r = check == 0   ? CheckIfValidName(text, 0)
-                           : check == 1 ? CheckIfValidText(text, 0)
-                                        : CheckIfValidComment(text, 0);
+    const tCheckResult r = check == 0   ? CheckIfValidName(text, QStringLiteral("Name"))
+                           : check == 1 ? CheckIfValidText(text, QStringLiteral("Name"))
+                                        : CheckIfValidComment(text, QStringLiteral("Name"));
     QCOMPARE(r.ok, key.isEmpty());
     QCOMPARE(r.messageKey, key);
     // These checks only warn: the text stays.
@@ -309,7 +358,7 @@ void TestInputChecks::singleFieldTexts()
     QCOMPARE(r.text, text);
     if (!r.ok) {
         QCOMPARE(r.kind, tMsgKind::Warning);
-        QCOMPARE(r.message, InputMessageLine(0) + GetTrans(key));
+        QCOMPARE(r.message, QStringLiteral("Eingabe: Name\n\n") + GetTrans(key));
         QVERIFY(!r.message.contains(QStringLiteral("N/A")));
     }
 }
@@ -339,26 +388,28 @@ void TestInputChecks::orb()
     QCOMPARE(r.text, ok ? text : QStringLiteral("5"));
     QCOMPARE(r.changed, !ok);
     if (!ok) {
-        QCOMPARE(r.message, QStringLiteral("orb 1 to 15")); // no "Input" line
+        QCOMPARE(r.message, QStringLiteral("orb 1 to 15")); // no heading
         QCOMPARE(r.kind, tMsgKind::Warning);
     }
 }
 
-void TestInputChecks::messageCarriesTag()
+void TestInputChecks::messageNamesTheField()
 {
-    QCOMPARE(CheckIfValidTimezone(QStringLiteral("x"), 12).message, QStringLiteral("Eingabe 12\n\nbad zone"));
-    QCOMPARE(InputMessageLine(-1), QStringLiteral("Eingabe -1\n\n"));
+    // The heading names the field, never a number.
+    QCOMPARE(CheckIfValidTimezone(QStringLiteral("x"), QStringLiteral("Zone")).message, QStringLiteral("Eingabe: Zone\n\nbad zone"));
+    QCOMPARE(InputMessageLine(QStringLiteral(" Breite ")), QStringLiteral("Eingabe: Breite\n\n"));
+    QCOMPARE(InputMessageLine(QString()), QStringLiteral("Eingabe\n\n"));
 }
 
 void TestInputChecks::showCheckMessage()
 {
     ShowCheckMessage(CheckIfValidText(QStringLiteral("ok")));
     QVERIFY(service.shown.isEmpty());
-    ShowCheckMessage(CheckIfValidGeo(QStringLiteral("abc"), false, 3));
-    ShowCheckMessage(CheckIfValidTimezone(QStringLiteral("abc"), 3));
+    ShowCheckMessage(CheckIfValidGeo(QStringLiteral("abc"), false, QStringLiteral("Breite")));
+    ShowCheckMessage(CheckIfValidTimezone(QStringLiteral("abc"), QStringLiteral("Zone")));
     QCOMPARE(service.shown.size(), 2);
     QCOMPARE(service.shown[0].first, tMsgKind::Information);
-    QCOMPARE(service.shown[0].second, QStringLiteral("Eingabe 3\n\nbad coordinate"));
+    QCOMPARE(service.shown[0].second, QStringLiteral("Eingabe: Breite\n\nbad coordinate"));
     QCOMPARE(service.shown[1].first, tMsgKind::Warning);
     // Without a service nothing happens.
     SetMessageService(nullptr);

@@ -12,7 +12,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QRegularExpression>
+#include <QTranslator>
 #include <QSet>
 #include <QStringDecoder>
 #include <QtTest>
@@ -235,6 +237,8 @@ private slots:
     void bodyNamesAndSelectorListsAgree();
     void eraMarkerReadsBack_data();
     void eraMarkerReadsBack();
+    void tutorialNamesThePrintDialogsPdfEntry_data();
+    void tutorialNamesThePrintDialogsPdfEntry();
 };
 
 void TestLanguageFiles::filesAreWellFormed_data()
@@ -611,6 +615,40 @@ void TestLanguageFiles::eraMarkerReadsBack()
         QCOMPARE(j, c.j);
         QVERIFY2(IsJulian(text.left(text.indexOf(env.EraMarker) + env.EraMarker.size()), env), qPrintable(text));
     }
+}
+
+// The tutorial tells where the PDF file is made by the name the print dialog shows in
+// that language: Qt's own text, translated by the catalogue the program installs.
+void TestLanguageFiles::tutorialNamesThePrintDialogsPdfEntry_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("close");
+    QTest::newRow("English") << "tutorial.html" << "" << "\"" << "\"";
+    QTest::newRow("German") << "tutorial_de.html" << "de" << QString::fromUtf8("„") << QString::fromUtf8("“");
+}
+
+void TestLanguageFiles::tutorialNamesThePrintDialogsPdfEntry()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, code);
+    QFETCH(QString, open);
+    QFETCH(QString, close);
+    QString entry = QStringLiteral("Print to File (PDF)");
+    if (!code.isEmpty()) {
+        QTranslator qt;
+        const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qt_") + code
+                             + QStringLiteral(".qm");
+        if (!qt.load(file))
+            QSKIP("Qt's translations are not installed");
+        entry = qt.translate("QPrintDialog", "Print to File (PDF)");
+        QVERIFY(!entry.isEmpty());
+    }
+    QFile f(QStringLiteral(KESTROM_SOURCE_DIR "/data/help/") + page);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    QVERIFY2(html.contains(open + entry + close), qPrintable(entry));
 }
 
 QTEST_GUILESS_MAIN(TestLanguageFiles)

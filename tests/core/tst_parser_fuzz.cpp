@@ -423,17 +423,31 @@ void TestParserFuzz::inputChecks()
             CheckIfValidGeo(t, true), CheckIfValidGeo(t, false), CheckIfValidTimezone(t),
             CheckIfValidComment(t),   CheckIfValidName(t),       CheckIfValidText(t),
             CheckIfValidOrb(t)};
-        for (const tCheckResult &r : results) {
-            if (r.ok && (r.changed || r.text != t || !r.message.isEmpty()))
-                return QStringLiteral("passed but changed the text or has a message");
+        for (size_t i = 0; i < std::size(results); ++i) {
+            const tCheckResult &r = results[i];
+            // Only a coordinate is written anew when it passes: typed forms become the
+            // display form.
+            const bool coordinate = i < 2;
+            if (r.ok && !r.message.isEmpty())
+                return QStringLiteral("passed with a message");
+            if (r.ok && !coordinate && (r.changed || r.text != t))
+                return QStringLiteral("passed but changed the text");
             if (!r.ok && (r.messageKey.isEmpty() || r.message.isEmpty()))
                 return QStringLiteral("failed without message");
             if (!r.changed && r.text != t)
                 return QStringLiteral("text differs although unchanged");
         }
+        // An unreadable coordinate is kept as typed; a readable one, once written in the
+        // display form, passes as it stands.
+        for (int i = 0; i < 2; ++i) {
+            if (!results[i].ok && (results[i].changed || results[i].text != t))
+                return QStringLiteral("unreadable coordinate not kept");
+            const tCheckResult again = CheckIfValidGeo(results[i].text, i == 0);
+            if (results[i].ok && (!again.ok || again.changed))
+                return QStringLiteral("written coordinate does not pass: ") + results[i].text;
+        }
         // A repaired field passes its own check.
-        if (!CheckIfValidGeo(results[0].text, true).ok || !CheckIfValidGeo(results[1].text, false).ok
-            || !CheckIfValidTimezone(results[2].text).ok || !CheckIfValidOrb(results[6].text).ok)
+        if (!CheckIfValidTimezone(results[2].text).ok || !CheckIfValidOrb(results[6].text).ok)
             return QStringLiteral("repair does not pass");
         // An accepted zone is "L" or an offset of at most 15 hours.
         if (results[2].ok && t.trimmed() != u"L") {
@@ -567,10 +581,10 @@ void TestParserFuzz::times()
             const QString aaf = AAFTimeFromString(t, env);
             if (!aafTime.match(aaf).hasMatch())
                 return QStringLiteral("chart-file time %1").arg(aaf);
-            const tCheckResult check = CheckIfValidTime(t, 0, env);
+            const tCheckResult check = CheckIfValidTime(t, QString(), env);
             if (check.ok != valid || (check.ok && check.changed))
                 return QStringLiteral("time check disagrees with the parser");
-            if (!CheckIfValidTime(check.text, 0, env).ok)
+            if (!CheckIfValidTime(check.text, QString(), env).ok)
                 return QStringLiteral("time check repair %1 fails").arg(check.text);
             return QString();
         }, kDateRounds / int(envs.size()));

@@ -23,6 +23,8 @@ private slots:
     void writing_data();
     void writing();
     void fileRoundTripKeepsOtherSections();
+    void ownCaptionsSurviveSaveAndRestart_data();
+    void ownCaptionsSurviveSaveAndRestart();
 };
 
 void TestShortcuts::defaults()
@@ -144,6 +146,41 @@ void TestShortcuts::fileRoundTripKeepsOtherSections()
     QCOMPARE(again.LoadBytes(bytes), tIniStatus::Ok);
     const tActionList reread = ReadActions(again, Fake);
     QCOMPARE(reread, list);
+}
+
+// A caption the user typed is read back as typed after the file was written and read
+// again, also when it holds the ")]" that marks the built-in captions' language keys.
+void TestShortcuts::ownCaptionsSurviveSaveAndRestart_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("key marker inside") << "Mars)]Venus";
+    QTest::newRow("key marker only") << ")]";
+    QTest::newRow("like a built-in key") << ")]1";
+    QTest::newRow("runs") << "a)])]b)]]";
+    QTest::newRow("bracketed") << QString::fromUtf8("Sonne (Tr)]…");
+    QTest::newRow("plain") << "Sedna/prUranus";
+}
+
+void TestShortcuts::ownCaptionsSurviveSaveAndRestart()
+{
+    QFETCH(QString, caption);
+    tActionList list = ReadActions(tIniFile(), Fake);
+    list[4].text = caption;
+    list[4].key.clear();
+    tIniFile ini;
+    WriteActions(ini, list);
+    tIniFile again;
+    QCOMPARE(again.LoadBytes(ini.ToBytes()), tIniStatus::Ok);
+    // A translator that, like the language table, has no text for an unknown key.
+    const tActionList reread = ReadActions(again, [](const QString &) { return QStringLiteral("N/A"); });
+    QCOMPARE(reread[4].text, caption);
+    QVERIFY(reread[4].key.isEmpty());
+    QCOMPARE(reread[4].b, list[4].b);
+    QCOMPARE(reread[4].a, list[4].a);
+    // Written once more, the value is the same: nothing piles up.
+    tIniFile third;
+    WriteActions(third, reread);
+    QCOMPARE(third.ToBytes(), ini.ToBytes());
 }
 
 QTEST_GUILESS_MAIN(TestShortcuts)

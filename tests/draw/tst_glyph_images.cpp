@@ -41,6 +41,9 @@ private slots:
     void everyImageIsItsOwn();
     void unknownNumbers();
     void pixelRatio();
+    void buttonBarImages_data();
+    void buttonBarImages();
+    void buttonBarImagesAreTheirOwn();
 };
 
 void tst_glyph_images::plainAndLit_data()
@@ -99,6 +102,63 @@ void tst_glyph_images::pixelRatio()
     QCOMPARE(image.size(), QSize(40, 40));
     QCOMPARE(image.devicePixelRatio(), 2.0);
     QVERIFY(Opaque(image) > 3 * Opaque(GlyphImage(9, 20)));
+}
+
+void tst_glyph_images::buttonBarImages_data()
+{
+    QTest::addColumn<int>("plain");
+    QTest::newRow("now") << 0;
+    QTest::newRow("load") << 2;
+    QTest::newRow("save") << 4;
+    QTest::newRow("radix") << 6;
+    QTest::newRow("progressions") << 8;
+    QTest::newRow("transits and progressions") << 10;
+    QTest::newRow("directions") << 12;
+    QTest::newRow("list") << 14;
+    QTest::newRow("delete") << 20;
+}
+
+void tst_glyph_images::buttonBarImages()
+{
+    QFETCH(int, plain);
+    // Every image of the bar has a lit partner, both of the one size asked for.
+    QVERIFY(IsButtonBarImage(plain));
+    QVERIFY(IsButtonBarImage(plain + 1));
+    const QImage a = ButtonBarImage(plain, 20), b = ButtonBarImage(plain + 1, 20);
+    QCOMPARE(a.size(), QSize(20, 20));
+    QCOMPARE(b.size(), QSize(20, 20));
+    QVERIFY(Opaque(a) > 20);
+    QVERIFY(Opaque(a) < 250);
+    QCOMPARE(Count(a, GlyphHoverFill), 0);
+    QVERIFY(Count(b, GlyphHoverFill) > 120);
+    // Drawn within the square, with a margin: nothing is cut at its edges.
+    const QImage big = ButtonBarImage(plain, 40).convertToFormat(QImage::Format_ARGB32);
+    for (int i = 0; i < 40; ++i)
+        for (const QPoint p : {QPoint(i, 0), QPoint(i, 39), QPoint(0, i), QPoint(39, i)})
+            QVERIFY2(qAlpha(big.pixel(p)) < 128, qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+}
+
+void tst_glyph_images::buttonBarImagesAreTheirOwn()
+{
+    // No two modes share an image, and none is the selector caret or the padlock of the
+    // window's list that these buttons once showed by mistake.
+    const QList<int> numbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 21};
+    QList<QImage> images;
+    for (int n : numbers) {
+        const QImage image = ButtonBarImage(n, 24);
+        for (qsizetype i = 0; i < images.size(); ++i)
+            QVERIFY2(images.at(i) != image, qPrintable(QStringLiteral("%1 = %2").arg(numbers.at(i)).arg(n)));
+        for (int other : {9, 10, 11, 12, 13, 16, 17, 18, 19})
+            QVERIFY2(GlyphImage(other, 24) != image, qPrintable(QStringLiteral("%1 = window image %2").arg(n).arg(other)));
+        images << image;
+    }
+    for (int n : {-1, 16, 17, 18, 19, 22, 100}) {
+        QVERIFY(!IsButtonBarImage(n));
+        QVERIFY(ButtonBarImage(n, 20).isNull());
+    }
+    // Radix and list look as on the composite's buttons.
+    QCOMPARE(ButtonBarImage(6, 24), GlyphImage(6, 24));
+    QCOMPARE(ButtonBarImage(15, 24), GlyphImage(15, 24));
 }
 
 QTEST_MAIN(tst_glyph_images)

@@ -10,6 +10,7 @@
 #include "LangData.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -55,6 +56,8 @@ private slots:
     void headerOfChartOne();
     void headerOfComposite();
     void headerWithEventPartner();
+    void headerTextsFitTheirPiece_data();
+    void headerTextsFitTheirPiece();
     void legend_data();
     void legend();
     void twoGroupLegendAndSettings();
@@ -249,6 +252,105 @@ void TestPrintPage::headerWithEventPartner()
     QVERIFY(Find(both, QStringLiteral("01.02.1990")));
     QVERIFY(Find(both, QStringLiteral("08:15 LMT")));
     QCOMPARE(PageNameLine(h), QStringLiteral("Ben"));
+}
+
+// Every text of the header, measured with the fonts the page is printed with, lies inside
+// the header piece, and no two overlap: in English and in German, with the long texts
+// people have (a zone name with daylight saving, a BC Julian date, a long place, a pair of
+// long names).
+void TestPrintPage::headerTextsFitTheirPiece_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("which");
+    QTest::addColumn<bool>("synastry");
+    QTest::addColumn<bool>("partnerIsEvent");
+    QTest::addColumn<int>("compHasSyn");
+    QTest::addColumn<QString>("personOne");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("tzname");
+    QTest::addColumn<int>("dst");
+    for (const char *language : {"res.lng", "res_de.lng"}) {
+        auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s %s", language, name) << QString::fromLatin1(language);
+        };
+        row("summer time") << 0 << false << false << 0 << "Anna" << "Berlin" << "13.07.2024" << "CEST" << 1;
+        row("double summer time") << 0 << false << false << 0 << "Anna" << "London" << "13.07.1945" << "BDST" << 2;
+        row("BC Julian date") << 1 << false << false << 0 << "Caesar" << "Roma" << "15.03.0044 BCj" << "" << 0;
+        row("long place") << 0 << false << false << 0 << "Anna"
+                          << "Garmisch-Partenkirchen, Oberbayern, Deutschland" << "01.01.2000" << "MEZ" << 0;
+        row("long names with an event") << 0 << true << true << 0
+                                        << "Maximiliane Wilhelmine von Hohenzollern-Sigmaringen"
+                                        << "Sankt Johann im Pongau" << "01.01.2000" << "CEST" << 1;
+        row("composite with partner") << 2 << true << false << 2 << "Maximiliane Wilhelmine von Hohenzollern"
+                                      << "" << "" << "" << 0;
+        row("composite") << 2 << false << false << 0 << "Maximiliane Wilhelmine von Hohenzollern" << "" << "" << ""
+                         << 0;
+    }
+}
+
+void TestPrintPage::headerTextsFitTheirPiece()
+{
+    QFETCH(QString, language);
+    QFETCH(int, which);
+    QFETCH(bool, synastry);
+    QFETCH(bool, partnerIsEvent);
+    QFETCH(int, compHasSyn);
+    QFETCH(QString, personOne);
+    QFETCH(QString, place);
+    QFETCH(QString, date);
+    QFETCH(QString, tzname);
+    QFETCH(int, dst);
+    tLangData lang;
+    QVERIFY(lang.LoadLangFile(QStringLiteral(KESTROM_SHARE_DIR "/") + language));
+    SetAppLanguage(&lang);
+    auto restore = qScopeGuard([this] { SetAppLanguage(&FLang); });
+
+    tPageHeader h;
+    h.Which = which;
+    h.Synastry = synastry;
+    h.PartnerIsEvent = partnerIsEvent;
+    h.CompHasSyn = compHasSyn;
+    h.PersonOne = personOne;
+    h.PersonTwo = QStringLiteral("Bartholomäus Friedrich-Wilhelm Schwarzenberger");
+    if (which == 1)
+        std::swap(h.PersonOne, h.PersonTwo);
+    h.Block.date = date.replace(QStringLiteral(" BC"), GetTrans(QStringLiteral("BCStr")));
+    h.Block.time = QStringLiteral("10:00");
+    h.Block.tz = QStringLiteral("+2");
+    h.Block.tzname = tzname;
+    h.Block.dstTag = dst;
+    h.Block.place = place;
+    h.Block.country = QString();
+    h.Block.lon = QStringLiteral("172°38'12\" W");
+    h.Block.lat = QStringLiteral("43°31'48\" S");
+
+    tTextLayoutList list;
+    WritePageHeader(list, h, FontMeasurer());
+    QVERIFY(!list.empty());
+    const QRectF piece(QPointF(0, 0), QSizeF(PrintBandSize));
+    QList<QRectF> boxes;
+    for (const tTextLayout &t : list) {
+        // What the layout says it is: the real font's size of its text.
+        const QSizeF real = FontMeasurer().Measure(t.Text, t.Family, t.Size, t.Style);
+        QCOMPARE(t.Width, real.width());
+        const QRectF box(t.TopLeft, QSizeF(t.Width, t.Height));
+        QVERIFY2(piece.contains(box), qPrintable(QStringLiteral("\"%1\" at %2..%3 x %4..%5")
+                                                      .arg(t.Text)
+                                                      .arg(box.left())
+                                                      .arg(box.right())
+                                                      .arg(box.top())
+                                                      .arg(box.bottom())));
+        QVERIFY2(t.Size >= 14, qPrintable(t.Text));
+        for (const QRectF &other : boxes)
+            QVERIFY2(!box.intersects(other.adjusted(1, 1, -1, -1)), qPrintable(t.Text + QStringLiteral(" overlaps")));
+        boxes << box;
+    }
+    // The texts are whole where the room allows it: the time line keeps its zone and mark.
+    if (which != 2 && !tzname.isEmpty()) {
+        const QString time = PrintTimeLine(h.Block);
+        QVERIFY2(FindText(list, time) >= 0, qPrintable(time));
+    }
 }
 
 void TestPrintPage::legend_data()

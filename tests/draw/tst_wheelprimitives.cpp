@@ -531,21 +531,35 @@ void TestWheelPrimitives::coloredSegmentWraps()
 
 void TestWheelPrimitives::rulerMarksStack()
 {
-    // Six bodies at the same longitude: on the 12th-harmonic ruler (base 166) the marks
-    // stand at base - 28, -44, -60, -76, then base - 38 and base - 54.
+    // Six bodies at the same longitude. On the 12th-harmonic ruler (base 166, the ruler
+    // above at 86) a mark is 10 x 20: marks stack a mark's height and one more apart,
+    // base - 28, -49, -70; the next would reach above the ruler above, so the other three
+    // stand beside the pile, the nearest free places, each tied to its tick by a line.
     tDrawContext dc;
     tLayerSet layers;
     SetUpScreen(dc, layers);
+    tRecordingCanvas aspect;
+    dc.SetCanvas(lyAspect, &aspect);
     for (int i = 0; i < 6; ++i)
         WriteBody(dc, 20 + 40 * i, 15, i + 1);
     QCOMPARE(layers.rAspect.size(), size_t(36));
     const double pos = RoundHalfEven(15.0 * 460 / 30); // 230
-    const double expectedY[6] = {166 - 28, 166 - 44, 166 - 60, 166 - 76, 166 - 38, 166 - 54};
+    const double x = sx(34 - 1 + pos - 5);
+    const QPointF expected[6] = {{x, sy(166 - 28)}, {x, sy(166 - 49)}, {x, sy(166 - 70)},
+                                 {x + 10, sy(166 - 28)}, {x + 10, sy(166 - 49)}, {x + 10, sy(166 - 70)}};
     for (int i = 0; i < 6; ++i) {
         const tTextLayout &t = layers.rAspect[size_t(6 * i + 5)]; // harmonic 12 is the last
-        QCOMPARE(t.TopLeft, QPointF(sx(34 - 1 + pos - 5), sy(expectedY[i])));
+        QCOMPARE(t.TopLeft, expected[i]);
         QCOMPARE(t.Size, (196 + 10) / 11.0);
+        for (int j = 0; j < i; ++j)
+            QVERIFY(!t.InkOnLayer().intersects(layers.rAspect[size_t(6 * j + 5)].InkOnLayer()));
     }
+    // A thin line from the tick's top to each mark set aside.
+    int leaders = 0;
+    for (const auto &call : aspect.Calls)
+        if (call.P1 == QPointF(sx(34 + pos), sy(166 - 8)) && call.P2 != QPointF(sx(34 + pos), sy(166)))
+            ++leaders;
+    QCOMPARE(leaders, 3);
     QCOMPARE(dc.AspOccupied[230][12], 6);
     QCOMPARE(dc.AspOccupied[225][12], 6);
     QCOMPARE(dc.AspOccupied[236][12], 0);

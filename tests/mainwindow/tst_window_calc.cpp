@@ -504,10 +504,11 @@ void tst_window_calc::refreshFollowsOuterRings_data()
     QTest::addColumn<int>("twoSyn");
     QTest::addColumn<int>("runs");
     QTest::addColumn<int>("endTab");
+    // The user stays on the wheel of the command, whatever wheels were computed after it.
     QTest::newRow("One, no rings") << 0 << 0 << 0 << 1 << 0;
-    QTest::newRow("One, ring on Two") << 0 << 0 << 1 << 2 << 1;
+    QTest::newRow("One, ring on Two") << 0 << 0 << 1 << 2 << 0;
     QTest::newRow("One, both rings") << 0 << 1 << 1 << 3 << 0;
-    QTest::newRow("Two, ring on One") << 1 << 1 << 0 << 2 << 0;
+    QTest::newRow("Two, ring on One") << 1 << 1 << 0 << 2 << 1;
     QTest::newRow("Two, ring on Two only") << 1 << 0 << 1 << 1 << 1;
 }
 
@@ -526,11 +527,8 @@ void tst_window_calc::refreshFollowsOuterRings()
     F<QAbstractButton>(tab == 0 ? static_cast<QWidget *>(w->BFOne) : w->BFTwo, "ButtonRadix")->click();
     QCOMPARE(w->CalcCount, before + runs);
     QCOMPARE(F<QTabWidget>(w, "MainPanel")->currentIndex(), endTab);
-    // The outer ring's labels show with the wheel.
-    if (oneSyn)
-        QVERIFY(w->One.lPlanets[1][GetPlanetLabelNo(0)]->isVisibleTo(w));
-    else
-        QVERIFY(!w->One.lPlanets[1][GetPlanetLabelNo(0)]->isVisibleTo(w));
+    // The outer ring's labels show with the wheel (whose tab may not be the one in front).
+    QCOMPARE(!w->One.lPlanets[1][GetPlanetLabelNo(0)]->isHidden(), oneSyn != 0);
 }
 
 void tst_window_calc::nowDropsRelocationAndEvents()
@@ -698,7 +696,7 @@ void tst_window_calc::unreadableInputStopsTheCalculation_data()
     QTest::addColumn<QString>("command"); // button of chart One's bar
     QTest::addColumn<QString>("key");     // language key the message carries
     QTest::newRow("longitude, foreign letter") << false << "lon" << "9°59 O" << "ButtonRadix" << "Err08";
-    QTest::newRow("latitude without letter") << false << "lat" << "53°33" << "ButtonRadix" << "Err08";
+    QTest::newRow("latitude, minutes 73") << false << "lat" << "53°73 N" << "ButtonRadix" << "Err08";
     QTest::newRow("natal date of a progression") << true << "date" << "31.02.19x" << "ButtonProgr" << "Err06";
     QTest::newRow("natal longitude of a direction") << true << "lon" << "13°24 Q" << "ButtonDir" << "Err08";
     QTest::newRow("other date of the Davison chart") << true << "date" << "no date" << "ButtonRadix" << "Err06";

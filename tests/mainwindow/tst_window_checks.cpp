@@ -6,6 +6,8 @@
 
 #include "DateTexts.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -31,6 +33,9 @@ private slots:
     void leavingRunsCheck();
     void unchangedFieldIsCheckedAgain();
     void windowSwitchIsNotLeaving();
+    void unreadableCoordinateIsKeptAndMarked_data();
+    void unreadableCoordinateIsKeptAndMarked();
+    void typedCoordinateIsCalculatedWithoutLeavingTheField();
     void markMovedOnce();
 };
 
@@ -42,9 +47,13 @@ void tst_window_checks::leavingRunsCheck_data()
     QTest::addColumn<int>("messages");
     QTest::addColumn<QString>("after");
     QTest::newRow("empty longitude passes") << "IFOne" << "lon" << "" << 0 << "";
-    QTest::newRow("bad latitude") << "IFOne" << "lat" << "abc" << 1 << QStringLiteral("0°00 N");
-    QTest::newRow("bad relocation latitude") << "SFTwo" << "lat_reloc" << "x" << 1 << QStringLiteral("0°00 N");
+    // An unreadable coordinate keeps what was typed.
+    QTest::newRow("bad latitude") << "IFOne" << "lat" << "abc" << 1 << "abc";
+    QTest::newRow("bad relocation latitude") << "SFTwo" << "lat_reloc" << "x" << 1 << "x";
     QTest::newRow("good longitude") << "IFTwo" << "lon" << QStringLiteral("13°24 E") << 0 << QStringLiteral("13°24 E");
+    QTest::newRow("typed longitude") << "IFOne" << "lon" << "13 24 E" << 0 << QStringLiteral("13°24 E");
+    QTest::newRow("chart-file latitude") << "IFTwo" << "lat" << "52n31" << 0 << QStringLiteral("52°31 N");
+    QTest::newRow("decimal relocation longitude") << "SFOne" << "lon_reloc" << "-0.5" << 0 << QStringLiteral("0°30 W");
     QTest::newRow("zone L with blanks") << "IFOne" << "tz" << " L " << 0 << " L ";
     QTest::newRow("zone 1:30:00") << "IFOne" << "tz" << "1:30:00" << 1 << "0";
     QTest::newRow("zone 130 hours") << "IFTwo" << "tz" << "130" << 1 << "0";
@@ -138,6 +147,72 @@ void tst_window_checks::windowSwitchIsNotLeaving()
     QApplication::sendEvent(tz, &tab);
     QCOMPARE(fx.Messages.Shown.size(), 1);
     QCOMPARE(tz->text(), QStringLiteral("0"));
+}
+
+void tst_window_checks::unreadableCoordinateIsKeptAndMarked_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("English") << "_en" << "Input: Latitude";
+    QTest::newRow("German") << "_de" << "Eingabe: Breite";
+}
+
+void tst_window_checks::unreadableCoordinateIsKeptAndMarked()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, heading);
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    auto *cb = w->findChild<QComboBox *>(QStringLiteral("cbLanguages"));
+    cb->setCurrentIndex(w->Languages.LanList.indexOf(language));
+    auto *lat = w->IFOne->findChild<QLineEdit *>(QStringLiteral("lat"));
+    auto *person = w->IFOne->findChild<QLineEdit *>(QStringLiteral("person"));
+    const QColor normal = lat->palette().color(QPalette::Base);
+    lat->setText(QStringLiteral("52 31 X"));
+    fx.Messages.Shown.clear();
+    LeaveField(w, lat, person);
+    // Kept, marked, and a message that names the field and tells the forms it reads.
+    QCOMPARE(lat->text(), QStringLiteral("52 31 X"));
+    QVERIFY(lat->property("unreadable").toBool());
+    QVERIFY(lat->palette().color(QPalette::Base) != normal);
+    QCOMPARE(fx.Messages.Shown.size(), 1);
+    const QString message = fx.Messages.Shown.first().second;
+    QVERIFY2(message.startsWith(heading + QStringLiteral("\n\n")), qPrintable(message));
+    QVERIFY(!message.contains(QStringLiteral(" 0\n")));
+    QVERIFY(message.contains(QStringLiteral("52 31 N")));
+    QVERIFY(message.contains(QStringLiteral("52n31")));
+    // Read once mended: the mark goes.
+    lat->setText(QStringLiteral("52 31 N"));
+    LeaveField(w, lat, person);
+    QCOMPARE(lat->text(), QStringLiteral("52°31 N"));
+    QVERIFY(!lat->property("unreadable").toBool());
+    QCOMPARE(lat->palette().color(QPalette::Base), normal);
+    QCOMPARE(fx.Messages.Shown.size(), 1);
+}
+
+void tst_window_checks::typedCoordinateIsCalculatedWithoutLeavingTheField()
+{
+    // The chart button takes no focus: the field is never left, yet the typed place is the
+    // place calculated, and the panel shows it in the display form.
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    auto *lon = w->IFOne->findChild<QLineEdit *>(QStringLiteral("lon"));
+    auto *lat = w->IFOne->findChild<QLineEdit *>(QStringLiteral("lat"));
+    lon->setText(QStringLiteral("-73.9857"));
+    lat->setText(QStringLiteral("40 44 54 n"));
+    fx.Messages.Shown.clear();
+    w->BFOne->findChild<QAbstractButton *>(QStringLiteral("ButtonRadix"))->click();
+    QCOMPARE(fx.Messages.Shown.size(), 0);
+    QCOMPARE(lon->text(), QStringLiteral("73°59'09 W"));
+    QCOMPARE(lat->text(), QStringLiteral("40°44'54 N"));
+    // An unreadable one refuses the calculation with the message and keeps the text.
+    lon->setText(QStringLiteral("73 59 Q"));
+    w->BFOne->findChild<QAbstractButton *>(QStringLiteral("ButtonRadix"))->click();
+    QCOMPARE(fx.Messages.Shown.size(), 1);
+    QCOMPARE(lon->text(), QStringLiteral("73 59 Q"));
+    QVERIFY(lon->property("unreadable").toBool());
 }
 
 void tst_window_checks::markMovedOnce()

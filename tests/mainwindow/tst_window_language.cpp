@@ -86,6 +86,7 @@ private slots:
     void coordinatesSurviveALanguageChange();
     void datesBeforeOurEraSurviveALanguageChange();
     void eclipsePlaceSurvivesALanguageChange();
+    void bodyHintsFollowALanguageChange();
     void unusableLanguageFallsBack_data();
     void unusableLanguageFallsBack();
 };
@@ -259,6 +260,38 @@ void tst_window_language::eclipsePlaceSurvivesALanguageChange()
     readsAsTheEclipse("de");
     cb->setCurrentIndex(t.en);
     readsAsTheEclipse("en again");
+}
+
+// The hints over the bodies of every calculated wheel speak the new language at once,
+// without a new calculation; so does the body information of the extended panel.
+void tst_window_language::bodyHintsFollowALanguageChange()
+{
+    tLanguageWindow t;
+    TMainWindow *w = t.w;
+    auto *tabs = w->findChild<QTabWidget *>(QStringLiteral("MainPanel"));
+    for (const char *tab : {"WheelTwo", "WheelOne"}) {
+        tabs->setCurrentWidget(w->findChild<QWidget *>(QLatin1String(tab)));
+        (QLatin1String(tab) == QLatin1String("WheelOne") ? w->BFOne : w->BFTwo)
+            ->findChild<QAbstractButton *>(QStringLiteral("ButtonRadix"))
+            ->click();
+    }
+    QVERIFY(w->One.PlanetList && w->Two.PlanetList && w->Comp.PlanetList);
+    auto sunHint = [&](ChartSpace &s) { return s.lPlanets[0][1]->FHintText; };
+    QVERIFY2(sunHint(w->One).contains(QStringLiteral("<b>Sun</b>")), qPrintable(sunHint(w->One)));
+    const int calcs = w->CalcCount;
+    const QRect sunPlace = w->One.lPlanets[0][1]->geometry();
+
+    t.cb->setCurrentIndex(t.de);
+    QCOMPARE(w->CalcCount, calcs);
+    for (ChartSpace *s : {&w->One, &w->Two, &w->Comp}) {
+        QVERIFY2(sunHint(*s).contains(QStringLiteral("<b>Sonne</b>")), qPrintable(sunHint(*s)));
+        QVERIFY(!sunHint(*s).contains(QStringLiteral("Sun")));
+    }
+    // The labels stay where the bodies are.
+    QCOMPARE(w->One.lPlanets[0][1]->geometry(), sunPlace);
+
+    t.cb->setCurrentIndex(t.en);
+    QVERIFY2(sunHint(w->Two).contains(QStringLiteral("<b>Sun</b>")), qPrintable(sunHint(w->Two)));
 }
 
 void tst_window_language::unusableLanguageFallsBack_data()

@@ -69,6 +69,8 @@ private slots:
     void inputAndSecondBars_data();
     void inputAndSecondBars();
     void compInputBar();
+    void compPanelBelowOpenBar_data();
+    void compPanelBelowOpenBar();
     void listBars_data();
     void listBars();
     void onlyInputBar();
@@ -93,6 +95,9 @@ private slots:
     void compositeLockAndHover();
     void glyphButtonsLightUp_data();
     void glyphButtonsLightUp();
+    void buttonBarShowsItsModes_data();
+    void buttonBarShowsItsModes();
+    void buttonBarButtonsOfOneSize();
     void selectorRowToggleShowsItsState();
     void logoShowsAbout();
     void clearExtdPanel();
@@ -203,6 +208,60 @@ void tst_window_panels::compInputBar()
     QVERIFY(Find<QAbstractButton>(w, "ShowInputBarComp")->isChecked());
     QVERIFY(Find<QWidget>(w, "ListBarComp")->isHidden());
     QVERIFY(!Find<QAbstractButton>(w, "ShowListBarComp")->isChecked());
+}
+
+void tst_window_panels::compPanelBelowOpenBar_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "_en";
+    QTest::newRow("German") << "_de";
+}
+
+void tst_window_panels::compPanelBelowOpenBar()
+{
+    // With the composite's data bar open, no control or text of the panel underneath is cut
+    // by the bar's edge: each lies wholly under the bar or wholly below it, and the links of
+    // a clicked body ("Sun as birth planet" first) are below it, whole, on the page.
+    QFETCH(QString, language);
+    auto *cb = Find<QComboBox>(w, "cbLanguages");
+    cb->setCurrentIndex(w->Languages.LanList.indexOf(language));
+    auto *tabs = Find<QTabWidget>(w, QStringLiteral("MainPanel"));
+    QWidget *page = Find<QWidget>(w, "WheelComp");
+    tabs->setCurrentWidget(page);
+    QWidget *bar = Find<QWidget>(w, "InputBarComp");
+    if (bar->height() != 314)
+        QTest::mouseClick(Find<QAbstractButton>(w, "ShowInputBarComp"), Qt::LeftButton);
+    QCOMPARE(bar->height(), 314);
+    tHintLabelRecord label;
+    label.FLinkText = QStringLiteral("<a href=\"-1\">") + GetPlanetName(0) + u' ' + GetTrans(QStringLiteral("wl0")) + QStringLiteral("</a>");
+    label.FTree = GetPlanetName(0) + u' ' + GetTrans(QStringLiteral("onmidpoint")) + QStringLiteral("<br><a href=\"102\">")
+                  + GetPlanetName(2) + QStringLiteral(" / ") + GetPlanetName(1) + QStringLiteral("</a><br><a href=\"0\">")
+                  + GetTrans(QStringLiteral("Reset")) + QStringLiteral("</a>");
+    label.FInfoText = QStringLiteral("25 sa 48' 12\" / 23°20 S");
+    w->ShowContext(w->CFComp, label);
+    QApplication::processEvents();
+
+    const QRect barRect = bar->geometry();
+    const auto onPage = [page](QWidget *c) { return QRect(c->mapTo(page, QPoint(0, 0)), c->size()); };
+    for (QWidget *c : w->CFComp->findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(page) || c->size().isEmpty() || c->parentWidget() != w->CFComp)
+            continue;
+        const QRect r = onPage(c);
+        QVERIFY2(r.bottom() <= barRect.bottom() || r.top() > barRect.bottom(),
+                 qPrintable(QStringLiteral("%1 %2..%3 across the bar's edge at %4").arg(c->objectName()).arg(r.top()).arg(r.bottom()).arg(barRect.bottom())));
+    }
+    for (const char *name : {"CurrMidpointTree", "CurrLink", "CurrInfo", "PrintButton"}) {
+        QWidget *c = Find(w->CFComp, name);
+        const QRect r = onPage(c);
+        QVERIFY2(r.top() > barRect.bottom() && page->rect().contains(r),
+                 qPrintable(QStringLiteral("%1 %2,%3 %4x%5 bar bottom %6 page %7").arg(QString::fromLatin1(name)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(barRect.bottom()).arg(page->height())));
+    }
+    auto *link = Find<QLabel>(w->CFComp, "CurrLink");
+    QVERIFY(link->text().contains(GetTrans(QStringLiteral("wl0"))));
+    QVERIFY(link->height() >= link->heightForWidth(link->width()));
+    // Closed, the panel has its place again under the closed bar.
+    QTest::mouseClick(Find<QAbstractButton>(w, "ShowInputBarComp"), Qt::LeftButton);
+    QCOMPARE(w->CFComp->geometry(), QRect(688, 106, 324, 420));
 }
 
 void tst_window_panels::listBars_data()
@@ -905,6 +964,74 @@ void tst_window_panels::glyphButtonsLightUp()
     QVERIFY2(CountColour(lit, GlyphHoverFill, 4) > 50, "lit under the mouse");
     Leave(b);
     QCOMPARE(Shown(b), plain);
+}
+
+void tst_window_panels::buttonBarShowsItsModes_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("image"); // the plain image of the button bar's list; +1 lit
+    for (const char *frame : {"BFOne", "BFTwo"}) {
+        QTest::addRow("%s now", frame) << frame << "ButtonNow" << 0;
+        QTest::addRow("%s load", frame) << frame << "ButtonLoad" << 2;
+        QTest::addRow("%s save", frame) << frame << "ButtonSave" << 4;
+        QTest::addRow("%s radix", frame) << frame << "ButtonRadix" << 6;
+        QTest::addRow("%s progressions", frame) << frame << "ButtonProgr" << 8;
+        QTest::addRow("%s transits and progressions", frame) << frame << "ButtonTrPr" << 10;
+        QTest::addRow("%s directions", frame) << frame << "ButtonDir" << 12;
+        QTest::addRow("%s list", frame) << frame << "ButtonList" << 14;
+    }
+    QTest::newRow("composite radix") << "ButtonBarComp" << "BFComp_ButtonRadix" << 6;
+    QTest::newRow("composite list") << "ButtonBarComp" << "BFComp_ButtonList" << 14;
+    for (const char *frame : {"SFOne", "SFTwo"}) {
+        QTest::addRow("%s save event", frame) << frame << "ButtonSaveEvent" << 4;
+        QTest::addRow("%s delete event", frame) << frame << "ButtonDelEvent" << 20;
+        QTest::addRow("%s save relocation", frame) << frame << "ButtonSaveReloc" << 4;
+        QTest::addRow("%s delete relocation", frame) << frame << "ButtonDelReloc" << 20;
+    }
+}
+
+void tst_window_panels::buttonBarShowsItsModes()
+{
+    // The image a button shows is, pixel for pixel, the image of its own mode, plain and
+    // under the mouse, and no other mode's.
+    QFETCH(QString, frame);
+    QFETCH(QString, button);
+    QFETCH(int, image);
+    auto *b = Find<QToolButton>(Find(w, frame), button);
+    const auto shown = [b] { return b->icon().pixmap(b->iconSize(), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+    const auto expected = [](int n) { return ButtonBarImage(n, 20).convertToFormat(QImage::Format_ARGB32_Premultiplied); };
+    QCOMPARE(b->iconSize(), QSize(20, 20));
+    QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QCOMPARE(shown(), expected(image));
+    for (int other : {0, 2, 4, 6, 8, 10, 12, 14, 20})
+        if (other != image)
+            QVERIFY2(shown() != expected(other), qPrintable(QString::number(other)));
+    QCOMPARE(b->property("ImageIndex").toInt(), image);
+    Enter(b);
+    QCOMPARE(shown(), expected(image + 1));
+    Leave(b);
+    QCOMPARE(shown(), expected(image));
+}
+
+void tst_window_panels::buttonBarButtonsOfOneSize()
+{
+    // Every button of the bars takes the size of the others, the save button too (it is
+    // shown only for a changed chart).
+    QList<QToolButton *> buttons;
+    for (TButtonsFrame *bf : {w->BFOne, w->BFTwo})
+        buttons << bf->findChildren<QToolButton *>();
+    buttons << Find<QToolButton>(w, "BFComp_ButtonRadix") << Find<QToolButton>(w, "BFComp_ButtonList");
+    QCOMPARE(buttons.size(), 18);
+    const QSize size = buttons.first()->sizeHint();
+    for (QToolButton *b : buttons)
+        QVERIFY2(b->sizeHint() == size, qPrintable(QStringLiteral("%1 %2x%3").arg(b->objectName()).arg(b->sizeHint().width()).arg(b->sizeHint().height())));
+    Find<QLineEdit>(w->IFOne, "person")->setText(QStringLiteral("Changed"));
+    QApplication::processEvents();
+    auto *save = Find<QToolButton>(w->BFOne, "ButtonSave");
+    QVERIFY(save->isVisible());
+    for (QToolButton *b : w->BFOne->findChildren<QToolButton *>())
+        QVERIFY2(b->size() == save->size(), qPrintable(b->objectName()));
 }
 
 void tst_window_panels::selectorRowToggleShowsItsState()

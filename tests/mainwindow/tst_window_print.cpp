@@ -120,6 +120,8 @@ private slots:
     void copyPutsImageOnClipboard();
     void secondRunRefused();
     void cancelledDialogPrintsNothing();
+    void dialogProposesTheChartsName_data();
+    void dialogProposesTheChartsName();
     void sabiansCopied_data();
     void sabiansCopied();
     void tutorialPerLanguage();
@@ -335,6 +337,33 @@ void tst_window_print::cancelledDialogPrintsNothing()
     ControlOf<QAbstractButton>(w->CFOne, "PrintButton")->click();
     QCOMPARE(P->fx.Messages.Shown.size(), 0);
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+// The print dialog of the platform proposes the document's name as the PDF file's name
+// (with ".pdf" in place of a last extension): the chart's name, filtered as a proposed
+// chart file name is, never "print.pdf".
+void tst_window_print::dialogProposesTheChartsName_data()
+{
+    QTest::addColumn<QString>("person");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("plain") << "Ada" << "Ada.pdf";
+    QTest::newRow("moved chart") << "Ada Lovelace *" << "Ada Lovelace.pdf";
+    QTest::newRow("slash and leading dots") << "..Ada/Byron" << "AdaByron.pdf";
+    QTest::newRow("nothing left") << "*" << "Kestrom.pdf";
+}
+
+void tst_window_print::dialogProposesTheChartsName()
+{
+    QFETCH(QString, person);
+    CalculateAda();
+    P->in(one, "person")->setText(person);
+    QString docName;
+    w->RunPrintDialog = [&docName](QPrinter &printer) {
+        docName = printer.docName();
+        return false;
+    };
+    ControlOf<QAbstractButton>(w->CFOne, "PrintButton")->click();
+    QTEST(docName, "proposed");
 }
 
 void tst_window_print::sabiansCopied_data()

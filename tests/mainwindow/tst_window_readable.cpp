@@ -7,6 +7,7 @@
 #include "helpers_window.h"
 
 #include "AboutForm.h"
+#include "GroupDialog.h"
 #include "DateTexts.h"
 #include "LangData.h"
 
@@ -14,6 +15,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QXmlStreamReader>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -61,6 +66,8 @@ private slots:
     void datesHaveSeparators();
     void oneLanguageOnScreen_data();
     void oneLanguageOnScreen();
+    void noDesignCaptionLeft_data();
+    void noDesignCaptionLeft();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -233,6 +240,131 @@ void tst_window_readable::oneLanguageOnScreen()
     QVERIFY(buttons);
     QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), cancel);
     QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), open);
+}
+
+namespace {
+
+// The captions the layouts carry until a language replaces them (German by design): texts,
+// hints, titles.
+QSet<QString> DesignCaptions(const QStringList &forms)
+{
+    QSet<QString> captions;
+    for (const QString &form : forms) {
+        QFile file(QStringLiteral(KESTROM_SOURCE_DIR "/forms/") + form);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(form));
+        QXmlStreamReader xml(&file);
+        QString property;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == u"property" || xml.name() == u"attribute")
+                property = xml.attributes().value(QStringLiteral("name")).toString();
+            else if (xml.name() == u"string"
+                     && QStringList{"text", "toolTip", "windowTitle", "title"}.contains(property))
+                captions.insert(xml.readElementText().trimmed());
+        }
+    }
+    return captions;
+}
+
+// Every text of a language file: values, and the entries of comma lists.
+QSet<QString> LanguageTexts(const QString &file)
+{
+    QFile f(QStringLiteral(KESTROM_SOURCE_DIR "/data/") + file);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file));
+    QSet<QString> texts;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString value = line.mid(eq + 1).trimmed();
+        texts.insert(value);
+        for (QString item : value.split(u','))
+            texts.insert(item.remove(u'"').trimmed());
+    }
+    return texts;
+}
+
+// The texts a person can read off a control: its caption and its hint.
+QStringList ShownTexts(QWidget *w)
+{
+    QStringList texts{w->toolTip()};
+    if (w->isWindow())
+        texts << w->windowTitle();
+    if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+        auto *tool = qobject_cast<QToolButton *>(b);
+        if (!tool || tool->icon().isNull() || tool->toolButtonStyle() != Qt::ToolButtonIconOnly)
+            texts << b->text();
+    }
+    if (auto *l = qobject_cast<QLabel *>(w))
+        texts << l->text();
+    if (auto *g = qobject_cast<QGroupBox *>(w))
+        texts << g->title();
+    if (auto *t = qobject_cast<QTabWidget *>(w))
+        for (int i = 0; i < t->count(); ++i)
+            texts << t->tabText(i);
+    return texts;
+}
+
+} // namespace
+
+void tst_window_readable::noDesignCaptionLeft_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "_en";
+    QTest::newRow("German") << "_de";
+}
+
+void tst_window_readable::noDesignCaptionLeft()
+{
+    // No caption of the layouts survives the language: what the window and the group
+    // dialog show is a text of the chosen language file (words both languages share are
+    // fine). The window's title is the program's name.
+    QFETCH(QString, language);
+    const QSet<QString> design = DesignCaptions(
+        {"MainWindow.ui", "GroupDialog.ui", "ButtonsFrame.ui", "InputPanelFrame.ui", "SecondPanelFrame.ui",
+         "ExtdPanelFrame.ui", "CompPanelFrame.ui", "ListDetailPanelFrame.ui", "MoveFrame.ui", "DirGroupFrame.ui"});
+    const QSet<QString> chosen = LanguageTexts(language == u"_en" ? QStringLiteral("res.lng") : QStringLiteral("res_de.lng"));
+    tPanelsWindow t;
+    TMainWindow *w = t.w;
+    SelectLanguage(w, language == u"_en" ? QStringLiteral("_de") : QStringLiteral("_en"));
+    SelectLanguage(w, language);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Kestrom"));
+
+    QVERIFY(GroupDialog);
+    w->TranslateGroupbox();
+    QCOMPARE(GroupDialog->windowTitle(), GetTrans(QStringLiteral("gSelect")));
+    // The list of the group's charts has a heading, the arrows say what they do.
+    auto *heading = F<QLabel>(GroupDialog, QStringLiteral("LabelGroup"));
+    QCOMPARE(heading->text(), GetTrans(QStringLiteral("gGroup")));
+    QCOMPARE(F<QAbstractButton>(GroupDialog, QStringLiteral("button_select"))->toolTip(), GetTrans(QStringLiteral("gAdd")));
+    QCOMPARE(F<QAbstractButton>(GroupDialog, QStringLiteral("button_deselect"))->toolTip(), GetTrans(QStringLiteral("gRemove")));
+
+    QStringList left;
+    for (QWidget *root : {static_cast<QWidget *>(w), static_cast<QWidget *>(GroupDialog)}) {
+        QList<QWidget *> widgets = root->findChildren<QWidget *>();
+        widgets.prepend(root);
+        for (QWidget *c : std::as_const(widgets)) {
+            if (c->window() != root)
+                continue; // the windows of their own are translated when they open
+            for (const QString &text : ShownTexts(c)) {
+                // Words only: symbols, numbers, glyph letters and the program's name read
+                // the same in every language; a count after a caption is not part of it.
+                static const QRegularExpression word(QStringLiteral("\\p{L}{3,}"));
+                static const QRegularExpression count(QStringLiteral(" \\(\\d+\\)$"));
+                QString shown = text.trimmed();
+                shown.remove(count);
+                if (!shown.contains(word) || shown.contains(QLatin1String("Kestrom")))
+                    continue;
+                if (design.contains(shown) && !chosen.contains(shown))
+                    left << c->objectName() + QStringLiteral(": ") + shown;
+            }
+        }
+    }
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(" | "))));
 }
 
 QTEST_MAIN(tst_window_readable)

@@ -274,11 +274,19 @@ void tst_window_reloc::switchOnNeedsCoordinates()
     QVERIFY(t.button(one, "button_relocoff")->isChecked());
     QCOMPARE(t.w->CalcCount, calcs);
 
-    // With both, a bad text is repaired and the chart computed for it.
+    // With both, a text that cannot be read is kept and said, and nothing is computed.
     t.sf(one, "lat_reloc")->setText(QStringLiteral("north"));
     t.button(one, "button_relocon")->click();
+    QVERIFY(!t.relocOn(one));
+    QCOMPARE(t.sf(one, "lat_reloc")->text(), QStringLiteral("north"));
+    QCOMPARE(t.messages(tMsgKind::Information).size(), 2);
+    QVERIFY(t.messages(tMsgKind::Information).last().contains(GetTrans(QStringLiteral("Err08"))));
+    QCOMPARE(t.w->CalcCount, calcs);
+    // Typed as people write it, it is read, written in the display form and computed.
+    t.sf(one, "lat_reloc")->setText(QStringLiteral("48 51 n"));
+    t.button(one, "button_relocon")->click();
     QVERIFY(t.relocOn(one));
-    QCOMPARE(t.sf(one, "lat_reloc")->text(), QStringLiteral("0°00 N"));
+    QCOMPARE(t.sf(one, "lat_reloc")->text(), QStringLiteral("48°51 N"));
     QVERIFY(t.w->CalcCount > calcs);
 }
 

@@ -12,10 +12,14 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -26,12 +30,51 @@ QPushButton *Btn(TMainWindow *w, int n)
     return w->findChild<QPushButton *>(QStringLiteral("btn%1").arg(n));
 }
 
+// The caption a shortcut button stands for (its text may be broken into two lines).
+QString Caption(QPushButton *b)
+{
+    return b->property("caption").toString();
+}
+
 QStringList Captions(TMainWindow *w)
 {
     QStringList c;
     for (int n = 0; n < 8; ++n)
-        c << Btn(w, n)->text();
+        c << Caption(Btn(w, n));
     return c;
+}
+
+// The room the style gives a push button's text.
+QRect ContentsOf(QPushButton *b)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.rect = b->rect();
+    opt.text = b->text();
+    return b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+}
+
+// Whether the button shows its whole caption inside its frame, clear of it.
+QString CaptionProblem(QPushButton *b)
+{
+    const QString caption = Caption(b);
+    QString shown = b->text();
+    shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    QString whole = shown;
+    whole.remove(u'\n');
+    whole.remove(u' ');
+    if (whole != QString(caption).remove(u' '))
+        return QStringLiteral("shows \"%1\" for \"%2\"").arg(shown, caption);
+    const QFontMetrics fm(b->font());
+    const QStringList lines = shown.split(u'\n');
+    const QRect room = ContentsOf(b).adjusted(2, 0, -2, 0);
+    for (const QString &line : lines)
+        if (fm.horizontalAdvance(line) > room.width())
+            return QStringLiteral("\"%1\" is %2 px wide in %3 px").arg(line).arg(fm.horizontalAdvance(line)).arg(room.width());
+    const int height = lines.size() * fm.lineSpacing() - fm.leading();
+    if (height > b->height() - 2)
+        return QStringLiteral("\"%1\" is %2 px high in %3 px").arg(caption).arg(height).arg(b->height());
+    return QString();
 }
 
 void SelectLanguage(TMainWindow *w, const QString &suffix)
@@ -53,6 +96,12 @@ private slots:
     void chartShortcutSetsSelectorsAndMode();
     void emptyNameBecomesNumberAndNoAnswerKeepsRecord();
     void unreadableSettingsKeptBesideTheShortcuts();
+    void captionsShowWholeOnTheirButtons_data();
+    void captionsShowWholeOnTheirButtons();
+    void editorTakesOnlyCaptionsTheButtonsShow();
+    void sabianShortcutOnlyWithTheSabianEntry();
+    void editorControlsShowTheirTexts_data();
+    void editorControlsShowTheirTexts();
 };
 
 void tst_window_shortcuts::defaultsFollowTheLanguage()
@@ -112,8 +161,8 @@ void tst_window_shortcuts::editedShortcutSurvivesRestart()
     QVERIFY(fx.Questions.Asked.first().contains(QStringLiteral("#2")));
 
     const QString own = GetTrans(QStringLiteral(")]2")) + QStringLiteral("  Mars");
-    QCOMPARE(Btn(w, 1)->text(), own);
-    QCOMPARE(Btn(w, 6)->text(), QString());
+    QCOMPARE(Caption(Btn(w, 1)), own);
+    QCOMPARE(Caption(Btn(w, 6)), QString());
     const tActionList saved = w->ActionList;
     QCOMPARE(saved[1].b, 4);
     QCOMPARE(saved[1].t, 6);
@@ -132,9 +181,9 @@ void tst_window_shortcuts::editedShortcutSurvivesRestart()
     w->show();
     QCOMPARE(w->ActionList, saved);
     SelectLanguage(w, QStringLiteral("_de"));
-    QCOMPARE(Btn(w, 1)->text(), own);
-    QCOMPARE(Btn(w, 0)->text(), QStringLiteral("Lunationen"));
-    QCOMPARE(Btn(w, 6)->text(), QString());
+    QCOMPARE(Caption(Btn(w, 1)), own);
+    QCOMPARE(Caption(Btn(w, 0)), QStringLiteral("Lunationen"));
+    QCOMPARE(Caption(Btn(w, 6)), QString());
 }
 
 void tst_window_shortcuts::recordBeyondTheSelectorsDoesNothing()
@@ -215,7 +264,7 @@ void tst_window_shortcuts::emptyNameBecomesNumberAndNoAnswerKeepsRecord()
     });
     w->button_editshortcutsClick();
     QCOMPARE(fx.Questions.Asked.size(), 2);
-    QCOMPARE(Btn(w, 2)->text(), QStringLiteral("#3"));
+    QCOMPARE(Caption(Btn(w, 2)), QStringLiteral("#3"));
     QCOMPARE(w->ActionList[3], before[3]);
     tIniFile ini(w->Folders.SettingsFile());
     QCOMPARE(ini.Load(), tIniStatus::Ok);
@@ -256,6 +305,158 @@ void tst_window_shortcuts::unreadableSettingsKeptBesideTheShortcuts()
     tIniFile ini(file);
     QCOMPARE(ini.Load(), tIniStatus::Ok);
     QCOMPARE(ini.ReadString(QStringLiteral("Actions"), QStringLiteral("Action0")), QString());
+}
+
+// Every shortcut button shows its whole caption inside its frame, clear of it, in both
+// languages: the built-in ones and captions of the kind people give (two bodies and a
+// slash, an ampersand, a long name).
+void tst_window_shortcuts::captionsShowWholeOnTheirButtons_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("own");
+    const QStringList own = {QStringLiteral("Sedna/prUranus"), QStringLiteral("Pr. Sonne/Mond"),
+                             QStringLiteral("Sun & Moon"), QStringLiteral("Solar arc Mars/Saturn"),
+                             QStringLiteral("Jupiter returns")};
+    for (const char *language : {"_en", "_de"}) {
+        QTest::addRow("%s built-in", language) << QString::fromLatin1(language) << QStringList();
+        QTest::addRow("%s own", language) << QString::fromLatin1(language) << own;
+    }
+}
+
+void tst_window_shortcuts::captionsShowWholeOnTheirButtons()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, own);
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    SelectLanguage(w, language);
+    for (int n = 0; n < own.size(); ++n) {
+        QVERIFY2(w->ShortcutCaptionFits(own[n]), qPrintable(own[n]));
+        w->ActionList[size_t(n)].text = own[n];
+        w->ActionList[size_t(n)].key.clear();
+    }
+    w->TranslateShortcuts();
+    for (int n = 0; n < 8; ++n) {
+        QPushButton *b = Btn(w, n);
+        QVERIFY(!Caption(b).isEmpty());
+        const QString problem = CaptionProblem(b);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(b->toolTip().isEmpty());
+    }
+    // A caption from an older file that no button can show whole is there in full as a hint.
+    const QString tooLong = QStringLiteral("Progressed Midheaven to natal Neptune x");
+    QVERIFY(!w->ShortcutCaptionFits(tooLong));
+    w->ActionList[7].text = tooLong;
+    w->TranslateShortcuts();
+    QCOMPARE(Btn(w, 7)->toolTip(), tooLong);
+    QVERIFY(QFontMetrics(Btn(w, 7)->font()).horizontalAdvance(Btn(w, 7)->text()) <= ContentsOf(Btn(w, 7)).width());
+}
+
+// The name field of the editor takes no caption its button could not show whole: typing
+// on past that point adds nothing; what it holds is shown whole on the button.
+void tst_window_shortcuts::editorTakesOnlyCaptionsTheButtonsShow()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    QString typed;
+    QTimer::singleShot(0, [&] {
+        TShortcutsForm *f = ShortcutsForm;
+        auto *name = f->findChild<QLineEdit *>(QStringLiteral("sd_name"));
+        f->findChild<QAbstractButton *>(QStringLiteral("sd_choosebutton_1"))->click();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, QStringLiteral("Sedna/prUranus"));
+        QCOMPARE(name->text(), QStringLiteral("Sedna/prUranus"));
+        QTest::keyClicks(name, QStringLiteral(" and then the rest of a very long caption"));
+        typed = name->text();
+        f->findChild<QAbstractButton *>(QStringLiteral("button_ok"))->click();
+    });
+    fx.Questions.Answers = {tAnswer::Yes};
+    w->button_editshortcutsClick();
+    QVERIFY(typed.startsWith(QStringLiteral("Sedna/prUranus")));
+    QVERIFY2(typed.size() < 40, qPrintable(typed));
+    QVERIFY(w->ShortcutCaptionFits(typed));
+    QCOMPARE(Caption(Btn(w, 1)), typed.trimmed());
+    const QString problem = CaptionProblem(Btn(w, 1));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// The built-in "Sabians" shortcut works on the Sabian entry of the birth selector, which
+// exists only with a Sabian file: without it the button is not offered.
+void tst_window_shortcuts::sabianShortcutOnlyWithTheSabianEntry()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    QVERIFY(!w->Languages.SabiansEnabled); // the shipped data has no Sabian file
+    QPushButton *sabians = Btn(w, 5);
+    QCOMPARE(Caption(sabians), GetTrans(QStringLiteral(")]6")));
+    QVERIFY(!sabians->isEnabled());
+    for (int n : {0, 1, 2, 3, 4, 6, 7})
+        QVERIFY(Btn(w, n)->isEnabled());
+    // With the entry (as a Sabian file brings it), the button is offered.
+    auto *birth = w->findChild<QListWidget *>(QStringLiteral("cBirthplanet"));
+    birth->addItem(GetTrans(QStringLiteral("Sabian Symbols")));
+    w->TranslateShortcuts();
+    QVERIFY(sabians->isEnabled());
+}
+
+// Every label, radio button, button and check box of the editor shows its text inside its
+// widget, in English and in German; the eight radio buttons are shown whole.
+void tst_window_shortcuts::editorControlsShowTheirTexts_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "_en";
+    QTest::newRow("German") << "_de";
+}
+
+void tst_window_shortcuts::editorControlsShowTheirTexts()
+{
+    QFETCH(QString, language);
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    SelectLanguage(w, language);
+    QStringList problems;
+    QTimer::singleShot(0, [&] {
+        TShortcutsForm *f = ShortcutsForm;
+        for (QWidget *c : f->findChildren<QWidget *>()) {
+            if (!c->isVisible())
+                continue;
+            const QString name = c->objectName();
+            // Within the window.
+            const QRect inWindow(c->mapTo(f, QPoint(0, 0)), c->size());
+            if (!f->rect().contains(inWindow))
+                problems << name + QStringLiteral(" leaves the window");
+            if (auto *radio = qobject_cast<QRadioButton *>(c)) {
+                if (radio->width() < radio->sizeHint().width() || radio->height() < radio->sizeHint().height())
+                    problems << QStringLiteral("%1 is %2x%3, needs %4x%5")
+                                    .arg(name)
+                                    .arg(radio->width())
+                                    .arg(radio->height())
+                                    .arg(radio->sizeHint().width())
+                                    .arg(radio->sizeHint().height());
+            } else if (auto *label = qobject_cast<QLabel *>(c)) {
+                if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+                    problems << name + QStringLiteral(": ") + label->text();
+            } else if (auto *box = qobject_cast<QCheckBox *>(c)) {
+                if (box->width() < box->sizeHint().width())
+                    problems << name + QStringLiteral(": ") + box->text();
+            } else if (auto *button = qobject_cast<QPushButton *>(c)) {
+                const int room = ContentsOf(button).adjusted(2, 0, -2, 0).width();
+                if (button->fontMetrics().horizontalAdvance(button->text()) > room)
+                    problems << name + QStringLiteral(": ") + button->text();
+            } else if (auto *group = qobject_cast<QGroupBox *>(c)) {
+                if (group->fontMetrics().horizontalAdvance(group->title()) > group->width() - 20)
+                    problems << name + QStringLiteral(": ") + group->title();
+            }
+        }
+        f->reject();
+    });
+    w->button_editshortcutsClick();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
 QTEST_MAIN(tst_window_shortcuts)

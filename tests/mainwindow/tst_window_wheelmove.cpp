@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -114,6 +115,7 @@ private slots:
     void unreadableFieldIsReportedByTheStep_data();
     void unreadableFieldIsReportedByTheStep();
     void heldButtonRepeatsOneCalculationPerStep();
+    void heldButtonWithTheSynastryRingOfWheelTwo();
     void moonDroppedOnTheWheel();
     void sunDroppedKeepsTheHouses();
     void timeUnknownChartMovesOnlyTheBody();
@@ -247,6 +249,51 @@ void tst_window_wheelmove::heldButtonRepeatsOneCalculationPerStep()
     // Nothing further once the button is up.
     QTest::qWait(400);
     QCOMPARE(t.w->CalcCount - calcs, steps);
+}
+
+// Wheel Two shows chart One as its outer ring, so every step of chart One also recomputes
+// wheel Two. The user stays on wheel One all the while, the held button steps chart One
+// only, and at the end each wheel shows the chart of its own panel, wheel Two's outer ring
+// chart One as it now stands.
+void tst_window_wheelmove::heldButtonWithTheSynastryRingOfWheelTwo()
+{
+    tPanelsWindow t;
+    SetChart(t, one, 2024, 1, 1, StringFromTime(10, 0, 0));
+    t.showTab("WheelTwo");
+    SetChart(t, two, 2000, 6, 1, StringFromTime(6, 0, 0));
+    QTest::mouseClick(t.w->findChild<QAbstractButton *>(QStringLiteral("SynButtonTwo")), Qt::LeftButton);
+    QVERIFY(t.w->TwoHasSyn());
+    t.showTab("WheelOne");
+    t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
+    const double start = t.w->One.ChartData.cdJD;
+    const double twoJD = t.w->Two.ChartData.cdJD;
+    const int calcs = t.w->CalcCount;
+
+    QToolButton *more = MoveButton(t.w, "ButtonMoveDayMore");
+    QStringList tabs;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] { tabs << t.tab(); });
+    watch.start(50);
+    QTest::mousePress(more, Qt::LeftButton);
+    QTest::qWait(1200);
+    QTest::mouseRelease(more, Qt::LeftButton);
+    watch.stop();
+    QTest::qWait(400);
+
+    QVERIFY(!tabs.isEmpty());
+    QCOMPARE(tabs.filter(QStringLiteral("WheelOne")).size(), tabs.size());
+    QCOMPARE(t.tab(), QStringLiteral("WheelOne"));
+    QVERIFY(more->isVisible());
+    // Each step: chart One, then wheel Two with chart One as its ring.
+    const int steps = qRound(PanelJD(t) - start);
+    QVERIFY2(steps >= 3, qPrintable(QString::number(steps)));
+    QCOMPARE(t.w->CalcCount - calcs, 2 * steps);
+    QVERIFY(std::abs(t.w->One.ChartData.cdJD - PanelJD(t)) < 1e-6);
+    QCOMPARE(t.w->Two.ChartData.cdJD, twoJD);
+    QVERIFY(std::abs(t.w->Two.ChartData.cdJD - PanelJD(t, two)) < 1e-6);
+    // Wheel Two's outer ring holds chart One's Sun where wheel One shows it.
+    QCOMPARE(t.w->Two.Layers.lPlanets[1][1].FInfoText, t.w->One.Layers.lPlanets[0][1].FInfoText);
+    QVERIFY(!t.w->One.Layers.lPlanets[0][1].FInfoText.isEmpty());
 }
 
 void tst_window_wheelmove::moonDroppedOnTheWheel()
