@@ -16,7 +16,9 @@ QString ServerAddressProblem(const QString &baseUrl)
     if (base.host().isEmpty())
         return AtlasText("netAddressHost", "\"%1\" names no server").arg(text.left(100));
     if (base.hasQuery() || base.hasFragment() || !base.userInfo().isEmpty())
-        return AtlasText("netAddressExtra", "\"%1\" may hold no user name, password, \"?\" or \"#\" part").arg(text.left(100));
+        // Named without its user part: a password typed into the address is not shown again.
+        return AtlasText("netAddressExtra", "\"%1\" may hold no user name, password, \"?\" or \"#\" part")
+            .arg(base.adjusted(QUrl::RemoveUserInfo).toString().left(100));
     return {};
 }
 

@@ -266,7 +266,14 @@ private slots:
         const qint64 grown = ResidentKiB() - before;
         QVERIFY2(Shown().last().contains(QStringLiteral("larger than %1 bytes").arg(qint64(48) << 20)), qPrintable(Shown().last()));
         QVERIFY(server->EndlessSent < (qint64(64) << 20));
-        QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("memory grew by %1 KiB").arg(grown)));
+#ifdef __SANITIZE_ADDRESS__
+        // The sanitizer's quarantine keeps freed buffers resident; reading the 256 MiB answer
+        // whole would still far exceed this.
+        const qint64 allowedKiB = 128 * 1024;
+#else
+        const qint64 allowedKiB = 32 * 1024;
+#endif
+        QVERIFY2(grown < allowedKiB, qPrintable(QStringLiteral("memory grew by %1 KiB").arg(grown)));
         QVERIFY(!QFile::exists(Atlas() + "xa.zip"));
     }
 
@@ -333,7 +340,9 @@ private slots:
         QVERIFY(server->Requests.isEmpty());
         const QString text = Control<QLabel>("LabelWait")->text();
         QVERIFY2(text.startsWith(GetTrans("laBadServer").section("%1", 0, 0)) && text.contains(reason), qPrintable(text));
-        QVERIFY(!text.contains("kestrom.ini"));
+        // It says which setting to correct, and never repeats a password from the address.
+        QVERIFY(text.contains("BaseURL"));
+        QVERIFY(!text.contains("secret"));
     }
 
     void noServerMeansNoTraffic()
