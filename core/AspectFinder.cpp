@@ -110,14 +110,10 @@ bool PlanetIsSelected(int c1, int c2, int selPlanet, const tAspectSelectionSet &
 
 double AspectLongitude(const tPlanet &p)
 {
-    return p.PlanetNo == 110 ? p.MCPos : p.PlanetPos;
+    return p.PlanetNo == cMidheaven ? p.MCPos : p.PlanetPos;
 }
 
 namespace {
-bool IsAxis(int code)
-{
-    return code == 101 || code == 110;
-}
 
 // A body that can take part at all: valid, with a usable longitude, and not an axis of a
 // chart without birth time.

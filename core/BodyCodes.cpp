@@ -448,8 +448,8 @@ double GetAvgSpeed(int code, double speed)
 }
 
 bool PlanetIsFast(int code) { return (code >= 0 && code <= 4) || code == 101 || code == 110; }
-bool PlanetIsProgr(int code) { return code >= 200 && code <= 221; }
-bool PlanetIsArc(int code) { return code >= 301 && code <= 321; }
+bool PlanetIsProgr(int code) { return code >= cProgressedBase && code <= cProgressedMidheaven; }
+bool PlanetIsArc(int code) { return code >= cFirstArc && code <= cDirectedMidheaven; }
 
 namespace {
 // The check item that governs a minor body, -1 for the others.

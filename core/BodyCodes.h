@@ -27,6 +27,52 @@
 #include <vector>
 
 // ---------------------------------------------------------------------------------
+// Named codes. The numbers are fixed: chart files, selector lists and stored searches
+// hold them.
+
+// Ephemeris-library bodies.
+inline constexpr int cSun = 0, cMoon = 1, cMercury = 2, cVenus = 3, cMars = 4, cJupiter = 5,
+                     cSaturn = 6, cUranus = 7, cNeptune = 8, cPluto = 9;
+inline constexpr int cMeanNode = 10, cTrueNode = 11, cMeanLilith = 12, cChiron = 15,
+                     cPholus = 16, cCeres = 17, cInterpolatedLilith = 21;
+// Asteroids: the library's offset plus the catalogue number.
+inline constexpr int cAsteroidOffset = 10000;
+inline constexpr int cNessus = 17066, cAsbolus = 18405, cQuaoar = 60000, cSedna = 100377;
+
+// House cusps 1..12; the ascendant and the midheaven are cusps 1 and 10, the imum coeli 4.
+inline constexpr int cFirstCusp = 101, cLastCusp = 112;
+inline constexpr int cAscendant = 101, cImumCoeli = 104, cDescendant = 107, cMidheaven = 110;
+// Selector entries that stand for no single body.
+inline constexpr int cAllHouses = 120, cAllPlanets = 150, cEphemerisOnly = 180,
+                     cSabianSymbols = 181;
+// The lunar nodes as points of the wheel and the dignity table.
+inline constexpr int cSouthNode = 160, cNorthNode = 161;
+// The "+" marker of a midpoint.
+inline constexpr int cMidpointMarker = 190;
+// Progressed bodies: cProgressedBase + index into ProgressedBodyOrder (200 progressed
+// Sun .. 214 progressed Pholus); progressed ascendant and midheaven.
+inline constexpr int cProgressedBase = 200, cLastProgressed = 214;
+inline constexpr int cProgressedAscendant = 220, cProgressedMidheaven = 221;
+// Solar-arc bodies: cArcBase + index into ProgressedBodyOrder (301 Moon .. 314 Pholus;
+// the Sun's arc is the progressed Sun); directed ascendant and midheaven.
+inline constexpr int cArcBase = 300, cFirstArc = 301, cLastArc = 314;
+inline constexpr int cDirectedAscendant = 320, cDirectedMidheaven = 321;
+
+constexpr bool IsCusp(int code) { return code >= cFirstCusp && code <= cLastCusp; }
+// The two axes every chart carries as bodies of its own.
+constexpr bool IsAxis(int code) { return code == cAscendant || code == cMidheaven; }
+// A cusp other than the two axes.
+constexpr bool IsIntermediateCusp(int code) { return IsCusp(code) && !IsAxis(code); }
+constexpr bool IsProgressedBody(int code) { return code >= cProgressedBase && code <= cLastProgressed; }
+constexpr bool IsProgressedAxis(int code)
+{
+    return code == cProgressedAscendant || code == cProgressedMidheaven;
+}
+constexpr bool IsArcBody(int code) { return code >= cFirstArc && code <= cLastArc; }
+constexpr bool IsDirectedAxis(int code) { return code == cDirectedAscendant || code == cDirectedMidheaven; }
+constexpr bool IsAsteroid(int code) { return code >= cAsteroidOffset; }
+
+// ---------------------------------------------------------------------------------
 // Selector tables. A selector list shows its table from position 1 on, so list item i
 // stands for table position i + 1; -1 means "nothing".
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int AscendantCode = 101;
-constexpr int MidheavenCode = 110;
 constexpr int TrueNodeCode = 11;
 constexpr int HardStepLimit = 100000;
 
@@ -46,10 +44,6 @@ double CycleDays(int code)
 // is bounded by two cycles of the progressed body, and by this many years.
 constexpr double MaxProgressedYears = 1000;
 
-bool IsAxis(int code)
-{
-    return code == AscendantCode || code == MidheavenCode;
-}
 
 } // namespace
 
@@ -67,12 +61,12 @@ bool DragLongitude(const tDragRequest &req, double jd, double &lon)
         thouses cusps{};
         tascmc ascmc{};
         SweHousesEx(jd, req.iflag, req.Lat, req.Lon, HouseSystemLetter(req.iHouseSys), cusps, ascmc);
-        lon = req.Code == MidheavenCode ? ascmc[1] : ascmc[0];
+        lon = req.Code == cMidheaven ? ascmc[1] : ascmc[0];
         break;
     }
     case tDragKind::ProgressedAxis:
         if (!ProgressedAxis(xx, req.iflag, req.iHouseSys, req.NatalJD, jd, req.Lat, req.Lon,
-                            req.Code == MidheavenCode ? 1 : 0))
+                            req.Code == cMidheaven ? 1 : 0))
             return false;
         lon = xx[0];
         break;
@@ -168,7 +162,7 @@ tDragResult KeepAscendant(double jd, double rotation, double lat, double lon, in
 {
     tDragRequest req;
     req.Kind = tDragKind::Axis;
-    req.Code = AscendantCode;
+    req.Code = cAscendant;
     req.Target = ReduceLon(rotation);
     req.Start = jd;
     req.Lat = lat;

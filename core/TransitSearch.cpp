@@ -26,13 +26,13 @@ constexpr double LMTOffset = 99;
 
 int Sign(double v) { return (v > 0) - (v < 0); }
 
-bool IsLibraryBody(int code) { return (code >= 0 && code < 100) || code >= 10000; }
-bool IsProgressedBody(int code) { return code >= 200 && code <= 214; }
-bool IsProgressedAxis(int code) { return code == 220 || code == 221; }
-bool IsArcBody(int code) { return (code >= 301 && code <= 314) || code == 320 || code == 321; }
-bool IsCusp(int code) { return code >= 101 && code <= 112; }
-// Targets whose position GetProgrPos can give.
-bool IsProgressedTarget(int code) { return (code >= 200 && code <= 204) || IsProgressedAxis(code); }
+bool IsLibraryBody(int code) { return (code >= 0 && code < 100) || IsAsteroid(code); }
+bool IsArcOrDirectedAxis(int code) { return IsArcBody(code) || IsDirectedAxis(code); }
+// Targets whose position GetProgrPos can give: progressed Sun to Mars and the axes.
+bool IsProgressedTarget(int code)
+{
+    return (code >= cProgressedBase && code <= cProgressedBase + cMars) || IsProgressedAxis(code);
+}
 
 // How fast a body can go and how soon it may turn again, for the scan's step, and how
 // sharply its speed bends (the largest second derivative of the speed the library gives
@@ -61,7 +61,7 @@ constexpr tPace Paces[] = {
 const tPace *PaceOf(int moving)
 {
     const int body = IsProgressedBody(moving) ? ProgressedBodyOrder[size_t(moving - 200)]
-                     : IsArcBody(moving)      ? 0
+                     : IsArcOrDirectedAxis(moving)      ? 0
                                               : moving;
     for (const tPace &p : Paces)
         if (p.Code == body)
@@ -256,7 +256,7 @@ private:
 void tSearch::Validate()
 {
     const int m = R.FiTransit, t = R.FiBirthplanet;
-    if (!(IsLibraryBody(m) || IsProgressedBody(m) || IsProgressedAxis(m) || IsArcBody(m)))
+    if (!(IsLibraryBody(m) || IsProgressedBody(m) || IsProgressedAxis(m) || IsArcOrDirectedAxis(m)))
         Refuse(QStringLiteral("The moving body %1 cannot be searched.").arg(m));
     if (!(t == TargetAllHouses || t == TargetAllPlanets || t == TargetEphemerisOnly || IsCusp(t)
           || IsProgressedTarget(t) || IsLibraryBody(t)))
@@ -280,7 +280,7 @@ void tSearch::Validate()
     if (R.FiYear < -20000 || R.FiYear > 20000 || R.FEndYear < -20000 || R.FEndYear > 20000)
         Refuse(QStringLiteral("The years of the request lie outside the calendar."));
 
-    const bool arcs = IsArcBody(m);
+    const bool arcs = IsArcOrDirectedAxis(m);
     const bool progrMoving = IsProgressedBody(m) || IsProgressedAxis(m);
     if ((FAllHouses || FAllPlanets) && arcs)
         Refuse(QStringLiteral("Solar arcs cannot be searched over all planets or houses."),
@@ -421,7 +421,7 @@ void tSearch::DoCalc()
         Fxx[0] = v.Lon;
         FMovingAxisSpeed = v.Speed;
         FxxEq.fill(0);
-    } else if (IsArcBody(c)) {
+    } else if (IsArcOrDirectedAxis(c)) {
         // The Sun's values at the progressed moment, with the longitude replaced by the
         // natal point carried forward by the solar arc; no declination of its own.
         CalcUt(0, FProgr, Fxx);
@@ -459,7 +459,7 @@ void tSearch::DoCalc()
 void tSearch::DoCalcEquatorial()
 {
     const int c = R.FiTransit;
-    if (IsProgressedAxis(c) || IsArcBody(c)) {
+    if (IsProgressedAxis(c) || IsArcOrDirectedAxis(c)) {
         FxxEq.fill(0);
         return;
     }
@@ -869,7 +869,7 @@ tScanOptions tSearch::Options() const
     o.Ingresses = !(FAllPlanets || (R.FIsMundane && !FInferior)
                     || (R.FiTransit < 5 && !(R.FiBirthplanet == TargetEphemerisOnly || FInferior)));
     // Short output lists no bounds changes, but its positions are quoted out of bounds.
-    o.Bounds = !IsArcBody(R.FiTransit) && !FMovingAxis;
+    o.Bounds = !IsArcOrDirectedAxis(R.FiTransit) && !FMovingAxis;
     o.FirstTarget = FAllHouses ? FTarget : FAllPlanets ? FTargetIndex : 0;
     // A bounds change that a sampling step of the request would most likely have met
     // together with an ingress (within half a step) is marked on the ingress line too; it
@@ -883,7 +883,7 @@ bool tSearch::CanShareWith(const tSearch &lead) const
     const tTransitRequest &a = R, &b = lead.R;
     auto alone = [](const tSearch &s) {
         return s.FAllHouses || s.FAllPlanets || s.FTargetMoves || s.FMovingAxis || s.FTargetAxis
-               || IsArcBody(s.R.FiTransit);
+               || IsArcOrDirectedAxis(s.R.FiTransit);
     };
     if (alone(*this) || alone(lead))
         return false;
@@ -1109,7 +1109,7 @@ bool tSearch::Begin()
     FAllHouses = t == TargetAllHouses;
     FAllPlanets = t == TargetAllPlanets;
     FInferior = InferiorCycle(t, m, R.FIsMundane);
-    FMovingProgr = IsProgressedBody(m) || IsProgressedAxis(m) || IsArcBody(m);
+    FMovingProgr = IsProgressedBody(m) || IsProgressedAxis(m) || IsArcOrDirectedAxis(m);
     FTargetProgr = IsProgressedTarget(t);
     FTargetMoves = FTargetProgr || R.FIsMundane;
     if (IsProgressedAxis(m))

@@ -248,8 +248,6 @@ tPointAt PointAt(int code, double jd, const tTransitRequest &req)
     return {xx[0], xx[3]};
 }
 
-bool IsAxis(int code) { return code == 220 || code == 221; }
-
 // An exact aspect line ("near" and "end" lines stand apart).
 bool IsExactLine(const tTransitResult &r, int i)
 {
@@ -1134,7 +1132,7 @@ void TestTransitEvents::CheckProgressedTargetList(const tTransitRequest &req, do
             continue;
         const tTransit &t = r.Transits[size_t(i)];
         // The axes have no speed of their own in the lists: their lines carry no direction.
-        QVERIFY2((t.Dir != 0) != IsAxis(moving), qPrintable(Row(r, i)));
+        QVERIFY2((t.Dir != 0) != IsProgressedAxis(moving), qPrintable(Row(r, i)));
         const double angle = AspectAngle(r.Lines[i].at(2));
         const double d = std::fabs(Diff(movingAt(t.When), targetAt(t.When)));
         QVERIFY2(std::fabs(d - std::min(angle, 360 - angle)) < 0.00002, qPrintable(Row(r, i)));
