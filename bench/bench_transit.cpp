@@ -38,37 +38,37 @@ void Setup()
 // Saturn over the natal Sun, the default search of a chart of 1990: a hundred years.
 tTransitRequest SlowRequest()
 {
-    return MakeRequest(6, 0, BirthJD, 1990, 2399);
+    return MakeRequest(cSaturn, cSun, BirthJD, 1990, 2399);
 }
 
 // The Moon over the natal Sun for two years.
 tTransitRequest MoonRequest()
 {
-    return MakeRequest(1, 0, SweJulDay(2000, 1, 1, 0, GregorianCal), 2000, 2001);
+    return MakeRequest(cMoon, cSun, SweJulDay(2000, 1, 1, 0, GregorianCal), 2000, 2001);
 }
 
 // The progressed Moon over the natal Sun for a hundred years.
 tTransitRequest ProgressedMoonRequest()
 {
-    return MakeRequest(201, 0, BirthJD, 1990, 2399);
+    return MakeRequest(cProgressedBase + cMoon, cSun, BirthJD, 1990, 2399);
 }
 
 // Saturn over the progressed Sun, a target that moves, for a hundred years.
 tTransitRequest ProgressedTargetRequest()
 {
-    return MakeRequest(6, 200, BirthJD, 1990, 2399);
+    return MakeRequest(cSaturn, cProgressedBase + cSun, BirthJD, 1990, 2399);
 }
 
 // Saturn and the Sun over the progressed ascendant, which moves in straight pieces a year
 // long, for a hundred years.
 tTransitRequest SaturnOverProgressedAscendantRequest()
 {
-    return MakeRequest(6, 220, BirthJD, 1990, 2399);
+    return MakeRequest(cSaturn, cProgressedAscendant, BirthJD, 1990, 2399);
 }
 
 tTransitRequest SunOverProgressedAscendantRequest()
 {
-    return MakeRequest(0, 220, BirthJD, 1990, 2399);
+    return MakeRequest(cSun, cProgressedAscendant, BirthJD, 1990, 2399);
 }
 
 // Nine transiting bodies (Sun, Mercury to Pluto) over twelve natal points (Sun to Pluto,
@@ -79,8 +79,9 @@ std::vector<tTransitRequest> NineOverTwelveRequests(int years = 1)
     const double start = SweJulDay(2024, 1, 1, 0, GregorianCal);
     const tChart chart = MakeChart();
     std::vector<tTransitRequest> out;
-    for (int moving : {0, 2, 3, 4, 5, 6, 7, 8, 9})
-        for (int target : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 101, 110})
+    for (int moving : {cSun, cMercury, cVenus, cMars, cJupiter, cSaturn, cUranus, cNeptune, cPluto})
+        for (int target : {cSun, cMoon, cMercury, cVenus, cMars, cJupiter, cSaturn, cUranus, cNeptune,
+                           cPluto, cAscendant, cMidheaven})
             out.push_back(MakeRequest(moving, target, start, 2024, 2024 + years - 1, chart));
     return out;
 }
@@ -176,8 +177,8 @@ void RunOverhead(benchmark::State &state, const tTransitRequest &r)
 
 double NatalLon(const tTransitRequest &r)
 {
-    if (r.FiBirthplanet >= 101 && r.FiBirthplanet <= 112)
-        return r.Fhcusps[size_t(r.FiBirthplanet - 100)];
+    if (IsCusp(r.FiBirthplanet))
+        return r.Fhcusps[size_t(CuspHouse(r.FiBirthplanet))];
     for (const tPlanet &p : r.FPlanetList)
         if (p.PlanetNo == r.FiBirthplanet)
             return p.PlanetPos;
@@ -202,7 +203,7 @@ void RunAgainstFloor(benchmark::State &state, const std::vector<tTransitRequest>
         for (size_t i = 0; i < requests.size(); ++i) {
             const tTransitRequest &r = requests[i];
             transit_floor::tFloor f(r, NatalLon(r));
-            n += f.Run(r.FTransitDay - (r.FiTransit == 1 ? 40 : 180), ends[i]).Calls;
+            n += f.Run(r.FTransitDay - (r.FiTransit == cMoon ? 40 : 180), ends[i]).Calls;
         }
         return n;
     };
@@ -271,7 +272,7 @@ void RunSetAgainstOnePassFloor(benchmark::State &state, const std::vector<tTrans
         for (const tBody &b : bodies) {
             transit_floor::tFloor f(*b.First, b.Natals);
             const tTransitRequest &r = *b.First;
-            n += f.Run(r.FTransitDay - (r.FiTransit == 1 ? 40 : 180), b.End).Calls;
+            n += f.Run(r.FTransitDay - (r.FiTransit == cMoon ? 40 : 180), b.End).Calls;
         }
         return n;
     };

@@ -29,19 +29,21 @@ double SpanDaysAt(int position)
 bool IsSlowTransit(int code)
 {
     switch (code) {
-    case 5: case 6: case 7: case 8: case 9: case 15: case 16:
-    case 200: case 220: case 221: case 17066: case 18405: case 60000:
+    case cJupiter: case cSaturn: case cUranus: case cNeptune: case cPluto: case cChiron: case cPholus:
+    case cProgressedBase: case cProgressedAscendant: case cProgressedMidheaven:
+    case cNessus: case cAsbolus: case cQuaoar:
         return true;
     default:
-        return code >= 202 && code <= 214;
+        return code >= cProgressedBase + 2 && code <= cLastProgressed; // progressed Mercury on
     }
 }
 
 // Search end year for transit codes whose data end early.
 bool EndsIn2095(int code)
 {
-    return code == 211 || code == 212 || code == 17066 || code == 18405 || code == 60000
-           || code == 100377;
+    // progressed Quaoar and Sedna, then the asteroids themselves
+    return code == cProgressedBase + 11 || code == cProgressedBase + 12 || code == cNessus
+           || code == cAsbolus || code == cQuaoar || code == cSedna;
 }
 
 // An axis or cusp entry: no latitude, no speed, flagged like the chart's mode.
@@ -253,7 +255,7 @@ tCalcResult CalcChart(const tCalcRequest &req)
 
     // Codes.
     w.BirthCode = TableAt(BirthPlanetCodes, bi + 1);
-    if (bi >= 19 && w.BirthCode != 101 && w.BirthCode != 110)
+    if (bi >= 19 && !IsAxis(w.BirthCode))
         mi = 0;
     w.MidpointCode = TableAt(MidpointPlanetCodes, mi + 1);
     if (w.MidpointCode == w.BirthCode) {
@@ -275,15 +277,15 @@ tCalcResult CalcChart(const tCalcRequest &req)
     // End year of the transit search.
     const int year = w.Panel.iyear;
     if (w.Event) {
-        if (w.TransitCode == 1)
+        if (w.TransitCode == cMoon)
             w.EndYear = year + 2;
-        else if (w.TransitCode < 4)
+        else if (w.TransitCode < cMars)
             w.EndYear = year + 5;
-        else if (w.TransitCode == 4 || w.TransitCode == 5 || w.TransitCode == 17)
+        else if (w.TransitCode == cMars || w.TransitCode == cJupiter || w.TransitCode == cCeres)
             w.EndYear = year + 20;
         else
             w.EndYear = year + 100;
-    } else if (w.TransitCode == 1 && !req.ShortOutput)
+    } else if (w.TransitCode == cMoon && !req.ShortOutput)
         w.EndYear = year + 2;
     if (EndsIn2095(w.TransitCode))
         w.EndYear = 2095;
@@ -292,7 +294,7 @@ tCalcResult CalcChart(const tCalcRequest &req)
     const bool birthProgr = PlanetIsProgr(w.BirthCode);
     if (birthProgr && PlanetIsProgr(w.TransitCode) && w.BirthCode == w.TransitCode)
         r.AbortKeys << QStringLiteral("Err03");
-    if (birthProgr && (w.TransitCode == 220 || w.TransitCode == 221))
+    if (birthProgr && IsProgressedAxis(w.TransitCode))
         r.AbortKeys << QStringLiteral("Err031");
     w.Abort = !r.AbortKeys.isEmpty();
 
@@ -310,9 +312,9 @@ tCalcResult CalcChart(const tCalcRequest &req)
     w.BodyCounter = 0;
     for (int i = 0; i < 19; ++i)
         ComputeBody(BirthPlanetCodes[size_t(i + 1)], i, w, *list);
-    list->push_back(CuspEntry(101, r.hcusps[1], w));
+    list->push_back(CuspEntry(cAscendant, r.hcusps[1], w));
     {
-        auto mc = CuspEntry(110, r.hcusps[10], w);
+        auto mc = CuspEntry(cMidheaven, r.hcusps[10], w);
         mc->MCPos = ReduceLon(r.ascmc[1]);
         list->push_back(std::move(mc));
     }
@@ -344,7 +346,7 @@ tCalcResult CalcChart(const tCalcRequest &req)
     // The other cusps, then the list in its final order.
     for (int i = 2; i <= 12; ++i)
         if (i != 10)
-            list->push_back(CuspEntry(100 + i, r.hcusps[size_t(i)], w));
+            list->push_back(CuspEntry(CuspCode(i), r.hcusps[size_t(i)], w));
     SortPlanetsByOrder(*list);
     r.List = std::move(list);
 
@@ -382,7 +384,7 @@ tCalcResult CalcChart(const tCalcRequest &req)
 
     // Lists: the Sabian text now, or the transit search for the window to start. In the
     // composite space both work on the composite, which exists only from here on.
-    if (w.BirthCode == 181) {
+    if (w.BirthCode == cSabianSymbols) {
         r.SabiansDone = true;
         static const QStringList noLines;
         const QStringList &lines = req.SabianList ? *req.SabianList : noLines;
