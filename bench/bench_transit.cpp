@@ -175,6 +175,24 @@ void RunOverhead(benchmark::State &state, const tTransitRequest &r)
     state.counters["ratio"] = bare > 0 ? search / bare : 0;
 }
 
+// Where a search's scan begins: the lead-in before the start moment.
+double ScanStart(const tTransitRequest &r) { return r.FTransitDay - (r.FiTransit == cMoon ? 40 : 180); }
+
+// Counts the floor's library calls, then times searches and floors alternately; reports
+// both times, both counts (calls: the searches') and their ratios.
+template <class S, class F>
+void TimeAgainstFloor(benchmark::State &state, const S &searches, const F &floors, size_t calls)
+{
+    const size_t floorCalls = floors();
+    const auto [search, floor] = TimeAlternately(state, searches, [&] { benchmark::DoNotOptimize(floors()); });
+    state.counters["search_ms"] = search;
+    state.counters["floor_ms"] = floor;
+    state.counters["time_ratio"] = floor > 0 ? search / floor : 0;
+    state.counters["libcalls"] = double(calls);
+    state.counters["floor_calls"] = double(floorCalls);
+    state.counters["calls_ratio"] = floorCalls ? double(calls) / double(floorCalls) : 0;
+}
+
 double NatalLon(const tTransitRequest &r)
 {
     if (IsCusp(r.FiBirthplanet))
@@ -191,7 +209,7 @@ void RunAgainstFloor(benchmark::State &state, const std::vector<tTransitRequest>
     Setup();
     std::atomic<bool> stop{false};
     std::vector<double> ends;
-    size_t calls = 0, floorCalls = 0;
+    size_t calls = 0;
     for (const tTransitRequest &r : requests) {
         tEphemerisTrace trace;
         const tTransitResult res = RunTransitSearch(r, stop, {}, {}, &trace);
@@ -203,24 +221,15 @@ void RunAgainstFloor(benchmark::State &state, const std::vector<tTransitRequest>
         for (size_t i = 0; i < requests.size(); ++i) {
             const tTransitRequest &r = requests[i];
             transit_floor::tFloor f(r, NatalLon(r));
-            n += f.Run(r.FTransitDay - (r.FiTransit == cMoon ? 40 : 180), ends[i]).Calls;
+            n += f.Run(ScanStart(r), ends[i]).Calls;
         }
         return n;
     };
-    floorCalls = floors();
-    const auto [search, floor] = TimeAlternately(
-        state,
-        [&] {
-            for (const tTransitRequest &r : requests)
-                benchmark::DoNotOptimize(RunTransitSearch(r, stop));
-        },
-        [&] { benchmark::DoNotOptimize(floors()); });
-    state.counters["search_ms"] = search;
-    state.counters["floor_ms"] = floor;
-    state.counters["time_ratio"] = floor > 0 ? search / floor : 0;
-    state.counters["libcalls"] = double(calls);
-    state.counters["floor_calls"] = double(floorCalls);
-    state.counters["calls_ratio"] = floorCalls ? double(calls) / double(floorCalls) : 0;
+    const auto searches = [&] {
+        for (const tTransitRequest &r : requests)
+            benchmark::DoNotOptimize(RunTransitSearch(r, stop));
+    };
+    TimeAgainstFloor(state, searches, floors, calls);
 }
 
 // The set against a floor of one pass per moving body over all its targets' points at once,
@@ -271,20 +280,11 @@ void RunSetAgainstOnePassFloor(benchmark::State &state, const std::vector<tTrans
         size_t n = 0;
         for (const tBody &b : bodies) {
             transit_floor::tFloor f(*b.First, b.Natals);
-            const tTransitRequest &r = *b.First;
-            n += f.Run(r.FTransitDay - (r.FiTransit == cMoon ? 40 : 180), b.End).Calls;
+            n += f.Run(ScanStart(*b.First), b.End).Calls;
         }
         return n;
     };
-    const size_t floorCalls = floors();
-    const auto [search, floor] = TimeAlternately(
-        state, [&] { benchmark::DoNotOptimize(runAll(nullptr)); }, [&] { benchmark::DoNotOptimize(floors()); });
-    state.counters["search_ms"] = search;
-    state.counters["floor_ms"] = floor;
-    state.counters["time_ratio"] = floor > 0 ? search / floor : 0;
-    state.counters["libcalls"] = double(calls);
-    state.counters["floor_calls"] = double(floorCalls);
-    state.counters["calls_ratio"] = floorCalls ? double(calls) / double(floorCalls) : 0;
+    TimeAgainstFloor(state, [&] { benchmark::DoNotOptimize(runAll(nullptr)); }, floors, calls);
     state.counters["lines"] = double(lines);
 }
 
