@@ -126,7 +126,7 @@ void WriteBodies(tDrawContext &dc, const tPlanetList &list, int ring, bool aspec
         if (!list[i])
             continue;
         const tPlanet &p = *list[i];
-        const bool mc = p.PlanetNo == 110;
+        const bool mc = p.PlanetNo == cMidheaven;
         const double lon = mc ? p.MCPos : p.PlanetPos;
         WritePlanet(dc, p.PlanetNo, RoundHalfEven(lon - dc.WheelOffset), midpointList, lon,
                     p.PlanetDecl, mc ? -1 : p.Speed, mc ? -1 : p.RelSpeed, ring, p.Valid,
@@ -147,14 +147,14 @@ void WriteDignityRows(tDrawContext &dc, const tPlanetList &list, bool night, boo
     if (list.size() > 17 && list[17]) {
         const tPlanet &node = *list[17];
         WriteDignity(dc, 11, node.PlanetNo, node.PlanetPos, list, night, mode);
-        WriteDignity(dc, 12, 160, ReduceLon(node.PlanetPos + 180), list, night, mode);
+        WriteDignity(dc, 12, cSouthNode, ReduceLon(node.PlanetPos + 180), list, night, mode);
     }
     if (timeUnknown)
         return;
-    if (const tPlanet *asc = AxisEntry(list, 101))
-        WriteDignity(dc, 13, 101, asc->PlanetPos, list, night, mode);
-    if (const tPlanet *mc = AxisEntry(list, 110))
-        WriteDignity(dc, 14, 110, mc->PlanetPos, list, night, mode);
+    if (const tPlanet *asc = AxisEntry(list, cAscendant))
+        WriteDignity(dc, 13, cAscendant, asc->PlanetPos, list, night, mode);
+    if (const tPlanet *mc = AxisEntry(list, cMidheaven))
+        WriteDignity(dc, 14, cMidheaven, mc->PlanetPos, list, night, mode);
 }
 
 } // namespace
@@ -363,7 +363,7 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
     PointAt(cur);
 
     // A second click on the same body clears the selection (not the multiple selection).
-    if (cur.LastSelPlanet == cur.SelPlanet && cur.SelPlanet != 200)
+    if (cur.LastSelPlanet == cur.SelPlanet && cur.SelPlanet != cSelectionSet)
         cur.SelPlanet = 0;
     cur.LastSelPlanet = cur.SelPlanet;
 
@@ -644,7 +644,7 @@ void TMainWindow::DrawSpaceAgain(tDrawContext &dc, tOneTwoCo space, tLayerSet &l
     d.Midpoints = s.Midpoints;
     // The printed list's own cusps (the wheel takes them from the list again).
     for (const auto &p : *d.List)
-        if (p && p->PlanetNo > 100 && p->PlanetNo <= 112)
-            d.Cusps[size_t(p->PlanetNo - 100)] = p->PlanetPos;
+        if (p && IsCusp(p->PlanetNo))
+            d.Cusps[size_t(p->PlanetNo - cFirstCusp + 1)] = p->PlanetPos;
     DrawSpace(dc, d);
 }

@@ -156,7 +156,7 @@ void TMainWindow::PlanetClickLabel(tHintLabel *label)
     ChartSpace &s = Space(space);
     TExtdPanelFrame *panel = s.CF;
     if (panel && panel->ui->cbShowMultipleAspects->isChecked()) {
-        s.SelPlanet = 200;
+        s.SelPlanet = cSelectionSet;
         const bool synastry = space == one ? OneHasSyn() : space == two ? TwoHasSyn() : CompHasSyn() > 0;
         SelectPlanets(id, s.SelPlanetSet, panel->ui->l1MultPlanets, synastry, panel->ui->l2MultPlanets);
     } else {
@@ -230,13 +230,13 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
         if (ontoPos == 19)
             targetLon = ReduceLon(targetLon + 180);
     }
-    if (code == 160) { // the south node: the true node at the opposite point
+    if (code == cSouthNode) { // the south node: the true node at the opposite point
         // bodyLon already is the true node's (the south node has no entry of its own).
         targetLon = ReduceLon(targetLon + 180);
-        code = 11;
+        code = cTrueNode;
     }
 
-    const bool axis = code == 101 || code == 110;
+    const bool axis = IsAxis(code);
     tDragRequest req;
     req.Kind = planet.Directed ? tDragKind::SolarArc
                : planet.Progressed ? (axis ? tDragKind::ProgressedAxis : tDragKind::Progressed)
@@ -270,7 +270,7 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
     double jd = found.JD;
     // A body of the wheel's own chart other than the Moon moves within the day so that the
     // houses stay; a chart without a birth time has no ascendant to keep.
-    if (req.Kind == tDragKind::Natal && code != 1 && !outer && !body.ChartData.cdTimeUnknown)
+    if (req.Kind == tDragKind::Natal && code != cMoon && !outer && !body.ChartData.cdTimeUnknown)
         jd = KeepAscendant(jd, rotation, req.Lat, req.Lon, req.iflag, req.iHouseSys).JD;
 
     // Local mean time is that of the birth place, also while the chart is drawn for a

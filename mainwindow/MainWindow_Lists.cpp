@@ -78,13 +78,13 @@ TCalculating *ProgressWindow(TMainWindow &w)
     return Calculating;
 }
 
-// The cusps 1 to 12 of a calculated chart's list (entries 101 to 112).
+// The cusps 1 to 12 of a calculated chart's list (entries cFirstCusp to cLastCusp).
 thouses CuspsOf(const tPlanetList &list)
 {
     thouses c{};
     for (const auto &p : list)
-        if (p && p->OrderNo >= 101 && p->OrderNo <= 112)
-            c[size_t(p->OrderNo - 100)] = p->PlanetPos;
+        if (p && IsCusp(p->OrderNo))
+            c[size_t(p->OrderNo - cFirstCusp + 1)] = p->PlanetPos;
     return c;
 }
 

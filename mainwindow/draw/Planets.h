@@ -16,9 +16,9 @@ tPlanetDraw PlanetDrawKind(int body, const tShowMinors &showMinors);
 
 // Writes one body on the wheel (glyph, hover label, tick, stacking, ruler marks) through
 // WriteAtDeg. Nothing for an invalid body. The ascendant and midheaven are not written
-// when the birth time is unknown; the midpoint marker (190) is written without label; a
-// true node (11) is followed by its south node at the opposite point, labelled as code 160
-// and named and linked as the true node.
+// when the birth time is unknown; the midpoint marker (cMidpointMarker) is written without
+// label; a true node is followed by its south node at the opposite point, labelled as
+// cSouthNode and named and linked as the true node.
 //  angle   screen angle in whole degrees (longitude - wheel offset, rounded)
 //  list    the body list searched for the hover label's midpoint tree (may be null)
 //  ring    0 the chart's own bodies, 1 the second list

@@ -223,7 +223,7 @@ void DoWriteACMC(tWheelRun &w, const tPlanetList *list, bool second, double y0)
     const double mx = dc.TextCol2 + m.Width;
     // The midheaven is found by its code: while a chart is calculated it follows the
     // ascendant, in a complete (sorted) list it is cusp 10.
-    if (const tPlanet *mc = FindCode(list, 110)) {
+    if (const tPlanet *mc = FindCode(list, cMidheaven)) {
         const tPosAndColor pc = GetPosAndColor(w, *mc, second, true);
         WriteFitted(dc, pc.Text, TextFont(w, pc.Color, pc.OutOfBounds), mx, y, PositionColumnEnd(dc) - mx);
     }
@@ -553,8 +553,8 @@ tElQuSums WriteWheel(tDrawContext &dc, int which, const tPlanetList *secondList,
     // The printed chart's cusps come from its own list.
     if (print && dc.PlanetList)
         for (const auto &p : *dc.PlanetList)
-            if (p && p->PlanetNo >= 101 && p->PlanetNo <= 112)
-                dc.hcusps[size_t(p->PlanetNo - 100)] = p->PlanetPos;
+            if (p && IsCusp(p->PlanetNo))
+                dc.hcusps[size_t(p->PlanetNo - cFirstCusp + 1)] = p->PlanetPos;
 
     dc.ClearStacking();
     const double z = timeUnknown ? 0.0 : ReduceLon(dc.hcusps[1]);

@@ -416,7 +416,7 @@ QString Esc(const QString &s)
 
 double EntryLon(const tPlanet &p)
 {
-    return p.PlanetNo == 110 ? p.MCPos : p.PlanetPos;
+    return p.PlanetNo == cMidheaven ? p.MCPos : p.PlanetPos;
 }
 
 } // namespace
@@ -427,7 +427,7 @@ tHintTexts HintTexts(const tDrawContext &dc, int body, int ring, const tPlanetLi
 {
     tHintTexts t;
     const QString name = GetPlanetName(body);
-    const QString hintName = body == 11 ? GetTrans(QStringLiteral("Tr. Node")) : name;
+    const QString hintName = body == cTrueNode ? GetTrans(QStringLiteral("Tr. Node")) : name;
     const QString position = ZodiacName(false, true, true, ReduceLon(lon)).trimmed();
     QString declText = StringFromLatLon(false, DegSign, false, decl);
     if (outOfBounds)
@@ -451,8 +451,8 @@ tHintTexts HintTexts(const tDrawContext &dc, int body, int ring, const tPlanetLi
 
     // Links selecting the body in the drop-down lists.
     const QString wl0 = Esc(GetTrans(QStringLiteral("wl0")));
-    if (color == clGreen && ((body >= 0 && body <= 4) || body == 101 || body == 110)) {
-        const int code = body == 101 ? -37 : body == 110 ? -38 : -GetPlanetDropdownPos(body, 0) - 20;
+    if (color == clGreen && ((body >= cSun && body <= cMars) || IsAxis(body))) {
+        const int code = body == cAscendant ? -37 : body == cMidheaven ? -38 : -GetPlanetDropdownPos(body, 0) - 20;
         t.FLinkText += MakeLink(code, QStringLiteral("Progr. ") + Esc(name) + QLatin1Char(' ') + wl0) +
                        QStringLiteral("<br>");
     }
