@@ -93,13 +93,13 @@ QString ListTitle(int moving, int target, int partner, bool mundane)
 {
     QString title = GetPlanetName(moving);
     if (mundane) {
-        if (moving == 1 && target == 0)
+        if (moving == cMoon && target == cSun)
             return GetTrans(QStringLiteral("Lunation"));
         return GetTrans(QStringLiteral("BtnCycle")) + u' ' + title + u'/' + GetPlanetName(target);
     }
     if (target == TargetEphemerisOnly)
         return title;
-    if (moving == 0 && target == 0)
+    if (moving == cSun && target == cSun)
         return GetTrans(QStringLiteral("Solar"));
     title += u' ' + GetTrans(QStringLiteral("over")) + u' ' + GetPlanetName(target, true);
     if (partner >= 0)
@@ -247,7 +247,7 @@ void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
     // The panel whose zone the dates are in: local mean time is that of its birth place,
     // whatever place the chart is relocated to.
     const TInputPanelFrame *zonePanel = space == two ? IFTwo : IFOne;
-    if (moving == 1 && !work.Event) {
+    if (moving == cMoon && !work.Event) {
         const tOneTwoCo otherSpace = space == one ? two : one;
         const TInputPanelFrame *panel = otherSpace == two ? IFTwo : IFOne;
         zonePanel = panel;
@@ -265,16 +265,16 @@ void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
     // 3. The year the rendered list opens at.
     if (work.Event) {
         sAnchorYear = QString::number(iyear);
-        if (moving != 1) {
+        if (moving != cMoon) {
             start -= 1460;
             iyear -= 4;
         }
     } else {
-        sAnchorYear = QString::number(moving == 1 ? iyear + 1 : CurrentClock()->Today().year());
+        sAnchorYear = QString::number(moving == cMoon ? iyear + 1 : CurrentClock()->Today().year());
     }
 
     // 4. Base moment of progressed axes.
-    const double natalDay = (moving == 1 && !work.Event) ? work.JD : start;
+    const double natalDay = (moving == cMoon && !work.Event) ? work.JD : start;
 
     // 5 - 6.
     const bool allHouses = target == TargetAllHouses;
