@@ -128,10 +128,13 @@ void WriteBodies(tDrawContext &dc, const tPlanetList &list, int ring, bool aspec
         const tPlanet &p = *list[i];
         const bool mc = p.PlanetNo == cMidheaven;
         const double lon = mc ? p.MCPos : p.PlanetPos;
-        WritePlanet(dc, p.PlanetNo, RoundHalfEven(lon - dc.WheelOffset), midpointList, lon,
-                    p.PlanetDecl, mc ? -1 : p.Speed, mc ? -1 : p.RelSpeed, ring, p.Valid,
-                    timeUnknown, p.Retrograde, p.OutOfBounds, BodyColor(p, plain),
-                    aspectsShown, print);
+        WritePlanet(dc, {.Body = p.PlanetNo, .Angle = RoundHalfEven(lon - dc.WheelOffset),
+                         .List = midpointList, .Lon = lon, .Decl = p.PlanetDecl,
+                         .Speed = mc ? -1 : p.Speed, .RelSpeed = mc ? -1 : p.RelSpeed,
+                         .Ring = ring, .Valid = p.Valid, .TimeUnknown = timeUnknown,
+                         .Retrograde = p.Retrograde, .OutOfBounds = p.OutOfBounds,
+                         .Color = BodyColor(p, plain), .AspectsShown = aspectsShown,
+                         .Print = print});
     }
 }
 
@@ -264,8 +267,10 @@ static void DrawSpace(tDrawContext &dc, const tSpaceDraw &d)
     dc.hcusps = d.Cusps;
     dc.Space.TimeUnknown = d.TimeUnknown;
     // Printing passes black as the ring colour (it only colours the screen's titles).
-    WriteWheel(dc, d.Which, d.Second, print ? clBlack : RingColor(d.Second), d.HasSecond,
-               d.TimeUnknown, d.SecondUnknown, print, true);
+    WriteWheel(dc, {.Which = d.Which, .SecondList = d.Second,
+                    .RingColor = print ? clBlack : RingColor(d.Second), .HasSecondList = d.HasSecond,
+                    .TimeUnknown = d.TimeUnknown, .SecondUnknown = d.SecondUnknown, .Print = print,
+                    .KeepGreyLines = true});
     // In print the wheel took the cusps from the printed list itself.
     dc.WheelOffset = d.TimeUnknown ? 0.0 : dc.hcusps[1];
 

@@ -23,33 +23,38 @@ tPlanetDraw PlanetDrawKind(int body, const tShowMinors &showMinors)
     }
 }
 
-void WritePlanet(tDrawContext &dc, int body, int angle, const tPlanetList *list, double lon,
-                 double decl, double speed, double relSpeed, int ring, bool valid,
-                 bool timeUnknown, bool retrograde, bool outOfBounds, QRgb color,
-                 bool aspectsShown, bool print)
+void WritePlanet(tDrawContext &dc, const tWheelBody &b)
 {
-    if (!valid)
+    if (!b.Valid)
         return;
-    const tPlanetDraw kind = PlanetDrawKind(body, dc.cgShowMinors);
+    const tPlanetDraw kind = PlanetDrawKind(b.Body, dc.cgShowMinors);
     if (kind == tPlanetDraw::Never)
         return;
-    const bool symbolFont = kind == tPlanetDraw::Symbol;
+    tWheelGlyph g{.Body = b.Body, .Ring = b.Ring, .LabelNo = GetPlanetLabelNo(b.Body),
+                  .Angle = b.Angle, .List = b.List, .Glyph = GetPlanetGlyph(b.Body),
+                  .AspectsShown = b.AspectsShown, .IsBody = true,
+                  .SymbolFont = kind == tPlanetDraw::Symbol, .Draw = true, .Lon = b.Lon,
+                  .Decl = b.Decl, .Speed = b.Speed, .RelSpeed = b.RelSpeed,
+                  .Underline = b.Retrograde, .OutOfBounds = b.OutOfBounds,
+                  .TimeUnknown = b.TimeUnknown, .Color = b.Color, .SectorColor = clNoSector,
+                  .Print = b.Print};
 
-    if (body == cMidpointMarker) {
-        WriteAtDeg(dc, -1, -1, -1, angle, list, GetPlanetGlyph(cMidpointMarker), aspectsShown, true,
-                   symbolFont, true, lon, decl, speed, relSpeed, retrograde, outOfBounds,
-                   timeUnknown, color, clNoSector, print);
+    if (b.Body == cMidpointMarker) {
+        g.Body = -1;
+        g.Ring = -1;
+        g.LabelNo = -1;
+        WriteAtDeg(dc, g);
         return;
     }
-    const bool draw = !(IsAxis(body) && timeUnknown);
-    WriteAtDeg(dc, body, ring, GetPlanetLabelNo(body), angle, list, GetPlanetGlyph(body),
-               aspectsShown, true, symbolFont, draw, lon, decl, speed, relSpeed, retrograde,
-               outOfBounds, timeUnknown, color, clNoSector, print);
-    if (body == cTrueNode) {
+    g.Draw = !(IsAxis(b.Body) && b.TimeUnknown);
+    WriteAtDeg(dc, g);
+    if (b.Body == cTrueNode) {
         // The south node: its own glyph and label, the node's name, hint and links.
-        WriteAtDeg(dc, cTrueNode, ring, GetPlanetLabelNo(cSouthNode), Deg360(angle + 180), list,
-                   GetPlanetGlyph(cSouthNode), aspectsShown, true, symbolFont, true,
-                   ReduceLon(lon + 180), decl, speed, relSpeed, retrograde, outOfBounds,
-                   timeUnknown, color, clNoSector, print);
+        g.LabelNo = GetPlanetLabelNo(cSouthNode);
+        g.Angle = Deg360(b.Angle + 180);
+        g.Glyph = GetPlanetGlyph(cSouthNode);
+        g.Draw = true;
+        g.Lon = ReduceLon(b.Lon + 180);
+        WriteAtDeg(dc, g);
     }
 }

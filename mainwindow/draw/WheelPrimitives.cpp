@@ -261,37 +261,33 @@ void WriteAspect(tDrawContext &dc, int harmonic, const QString &glyph, double lo
         dc.AspOccupied[size_t(xx)][size_t(harmonic)] = m + 1;
 }
 
-void WriteAtDeg(tDrawContext &dc, int body, int ring, int labelNo, int angle,
-                const tPlanetList *list, const QString &glyph, bool aspectsShown, bool isBody,
-                bool symbolFont, bool draw, double lon, double decl, double speed,
-                double relSpeed, bool underline, bool outOfBounds, bool timeUnknown,
-                QRgb color, QRgb sectorColor, bool print)
+void WriteAtDeg(tDrawContext &dc, const tWheelGlyph &g)
 {
-    if (!draw || !dc.Layers)
+    if (!g.Draw || !dc.Layers)
         return;
     const int rd = dc.RadiusDiff, ro = dc.RadiusOuter, ri = dc.RadiusInner;
-    const int r1 = isBody ? RoundHalfEven(1.65 * rd) : RoundHalfEven(rd / 2.0);
+    const int r1 = g.IsBody ? RoundHalfEven(1.65 * rd) : RoundHalfEven(rd / 2.0);
     const int r2 = RoundHalfEven(0.7 * rd);
     // The drawing uses the angle as given; the stacking table its value in 0..359.
-    const double a = angle * M_PI / 180.0;
-    const int slot = Deg360(angle);
+    const double a = g.Angle * M_PI / 180.0;
+    const int slot = Deg360(g.Angle);
 
-    tFontChoice fc = WheelGlyphFont(ri, symbolFont, underline);
-    fc.s = symbolFont ? (ri + 16) / 11.0 : (ri + 16) / 15.0;
+    tFontChoice fc = WheelGlyphFont(ri, g.SymbolFont, g.Underline);
+    fc.s = g.SymbolFont ? (ri + 16) / 11.0 : (ri + 16) / 15.0;
 
-    const bool axis = IsAxisGlyph(dc, ring, glyph);
+    const bool axis = IsAxisGlyph(dc, g.Ring, g.Glyph);
 
     // The midpoint marker's magenta is kept for the rulers; on the wheel it is black.
-    const QRgb wheelColor = color == clMagenta ? clBlack : color;
+    const QRgb wheelColor = g.Color == clMagenta ? clBlack : g.Color;
     tCanvas &canvas = dc.Canvas(lyWheel);
     canvas.StrokeColor = wheelColor;
     fc.c = wheelColor;
-    const bool colourSector = sectorColor != clNoSector && dc.rgColor == 0 && !aspectsShown;
+    const bool colourSector = g.SectorColor != clNoSector && dc.rgColor == 0 && !g.AspectsShown;
     if (colourSector)
         fc.c = clWhite;
 
     tTextLayoutList &texts = dc.rWheel();
-    dc.TextOut(texts, glyph, fc, 50, 50);
+    dc.TextOut(texts, g.Glyph, fc, 50, 50);
     const size_t layoutIndex = texts.size() - 1;
     const int w = RoundHalfEven(texts[layoutIndex].Width);
     const int h = RoundHalfEven(texts[layoutIndex].Height);
@@ -306,8 +302,8 @@ void WriteAtDeg(tDrawContext &dc, int body, int ring, int labelNo, int angle,
         const double radius = axis ? (ro - r1) + 1.7 * r2 : ro - r1 - lv * r2;
         return QPointF(ro - radius * std::cos(angleRad) - w / 2.0, ro + radius * std::sin(angleRad) - h / 2.0);
     };
-    if (isBody && !axis && !glyph.isEmpty()) {
-        const QPointF shift = print ? QPointF(0, 0) : QPointF(MarginX, MarginY);
+    if (g.IsBody && !axis && !g.Glyph.isEmpty()) {
+        const QPointF shift = g.Print ? QPointF(0, 0) : QPointF(MarginX, MarginY);
         const QRectF ink = texts[layoutIndex].Ink;
         const auto deepest = [&](int lv) { return ro - r1 - lv * r2 - std::max(w, h) / 2.0 > dc.RadiusCenter; };
         const auto freeAt = [&](int lv, double angleRad) {
@@ -331,26 +327,27 @@ void WriteAtDeg(tDrawContext &dc, int body, int ring, int labelNo, int angle,
     const double x = topLeftAt(level, placeAngle).x();
     const double y = topLeftAt(level, placeAngle).y();
 
-    const bool hasLabel = !print && (ring == 0 || ring == 1) && labelNo >= 1 && labelNo <= 22;
-    if (print) {
+    const bool hasLabel =
+        !g.Print && (g.Ring == 0 || g.Ring == 1) && g.LabelNo >= 1 && g.LabelNo <= 22;
+    if (g.Print) {
         if (colourSector)
-            ColoredSegment(dc, sectorColor);
+            ColoredSegment(dc, g.SectorColor);
         texts[layoutIndex].TopLeft = QPointF(x, y);
         if (axis)
             dc.SetLayoutText(texts[layoutIndex], QString());
     } else if (!hasLabel) {
         if (colourSector)
-            ColoredSegment(dc, sectorColor);
+            ColoredSegment(dc, g.SectorColor);
         texts[layoutIndex].TopLeft = QPointF(sx(x), sy(y));
     } else {
         texts[layoutIndex].TopLeft = QPointF(sx(x), sy(y));
         if (axis)
             dc.SetLayoutText(texts[layoutIndex], QString());
-        tHintLabelRecord &label = dc.Layers->lPlanets[size_t(ring)][size_t(labelNo)];
+        tHintLabelRecord &label = dc.Layers->lPlanets[size_t(g.Ring)][size_t(g.LabelNo)];
         label.Pos = QPointF(sx(x), sy(y));
         label.Size = QSizeF(w, h);
-        const tHintTexts t = HintTexts(dc, body, ring, list, lon, decl, speed, relSpeed,
-                                       outOfBounds, timeUnknown, color);
+        const tHintTexts t = HintTexts(dc, g.Body, g.Ring, g.List, g.Lon, g.Decl, g.Speed,
+                                       g.RelSpeed, g.OutOfBounds, g.TimeUnknown, g.Color);
         label.FHintText = t.FHintText;
         label.FInfoText = t.FInfoText;
         label.FSabianText = t.FSabianText;
@@ -359,10 +356,10 @@ void WriteAtDeg(tDrawContext &dc, int body, int ring, int labelNo, int angle,
         label.Visible = true;
     }
 
-    if (isBody && !axis) {
+    if (g.IsBody && !axis) {
         canvas.StrokeColor = wheelColor;
         canvas.StrokeThickness = dc.ThickLine;
-        sDrawLine(canvas, WheelPoint(dc, angle, ri - dc.ScaleLong), WheelPoint(dc, angle, ri));
+        sDrawLine(canvas, WheelPoint(dc, g.Angle, ri - dc.ScaleLong), WheelPoint(dc, g.Angle, ri));
         const int raised = std::max(dc.occupied[size_t(slot)], level) + 1;
         dc.occupied[size_t(slot)] = raised;
         for (int k = 1; k <= 5; ++k) {
@@ -375,10 +372,10 @@ void WriteAtDeg(tDrawContext &dc, int body, int ring, int labelNo, int angle,
         }
     }
 
-    if (isBody && !glyph.isEmpty()) {
-        dc.Canvas(lyAspect).FillColor = color;
+    if (g.IsBody && !g.Glyph.isEmpty()) {
+        dc.Canvas(lyAspect).FillColor = g.Color;
         for (int hm : {3, 5, 7, 8, 9, 12})
-            WriteAspect(dc, hm, glyph, lon, color, symbolFont, underline, print);
+            WriteAspect(dc, hm, g.Glyph, g.Lon, g.Color, g.SymbolFont, g.Underline, g.Print);
     }
 }
 
