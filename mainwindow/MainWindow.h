@@ -616,6 +616,15 @@ private:
     // Input that cannot be read: the calculation refuses it
     void RefuseUnreadableInput(tOneTwoCo panel, const QString &field,
                                const std::vector<tCheckResult> &earlier);
+    // The stages of CalcAll, in their order
+    std::vector<tCheckResult> RepairPanelMoment(TInputPanelFrame *panel);
+    tCalcRequest CalcRequestOf(tOneTwoCo space, bool noLists, bool noComposite, int compSyn);
+    void TakeCalcResult(tOneTwoCo space, tCalcResult &r);
+    void DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bool noComposite,
+                              int compSyn);
+    void ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r,
+                         const std::vector<tCheckResult> &checks, int houseSys);
+    void StartCalcLists(int mode, tOneTwoCo space, const tCalcResult &r);
     // Printing: a run is in progress (the print dialog and message boxes run event loops).
     bool FPrinting = false;
 };

@@ -372,24 +372,42 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
         cur.SelPlanet = 0;
     cur.LastSelPlanet = cur.SelPlanet;
 
-    // The date and time of the panel read are checked (and repaired) first; their messages
-    // wait until the calculation is over.
-    TInputPanelFrame *panel = space == two ? IFTwo : IFOne;
-    std::vector<tCheckResult> checks;
-    {
-        const tCheckResult d = ::CheckIfValidDate(panel->ui->date->text());
-        if (d.changed && d.text != panel->ui->date->text())
-            panel->ui->date->setText(d.text);
-        checks.push_back(d);
-        const tCheckResult t = ::CheckIfValidTime(panel->ui->time->text(), FieldCaption(panel->ui->time));
-        if (t.changed && t.text != panel->ui->time->text())
-            panel->ui->time->setText(t.text);
-        checks.push_back(t);
-    }
-
+    const std::vector<tCheckResult> checks = RepairPanelMoment(space == two ? IFTwo : IFOne);
     WriteTypedCoordinates();
 
-    // The request.
+    const tCalcRequest req = CalcRequestOf(space, noLists, noComposite, compSyn);
+    tCalcResult r = CalcChart(req);
+    if (r.Refused) {
+        RefuseUnreadableInput(r.RefusedPanel, r.RefusedField, checks);
+        return;
+    }
+    TakeCalcResult(space, r);
+    DrawCalculatedSpaces(space, r, noComposite, compSyn);
+    PointAt(cur);
+    ShowCalcOutcome(space, r, checks, req.HouseSys);
+    StartCalcLists(mode, space, r);
+}
+
+// The date and time of the panel read are checked (and repaired) first; their messages
+// wait until the calculation is over.
+std::vector<tCheckResult> TMainWindow::RepairPanelMoment(TInputPanelFrame *panel)
+{
+    std::vector<tCheckResult> checks;
+    const tCheckResult d = ::CheckIfValidDate(panel->ui->date->text());
+    if (d.changed && d.text != panel->ui->date->text())
+        panel->ui->date->setText(d.text);
+    checks.push_back(d);
+    const tCheckResult t = ::CheckIfValidTime(panel->ui->time->text(), FieldCaption(panel->ui->time));
+    if (t.changed && t.text != panel->ui->time->text())
+        panel->ui->time->setText(t.text);
+    checks.push_back(t);
+    return checks;
+}
+
+// What the calculation reads: the panels, the spaces' states and the selectors.
+tCalcRequest TMainWindow::CalcRequestOf(tOneTwoCo space, bool noLists, bool noComposite,
+                                        int compSyn)
+{
     tCalcRequest req;
     req.Space = space;
     req.One = ReadPanel(IFOne, SFOne);
@@ -414,18 +432,18 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
     req.ListTwo = Two.PlanetList.get();
     req.ListComp = Comp.PlanetList.get();
     req.SabianList = Languages.SabiansEnabled ? &Languages.SabianList : nullptr;
+    return req;
+}
 
-    tCalcResult r = CalcChart(req);
-    if (r.Refused) {
-        RefuseUnreadableInput(r.RefusedPanel, r.RefusedField, checks);
-        return;
-    }
+// The result written back into the window, as data: no change handler may start a second
+// calculation.
+void TMainWindow::TakeCalcResult(tOneTwoCo space, tCalcResult &r)
+{
+    ChartSpace &cur = Space(space);
     LastCalcWork = r.Work;
     // The place of a solar eclipse found with the Moon: the map opens there next time.
     if (!r.EclipseLonText.isEmpty() && GeoForm)
         GeoForm->SetPlaceTexts(r.EclipseLonText, r.EclipseLatText);
-
-    // Write back, as data: no change handler may start a second calculation.
     if (r.SelectorsChanged) {
         WriteSelector(ui->cBirthplanet, ui->eBirthplanet, r.BirthItem);
         WriteSelector(ui->cTransitPlanet, ui->eTransitPlanet, r.TransitItem);
@@ -462,9 +480,14 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
         SetTextQuietly(c->lon, r.Davison.Lon);
         SetTextQuietly(c->lat, r.Davison.Lat);
     }
+}
 
-    // Drawing. The composite space draws only the composite: chart One's list is new but
-    // its wheel stays as it was.
+// Drawing. The composite space draws only the composite: chart One's list is new but
+// its wheel stays as it was.
+void TMainWindow::DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bool noComposite,
+                                       int compSyn)
+{
+    ChartSpace &cur = Space(space);
     tDrawContext &dc = *DrawCtx;
     FillDrawSettings(*this, dc, compSyn);
     dc.InitMeasures(false);
@@ -516,8 +539,13 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
         SetPlanetLabelsVisible(Comp, Comp.View == 0, false);
         ShowContext(CFComp, ContextLabel(Comp));
     }
-    PointAt(cur);
+}
 
+// The list heading of a failed list, the Sabian text, and then, the calculation being
+// complete, the messages.
+void TMainWindow::ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r,
+                                  const std::vector<tCheckResult> &checks, int houseSys)
+{
     // The error keys mark the list as aborted at once; their dialogs come below.
     if (!r.AbortKeys.isEmpty()) {
         QLabel *head = space == one ? ui->LabelListHeadOne : space == two ? ui->LabelListHeadTwo : ui->LabelListHeadComp;
@@ -543,12 +571,15 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
     // Cusps of another system than the chosen one: said once for the chart and the system,
     // again when the system is changed or after the chosen houses could be drawn.
     int &told = HousesPorphyryTold[r.ListOwner == two ? 1 : 0];
-    if (r.HousesPorphyry && told != req.HouseSys)
+    if (r.HousesPorphyry && told != houseSys)
         if (tMessageService *service = MessageService())
             service->Show(tMsgKind::Information, GetTrans(QStringLiteral("HousesPorphyry")));
-    told = r.HousesPorphyry ? req.HouseSys : -1;
+    told = r.HousesPorphyry ? houseSys : -1;
+}
 
-    // Lists: the Sabian symbols on request, or the list search.
+// Lists: the Sabian symbols on request, or the list search.
+void TMainWindow::StartCalcLists(int mode, tOneTwoCo space, const tCalcResult &r)
+{
     if (r.SabiansDone) {
         if (mode != 0) {
             if (RenderSabians)
