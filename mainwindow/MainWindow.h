@@ -37,6 +37,8 @@ class QTableWidget;
 class QUrl;
 struct tFolderScanRun;
 struct tTransitResult;
+struct tTransitRequest;
+struct tListStart;
 class tLangData;
 class tQuestionService;
 class tInputCheckFilter;
@@ -625,6 +627,17 @@ private:
     void ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r,
                          const std::vector<tCheckResult> &checks, int houseSys);
     void StartCalcLists(int mode, tOneTwoCo space, const tCalcResult &r);
+    // The stages of StartTransitLists
+    void ClearTransitList(tOneTwoCo space);
+    tListStart ListStartOf(tOneTwoCo space, const tCalcWork &work);
+    tTransitRequest TransitRequestOf(tOneTwoCo space, const tCalcWork &work,
+                                     const tListStart &from, const tPlanetList &natal);
+    void KeepListContext(tOneTwoCo space, const tCalcWork &work, const tListStart &from);
+    void StartTransitWorker(tTransitRequest &&req);
+    // The stages of button_loadintoClick
+    void LoadRowIntoPanel(bool intoTwo, const QString &dateText, const QString &timeText,
+                          int moving);
+    void CarryRelocations(bool intoTwo);
     // Printing: a run is in progress (the print dialog and message boxes run event loops).
     bool FPrinting = false;
 };
