@@ -638,6 +638,11 @@ private:
     void LoadRowIntoPanel(bool intoTwo, const QString &dateText, const QString &timeText,
                           int moving);
     void CarryRelocations(bool intoTwo);
+    // The stages of FormCreate
+    void BindFrames();
+    void ShapeStartControls();
+    void ConnectCommands();
+    void ResetChartState();
     // Printing: a run is in progress (the print dialog and message boxes run event loops).
     bool FPrinting = false;
 };
