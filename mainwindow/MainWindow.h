@@ -39,6 +39,7 @@ struct tFolderScanRun;
 struct tTransitResult;
 struct tTransitRequest;
 struct tListStart;
+struct tAtlasSource;
 class tLangData;
 class tQuestionService;
 class tInputCheckFilter;
@@ -643,6 +644,9 @@ private:
     void ShapeStartControls();
     void ConnectCommands();
     void ResetChartState();
+    // The stages of button_atlasClick
+    tAtlasSource FillAtlasDialog(QObject *sender);
+    void TakeAtlasPlace(const tAtlasSource &from, QObject *sender);
     // Printing: a run is in progress (the print dialog and message boxes run event loops).
     bool FPrinting = false;
 };
