@@ -40,6 +40,7 @@ struct tTransitResult;
 struct tTransitRequest;
 struct tListStart;
 struct tAtlasSource;
+enum class tDragOutcome;
 class tLangData;
 class tQuestionService;
 class tInputCheckFilter;
@@ -647,6 +648,11 @@ private:
     // The stages of button_atlasClick
     tAtlasSource FillAtlasDialog(QObject *sender);
     void TakeAtlasPlace(const tAtlasSource &from, QObject *sender);
+    // The stages of WheelSpaceDragDrop
+    bool DropLongitudeOf(QObject *target, const ChartSpace &wheel, QPointF pos, double rotation,
+                         double &targetLon);
+    void ShowDragProblem(tDragOutcome outcome);
+    bool WriteDraggedMoment(tOneTwoCo bodyChart, double jd);
     // Printing: a run is in progress (the print dialog and message boxes run event loops).
     bool FPrinting = false;
 };
