@@ -306,14 +306,15 @@ bool AddMissingPlaceRecord(QString &text)
 
 } // namespace
 
-bool TMainWindow::LoadHoroscope(const QString &fileName)
+bool TMainWindow::LoadHoroscope(const QString &fileName, const QByteArray &nativeName)
 {
     if (CalcBusy)
         return false;
     const tOneTwoCo space = ActiveWheel();
 
     QString text;
-    const tAAFFileResult file = LoadAAFText(fileName, text);
+    const tAAFFileResult file =
+        nativeName.isEmpty() ? LoadAAFText(fileName, text) : LoadAAFTextAt(nativeName, text);
     if (!file.ok()) {
         ShowFileFailure(file, fileName);
         return false;
