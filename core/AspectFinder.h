@@ -47,11 +47,6 @@ extern const std::array<tAspectFamily, 12> AspectFamilies;
 // own ring, 101..122 of the second ring).
 using tAspectSelectionSet = std::bitset<256>;
 
-// The selection of a chart space: 0 none, 1..99 a body of its own list by position,
-// SelPlanetSecondList + position a body of the second list, SelPlanetTheSet the
-// bodies of the selection set (second-list members also offset by SelPlanetSecondList).
-inline constexpr int SelPlanetSecondList = 100, SelPlanetTheSet = 200;
-
 // What the user chose for the chart space.
 struct tAspectChoice
 {
@@ -59,7 +54,7 @@ struct tAspectChoice
     std::array<bool, 3> cgHarmonics{}; // "5", "7", "9"
     bool cbShowAspectsToMinors = false;
     tShowMinors cgShowMinors{};
-    int SelPlanet = 0; // 0 none, 1..99 own body, 101..199 second list, 200 the set
+    int SelPlanet = 0; // 0 none, 1..99 own body, 101..199 second list, cSelectionSet the set
     tAspectSelectionSet SelPlanetSet;
     tAspectOrbs Orbs;
 };

@@ -62,6 +62,9 @@ inline constexpr int cDirectedAscendant = 320, cDirectedMidheaven = 321;
 // A chart space's selection (SelPlanet) that stands for the multiple-aspect set rather
 // than one clicked label.
 inline constexpr int cSelectionSet = 200;
+// A selection of a body of the second list is its position plus this (101..199); so are
+// second-list members in the selection set.
+inline constexpr int cSecondListSelection = 100;
 
 constexpr bool IsCusp(int code) { return code >= cFirstCusp && code <= cLastCusp; }
 // The cusp code of house 1..12, and the house of a cusp code.
