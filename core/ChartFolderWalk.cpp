@@ -17,6 +17,7 @@
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -260,8 +261,18 @@ void WalkGroup(const tWalkSource &source, const std::function<void(const tChartF
                               entry);
             continue;
         }
+        const QByteArray native = QFile::encodeName(e.Path);
+        // Opened once here, so that every tool passes over an entry it cannot read with the
+        // same report, the name search (which reads no file) too.
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            report.addProblem(errno == ENOENT ? tWalkProblemKind::FileMissing : tWalkProblemKind::FileUnreadable,
+                              entry, SystemReason(errno));
+            continue;
+        }
+        ::close(fd);
         ++report.Files;
-        visit({e.Path, e.Folder.chopped(1), ChartNameOfFile(QFileInfo(e.Path).fileName()), QFile::encodeName(e.Path)});
+        visit({e.Path, e.Folder.chopped(1), ChartNameOfFile(QFileInfo(e.Path).fileName()), native});
     }
 }
 

@@ -289,8 +289,9 @@ public:
     // Load button of both bars: asks for a chart file and loads it into the active wheel.
     void button_loadClick();
     // Reads a chart file into the active wheel's chart (the folder search loads through it
-    // too). False when the chart was left unchanged.
-    bool LoadHoroscope(const QString &fileName);
+    // too). False when the chart was left unchanged. A file whose name is not UTF-8 is
+    // opened by nativeName, its path in the system's bytes; fileName is then only shown.
+    bool LoadHoroscope(const QString &fileName, const QByteArray &nativeName = {});
     // Save button: saves the active wheel's chart, or the chart given. Sets SaveResult and
     // returns it.
     bool button_saveClick();

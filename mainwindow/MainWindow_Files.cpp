@@ -271,14 +271,15 @@ void TMainWindow::button_loadClick()
     LoadHoroscope(fileName);
 }
 
-bool TMainWindow::LoadHoroscope(const QString &fileName)
+bool TMainWindow::LoadHoroscope(const QString &fileName, const QByteArray &nativeName)
 {
     if (CalcBusy)
         return false;
     const tOneTwoCo space = ActiveWheel();
 
     QString text;
-    const tAAFFileResult file = LoadAAFText(fileName, text);
+    const tAAFFileResult file =
+        nativeName.isEmpty() ? LoadAAFText(fileName, text) : LoadAAFTextAt(nativeName, text);
     if (!file.ok()) {
         if (file.Status == tAAFFileStatus::NotFound) {
             ErrorDialog(GetTrans(QStringLiteral("File not found")));
