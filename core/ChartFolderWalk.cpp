@@ -146,10 +146,28 @@ private:
         return true;
     }
 
+    using tFolderHandle = std::unique_ptr<DIR, int (*)(DIR *)>;
+
     // Reads one folder, hands over its chart files and queues its subfolders; false when
     // the walk was cancelled.
     bool walkFolder(const tFolderToWalk &folder, std::vector<tFolderToWalk> &pending, bool isRoot)
     {
+        const tFolderHandle dir = openFolder(folder, isRoot);
+        if (!dir)
+            return true;
+        tNameList files, folders;
+        readNames(dir.get(), folder.Native, files, folders);
+        if (!handOverFiles(folder, files))
+            return false;
+        queueSubfolders(folder, folders, pending);
+        return true;
+    }
+
+    // The folder opened for reading; none when it cannot be opened (reported) or was walked
+    // already.
+    tFolderHandle openFolder(const tFolderToWalk &folder, bool isRoot)
+    {
+        tFolderHandle none(nullptr, ::closedir);
         const int fd = ::open(folder.Native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             // A root that does not exist is an empty search, not a fault.
@@ -157,20 +175,26 @@ private:
                 FReport.addProblem(errno == ENAMETOOLONG ? tWalkProblemKind::PathTooLong
                                                          : tWalkProblemKind::FolderUnreadable,
                                    ShownPath(folder.Native), SystemReason(errno));
-            return true;
+            return none;
         }
         DIR *dir = ::fdopendir(fd);
         if (!dir) {
             FReport.addProblem(tWalkProblemKind::FolderUnreadable, ShownPath(folder.Native), SystemReason(errno));
             ::close(fd);
-            return true;
+            return none;
         }
-        const std::unique_ptr<DIR, int (*)(DIR *)> closer(dir, ::closedir);
+        tFolderHandle handle(dir, ::closedir);
         struct stat self {};
         if (::fstat(fd, &self) != 0 || !FVisited.insert({self.st_dev, self.st_ino}).second)
-            return true; // walked already: a link back to a folder above or beside
+            return none; // walked already: a link back to a folder above or beside
+        return handle;
+    }
 
-        tNameList files, folders;
+    // The names of the folder's chart files and subfolders; links are followed to what
+    // they name.
+    void readNames(DIR *dir, const QByteArray &native, tNameList &files, tNameList &folders)
+    {
+        const int fd = ::dirfd(dir);
         errno = 0;
         while (const dirent *e = ::readdir(dir)) {
             const std::string_view name(e->d_name);
@@ -183,7 +207,7 @@ private:
                     // A dangling link named like a chart file is a chart file gone.
                     if (IsChartFileName(name))
                         FReport.addProblem(tWalkProblemKind::FileMissing,
-                                           ShownPath(folder.Native + QByteArray(name.data(), qsizetype(name.size()))),
+                                           ShownPath(native + QByteArray(name.data(), qsizetype(name.size()))),
                                            SystemReason(errno));
                     continue;
                 }
@@ -196,8 +220,13 @@ private:
             errno = 0;
         }
         if (errno != 0)
-            FReport.addProblem(tWalkProblemKind::FolderUnreadable, ShownPath(folder.Native), SystemReason(errno));
+            FReport.addProblem(tWalkProblemKind::FolderUnreadable, ShownPath(native), SystemReason(errno));
+    }
 
+    // Hands the folder's chart files to the visitor by name; false when the walk was
+    // cancelled.
+    bool handOverFiles(const tFolderToWalk &folder, const tNameList &files)
+    {
         const bool folderNamed = QUtf8StringView(folder.Native).isValidUtf8();
         for (const size_t i : files.sortedOrder()) {
             if (cancelled(folder.Column))
@@ -221,7 +250,12 @@ private:
             ++FReport.Files;
             FVisit(ref);
         }
+        return true;
+    }
 
+    // Queues the subfolders so that they are walked by name.
+    void queueSubfolders(const tFolderToWalk &folder, const tNameList &folders, std::vector<tFolderToWalk> &pending)
+    {
         const std::vector<size_t> order = folders.sortedOrder();
         // Pushed last to first, so that the first subfolder is walked next.
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -235,7 +269,6 @@ private:
                 FReport.addProblem(tWalkProblemKind::NameNotUtf8, ShownPath(path.chopped(1)));
             pending.push_back({path, ShownPath(path.mid(FRootSize).chopped(1))});
         }
-        return true;
     }
 
     const std::function<void(const tChartFileRef &)> &FVisit;
