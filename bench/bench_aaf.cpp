@@ -53,7 +53,7 @@ tAAFChart Chart(int n, const tDateTextEnv &env)
     tAAFChart c;
     c.Person = QStringLiteral("Müller %1, Anna").arg(n);
     c.Kind = n % 5;
-    c.Date = StringFromDate(1900 + n % 120, 1 + n % 12, 1 + n % 28, false, false, false, false, env);
+    c.Date = StringFromDate(1900 + n % 120, 1 + n % 12, 1 + n % 28, {}, env);
     c.Time = StringFromTime(n % 24, n % 60, n % 7, env);
     c.Zone = SignedStr(100 * (n % 13) - 600);
     c.DST = n % 2;

@@ -48,7 +48,7 @@ const std::vector<QString> &Dates()
     static const std::vector<QString> dates = [] {
         std::vector<QString> v;
         for (int i = 0; i < 256; ++i)
-            v.push_back(StringFromDate(1950 + i % 70, 1 + i % 12, 1 + i % 28, false, false, false, false));
+            v.push_back(StringFromDate(1950 + i % 70, 1 + i % 12, 1 + i % 28));
         return v;
     }();
     return dates;

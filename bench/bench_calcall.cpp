@@ -35,7 +35,7 @@ struct tCalcBench : tBenchWindow
     tCalcBench()
     {
         for (int i = 0; i < 256; ++i)
-            Dates.push_back(StringFromDate(1950 + i % 70, 1 + i % 12, 1 + i % 28, false, false, false, false));
+            Dates.push_back(StringFromDate(1950 + i % 70, 1 + i % 12, 1 + i % 28));
         TickAllAspects(W);
     }
 

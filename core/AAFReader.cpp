@@ -747,7 +747,7 @@ bool tReader::ReadDate(tScanner &s)
         return Fail(tAAFReadStatus::BadField, tAAFField::Year, yearText);
     if (!greg && !jul && InJulianPeriod(year, month, day))
         jul = true;
-    const QString date = StringFromDate(year, month, day, greg, jul, false, false, Env);
+    const QString date = StringFromDate(year, month, day, {.Gregorian = greg, .Julian = jul}, Env);
     if (date.isEmpty())
         return Fail(tAAFReadStatus::BadField, tAAFField::Date, dayText + u'.' + monthText + u'.' + yearText);
     C.Date = date;

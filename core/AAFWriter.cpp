@@ -71,7 +71,7 @@ QString KindCode(int kind)
     return QLatin1String(codes[(kind >= 0 && kind <= 4) ? kind : akEvent]);
 }
 
-QString PositionText(double pos) { return ZodiacName(false, false, true, pos, true); }
+QString PositionText(double pos) { return ZodiacName(pos, {.Seconds = true, .AAF = true}); }
 
 QString BodyField(const tPlanet &p) { return GetPlanetAAF(p.PlanetNo) + PositionText(p.PlanetPos); }
 

@@ -545,8 +545,9 @@ void SortPlanetsByOrder(std::vector<tPlanet> &list)
 // ---------------------------------------------------------------------------------
 // Position texts.
 
-QString ZodiacName(bool quoted, bool wide, bool withSeconds, double pos, bool aaf)
+QString ZodiacName(double pos, tZodiacStyle style)
 {
+    const bool quoted = style.Quoted, wide = style.Wide, withSeconds = style.Seconds, aaf = style.AAF;
     // Work in whole seconds: 12.7 is stored a hair below 12°42' and must still
     // print as 42 minutes. Longitudes outside the circle wrap round it.
     constexpr qint64 kCircle = 360LL * 3600;

@@ -278,10 +278,18 @@ void SortPlanetsByOrder(std::vector<tPlanet> &list);
 // ---------------------------------------------------------------------------------
 // Position texts.
 
-// "12 ta 30" (plain), " 12 ta 30" (wide: degrees in 3 columns), "12'ta'30" (quoted),
-// "12ta30" (aaf); withSeconds appends ":ss" and pads the degrees to two digits.
+// How ZodiacName writes a position: "12 ta 30" (plain), " 12 ta 30" (Wide: degrees in 3
+// columns), "12'ta'30" (Quoted), "12ta30" (AAF, before Quoted); Seconds appends ":ss"
+// and pads the degrees to two digits.
+struct tZodiacStyle
+{
+    bool Quoted = false;
+    bool Wide = false;
+    bool Seconds = false;
+    bool AAF = false;
+};
 // Values are truncated to whole seconds, never rounded up a unit.
-QString ZodiacName(bool quoted, bool wide, bool withSeconds, double pos, bool aaf = false);
+QString ZodiacName(double pos, tZodiacStyle style = {});
 // Sign of a chart-file abbreviation; any other text gives 11.
 int SignNumber(const QString &text);
 // Position in SearchBodies of a lower-case chart-file body code, -1 when unknown.

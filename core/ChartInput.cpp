@@ -276,7 +276,7 @@ bool CalcMidpoint(tOneTwoCo space, const tPlanetList &list, int birthItem, int m
     if (!a || !b || !a->Valid || !b->Valid)
         return false;
     mp.mpPos = Midpoint(a->PlanetPos, b->PlanetPos);
-    mp.mpZod = ZodiacName(false, false, false, mp.mpPos);
+    mp.mpZod = ZodiacName(mp.mpPos);
     mp.mpString = GetPlanetName(birthCode) + u'/' + GetPlanetName(midCode);
     return true;
 }

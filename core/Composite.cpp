@@ -127,7 +127,7 @@ tDavison DavisonData(const tPanelTexts &one, const tPanelTexts &two, bool compUn
     SweRevJul(wholeSeconds + 0.25 / 86400.0, GregorianCal, year, month, day, hour);
     const bool beforeReform = BeforeGregorianReform(year, month, day);
     // The date check reads an unmarked date before the reform as Julian: mark it.
-    d.Date = StringFromDate(year, month, day, beforeReform, false, false, false);
+    d.Date = StringFromDate(year, month, day, {.Gregorian = beforeReform});
     if (!compUnknown) {
         const int seconds = std::clamp(int(std::floor(hour * 3600.0)), 0, 86399);
         d.Time = StringFromTime(seconds / 3600, seconds / 60 % 60, seconds % 60);

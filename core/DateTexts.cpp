@@ -423,8 +423,8 @@ QString moveDate(const QString &date, DateMove move, const tDateTextEnv &env)
     }
     // A move past the writable range (year 9999, or into BC without an era
     // marker) keeps the date.
-    const QString moved = StringFromDate(y, m, d, greg, jul, false, false, env);
-    return moved.isEmpty() ? StringFromDate(year, month, day, greg, jul, false, false, env) : moved;
+    const QString moved = StringFromDate(y, m, d, {.Gregorian = greg, .Julian = jul}, env);
+    return moved.isEmpty() ? StringFromDate(year, month, day, {.Gregorian = greg, .Julian = jul}, env) : moved;
 }
 
 // ---------------------------------------------------------------- times
@@ -693,9 +693,9 @@ bool IsJulian(const QString &date, const tDateTextEnv &env, bool *ok)
 
 bool IsJulian(const QString &date, bool *ok) { return IsJulian(date, tDateTextEnv::Current(), ok); }
 
-QString StringFromDate(int year, int month, int day, bool isGregorian, bool isJulian, bool withWeekday, bool padded,
-                       const tDateTextEnv &env)
+QString StringFromDate(int year, int month, int day, tDateStyle style, const tDateTextEnv &env)
 {
+    const bool isGregorian = style.Gregorian, isJulian = style.Julian;
     if (!dateInDisplayRange(year, month, day, isGregorian, isJulian))
         return QString();
     const bool bc = year < 1;
@@ -705,11 +705,11 @@ QString StringFromDate(int year, int month, int day, bool isGregorian, bool isJu
     if (!bc)
         weekday = env.FS.ShortDayNames.value(WeekdayInCalendar(year, month, day, isGregorian, isJulian) - 1);
     QString date = formatDate(env.FS.ShortDateFormat, displayYear(year), month, day);
-    if (padded) {
+    if (style.Padded) {
         weekday = weekday.rightJustified(3, u' ');
         date = date.rightJustified(10, u' ');
     }
-    QString result = withWeekday ? weekday + u' ' + date : date;
+    QString result = style.Weekday ? weekday + u' ' + date : date;
     if (bc)
         result += env.EraMarker;
     if (isGregorian)
@@ -719,9 +719,9 @@ QString StringFromDate(int year, int month, int day, bool isGregorian, bool isJu
     return result;
 }
 
-QString StringFromDate(int year, int month, int day, bool isGregorian, bool isJulian, bool withWeekday, bool padded)
+QString StringFromDate(int year, int month, int day, tDateStyle style)
 {
-    return StringFromDate(year, month, day, isGregorian, isJulian, withWeekday, padded, tDateTextEnv::Current());
+    return StringFromDate(year, month, day, style, tDateTextEnv::Current());
 }
 
 QString MoveMonthLess(const QString &date, const tDateTextEnv &env) { return moveDate(date, DateMove::MonthLess, env); }

@@ -56,13 +56,20 @@ bool DateFromString(const QString &text, int &year, int &month, int &day, bool &
 bool DateFromString(const QString &text, int &year, int &month, int &day, bool &isGregorian,
                     bool &isJulian, const tDateTextEnv &env);
 
+// How StringFromDate writes a date.
+struct tDateStyle
+{
+    bool Gregorian = false; // the date is given in the Gregorian calendar and marked "g"
+    bool Julian = false;    // the date is given in the Julian calendar and marked "j"
+    bool Weekday = false;   // the weekday in front
+    bool Padded = false;    // weekday and date right-justified to fixed widths, for columns
+};
+
 // Writes a display date: [weekday + " "] + date [+ era marker] [+ "g"] [+ "j"].
 // Empty when the numbers are not a date of display years 1 to 9999 (or a year
 // below 1 must be written and the era marker is blank).
-QString StringFromDate(int year, int month, int day, bool isGregorian, bool isJulian, bool withWeekday,
-                       bool padded);
-QString StringFromDate(int year, int month, int day, bool isGregorian, bool isJulian, bool withWeekday,
-                       bool padded, const tDateTextEnv &env);
+QString StringFromDate(int year, int month, int day, tDateStyle style = {});
+QString StringFromDate(int year, int month, int day, tDateStyle style, const tDateTextEnv &env);
 
 // One month or one day back or forward; an unreadable text moves from today.
 // A move that would leave display years 1 to 9999 keeps the date.

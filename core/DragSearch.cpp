@@ -251,7 +251,7 @@ bool DragMomentTexts(double jd, double tz, double geolon, int gregFlag, const tD
     const bool beforeReform = BeforeGregorianReform(year, month, day);
     const bool markJulian = gregFlag == 0 && !beforeReform;
     const bool markGregorian = gregFlag != 0 && beforeReform;
-    date = StringFromDate(year, month, day, markGregorian, markJulian, false, false, env);
+    date = StringFromDate(year, month, day, {.Gregorian = markGregorian, .Julian = markJulian}, env);
     if (date.isEmpty())
         return false;
     const int seconds = std::clamp(int(std::lround(hour * 3600)), 0, 86399);

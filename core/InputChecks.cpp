@@ -83,8 +83,8 @@ tCheckResult CheckIfValidDate(const QString &text, const tDateTextEnv &env)
         return Passed(text);
     }
     // The parser hands back today's date for a text that is not a date.
-    const QString today = StringFromDate(year, month, day, false, false, false, false, env);
-    const QString example = StringFromDate(40, 4, 5, false, false, false, false, env) + env.EraMarker;
+    const QString today = StringFromDate(year, month, day, {}, env);
+    const QString example = StringFromDate(40, 4, 5, {}, env) + env.EraMarker;
     const QString key = QStringLiteral("Err06");
     const QString message = GetTrans(key) + u'\n' + GetTrans(QStringLiteral("Err06a")) + QStringLiteral("\n\n")
                             + today + QStringLiteral("\n\n") + GetTrans(QStringLiteral("Err06b")) + u'\n'

@@ -19,7 +19,7 @@ QString StepDayByCount(const QString &date, bool forward, const tDateTextEnv &en
     const bool newJulian = (greg || jul) ? julian : jdn < reform;
     int ny = 0, nm = 0, nd = 0;
     DateFromCalendarDayNumber(jdn, newJulian, ny, nm, nd);
-    return StringFromDate(ny, nm, nd, greg, jul, false, false, env);
+    return StringFromDate(ny, nm, nd, {.Gregorian = greg, .Julian = jul}, env);
 }
 
 } // namespace

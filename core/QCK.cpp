@@ -594,7 +594,7 @@ tQCKResult ChartOfQCK(const tQCKColumns &t, const tQCKRead &v, tAAFChart &c, tQC
     c = tAAFChart();
     c.Person = v.Person;
     c.Kind = akEvent;
-    c.Date = StringFromDate(v.Year, v.Month, v.Day, false, false, false, false, env);
+    c.Date = StringFromDate(v.Year, v.Month, v.Day, {}, env);
     if (c.Date.isEmpty())
         return Refused(QStringLiteral("qckBadDate"), v.DateText);
     c.Time = StringFromTime(v.Hour, v.Minute, v.Second, env);

@@ -120,7 +120,7 @@ QString DetailDateText(double moment, const tListContext &ctx, const QString &fa
     double hour = 0;
     if (!SweRevJul(local, ctx.gregflag, y, m, d, hour))
         return fallback;
-    const QString text = StringFromDate(y, m, d, false, false, false, false);
+    const QString text = StringFromDate(y, m, d);
     return text.isEmpty() ? fallback : text;
 }
 

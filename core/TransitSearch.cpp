@@ -590,7 +590,7 @@ QString tSearch::DateText(bool withWeekday)
     double h = 0;
     SweRevJul(FSample + FLocalOffset, R.Fgregflag, y, m, d, h);
     FCurYear = y;
-    QString text = StringFromDate(y, m, d, false, false, withWeekday, true, R.DateEnv) + u' ';
+    QString text = StringFromDate(y, m, d, {.Weekday = withWeekday, .Padded = true}, R.DateEnv) + u' ';
     if (!FAllHouses && !FAllPlanets) {
         const int hour = std::clamp(int(h), 0, 23);
         int minute = int(std::lround((h - hour) * 60));
@@ -603,7 +603,7 @@ QString tSearch::DateText(bool withWeekday)
 QString tSearch::PositionText(bool mayQuote) const
 {
     const bool quoted = mayQuote && FKnownOut;
-    return ZodiacName(quoted, true, false, FLon);
+    return ZodiacName(FLon, {.Quoted = quoted, .Wide = true});
 }
 
 // Writes the event of the current state (kind 0: station, ingress or bounds change),

@@ -657,7 +657,7 @@ tRowMoment RowMomentIn(double when, const TInputPanelFrame *from, int greg)
     const int se = qBound(0, int(secs - mi * 60.0), 59);
     // A Gregorian date before the reform needs its mark, or the panel reads it as Julian.
     const bool markGregorian = greg != JulianCal && BeforeGregorianReform(y, m, d);
-    return {StringFromDate(y, m, d, markGregorian, greg == JulianCal, false, false),
+    return {StringFromDate(y, m, d, {.Gregorian = markGregorian, .Julian = greg == JulianCal}),
             StringFromTime(h, mi, se)};
 }
 

@@ -41,7 +41,7 @@ void TMainWindow::InitTimeDiff()
 QString TMainWindow::NowDateText(const QDateTime &now) const
 {
     const QDate d = now.date();
-    return StringFromDate(d.year(), d.month(), d.day(), false, false, false, false);
+    return StringFromDate(d.year(), d.month(), d.day());
 }
 
 QString TMainWindow::NowTimeText(const QDateTime &now) const

@@ -665,7 +665,7 @@ void RelabelEraDates(QWidget *root, const QString &oldMarker)
         bool greg = false, jul = false;
         if (!DateFromString(edit->text(), y, m, d, greg, jul, before) || y >= 1)
             continue;
-        const QString text = StringFromDate(y, m, d, greg, jul, false, false, now);
+        const QString text = StringFromDate(y, m, d, {.Gregorian = greg, .Julian = jul}, now);
         if (!text.isEmpty() && text != edit->text()) {
             const QSignalBlocker quiet(edit); // a language change is no edit of the chart
             edit->setText(text);

@@ -68,12 +68,12 @@ int main(int argc, char *argv[])
 
     auto *tabs = Find<QTabWidget>(w, "MainPanel");
     SetPanel(w->IFTwo, QStringLiteral("Partner"),
-             StringFromDate(1987, 8, 15, false, false, false, false), StringFromTime(4, 20, 0),
+             StringFromDate(1987, 8, 15), StringFromTime(4, 20, 0),
              QStringLiteral("+2"), QStringLiteral("8°33 E"), QStringLiteral("47°22 N"));
     tabs->setCurrentIndex(1);
     Find<QAbstractButton>(w->BFTwo, "ButtonRadix")->click();
     SetPanel(w->IFOne, QStringLiteral("Sample"),
-             StringFromDate(2000, 1, 1, false, false, false, false), StringFromTime(12, 0, 0),
+             StringFromDate(2000, 1, 1), StringFromTime(12, 0, 0),
              QStringLiteral("0"), QStringLiteral("13°24 E"), QStringLiteral("52°31 N"));
     for (const char *name : {"cgAspects_0", "cgAspects_1", "cgAspects_2", "cgAspects_3"})
         Find<QAbstractButton>(w->CFOne, name)->setChecked(true);

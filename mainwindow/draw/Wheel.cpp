@@ -80,7 +80,7 @@ struct tPosAndColor
 tPosAndColor GetPosAndColor(const tWheelRun &w, const tPlanet &p, bool second, bool compact)
 {
     tPosAndColor r;
-    r.Text = ZodiacName(false, false, false, ReduceLon(p.PlanetPos));
+    r.Text = ZodiacName(ReduceLon(p.PlanetPos));
     if (compact)
         r.Text.remove(QLatin1Char(' '));
     r.OutOfBounds = p.OutOfBounds;
@@ -261,7 +261,7 @@ void WriteHousePos(tWheelRun &w)
         const double y = dc.TextRow2 + i * dc.TextRowSpace;
         const double cusp = ReduceLon(dc.hcusps[size_t(r.cusp)]);
         WriteNameColumn(w, r.label, {}, TextFont(w, w.base), y);
-        WritePosition(w, ZodiacName(false, false, false, cusp), TextFont(w, color), y);
+        WritePosition(w, ZodiacName(cusp), TextFont(w, color), y);
         if (r.weight >= 0)
             AddWeight(w.sums, cusp, dc.PlanetWeights[size_t(r.weight)]);
     }

@@ -463,7 +463,7 @@ tHintTexts HintTexts(const tDrawContext &dc, int body, int ring, const tPlanetLi
     tHintTexts t;
     const QString name = GetPlanetName(body);
     const QString hintName = body == cTrueNode ? GetTrans(QStringLiteral("Tr. Node")) : name;
-    const QString position = ZodiacName(false, true, true, ReduceLon(lon)).trimmed();
+    const QString position = ZodiacName(ReduceLon(lon), {.Wide = true, .Seconds = true}).trimmed();
     QString declText = StringFromLatLon(false, DegSign, false, decl);
     if (outOfBounds)
         declText += QLatin1Char('+');

@@ -99,7 +99,7 @@ private slots:
         for (const QDate &date : {QDate(1995, 1, 10), QDate(2010, 7, 10), QDate(2024, 7, 10)}) {
             tTZResult out;
             QString error;
-            QVERIFY2(DetermineTimeZone(ruleLines, StringFromDate(date.year(), date.month(), date.day(), false, false, false, false),
+            QVERIFY2(DetermineTimeZone(ruleLines, StringFromDate(date.year(), date.month(), date.day()),
                                        StringFromTime(12, 0, 0), QString(), tTZServices{}, out, &error),
                      qPrintable(error));
             const int z = StrToTZ(out.TZ);

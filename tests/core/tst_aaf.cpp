@@ -509,7 +509,7 @@ void TestAAF::storedPositions()
                           U("13cn30:00")}));
     // Every stored body position reads back as the body's longitude.
     for (int i = 0; i < 19; ++i)
-        QCOMPARE(read.Positions.at(i).mid(2), ZodiacName(false, false, true, bodies[size_t(i)]->PlanetPos, true));
+        QCOMPARE(read.Positions.at(i).mid(2), ZodiacName(bodies[size_t(i)]->PlanetPos, {.Seconds = true, .AAF = true}));
 }
 
 // ---------------------------------------------------------------- writer

@@ -219,7 +219,7 @@ public:
         const bool julianPeriod = year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
         if (!g && !j && julianPeriod)
             j = true; // the reader marks such dates Julian
-        return StringFromDate(year, month, day, g, j, false, false, AAFTestEnv());
+        return StringFromDate(year, month, day, {.Gregorian = g, .Julian = j}, AAFTestEnv());
     }
 
     QString Coordinate(bool isLongitude)

@@ -787,7 +787,7 @@ void TestBodyCodes::zodiacName_data()
     QTest::newRow("tiny negative") << false << false << false << -1e-20 << false << "0 ar 00";
     QTest::newRow("720.5") << false << false << false << 720.5 << false << "0 ar 30";
     QTest::newRow("huge") << false << false << false << 1e300 << false
-                          << ZodiacName(false, false, false, std::fmod(1e300, 360.0), false);
+                          << ZodiacName(std::fmod(1e300, 360.0));
     QTest::newRow("nan") << false << false << false << std::numeric_limits<double>::quiet_NaN() << false << "0 ar 00";
     QTest::newRow("infinity") << false << false << false << std::numeric_limits<double>::infinity() << false << "0 ar 00";
 }
@@ -800,7 +800,7 @@ void TestBodyCodes::zodiacName()
     QFETCH(double, pos);
     QFETCH(bool, aaf);
     QFETCH(QString, text);
-    QCOMPARE(ZodiacName(quoted, wide, seconds, pos, aaf), text);
+    QCOMPARE(ZodiacName(pos, {.Quoted = quoted, .Wide = wide, .Seconds = seconds, .AAF = aaf}), text);
 }
 
 void TestBodyCodes::signAndBodyNumbers()
@@ -918,7 +918,7 @@ void TestBodyCodes::roundTripEveryMinute()
 {
     for (int m = 0; m < 360 * 60; ++m) {
         const double pos = m / 60.0;
-        const QString text = ZodiacName(false, false, true, pos, true);
+        const QString text = ZodiacName(pos, {.Seconds = true, .AAF = true});
         const double back = ParseAAFPos(text);
         if (std::fabs(back - pos) > 1e-9)
             QFAIL(qPrintable(QStringLiteral("minute %1: %2 reads back as %3").arg(m).arg(text).arg(back, 0, 'f', 12)));
@@ -934,13 +934,13 @@ void TestBodyCodes::roundTripEverySecond()
 {
     for (int s = 0; s < 360 * 3600; ++s) {
         const double pos = s / 3600.0;
-        const double back = ParseAAFPos(ZodiacName(false, false, true, pos, true));
+        const double back = ParseAAFPos(ZodiacName(pos, {.Seconds = true, .AAF = true}));
         if (std::fabs(back - pos) > 1e-9)
             QFAIL(qPrintable(QStringLiteral("second %1 reads back as %2").arg(s).arg(back, 0, 'f', 12)));
     }
     for (int i = 0; i < 100000; ++i) {
         const double pos = i * 0.0035999713; // steps that fall between whole seconds
-        const double back = ParseAAFPos(ZodiacName(false, false, true, pos, true));
+        const double back = ParseAAFPos(ZodiacName(pos, {.Seconds = true, .AAF = true}));
         if (!(back <= pos + 1e-9 && back > pos - 1 / 3600.0 - 1e-9))
             QFAIL(qPrintable(QStringLiteral("%1 reads back as %2").arg(pos, 0, 'f', 12).arg(back, 0, 'f', 12)));
     }

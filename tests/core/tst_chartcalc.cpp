@@ -204,9 +204,9 @@ void TestChartCalc::dateTimeFromInbox_data()
                                          << MeeusJD(1582, 10, 15.5, true) << 1 << false << 0.0;
     QTest::newRow("Julian mark after the reform") << "01.01.2000j" << "12:00" << "0" << 0.0
                                                   << MeeusJD(2000, 1, 1.5, false) << 0 << false << 0.0;
-    QTest::newRow("1 BC") << StringFromDate(0, 3, 1, false, false, false, false) << "12:00" << "0" << 0.0
+    QTest::newRow("1 BC") << StringFromDate(0, 3, 1) << "12:00" << "0" << 0.0
                           << MeeusJD(0, 3, 1.5, false) << 0 << false << 0.0;
-    QTest::newRow("44 BC") << StringFromDate(-43, 3, 15, false, false, false, false) << "06:00" << "+2"
+    QTest::newRow("44 BC") << StringFromDate(-43, 3, 15) << "06:00" << "+2"
                            << 0.0 << MeeusJD(-43, 3, 15.25, false) - 2.0 / 24 << 0 << false << 2.0;
 }
 
@@ -342,7 +342,7 @@ void TestChartCalc::bodiesMatchLibrary_data()
     QTest::newRow("1800 Regiomontanus") << "01.01.1800" << "00:00" << false << 2;
     QTest::newRow("2399 Campanus") << "31.12.2399" << "23:00" << false << 3;
     QTest::newRow("1500 Julian Porphyry") << "01.03.1500j" << "12:00" << false << 4;
-    QTest::newRow("500 BC equal sidereal") << StringFromDate(-499, 7, 1, false, false, false, false)
+    QTest::newRow("500 BC equal sidereal") << StringFromDate(-499, 7, 1)
                                            << "06:00" << true << 5;
 }
 
@@ -498,7 +498,7 @@ void TestChartCalc::bodiesWithoutData_data()
     // theory, the minor bodies fail.
     QTest::newRow("1500") << "01.01.1500" << QList<int>{15, 16, 17};
     QTest::newRow("2500") << "01.01.2500" << QList<int>{15, 16, 17};
-    QTest::newRow("3000 BC") << StringFromDate(-2999, 1, 1, false, false, false, false) << QList<int>{15, 16, 17};
+    QTest::newRow("3000 BC") << StringFromDate(-2999, 1, 1) << QList<int>{15, 16, 17};
     QTest::newRow("2000") << "01.01.2000" << QList<int>{};
 }
 
@@ -755,7 +755,7 @@ void TestChartCalc::directions()
     const tPlanet &b = *one[0];
     QVERIFY2(b.PlanetPos >= 0 && b.PlanetPos < 1e-9, qPrintable(QString::number(b.PlanetPos, 'g', 17)));
     QVERIFY(b.H12 >= 0 && b.H12 < 30);
-    QVERIFY(ZodiacName(false, false, false, b.PlanetPos).contains(QLatin1String(" ar ")));
+    QVERIFY(ZodiacName(b.PlanetPos).contains(QLatin1String(" ar ")));
 }
 
 // The natal panel was changed and not calculated again: the directed chart is the natal
@@ -819,7 +819,7 @@ void TestChartCalc::progressedHousesBeforeBirth()
     double h;
     QVERIFY(SweRevJul(2451545.0 + days, GregorianCal, y, m, d, h));
     const int secs = int(std::lround(h * 3600));
-    req.One.Date = StringFromDate(y, m, d, false, false, false, false);
+    req.One.Date = StringFromDate(y, m, d);
     req.One.Time = QStringLiteral("%1:%2:%3").arg(secs / 3600).arg(secs / 60 % 60, 2, 10, QLatin1Char('0'))
                        .arg(secs % 60, 2, 10, QLatin1Char('0'));
     const tCalcResult r = CalcChart(req);
@@ -1168,7 +1168,7 @@ void TestChartCalc::midpoint()
     QCOMPARE(r.MidpointUpdate, tMidpointUpdate::Set);
     QCOMPARE(r.Midpoints.mpString, QStringLiteral("Sun/Ascendant"));
     QCOMPARE(r.Midpoints.mpPos, Midpoint(At(r, 0).PlanetPos, r.hcusps[1]));
-    QCOMPARE(r.Midpoints.mpZod, ZodiacName(false, false, false, r.Midpoints.mpPos));
+    QCOMPARE(r.Midpoints.mpZod, ZodiacName(r.Midpoints.mpPos));
 
     req.MidpointItem = 21; // midheaven
     r = CalcChart(req);

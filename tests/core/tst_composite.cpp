@@ -398,7 +398,7 @@ void TestComposite::davisonBeforeReform()
 
     // Before the common era.
     tPanelTexts bc = a;
-    bc.Date = StringFromDate(-100, 6, 1, false, false, false, false);
+    bc.Date = StringFromDate(-100, 6, 1);
     const tDavison f = DavisonData(bc, bc, false);
     QVERIFY(f.Date.endsWith(u'g'));
     QVERIFY(std::fabs(DateTimeFromInbox(f.Date, f.Time, f.TZ, 0).JD - f.JD) < 1.0 / 1440);

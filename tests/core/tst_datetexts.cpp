@@ -122,7 +122,7 @@ void TestDateTexts::stringFromDate()
     QFETCH(bool, weekday);
     QFETCH(bool, padded);
     QFETCH(QString, expected);
-    QCOMPARE(StringFromDate(year, month, day, greg, jul, weekday, padded, envFor(locale, marker)), expected);
+    QCOMPARE(StringFromDate(year, month, day, {.Gregorian = greg, .Julian = jul, .Weekday = weekday, .Padded = padded}, envFor(locale, marker)), expected);
 }
 
 // The weekday of a list date is that of the calendar the date is read in: Julian before
@@ -155,7 +155,7 @@ void TestDateTexts::weekdayOfTheCalendarInForce()
     const tDateTextEnv env = envFor(QStringLiteral("en_US"));
     const double jd = swe_julday(year, month, day, 12.0, julianDate ? SE_JUL_CAL : SE_GREG_CAL);
     const QString weekday = env.FS.ShortDayNames.value(swe_day_of_week(jd)); // 0 is Monday
-    const QString text = StringFromDate(year, month, day, greg, jul, true, false, env);
+    const QString text = StringFromDate(year, month, day, {.Gregorian = greg, .Julian = jul, .Weekday = true}, env);
     QVERIFY2(text.startsWith(weekday + u' '), qPrintable(text + QStringLiteral(" should name ") + weekday));
 }
 

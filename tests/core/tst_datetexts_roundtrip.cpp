@@ -62,7 +62,7 @@ void TestDateTextsRoundTrip::datesFrom5000BCTo5000AD()
         const int last = DaysInMonthIn(year, month, InJulianCalendar(year, month, 1, greg, jul));
         const int days[] = {1, 15, last};
         const int day = days[(year + 5000) % 3];
-        const QString text = StringFromDate(year, month, day, greg, jul, false, false, env);
+        const QString text = StringFromDate(year, month, day, {.Gregorian = greg, .Julian = jul}, env);
         if (year < 1 && !hasMarker) {
             if (!text.isEmpty())
                 failures << QStringLiteral("%1: BC date written without a marker: %2").arg(year).arg(text);
@@ -81,7 +81,7 @@ void TestDateTextsRoundTrip::datesFrom5000BCTo5000AD()
             failures << QStringLiteral("file form of \"%1\"").arg(text);
         bool ok = false;
         const bool julianPeriod = year < 1582 || (year == 1582 && (month < 10 || (month == 10 && day < 15)));
-        if (IsJulian(StringFromDate(year, month, day, false, false, false, false, env), env, &ok) != julianPeriod || !ok)
+        if (IsJulian(StringFromDate(year, month, day, {}, env), env, &ok) != julianPeriod || !ok)
             failures << QStringLiteral("IsJulian of \"%1\"").arg(text);
         if (failures.size() > 20)
             break;
@@ -102,7 +102,7 @@ void TestDateTextsRoundTrip::everyLocaleReadsItsOwnTexts()
     for (const QLocale &locale : locales) {
         const tDateTextEnv env = envFor(locale, QStringLiteral(" BC"));
         for (const D &date : dates) {
-            const QString text = StringFromDate(date.y, date.m, date.d, false, true, false, false, env);
+            const QString text = StringFromDate(date.y, date.m, date.d, {.Julian = true}, env);
             int y = 0, m = 0, d = 0;
             bool g = true, j = false;
             if (!DateFromString(text, y, m, d, g, j, env) || y != date.y || m != date.m || d != date.d || g || !j)
@@ -158,7 +158,7 @@ void TestDateTextsRoundTrip::timesReadBack()
 void TestDateTextsRoundTrip::movesWalkEveryDay()
 {
     const tDateTextEnv env = envFor(QLocale(QStringLiteral("de_DE")), QStringLiteral(" BC"));
-    QString text = StringFromDate(-10, 1, 1, false, true, false, false, env);
+    QString text = StringFromDate(-10, 1, 1, {.Julian = true}, env);
     int steps = 0;
     int y = 0, m = 0, d = 0;
     bool g = false, j = false;
@@ -203,7 +203,7 @@ void TestDateTextsRoundTrip::anyInputGivesAVerdict()
         bool g = false, j = false;
         if (DateFromString(text, y, m, d, g, j, env)) {
             QVERIFY2(shownYear(y) >= 1 && shownYear(y) <= 9999 && d <= DaysInMonthIn(y, m, InJulianCalendar(y, m, d, g, j)), qPrintable(text));
-            QVERIFY(!StringFromDate(y, m, d, g, j, true, true, env).isEmpty());
+            QVERIFY(!StringFromDate(y, m, d, {.Gregorian = g, .Julian = j, .Weekday = true, .Padded = true}, env).isEmpty());
         } else {
             QCOMPARE(QDate(y, m, d), kNow.date());
             QVERIFY(!g && !j);
@@ -229,7 +229,7 @@ void TestDateTextsRoundTrip::processWideSettings()
     SetAppLanguage(&lang);
     SetCurrentFS(tFormatSettings::FromLocale(QLocale(QStringLiteral("de_DE"))));
     SetClock(std::make_shared<tFixedClock>(kNow));
-    QCOMPARE(StringFromDate(-43, 3, 15, false, true, false, false), QStringLiteral("15.03.0044 v. Chr.j"));
+    QCOMPARE(StringFromDate(-43, 3, 15, {.Julian = true}), QStringLiteral("15.03.0044 v. Chr.j"));
     QCOMPARE(MoveDayMore(QStringLiteral("31.12.0001 v. Chr.")), QStringLiteral("01.01.0001"));
     QCOMPARE(AAFDateFromString(QStringLiteral("kein Datum")), QStringLiteral("15.6.2024"));
     QCOMPARE(StringFromTime(14, 30, 0), QStringLiteral("14:30"));
@@ -259,7 +259,7 @@ void TestDateTextsRoundTrip::workerKeepsItsSnapshot()
     std::atomic<int> rounds{0};
     std::thread worker([&] {
         while (!stop.load()) {
-            if (StringFromDate(-43, 3, 15, false, false, true, true, snapshot) != u"    15.03.0044 BC")
+            if (StringFromDate(-43, 3, 15, {.Weekday = true, .Padded = true}, snapshot) != u"    15.03.0044 BC")
                 ++wrong;
             int y, m, d;
             bool g, j;
@@ -267,7 +267,7 @@ void TestDateTextsRoundTrip::workerKeepsItsSnapshot()
             if (QDate(y, m, d) != kNow.date())
                 ++wrong;
             // The short forms may see either settings, but must not crash.
-            StringFromDate(2016, 3, 5, false, false, true, false);
+            StringFromDate(2016, 3, 5, {.Weekday = true});
             TimeFromString(QStringLiteral("1:00 PM"), y, m, d);
             ++rounds;
         }

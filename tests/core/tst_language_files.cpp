@@ -600,7 +600,7 @@ void TestLanguageFiles::eraMarkerReadsBack()
                           {0, 12, 31, true, false, false, true}, {-43, 3, 15, true, true, true, true},
                           {-4712, 1, 1, false, true, false, false}};
     for (const Case &c : cases) {
-        const QString text = StringFromDate(c.year, c.month, c.day, c.g, c.j, c.weekday, c.padded, env);
+        const QString text = StringFromDate(c.year, c.month, c.day, {.Gregorian = c.g, .Julian = c.j, .Weekday = c.weekday, .Padded = c.padded}, env);
         QVERIFY2(!text.isEmpty(), qPrintable(QStringLiteral("year %1 not written").arg(c.year)));
         QVERIFY2(text.contains(env.EraMarker), qPrintable(text));
         if (c.weekday)

@@ -505,7 +505,7 @@ void TestParserFuzz::dates()
                 return p;
             if (valid) {
                 // Written out and read again, the date stays.
-                const QString again = StringFromDate(y, m, d, g, j, false, false, env);
+                const QString again = StringFromDate(y, m, d, {.Gregorian = g, .Julian = j}, env);
                 int y2, m2, d2;
                 bool g2, j2;
                 if (!DateFromString(again, y2, m2, d2, g2, j2, env) || y2 != y || m2 != m || d2 != d

@@ -1338,7 +1338,7 @@ void TestTransitEvents::localTimeAndCalendarOfTheDateTexts()
             int y, m, d;
             double h;
             SweRevJul(local, greg, y, m, d, h);
-            return StringFromDate(y, m, d, false, false, true, true, req.DateEnv);
+            return StringFromDate(y, m, d, {.Weekday = true, .Padded = true}, req.DateEnv);
         };
         QVERIFY2(utc.Lines[i].contains(text(when, GregorianCal)), qPrintable(utc.Lines[i]));
         QVERIFY2(zone.Lines[i].contains(text(when + 5.5 / 24, GregorianCal)), qPrintable(zone.Lines[i]));

@@ -325,7 +325,7 @@ void TestTransitDetails::dateTexts()
     c.Lon = lon;
     c.gregflag = greg;
     QCOMPARE(DetailDateText(moment, c, QStringLiteral("none")),
-             StringFromDate(y, m, d, false, false, false, false));
+             StringFromDate(y, m, d));
     QCOMPARE(DetailDateText(0, c, QStringLiteral("none")), QStringLiteral("none"));
     QCOMPARE(DetailDateText(1, c, QStringLiteral("none")), QStringLiteral("none"));
     QCOMPARE(DetailDateText(qQNaN(), c, QStringLiteral("none")), QStringLiteral("none"));

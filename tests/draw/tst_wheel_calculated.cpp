@@ -70,14 +70,14 @@ void TestWheelCalculated::textViewShowsTheCalculatedPositions()
         const int row = FindText(t, name, from);
         QVERIFY2(row >= 0, qPrintable(name));
         QCOMPARE(t[size_t(row)].TopLeft.y(), 3.0 + 12 * i);
-        const QString pos = p.Valid ? ZodiacName(false, false, false, p.PlanetPos) : QString("./.");
+        const QString pos = p.Valid ? ZodiacName(p.PlanetPos) : QString("./.");
         QVERIFY2(FindText(t, pos, row) >= 0, qPrintable(name));
         from = row + 1;
     }
     // The Sun of this moment: 10 Capricorn 22.
     QVERIFY(FindText(t, "10 cp 22") >= 0);
     const int mc = FindText(t, GetTrans("MCString"));
-    QCOMPARE(t[size_t(mc + 1)].Text, ZodiacName(false, false, false, FChart.hcusps[10]));
+    QCOMPARE(t[size_t(mc + 1)].Text, ZodiacName(FChart.hcusps[10]));
 }
 
 void TestWheelCalculated::textViewFitsItsColumns_data()
@@ -177,7 +177,7 @@ void TestWheelCalculated::midheavenRowOfACompleteList()
     const int m1 = FindText(t, "M");
     const int m2 = FindText(t, "M", m1 + 1);
     QVERIFY(m2 > m1);
-    QString mc = ZodiacName(false, false, false, (*FChart.List)[28]->PlanetPos);
+    QString mc = ZodiacName((*FChart.List)[28]->PlanetPos);
     mc.remove(' ');
     QCOMPARE((*FChart.List)[28]->PlanetNo, 110);
     QCOMPARE(t[size_t(m2 + 1)].Text, mc);

@@ -149,7 +149,7 @@ struct tAtlasWindow : tPanelsWindow
 
     void setMoment(tOneTwoCo s, const QDate &date, const QTime &time)
     {
-        in(s, "date")->setText(StringFromDate(date.year(), date.month(), date.day(), false, false, false, false));
+        in(s, "date")->setText(StringFromDate(date.year(), date.month(), date.day()));
         in(s, "time")->setText(StringFromTime(time.hour(), time.minute(), time.second()));
     }
 
@@ -337,7 +337,7 @@ private slots:
             QLineEdit *edit = field == "atlas_date" ? t.a->atlas_date : t.a->atlas_time;
             edit->selectAll();
             QTest::keyClicks(edit, field == "atlas_date"
-                                       ? StringFromDate(date.year(), date.month(), date.day(), false, false, false, false)
+                                       ? StringFromDate(date.year(), date.month(), date.day())
                                        : StringFromTime(time.hour(), time.minute(), time.second()));
             QVERIFY(!t.a->button_accept->isEnabled());
             QVERIFY(t.a->atlas_tz->text().isEmpty() && t.a->atlas_dst->text().isEmpty());

@@ -51,7 +51,7 @@ double FixedNowJD()
 void SetChart(TInputPanelFrame *p, const QString &person, const QString &time, int kind)
 {
     F<QLineEdit>(p, "person")->setText(person);
-    F<QLineEdit>(p, "date")->setText(StringFromDate(2000, 1, 1, false, false, false, false));
+    F<QLineEdit>(p, "date")->setText(StringFromDate(2000, 1, 1));
     F<QLineEdit>(p, "time")->setText(time);
     F<QLineEdit>(p, "tz")->setText(QStringLiteral("0"));
     F<QListWidget>(p, "lb_kind")->setCurrentRow(kind);
@@ -186,7 +186,7 @@ void tst_window_calc::firstDisplayShowsNow()
 {
     // One and Two hold "now", both computed once, and the composite of the two exists.
     QCOMPARE(w->CalcCount, 2);
-    const QString today = StringFromDate(2024, 3, 14, false, false, false, false);
+    const QString today = StringFromDate(2024, 3, 14);
     for (ChartSpace *s : {&w->One, &w->Two}) {
         QVERIFY(s->PlanetList);
         QCOMPARE(int(s->PlanetList->size()), 31);

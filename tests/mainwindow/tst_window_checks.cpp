@@ -90,9 +90,9 @@ void tst_window_checks::leavingRunsCheck()
     auto *edit = frame->findChild<QLineEdit *>(field);
     QVERIFY(edit);
     const auto expand = [](QString text) {
-        text.replace(QStringLiteral("<today>"), StringFromDate(2024, 3, 14, false, false, false, false));
+        text.replace(QStringLiteral("<today>"), StringFromDate(2024, 3, 14));
         text.replace(QStringLiteral("<now>"), StringFromTime(15, 9, 26));
-        text.replace(QStringLiteral("<julian>"), StringFromDate(1500, 3, 5, false, false, false, false));
+        text.replace(QStringLiteral("<julian>"), StringFromDate(1500, 3, 5));
         return text;
     };
     input = expand(input);

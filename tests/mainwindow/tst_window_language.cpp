@@ -159,7 +159,7 @@ void tst_window_language::coordinatesSurviveALanguageChange()
     const int en = t.en, de = t.de;
     auto *lon = w->IFOne->findChild<QLineEdit *>(QStringLiteral("lon"));
     auto *reloc = w->SFOne->findChild<QLineEdit *>(QStringLiteral("lon_reloc"));
-    w->IFOne->findChild<QLineEdit *>(QStringLiteral("date"))->setText(StringFromDate(2000, 1, 1, false, false, false, false));
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("date"))->setText(StringFromDate(2000, 1, 1));
     w->IFOne->findChild<QLineEdit *>(QStringLiteral("time"))->setText(StringFromTime(12, 0, 0));
     w->IFOne->findChild<QLineEdit *>(QStringLiteral("tz"))->setText(QStringLiteral("0"));
     w->IFOne->findChild<QLineEdit *>(QStringLiteral("lat"))->setText(QStringLiteral("53°33 N"));
@@ -202,7 +202,7 @@ void tst_window_language::datesBeforeOurEraSurviveALanguageChange()
     QComboBox *cb = t.cb;
     const int en = t.en, de = t.de;
     auto *date = w->IFOne->findChild<QLineEdit *>(QStringLiteral("date"));
-    date->setText(StringFromDate(-43, 3, 15, false, true, false, false));
+    date->setText(StringFromDate(-43, 3, 15, {.Julian = true}));
     QVERIFY(date->text().endsWith(QStringLiteral(" BCj")));
     w->IFOne->findChild<QLineEdit *>(QStringLiteral("time"))->setText(StringFromTime(12, 0, 0));
     w->IFOne->findChild<QLineEdit *>(QStringLiteral("tz"))->setText(QStringLiteral("1"));
@@ -234,7 +234,7 @@ void tst_window_language::eclipsePlaceSurvivesALanguageChange()
     TMainWindow *w = t.w;
     QComboBox *cb = t.cb;
     QVERIFY(GeoForm);
-    w->IFOne->findChild<QLineEdit *>(QStringLiteral("date"))->setText(StringFromDate(2027, 8, 2, false, false, false, false));
+    w->IFOne->findChild<QLineEdit *>(QStringLiteral("date"))->setText(StringFromDate(2027, 8, 2));
     w->IFOne->findChild<QLineEdit *>(QStringLiteral("time"))->setText(StringFromTime(10, 7, 0));
     w->IFOne->findChild<QLineEdit *>(QStringLiteral("tz"))->setText(QStringLiteral("0"));
     w->IFOne->findChild<QLineEdit *>(QStringLiteral("lon"))->setText(QStringLiteral("0°00 E"));

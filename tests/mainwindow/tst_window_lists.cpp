@@ -44,7 +44,7 @@ T *F(QObject *root, const char *name)
 
 QString Date(int y, int m, int d)
 {
-    return StringFromDate(y, m, d, false, false, false, false);
+    return StringFromDate(y, m, d);
 }
 
 void SetChart(TInputPanelFrame *p, const QString &date, const QString &time, const QString &zone, int kind,
@@ -597,7 +597,7 @@ void tst_window_lists::rowDetailsInLocalMeanTime()
         SweRevJul(rec.When + zoneHours / 24.0, GregorianCal, y, m, d, h);
         const int hh = int(h), mm = std::min(59, int(std::lround((h - hh) * 60)));
         const QString line = s.Text.at(row);
-        QVERIFY2(line.contains(StringFromDate(y, m, d, false, false, true, true)), qPrintable(line));
+        QVERIFY2(line.contains(StringFromDate(y, m, d, {.Weekday = true, .Padded = true})), qPrintable(line));
         QVERIFY2(line.contains(QStringLiteral("%1:%2 ").arg(hh, 2).arg(mm, 2, 10, QLatin1Char('0'))), qPrintable(line));
     }
     QVERIFY(telling);
@@ -730,7 +730,7 @@ void tst_window_lists::loadIntoTheOtherWheel_data()
     // A Gregorian chart before the calendar reform (an event, so that the list runs a few
     // years only): its rows keep their calendar.
     QTest::newRow("Gregorian rows before 1582") << int(one) << "0" << "+1" << 4 << 0.0
-                                                << StringFromDate(1580, 3, 1, true, false, false, false) << false;
+                                                << StringFromDate(1580, 3, 1, {.Gregorian = true}) << false;
     // The new chart stands at the list chart's place, not at a relocation of the chart it
     // replaces.
     QTest::newRow("row of One into a relocated Two") << int(one) << "0" << "+1" << 6 << 0.0 << QString() << true;
@@ -783,7 +783,7 @@ void tst_window_lists::loadIntoTheOtherWheel()
     const int secs = int((h - int(h)) * 3600);
     // A Gregorian date before 15 October 1582 carries its mark.
     const bool beforeReform = y < 1582 || (y == 1582 && (m < 10 || (m == 10 && d < 15)));
-    const QString date = StringFromDate(y, m, d, beforeReform, false, false, false);
+    const QString date = StringFromDate(y, m, d, {.Gregorian = beforeReform});
     QCOMPARE(F<QLineEdit>(into, "date")->text(), date);
     QCOMPARE(F<QLineEdit>(into, "time")->text(), StringFromTime(int(h), secs / 60, secs % 60));
     QCOMPARE(F<QLineEdit>(into, "person")->text(), QStringLiteral("Tr ") + date);

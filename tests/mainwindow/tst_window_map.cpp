@@ -39,7 +39,7 @@ struct tMapWindow : tPanelsWindow
                   const QString &lon, const QString &lat)
     {
         showTab(s == one ? "WheelOne" : "WheelTwo");
-        in(s, "date")->setText(StringFromDate(year, month, day, false, false, false, false));
+        in(s, "date")->setText(StringFromDate(year, month, day));
         in(s, "time")->setText(time);
         in(s, "tz")->setText(zone);
         in(s, "lon")->setText(lon);

@@ -86,7 +86,7 @@ class tst_window_print : public QObject
     void CalculateAda()
     {
         P->in(one, "person")->setText(QStringLiteral("Ada"));
-        P->in(one, "date")->setText(StringFromDate(1815, 12, 10, false, false, false, true));
+        P->in(one, "date")->setText(StringFromDate(1815, 12, 10, {.Padded = true}));
         P->in(one, "time")->setText(QStringLiteral("13:00"));
         P->in(one, "tz")->setText(QStringLiteral("0"));
         P->in(one, "tzname")->clear();
@@ -185,7 +185,7 @@ void tst_window_print::pageOnAnImage()
 
     // Header: the name, the data block at the right.
     QCOMPARE(Find(page.rHeader, QStringLiteral("Ada"))->TopLeft, QPointF(50, 10));
-    const QString date = StringFromDate(1815, 12, 10, false, false, false, true);
+    const QString date = StringFromDate(1815, 12, 10, {.Padded = true});
     QCOMPARE(Find(page.rHeader, date)->TopLeft, QPointF(1845, 10));
     const tTextLayout *place = Find(page.rHeader, QStringLiteral("London, United Kingdom"));
     QVERIFY(place);
@@ -225,7 +225,7 @@ void tst_window_print::julianBcDate()
 {
     CalculateAda();
     // 15 March 44 BC, Julian calendar, with a known time and a zone name with DST.
-    const QString date = StringFromDate(-43, 3, 15, false, true, false, true);
+    const QString date = StringFromDate(-43, 3, 15, {.Julian = true, .Padded = true});
     QVERIFY(date.endsWith(u'j'));
     QVERIFY(date.contains(GetTrans(QStringLiteral("BCStr")).trimmed()));
     P->in(one, "date")->setText(date);
@@ -234,7 +234,7 @@ void tst_window_print::julianBcDate()
     tChartPage page;
     tPageHeader header;
     w->ComposeChartPage(one, page, header, true);
-    const QString plain = StringFromDate(44, 3, 15, false, false, false, true);
+    const QString plain = StringFromDate(44, 3, 15, {.Padded = true});
     const QString expected = plain + u' ' + GetTrans(QStringLiteral("BCLong")) + QStringLiteral(" (J)");
     QVERIFY2(Find(page.rHeader, expected), qPrintable(expected));
     QVERIFY(Find(page.rHeader, QStringLiteral("13:00 LMT Rome")));

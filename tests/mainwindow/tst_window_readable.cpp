@@ -182,7 +182,7 @@ void tst_window_readable::datesHaveSeparators()
     w->show();
     // The "now" chart of the first display, and a date of a list row.
     QCOMPARE(F<QLineEdit>(w->IFOne, QStringLiteral("date"))->text(), date);
-    QCOMPARE(StringFromDate(2024, 11, 19, false, false, true, false), listDate);
+    QCOMPARE(StringFromDate(2024, 11, 19, {.Weekday = true}), listDate);
 }
 
 // ---------------------------------------------------------------------------------------------

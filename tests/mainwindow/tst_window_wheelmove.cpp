@@ -65,7 +65,7 @@ double PanelJD(tPanelsWindow &t, tOneTwoCo s = one, double zone = 0)
 void SetChart(tPanelsWindow &t, tOneTwoCo s, int y, int m, int d, const QString &time, bool julian = false)
 {
     t.in(s, "person")->setText(QStringLiteral("Test"));
-    t.in(s, "date")->setText(StringFromDate(y, m, d, false, julian, false, false));
+    t.in(s, "date")->setText(StringFromDate(y, m, d, {.Julian = julian}));
     t.in(s, "time")->setText(time);
     t.in(s, "tz")->setText(QStringLiteral("0"));
     t.in(s, "lon")->setText(QStringLiteral("13°24 E"));
@@ -166,7 +166,7 @@ void tst_window_wheelmove::stepsChangeTextsAndCalculateOnce()
         MoveButton(t.w, qPrintable(button))->click();
         if (step == 1) {
             QCOMPARE(t.in(one, "date")->text(),
-                     StringFromDate(newDate.year(), newDate.month(), newDate.day(), false, false, false, false));
+                     StringFromDate(newDate.year(), newDate.month(), newDate.day()));
             QCOMPARE(t.in(one, "time")->text(), StringFromTime(newTime.hour(), newTime.minute(), 0));
         } else {
             QVERIFY(t.in(one, "date")->text() + t.in(one, "time")->text() != before);
@@ -440,7 +440,7 @@ void tst_window_wheelmove::ascendantThatNeverRisesThereIsReported()
     tPanelsWindow t;
     t.in(one, "lat")->setText(QStringLiteral("80°00 N"));
     t.in(one, "person")->setText(QStringLiteral("Test"));
-    t.in(one, "date")->setText(StringFromDate(2024, 1, 1, false, false, false, false));
+    t.in(one, "date")->setText(StringFromDate(2024, 1, 1));
     t.in(one, "time")->setText(StringFromTime(12, 0, 0));
     t.in(one, "tz")->setText(QStringLiteral("0"));
     t.in(one, "lon")->setText(QStringLiteral("13°24 E"));
@@ -561,7 +561,7 @@ void tst_window_wheelmove::progressedBodyFromTheNatalPanel()
     // chart Two itself has been calculated anew.
     tPanelsWindow t;
     t.in(two, "person")->setText(QStringLiteral("Natal"));
-    t.in(two, "date")->setText(StringFromDate(1990, 6, 15, false, false, false, false));
+    t.in(two, "date")->setText(StringFromDate(1990, 6, 15));
     t.in(two, "time")->setText(StringFromTime(12, 0, 0));
     t.in(two, "tz")->setText(QStringLiteral("0"));
     t.in<QListWidget>(two, "lb_kind")->setCurrentRow(0);
