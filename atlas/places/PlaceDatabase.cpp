@@ -73,6 +73,7 @@ bool tPlaceDatabase::Open(const QString &filePath, QString *error)
             return Fail(error, QStringLiteral("the SQLite driver gives no handle"));
         }
         sqlite3_progress_handler(sql, 1000, StopWhenLate, &FDeadline);
+        FLite = sql;
     }
     QString why;
     if (!CheckSchema(&why)) {
@@ -136,6 +137,7 @@ void tPlaceDatabase::Close()
     }
     QSqlDatabase::removeDatabase(FConnection);
     FOpen = false;
+    FLite = nullptr;
 }
 
 void tPlaceDatabase::ReadLayout() const
@@ -184,7 +186,80 @@ struct tMatch
     }
 };
 
+// The query of a search. One row: place id, fullname (null: unusable), the key matched,
+// population, zone, second-level region and the alternate name (null: matched by its own
+// name). Lengths are checked in SQL, so that an oversized row is never copied out.
+QString SearchSql(bool allPlaces, bool details, bool alternates)
+{
+    const QString fullName = QStringLiteral("CASE WHEN typeof(p.fullname) = 'text' AND length(p.fullname) <= %1 "
+                                            "THEN p.fullname END").arg(kMaxFullNameLength);
+    const auto shortText = [](const char *column) {
+        return QStringLiteral("CASE WHEN typeof(%1) = 'text' AND length(%1) <= %2 THEN %1 END")
+            .arg(QLatin1String(column)).arg(kMaxShortText);
+    };
+    const QString detailColumns = details ? QStringLiteral("CAST(p.population AS INTEGER), %1, %2")
+                                                .arg(shortText("p.zone"), shortText("p.detail"))
+                                          : QStringLiteral("0, NULL, NULL");
+    // An empty key lists every place once, by its own name: a plain scan of the table.
+    QString sql = QStringLiteral("SELECT p.rowid, %1, p.searchname, %2, NULL FROM placesdata p WHERE %3")
+                      .arg(fullName, detailColumns,
+                           allPlaces ? QStringLiteral("p.searchname IS NOT NULL") : QStringLiteral("p.searchname LIKE ?"));
+    if (alternates)
+        sql += QStringLiteral(" UNION ALL SELECT p.rowid, %1, n.searchname, %2, %3 FROM placenames n "
+                              "JOIN placesdata p ON p.rowid = n.place WHERE n.searchname LIKE ?")
+                   .arg(fullName, detailColumns, shortText("n.altname"));
+    return sql;
+}
+
 } // namespace
+
+// The places a search read, each once with its best match, in the order first read.
+struct tPlaceDatabase::tFoundPlaces
+{
+    struct tFound
+    {
+        tPlaceHit Hit;
+        tMatch Match;
+        bool Bad; // not text, or longer than a fullname can be
+    };
+    tFoundPlaces(const QString &key, bool alternates) : Key(key), Alternates(alternates) {}
+
+    // One row of the query; a place read before keeps the better of its matches.
+    void Take(qint64 id, const QString *full, QStringView matchedKey, qint64 population, QString zone,
+              QString detail, const QString *alt)
+    {
+        tMatch match{matchedKey.compare(Key, Qt::CaseInsensitive) == 0, alt != nullptr, matchedKey.size(),
+                     alt ? *alt : QString()};
+        // Without alternate names every place comes once.
+        const auto it = Alternates ? ByPlace.constFind(id) : ByPlace.cend();
+        if (it != ByPlace.cend()) {
+            tFound &f = Found[*it];
+            if (match < f.Match) {
+                f.Match = match;
+                f.Hit.AltName = match.AltName;
+                f.Hit.Exact = match.Exact;
+            }
+            return;
+        }
+        if (Alternates)
+            ByPlace.insert(id, Found.size());
+        tFound f{{}, match, full == nullptr};
+        if (!f.Bad) {
+            f.Hit.FullName = *full;
+            f.Hit.AltName = match.AltName;
+            f.Hit.Exact = match.Exact;
+            f.Hit.Population = std::max<qint64>(0, population);
+            f.Hit.Zone = std::move(zone);
+            f.Hit.Detail = std::move(detail);
+        }
+        Found.push_back(std::move(f));
+    }
+
+    const QString Key;
+    const bool Alternates;
+    std::vector<tFound> Found;
+    QHash<qint64, size_t> ByPlace;
+};
 
 tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key, int maxRows) const
 {
@@ -195,156 +270,77 @@ tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key, int max
     }
     if (!FLayoutRead)
         ReadLayout();
-    // A query that cannot run means a damaged or foreign file, never "no such place": the
-    // reason is kept for the message and the log.
-    const auto failed = [&](const QString &reason) {
+    const bool alternates = FHasAltNames && !key.isEmpty();
+    tFoundPlaces found(key, alternates);
+    QString reason;
+    if (!ReadMatches(SearchSql(key.isEmpty(), FHasDetails, alternates), key, found, result.Truncated, reason)) {
+        // A query that cannot run means a damaged or foreign file, never "no such place":
+        // the reason is kept for the message and the log.
         result.Error = FDeadline.hasExpired() ? QStringLiteral("the query took longer than %1 ms").arg(QueryTimeLimitMs)
                                               : reason;
         if (result.Error.trimmed().isEmpty())
             result.Error = QStringLiteral("the query failed");
         qCWarning(lcAtlas) << "place search failed:" << result.Error;
         return result;
-    };
-    QSqlQuery q(QSqlDatabase::database(FConnection, false));
-    q.setForwardOnly(true);
-    // Lengths are checked in SQL, so that an oversized row is never copied out.
-    const QString fullName = QStringLiteral("CASE WHEN typeof(p.fullname) = 'text' AND length(p.fullname) <= %1 "
-                                            "THEN p.fullname END").arg(kMaxFullNameLength);
-    const auto shortText = [](const char *column) {
-        return QStringLiteral("CASE WHEN typeof(%1) = 'text' AND length(%1) <= %2 THEN %1 END")
-            .arg(QLatin1String(column)).arg(kMaxShortText);
-    };
-    const QString details = FHasDetails ? QStringLiteral("CAST(p.population AS INTEGER), %1, %2")
-                                              .arg(shortText("p.zone"), shortText("p.detail"))
-                                        : QStringLiteral("0, NULL, NULL");
-    // An empty key lists every place once, by its own name: a plain scan of the table.
-    QString sql = QStringLiteral("SELECT p.rowid, %1, p.searchname, %2, NULL FROM placesdata p WHERE %3")
-                      .arg(fullName, details,
-                           key.isEmpty() ? QStringLiteral("p.searchname IS NOT NULL") : QStringLiteral("p.searchname LIKE ?"));
-    const bool alternates = FHasAltNames && !key.isEmpty();
-    if (alternates)
-        sql += QStringLiteral(" UNION ALL SELECT p.rowid, %1, n.searchname, %2, %3 FROM placenames n "
-                              "JOIN placesdata p ON p.rowid = n.place WHERE n.searchname LIKE ?")
-                   .arg(fullName, details, shortText("n.altname"));
-    const QString pattern = key + QLatin1Char('%');
-
-    struct tFound
-    {
-        tPlaceHit Hit;
-        tMatch Match;
-        bool Bad;
-    };
-    std::vector<tFound> found;
-    QHash<qint64, size_t> byPlace;
-    // One row: place id, fullname (null: unusable), the key matched, the details and the
-    // alternate name (null: matched by its own name).
-    // Ranking needs the rows read, but never without end: the time limit stops a query, and
-    // so does this many places.
-    const auto full_ = [&] {
-        if (found.size() < size_t(MaxScannedRows))
-            return false;
-        result.Truncated = true;
-        return true;
-    };
-    const auto take = [&](qint64 id, const QString *full, QStringView matchedKey, qint64 population,
-                          QString zone, QString detail, const QString *alt) {
-        tMatch match{matchedKey.compare(key, Qt::CaseInsensitive) == 0, alt != nullptr, matchedKey.size(),
-                     alt ? *alt : QString()};
-        // Without alternate names every place comes once.
-        const auto it = alternates ? byPlace.constFind(id) : byPlace.cend();
-        if (it != byPlace.cend()) {
-            tFound &f = found[*it];
-            if (match < f.Match) {
-                f.Match = match;
-                f.Hit.AltName = match.AltName;
-                f.Hit.Exact = match.Exact;
-            }
-            return;
-        }
-        if (alternates)
-            byPlace.insert(id, found.size());
-        tFound f{{}, match, full == nullptr};
-        if (!f.Bad) {
-            f.Hit.FullName = *full;
-            f.Hit.AltName = match.AltName;
-            f.Hit.Exact = match.Exact;
-            f.Hit.Population = std::max<qint64>(0, population);
-            f.Hit.Zone = std::move(zone);
-            f.Hit.Detail = std::move(detail);
-        }
-        found.push_back(std::move(f));
-    };
-
-    // SQLite's own interface where the driver gives it: a whole country is tens of
-    // thousands of rows, and Qt's row objects would cost more than the query.
-    const QVariant handle = QSqlDatabase::database(FConnection, false).driver()->handle();
-    sqlite3 *lite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                        ? *static_cast<sqlite3 *const *>(handle.data())
-                        : nullptr;
-    if (lite) {
-        sqlite3_stmt *stmt = nullptr;
-        const QByteArray sqlText = sql.toUtf8();
-        if (sqlite3_prepare_v2(lite, sqlText.constData(), int(sqlText.size()), &stmt, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            return failed(QString::fromUtf8(sqlite3_errmsg(lite)));
-        }
-        const QByteArray patternText = pattern.toUtf8();
-        for (int i = 1; i <= (key.isEmpty() ? 0 : alternates ? 2 : 1); ++i)
-            sqlite3_bind_text(stmt, i, patternText.constData(), int(patternText.size()), SQLITE_TRANSIENT);
-        const auto text = [stmt](int column) {
-            const char *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-            return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt, column)) : QString();
-        };
-        int rc = SQLITE_ROW;
-        StartQuery();
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            if (full_())
-                break;
-            const bool fullNull = sqlite3_column_type(stmt, 1) == SQLITE_NULL;
-            const bool altNull = sqlite3_column_type(stmt, 6) == SQLITE_NULL;
-            const QString full = fullNull ? QString() : text(1);
-            const QString alt = altNull ? QString() : text(6);
-            take(sqlite3_column_int64(stmt, 0), fullNull ? nullptr : &full, text(2), sqlite3_column_int64(stmt, 3),
-                 text(4), text(5), altNull ? nullptr : &alt);
-        }
-        const QString reason = QString::fromUtf8(sqlite3_errmsg(lite));
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            return failed(reason);
-    } else {
-        if (!q.prepare(sql))
-            return failed(q.lastError().text());
-        if (!key.isEmpty())
-            q.addBindValue(pattern);
-        if (alternates)
-            q.addBindValue(pattern);
-        StartQuery();
-        if (!q.exec())
-            return failed(q.lastError().text());
-        while (q.next()) {
-            if (full_())
-                break;
-            const QVariant full = q.value(1), alt = q.value(6);
-            const QString fullText = full.toString(), altText = alt.toString();
-            take(q.value(0).toLongLong(), full.isNull() ? nullptr : &fullText, q.value(2).toString(),
-                 q.value(3).toLongLong(), q.value(4).toString(), q.value(5).toString(),
-                 alt.isNull() ? nullptr : &altText);
-        }
-        // A page that breaks off part-way through the rows ends the loop like the last row.
-        if (q.lastError().isValid())
-            return failed(q.lastError().text());
     }
+    Rank(found, maxRows, result);
+    result.Ok = true;
+    return result;
+}
+
+bool tPlaceDatabase::ReadMatches(const QString &sql, const QString &key, tFoundPlaces &found, bool &truncated,
+                                 QString &reason) const
+{
+    // SQLite's own interface: a whole country is tens of thousands of rows, and Qt's row
+    // objects would cost more than the query.
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sqlText = sql.toUtf8();
+    if (sqlite3_prepare_v2(FLite, sqlText.constData(), int(sqlText.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        reason = QString::fromUtf8(sqlite3_errmsg(FLite));
+        return false;
+    }
+    const QByteArray pattern = (key + QLatin1Char('%')).toUtf8();
+    for (int i = 1; i <= (key.isEmpty() ? 0 : found.Alternates ? 2 : 1); ++i)
+        sqlite3_bind_text(stmt, i, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
+    const auto text = [stmt](int column) {
+        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt, column)) : QString();
+    };
+    int rc = SQLITE_ROW;
+    StartQuery();
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        // Ranking needs the rows read, but never without end: the time limit stops a
+        // query, and so does this many places.
+        if (found.Found.size() >= size_t(MaxScannedRows)) {
+            truncated = true;
+            break;
+        }
+        const bool fullNull = sqlite3_column_type(stmt, 1) == SQLITE_NULL;
+        const bool altNull = sqlite3_column_type(stmt, 6) == SQLITE_NULL;
+        const QString full = fullNull ? QString() : text(1);
+        const QString alt = altNull ? QString() : text(6);
+        found.Take(sqlite3_column_int64(stmt, 0), fullNull ? nullptr : &full, text(2), sqlite3_column_int64(stmt, 3),
+                   text(4), text(5), altNull ? nullptr : &alt);
+    }
+    reason = QString::fromUtf8(sqlite3_errmsg(FLite));
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+void tPlaceDatabase::Rank(tFoundPlaces &found, int maxRows, tSearchResult &result)
+{
     // Ranked through an index, so that the sort moves numbers, not places.
     std::vector<size_t> order;
-    order.reserve(found.size());
-    for (size_t i = 0; i < found.size(); ++i) {
-        if (found[i].Bad)
+    order.reserve(found.Found.size());
+    for (size_t i = 0; i < found.Found.size(); ++i) {
+        if (found.Found[i].Bad)
             ++result.Skipped;
         else
             order.push_back(i);
     }
     std::sort(order.begin(), order.end(), [&found](size_t i, size_t j) {
-        const tPlaceHit &a = found[i].Hit, &b = found[j].Hit;
+        const tPlaceHit &a = found.Found[i].Hit, &b = found.Found[j].Hit;
         if (a.Exact != b.Exact)
             return a.Exact;
         if (a.Population != b.Population)
@@ -356,16 +352,12 @@ tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key, int max
         order.resize(size_t(maxRows));
         result.Truncated = true;
     }
-    std::vector<tPlaceHit> hits;
-    hits.reserve(order.size());
+    result.Hits.reserve(order.size());
     for (size_t i : order)
-        hits.push_back(std::move(found[i].Hit));
-    result.FullNames.reserve(qsizetype(hits.size()));
-    for (const tPlaceHit &h : hits)
+        result.Hits.push_back(std::move(found.Found[i].Hit));
+    result.FullNames.reserve(qsizetype(result.Hits.size()));
+    for (const tPlaceHit &h : result.Hits)
         result.FullNames.append(h.FullName);
-    result.Hits = std::move(hits);
-    result.Ok = true;
-    return result;
 }
 
 qint64 tPlaceDatabase::RowCount(QString *error) const
