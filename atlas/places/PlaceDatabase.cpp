@@ -16,6 +16,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 QAtomicInt gConnectionCount;
@@ -89,6 +92,10 @@ bool tPlaceDatabase::CheckSchema(QString *error)
     // Functions named in the file's own schema are not run on its behalf.
     StartQuery();
     q.exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
+    // Searches go through the places, the names and both indexes: a page cache that holds a
+    // whole country (the largest is about 5 MB) reads each page from the file once, not on
+    // every keystroke. Only pages read are kept, so a small country costs little.
+    q.exec(QStringLiteral("PRAGMA cache_size = -16384"));
     if (!q.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master")))
         return Fail(error, q.lastError().text());
     bool table = false;
@@ -186,30 +193,86 @@ struct tMatch
     }
 };
 
-// The query of a search. One row: place id, fullname (null: unusable), the key matched,
-// population, zone, second-level region and the alternate name (null: matched by its own
-// name). Lengths are checked in SQL, so that an oversized row is never copied out.
+// The query of a search. One row: place id, fullname, the key matched, population, zone,
+// second-level region and the alternate name (null: matched by its own name). Its texts are
+// checked as they are read (CheckedText), before any of them is copied out.
 QString SearchSql(bool allPlaces, bool details, bool alternates)
 {
-    const QString fullName = QStringLiteral("CASE WHEN typeof(p.fullname) = 'text' AND length(p.fullname) <= %1 "
-                                            "THEN p.fullname END").arg(kMaxFullNameLength);
-    const auto shortText = [](const char *column) {
-        return QStringLiteral("CASE WHEN typeof(%1) = 'text' AND length(%1) <= %2 THEN %1 END")
-            .arg(QLatin1String(column)).arg(kMaxShortText);
-    };
-    const QString detailColumns = details ? QStringLiteral("CAST(p.population AS INTEGER), %1, %2")
-                                                .arg(shortText("p.zone"), shortText("p.detail"))
+    const QString detailColumns = details ? QStringLiteral("CAST(p.population AS INTEGER), p.zone, p.detail")
                                           : QStringLiteral("0, NULL, NULL");
     // An empty key lists every place once, by its own name: a plain scan of the table.
-    QString sql = QStringLiteral("SELECT p.rowid, %1, p.searchname, %2, NULL FROM placesdata p WHERE %3")
-                      .arg(fullName, detailColumns,
+    QString sql = QStringLiteral("SELECT p.rowid, p.fullname, p.searchname, %1, NULL FROM placesdata p WHERE %2")
+                      .arg(detailColumns,
                            allPlaces ? QStringLiteral("p.searchname IS NOT NULL") : QStringLiteral("p.searchname LIKE ?"));
     if (alternates)
-        sql += QStringLiteral(" UNION ALL SELECT p.rowid, %1, n.searchname, %2, %3 FROM placenames n "
+        sql += QStringLiteral(" UNION ALL SELECT p.rowid, p.fullname, n.searchname, %1, n.altname FROM placenames n "
                               "JOIN placesdata p ON p.rowid = n.place WHERE n.searchname LIKE ?")
-                   .arg(fullName, detailColumns, shortText("n.altname"));
+                   .arg(detailColumns);
     return sql;
 }
+
+// The characters of a text as SQLite's length() counts them: up to the first NUL, a lead
+// byte with the continuation bytes after it as one.
+qsizetype SqlTextLength(const unsigned char *z)
+{
+    const unsigned char *start = z;
+    qsizetype continuations = 0;
+    for (unsigned char c; (c = *z) != 0;) {
+        ++z;
+        if (c >= 0xc0)
+            while ((*z & 0xc0) == 0x80)
+                ++z, ++continuations;
+    }
+    return (z - start) - continuations;
+}
+
+// A column's text when it is stored as text of at most `limit` characters; null otherwise
+// (another type, or too long), and then nothing of it is copied out.
+struct tCell
+{
+    const char *Text = nullptr;
+    int Bytes = 0;
+    bool IsNull() const { return Text == nullptr; }
+    QString ToString() const { return Text ? QString::fromUtf8(Text, Bytes) : QString(); }
+};
+tCell CheckedText(sqlite3_stmt *stmt, int column, int limit)
+{
+    // The type first: asking for the text converts other types.
+    if (sqlite3_column_type(stmt, column) != SQLITE_TEXT)
+        return {};
+    const auto *text = sqlite3_column_text(stmt, column);
+    const int bytes = sqlite3_column_bytes(stmt, column);
+    if (!text || (bytes > limit && SqlTextLength(text) > limit))
+        return {};
+    return {reinterpret_cast<const char *>(text), bytes};
+}
+
+// Texts many places share (zones, counties), converted once per search and then shared.
+class tSharedTexts
+{
+public:
+    QString Get(const tCell &cell)
+    {
+        if (cell.IsNull())
+            return {};
+        const std::string_view bytes(cell.Text, size_t(cell.Bytes));
+        if (const auto it = FTexts.find(bytes); it != FTexts.end())
+            return it->second;
+        QString text = cell.ToString();
+        if (FTexts.size() < kMostShared)
+            FTexts.emplace(std::string(bytes), text);
+        return text;
+    }
+
+private:
+    static constexpr size_t kMostShared = 8192;
+    struct tHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    std::unordered_map<std::string, QString, tHash, std::equal_to<>> FTexts;
+};
 
 } // namespace
 
@@ -225,11 +288,11 @@ struct tPlaceDatabase::tFoundPlaces
     tFoundPlaces(const QString &key, bool alternates) : Key(key), Alternates(alternates) {}
 
     // One row of the query; a place read before keeps the better of its matches.
-    void Take(qint64 id, const QString *full, QStringView matchedKey, qint64 population, QString zone,
+    // exact: the key matched equals the key searched for; keyLength: its length.
+    void Take(qint64 id, const QString *full, bool exact, qsizetype keyLength, qint64 population, QString zone,
               QString detail, const QString *alt)
     {
-        tMatch match{matchedKey.compare(Key, Qt::CaseInsensitive) == 0, alt != nullptr, matchedKey.size(),
-                     alt ? *alt : QString()};
+        tMatch match{exact, alt != nullptr, keyLength, alt ? *alt : QString()};
         // Without alternate names every place comes once.
         const auto it = Alternates ? ByPlace.constFind(id) : ByPlace.cend();
         if (it != ByPlace.cend()) {
@@ -303,10 +366,7 @@ bool tPlaceDatabase::ReadMatches(const QString &sql, const QString &key, tFoundP
     const QByteArray pattern = (key + QLatin1Char('%')).toUtf8();
     for (int i = 1; i <= (key.isEmpty() ? 0 : found.Alternates ? 2 : 1); ++i)
         sqlite3_bind_text(stmt, i, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
-    const auto text = [stmt](int column) {
-        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-        return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt, column)) : QString();
-    };
+    tSharedTexts shared;
     int rc = SQLITE_ROW;
     StartQuery();
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -316,12 +376,25 @@ bool tPlaceDatabase::ReadMatches(const QString &sql, const QString &key, tFoundP
             truncated = true;
             break;
         }
-        const bool fullNull = sqlite3_column_type(stmt, 1) == SQLITE_NULL;
-        const bool altNull = sqlite3_column_type(stmt, 6) == SQLITE_NULL;
-        const QString full = fullNull ? QString() : text(1);
-        const QString alt = altNull ? QString() : text(6);
-        found.Take(sqlite3_column_int64(stmt, 0), fullNull ? nullptr : &full, text(2), sqlite3_column_int64(stmt, 3),
-                   text(4), text(5), altNull ? nullptr : &alt);
+        const tCell fullCell = CheckedText(stmt, 1, kMaxFullNameLength);
+        const tCell altCell = CheckedText(stmt, 6, kMaxShortText);
+        const QString full = fullCell.ToString();
+        const QString alt = altCell.ToString();
+        bool exact = false;
+        qsizetype keyLength = 0;
+        if (key.isEmpty()) {
+            // Listing every place, only a place without a key matches exactly; no key is
+            // needed as text then.
+            exact = sqlite3_column_bytes(stmt, 2) == 0;
+        } else {
+            const char *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2));
+            const QString matched = t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt, 2)) : QString();
+            exact = matched.compare(key, Qt::CaseInsensitive) == 0;
+            keyLength = matched.size();
+        }
+        found.Take(sqlite3_column_int64(stmt, 0), fullCell.IsNull() ? nullptr : &full, exact, keyLength,
+                   sqlite3_column_int64(stmt, 3), shared.Get(CheckedText(stmt, 4, kMaxShortText)),
+                   shared.Get(CheckedText(stmt, 5, kMaxShortText)), altCell.IsNull() ? nullptr : &alt);
     }
     reason = QString::fromUtf8(sqlite3_errmsg(FLite));
     sqlite3_finalize(stmt);
@@ -339,7 +412,7 @@ void tPlaceDatabase::Rank(tFoundPlaces &found, int maxRows, tSearchResult &resul
         else
             order.push_back(i);
     }
-    std::sort(order.begin(), order.end(), [&found](size_t i, size_t j) {
+    const auto before = [&found](size_t i, size_t j) {
         const tPlaceHit &a = found.Found[i].Hit, &b = found.Found[j].Hit;
         if (a.Exact != b.Exact)
             return a.Exact;
@@ -347,8 +420,18 @@ void tPlaceDatabase::Rank(tFoundPlaces &found, int maxRows, tSearchResult &resul
             return a.Population > b.Population;
         const int c = a.FullName.compare(b.FullName);
         return c != 0 ? c < 0 : i < j;
-    });
-    if (maxRows > 0 && order.size() > size_t(maxRows)) {
+    };
+    // The order is total (the row read first wins a tie), so each way below gives the same
+    // list. A whole country of a database written in this order (as the atlas builder
+    // writes it) needs no sorting.
+    const bool cut = maxRows > 0 && order.size() > size_t(maxRows);
+    if (!std::is_sorted(order.begin(), order.end(), before)) {
+        if (cut)
+            std::partial_sort(order.begin(), order.begin() + maxRows, order.end(), before);
+        else
+            std::sort(order.begin(), order.end(), before);
+    }
+    if (cut) {
         order.resize(size_t(maxRows));
         result.Truncated = true;
     }
