@@ -11,6 +11,12 @@
 #include <QStringConverter>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // ---------------------------------------------------------------- record operations
 
 void ClearReloc(tAAFChart &chart)
@@ -197,23 +203,12 @@ QString AAFTextFromBytes(const QByteArray &bytes) { return DecodeBytes(bytes); }
 
 QStringList AAFLinesFromBytes(const QByteArray &bytes) { return tLangData::SplitLines(DecodeBytes(bytes)); }
 
-tAAFFileResult LoadAAFText(const QString &fileName, QString &text, qint64 maxSize)
+namespace {
+
+// The text of an opened chart file, never more than maxSize bytes of it.
+tAAFFileResult ReadOpenedAAF(QFile &file, QString &text, qint64 maxSize)
 {
     tAAFFileResult r;
-    text.clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(fileName);
-        if (!info.exists() || !info.isFile()) {
-            r.Status = tAAFFileStatus::NotFound;
-            r.MessageKey = QStringLiteral("File not found");
-        } else {
-            r.Status = tAAFFileStatus::ReadFailed;
-            r.MessageKey = QStringLiteral("Err05");
-            r.ErrorText = file.errorString();
-        }
-        return r;
-    }
     // The size of the opened file; it may still grow while it is read, so never
     // take more than the cap.
     if (file.size() > maxSize) {
@@ -235,6 +230,64 @@ tAAFFileResult LoadAAFText(const QString &fileName, QString &text, qint64 maxSiz
     }
     text = DecodeBytes(bytes);
     return r;
+}
+
+tAAFFileResult NotFound()
+{
+    tAAFFileResult r;
+    r.Status = tAAFFileStatus::NotFound;
+    r.MessageKey = QStringLiteral("File not found");
+    return r;
+}
+
+} // namespace
+
+tAAFFileResult LoadAAFText(const QString &fileName, QString &text, qint64 maxSize)
+{
+    text.clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QFileInfo info(fileName);
+        if (!info.exists() || !info.isFile())
+            return NotFound();
+        tAAFFileResult r;
+        r.Status = tAAFFileStatus::ReadFailed;
+        r.MessageKey = QStringLiteral("Err05");
+        r.ErrorText = file.errorString();
+        return r;
+    }
+    return ReadOpenedAAF(file, text, maxSize);
+}
+
+tAAFFileResult LoadAAFTextAt(const QByteArray &nativePath, QString &text, qint64 maxSize)
+{
+    text.clear();
+    // Non-blocking, so that a pipe in a chart file's place cannot hang the reader.
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return NotFound();
+        tAAFFileResult r;
+        r.Status = tAAFFileStatus::ReadFailed;
+        r.MessageKey = QStringLiteral("Err05");
+        r.ErrorText = QString::fromLocal8Bit(std::strerror(errno));
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return NotFound();
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        tAAFFileResult r;
+        r.Status = tAAFFileStatus::ReadFailed;
+        r.MessageKey = QStringLiteral("Err05");
+        r.ErrorText = file.errorString();
+        return r;
+    }
+    return ReadOpenedAAF(file, text, maxSize);
 }
 
 tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines, qint64 maxSize)

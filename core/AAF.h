@@ -17,6 +17,7 @@
 #include "ChartTypes.h"
 #include "DateTexts.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -252,6 +253,8 @@ struct tAAFFileResult
 // Reads a chart file as one text: decoded by its byte-order mark (UTF-8, UTF-16), else as
 // UTF-8, a line that is not UTF-8 at all as Latin-1 (DecodeTextBytes). Files larger than AAFMaxFileSize are refused.
 tAAFFileResult LoadAAFText(const QString &fileName, QString &text, qint64 maxSize = AAFMaxFileSize);
+// The same for a path in the system's bytes (a name need not be UTF-8).
+tAAFFileResult LoadAAFTextAt(const QByteArray &nativePath, QString &text, qint64 maxSize = AAFMaxFileSize);
 // The same as lines, split at CR, LF and CR LF.
 tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines, qint64 maxSize = AAFMaxFileSize);
 // The text of a read's message key in the current language; "ErrFileTooLarge" gets the

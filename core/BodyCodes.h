@@ -57,6 +57,9 @@ inline constexpr int cProgressedAscendant = 220, cProgressedMidheaven = 221;
 // the Sun's arc is the progressed Sun); directed ascendant and midheaven.
 inline constexpr int cArcBase = 300, cFirstArc = 301, cLastArc = 314;
 inline constexpr int cDirectedAscendant = 320, cDirectedMidheaven = 321;
+// A chart space's selection (SelPlanet) that stands for the multiple-aspect set rather
+// than one clicked label.
+inline constexpr int cSelectionSet = 200;
 
 constexpr bool IsCusp(int code) { return code >= cFirstCusp && code <= cLastCusp; }
 // The two axes every chart carries as bodies of its own.

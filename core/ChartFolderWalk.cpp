@@ -17,6 +17,7 @@
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -145,10 +146,28 @@ private:
         return true;
     }
 
+    using tFolderHandle = std::unique_ptr<DIR, int (*)(DIR *)>;
+
     // Reads one folder, hands over its chart files and queues its subfolders; false when
     // the walk was cancelled.
     bool walkFolder(const tFolderToWalk &folder, std::vector<tFolderToWalk> &pending, bool isRoot)
     {
+        const tFolderHandle dir = openFolder(folder, isRoot);
+        if (!dir)
+            return true;
+        tNameList files, folders;
+        readNames(dir.get(), folder.Native, files, folders);
+        if (!handOverFiles(folder, files))
+            return false;
+        queueSubfolders(folder, folders, pending);
+        return true;
+    }
+
+    // The folder opened for reading; none when it cannot be opened (reported) or was walked
+    // already.
+    tFolderHandle openFolder(const tFolderToWalk &folder, bool isRoot)
+    {
+        tFolderHandle none(nullptr, ::closedir);
         const int fd = ::open(folder.Native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             // A root that does not exist is an empty search, not a fault.
@@ -156,20 +175,26 @@ private:
                 FReport.addProblem(errno == ENAMETOOLONG ? tWalkProblemKind::PathTooLong
                                                          : tWalkProblemKind::FolderUnreadable,
                                    ShownPath(folder.Native), SystemReason(errno));
-            return true;
+            return none;
         }
         DIR *dir = ::fdopendir(fd);
         if (!dir) {
             FReport.addProblem(tWalkProblemKind::FolderUnreadable, ShownPath(folder.Native), SystemReason(errno));
             ::close(fd);
-            return true;
+            return none;
         }
-        const std::unique_ptr<DIR, int (*)(DIR *)> closer(dir, ::closedir);
+        tFolderHandle handle(dir, ::closedir);
         struct stat self {};
         if (::fstat(fd, &self) != 0 || !FVisited.insert({self.st_dev, self.st_ino}).second)
-            return true; // walked already: a link back to a folder above or beside
+            return none; // walked already: a link back to a folder above or beside
+        return handle;
+    }
 
-        tNameList files, folders;
+    // The names of the folder's chart files and subfolders; links are followed to what
+    // they name.
+    void readNames(DIR *dir, const QByteArray &native, tNameList &files, tNameList &folders)
+    {
+        const int fd = ::dirfd(dir);
         errno = 0;
         while (const dirent *e = ::readdir(dir)) {
             const std::string_view name(e->d_name);
@@ -182,7 +207,7 @@ private:
                     // A dangling link named like a chart file is a chart file gone.
                     if (IsChartFileName(name))
                         FReport.addProblem(tWalkProblemKind::FileMissing,
-                                           ShownPath(folder.Native + QByteArray(name.data(), qsizetype(name.size()))),
+                                           ShownPath(native + QByteArray(name.data(), qsizetype(name.size()))),
                                            SystemReason(errno));
                     continue;
                 }
@@ -195,8 +220,13 @@ private:
             errno = 0;
         }
         if (errno != 0)
-            FReport.addProblem(tWalkProblemKind::FolderUnreadable, ShownPath(folder.Native), SystemReason(errno));
+            FReport.addProblem(tWalkProblemKind::FolderUnreadable, ShownPath(native), SystemReason(errno));
+    }
 
+    // Hands the folder's chart files to the visitor by name; false when the walk was
+    // cancelled.
+    bool handOverFiles(const tFolderToWalk &folder, const tNameList &files)
+    {
         const bool folderNamed = QUtf8StringView(folder.Native).isValidUtf8();
         for (const size_t i : files.sortedOrder()) {
             if (cancelled(folder.Column))
@@ -220,7 +250,12 @@ private:
             ++FReport.Files;
             FVisit(ref);
         }
+        return true;
+    }
 
+    // Queues the subfolders so that they are walked by name.
+    void queueSubfolders(const tFolderToWalk &folder, const tNameList &folders, std::vector<tFolderToWalk> &pending)
+    {
         const std::vector<size_t> order = folders.sortedOrder();
         // Pushed last to first, so that the first subfolder is walked next.
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -234,7 +269,6 @@ private:
                 FReport.addProblem(tWalkProblemKind::NameNotUtf8, ShownPath(path.chopped(1)));
             pending.push_back({path, ShownPath(path.mid(FRootSize).chopped(1))});
         }
-        return true;
     }
 
     const std::function<void(const tChartFileRef &)> &FVisit;
@@ -260,8 +294,18 @@ void WalkGroup(const tWalkSource &source, const std::function<void(const tChartF
                               entry);
             continue;
         }
+        const QByteArray native = QFile::encodeName(e.Path);
+        // Opened once here, so that every tool passes over an entry it cannot read with the
+        // same report, the name search (which reads no file) too.
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            report.addProblem(errno == ENOENT ? tWalkProblemKind::FileMissing : tWalkProblemKind::FileUnreadable,
+                              entry, SystemReason(errno));
+            continue;
+        }
+        ::close(fd);
         ++report.Files;
-        visit({e.Path, e.Folder.chopped(1), ChartNameOfFile(QFileInfo(e.Path).fileName()), QFile::encodeName(e.Path)});
+        visit({e.Path, e.Folder.chopped(1), ChartNameOfFile(QFileInfo(e.Path).fileName()), native});
     }
 }
 

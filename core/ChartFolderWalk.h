@@ -23,7 +23,8 @@ struct tChartFileRef
                        // (a name in the path that is not UTF-8)
     QString Folder;    // folder column, without a trailing "/"
     QString Name;      // file name without its ".aaf"
-    QByteArray Native; // the path in the system's own bytes: what the walk reads
+    QByteArray Native; // the path in the system's own bytes: what the walk reads, and what
+                       // opens a file that no text names
     bool loadable() const { return !Path.isEmpty(); }
 };
 
@@ -31,7 +32,8 @@ struct tChartFileRef
 enum class tWalkProblemKind {
     FolderUnreadable, // a folder that cannot be opened: not searched
     PathTooLong,      // a path beyond the system's limit: not searched
-    NameNotUtf8,      // a file or folder name that is not UTF-8: searched, but not loadable
+    NameNotUtf8,      // a file or folder name that is not UTF-8: searched, loaded by its
+                      // bytes, but shown with \xNN
     FileMissing,      // a file gone since it was listed, or a group entry that names nothing
     FileUnreadable,   // a chart file that could not be read
     FileTooLarge,     // a chart file larger than a chart file can be
@@ -80,7 +82,8 @@ using tWalkProgress = std::function<void(int done, int total)>;
 // Hands every chart file to `visit`. In a tree every folder gives first its chart files,
 // then its subfolders, each sorted by name; every real folder is walked once, so a link
 // back to a folder above ends there. A root that does not exist gives nothing and no
-// problem. Group entries that are missing or not chart files are reported instead.
+// problem. Group entries that are missing, not chart files or cannot be read are reported
+// instead.
 // `progress` is called every `progressEvery` files and at the end; the walk stops before
 // the next file when *cancel turns true.
 tScanReport WalkChartFiles(const tWalkSource &source, const std::function<void(const tChartFileRef &)> &visit,

@@ -5,6 +5,7 @@
 #include "ChartGroups.h"
 #include "QCK.h"
 #include "SafeWrite.h"
+#include "StoredPositions.h"
 #include "TextLines.h"
 
 #include <QDir>
@@ -17,6 +18,52 @@ namespace {
 
 // Reports progress at most every this many charts or lines.
 constexpr int kProgressEvery = 250;
+
+// Whether a line begins the record of a tag ("#LPOS:").
+bool IsRecord(QStringView line, QStringView tag)
+{
+    return line.size() > tag.size() + 1 && line.at(0) == u'#' && line.mid(1, tag.size()) == tag
+           && line.at(tag.size() + 1) == u':';
+}
+
+// The lines of a chart with the position records in place of its empty ones, or where the
+// writer puts them: before the relocations and events, else after the last line.
+QString WithPositionRecords(const QString &chart, const QStringList &positions)
+{
+    QStringList lines = chart.split(u'\n');
+    qsizetype at = -1;
+    // Empty position records and their continuation lines (lines without "#").
+    for (qsizetype i = 0; i < lines.size();) {
+        if (!IsRecord(lines.at(i), u"LPOS") && !IsRecord(lines.at(i), u"HPOS")) {
+            ++i;
+            continue;
+        }
+        if (at < 0)
+            at = i;
+        lines.removeAt(i);
+        while (i < lines.size() && !lines.at(i).startsWith(u'#') && !lines.at(i).trimmed().isEmpty())
+            lines.removeAt(i);
+    }
+    if (at < 0) {
+        for (qsizetype i = 1; i < lines.size() && at < 0; ++i)
+            if (IsRecord(lines.at(i), u"SUB1_OH") || IsRecord(lines.at(i), u"SUB1_EV"))
+                at = i;
+    }
+    if (at < 0) {
+        // After the last line; a comment runs on over empty lines, so the records go after
+        // those, or it would lose them.
+        at = lines.size();
+        qsizetype lastRecord = lines.size() - 1;
+        while (lastRecord > 0 && !lines.at(lastRecord).startsWith(u'#'))
+            --lastRecord;
+        if (!IsRecord(lines.at(lastRecord), u"COM"))
+            while (at > 1 && lines.at(at - 1).trimmed().isEmpty())
+                --at;
+    }
+    for (qsizetype i = 0; i < positions.size(); ++i)
+        lines.insert(at + i, positions.at(i));
+    return lines.join(u'\n');
+}
 
 class tImporter
 {
@@ -58,7 +105,7 @@ public:
         QStringList lines{AAFConvertedLine};
         std::unique_ptr<tPlanetList> bodies;
         if (O.StorePositions)
-            bodies = Positions(c);
+            bodies = QCKPositions(c);
         if (O.StorePositions && !bodies)
             R.Changes.append({line, name, QStringLiteral("grpNoPositions"), {}});
         const tAAFWriteResult w = WriteAAF(lines, c, false, bodies.get(), O.HouseSystem, QCKTextEnv());
@@ -70,6 +117,40 @@ public:
         return lines;
     }
 
+    // A chart of a file of several charts, its lines as they stand. One that stores no
+    // positions (other programs write none, or an empty record) gets them calculated, put
+    // where the window puts them; the rest of its lines stay as they are.
+    QString ChartBlockText(const tChartBlock &block)
+    {
+        tStoredPositions stored;
+        if (!O.StorePositions || StoredPositionsFromText(block.Text, stored) != tStoredStatus::NoPositions)
+            return block.Text;
+        const tDateTextEnv env = tDateTextEnv::Current();
+        tAAFChart shown;
+        std::unique_ptr<tPlanetList> bodies;
+        if (ReadAAFText(block.Text, shown, env).ok())
+            bodies = Positions(shown);
+        // Only the records the calculation gives: the chart's own texts are not written
+        // again, so none of them can be refused or changed by the writer.
+        tAAFChart moment;
+        moment.Kind = shown.Kind;
+        moment.Date = shown.Date;
+        moment.Time = shown.Time;
+        moment.Zone = shown.Zone;
+        moment.DST = shown.DST;
+        moment.Lon = shown.Lon;
+        moment.Lat = shown.Lat;
+        QStringList written;
+        if (!bodies || !WriteAAF(written, moment, false, bodies.get(), O.HouseSystem, env).ok()) {
+            R.Changes.append({-1, block.Name, QStringLiteral("grpNoPositions"), {}});
+            return block.Text;
+        }
+        qsizetype first = 0;
+        while (first < written.size() && !IsRecord(written.at(first), u"LPOS"))
+            ++first;
+        return WithPositionRecords(block.Text, written.mid(first));
+    }
+
 private:
     tImportReport &R;
     const tImportOptions &O;
@@ -77,7 +158,7 @@ private:
     int Number = 0;
     qint64 Steps = 0;
 
-    std::unique_ptr<tPlanetList> Positions(const tAAFChart &c)
+    std::unique_ptr<tPlanetList> QCKPositions(const tAAFChart &c)
     {
         // The calculation reads the texts of the panels, which follow the user's formats.
         QStringList fixed;
@@ -86,6 +167,12 @@ private:
         tAAFChart shown;
         if (!ReadAAF(fixed, shown, tDateTextEnv::Current()).ok())
             return {};
+        return Positions(shown);
+    }
+
+    // The bodies and cusps of a chart whose texts follow the user's formats.
+    std::unique_ptr<tPlanetList> Positions(const tAAFChart &shown)
+    {
         tCalcRequest req;
         req.Space = one;
         req.One = {shown.Person, shown.Date, shown.Time, shown.Zone, shown.Lon, shown.Lat, false, {}, {}, shown.Kind};
@@ -230,7 +317,7 @@ tImportReport ImportCharts(const QString &fileName, const tImportOptions &option
                 report.Cancelled = true;
                 break;
             }
-            im.Write(block.Name, -1, {block.Text});
+            im.Write(block.Name, -1, {im.ChartBlockText(block)});
             im.Progress(++line, blocks.size());
         }
     } else {

@@ -5,6 +5,7 @@
 #include "ChartFolderWalk.h"
 #include "ChartStatistics.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,8 @@ struct tScanRow
     QString Position; // placement search only
     QString Shown;
     bool Loadable = true;
+    QByteArray Native; // when the shown text does not open the file: its path in the
+                       // system's bytes (a name that is not UTF-8)
 };
 
 struct tScanOutcome

@@ -37,6 +37,10 @@ class QTableWidget;
 class QUrl;
 struct tFolderScanRun;
 struct tTransitResult;
+struct tTransitRequest;
+struct tListStart;
+struct tAtlasSource;
+enum class tDragOutcome;
 class tLangData;
 class tQuestionService;
 class tInputCheckFilter;
@@ -289,8 +293,9 @@ public:
     // Load button of both bars: asks for a chart file and loads it into the active wheel.
     void button_loadClick();
     // Reads a chart file into the active wheel's chart (the folder search loads through it
-    // too). False when the chart was left unchanged.
-    bool LoadHoroscope(const QString &fileName);
+    // too). False when the chart was left unchanged. A file whose name is not UTF-8 is
+    // opened by nativeName, its path in the system's bytes; fileName is then only shown.
+    bool LoadHoroscope(const QString &fileName, const QByteArray &nativeName = {});
     // Save button: saves the active wheel's chart, or the chart given. Sets SaveResult and
     // returns it.
     bool button_saveClick();
@@ -616,6 +621,39 @@ private:
     // Input that cannot be read: the calculation refuses it
     void RefuseUnreadableInput(tOneTwoCo panel, const QString &field,
                                const std::vector<tCheckResult> &earlier);
+    // The stages of CalcAll, in their order
+    std::vector<tCheckResult> RepairPanelMoment(TInputPanelFrame *panel);
+    tCalcRequest CalcRequestOf(tOneTwoCo space, bool noLists, bool noComposite, int compSyn);
+    void TakeCalcResult(tOneTwoCo space, tCalcResult &r);
+    void DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bool noComposite,
+                              int compSyn);
+    void ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r,
+                         const std::vector<tCheckResult> &checks, int houseSys);
+    void StartCalcLists(int mode, tOneTwoCo space, const tCalcResult &r);
+    // The stages of StartTransitLists
+    void ClearTransitList(tOneTwoCo space);
+    tListStart ListStartOf(tOneTwoCo space, const tCalcWork &work);
+    tTransitRequest TransitRequestOf(tOneTwoCo space, const tCalcWork &work,
+                                     const tListStart &from, const tPlanetList &natal);
+    void KeepListContext(tOneTwoCo space, const tCalcWork &work, const tListStart &from);
+    void StartTransitWorker(tTransitRequest &&req);
+    // The stages of button_loadintoClick
+    void LoadRowIntoPanel(bool intoTwo, const QString &dateText, const QString &timeText,
+                          int moving);
+    void CarryRelocations(bool intoTwo);
+    // The stages of FormCreate
+    void BindFrames();
+    void ShapeStartControls();
+    void ConnectCommands();
+    void ResetChartState();
+    // The stages of button_atlasClick
+    tAtlasSource FillAtlasDialog(QObject *sender);
+    void TakeAtlasPlace(const tAtlasSource &from, QObject *sender);
+    // The stages of WheelSpaceDragDrop
+    bool DropLongitudeOf(QObject *target, const ChartSpace &wheel, QPointF pos, double rotation,
+                         double &targetLon);
+    void ShowDragProblem(tDragOutcome outcome);
+    bool WriteDraggedMoment(tOneTwoCo bodyChart, double jd);
     // Printing: a run is in progress (the print dialog and message boxes run event loops).
     bool FPrinting = false;
 };

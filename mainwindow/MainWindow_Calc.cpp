@@ -126,12 +126,15 @@ void WriteBodies(tDrawContext &dc, const tPlanetList &list, int ring, bool aspec
         if (!list[i])
             continue;
         const tPlanet &p = *list[i];
-        const bool mc = p.PlanetNo == 110;
+        const bool mc = p.PlanetNo == cMidheaven;
         const double lon = mc ? p.MCPos : p.PlanetPos;
-        WritePlanet(dc, p.PlanetNo, RoundHalfEven(lon - dc.WheelOffset), midpointList, lon,
-                    p.PlanetDecl, mc ? -1 : p.Speed, mc ? -1 : p.RelSpeed, ring, p.Valid,
-                    timeUnknown, p.Retrograde, p.OutOfBounds, BodyColor(p, plain),
-                    aspectsShown, print);
+        WritePlanet(dc, {.Body = p.PlanetNo, .Angle = RoundHalfEven(lon - dc.WheelOffset),
+                         .List = midpointList, .Lon = lon, .Decl = p.PlanetDecl,
+                         .Speed = mc ? -1 : p.Speed, .RelSpeed = mc ? -1 : p.RelSpeed,
+                         .Ring = ring, .Valid = p.Valid, .TimeUnknown = timeUnknown,
+                         .Retrograde = p.Retrograde, .OutOfBounds = p.OutOfBounds,
+                         .Color = BodyColor(p, plain), .AspectsShown = aspectsShown,
+                         .Print = print});
     }
 }
 
@@ -147,14 +150,14 @@ void WriteDignityRows(tDrawContext &dc, const tPlanetList &list, bool night, boo
     if (list.size() > 17 && list[17]) {
         const tPlanet &node = *list[17];
         WriteDignity(dc, 11, node.PlanetNo, node.PlanetPos, list, night, mode);
-        WriteDignity(dc, 12, 160, ReduceLon(node.PlanetPos + 180), list, night, mode);
+        WriteDignity(dc, 12, cSouthNode, ReduceLon(node.PlanetPos + 180), list, night, mode);
     }
     if (timeUnknown)
         return;
-    if (const tPlanet *asc = AxisEntry(list, 101))
-        WriteDignity(dc, 13, 101, asc->PlanetPos, list, night, mode);
-    if (const tPlanet *mc = AxisEntry(list, 110))
-        WriteDignity(dc, 14, 110, mc->PlanetPos, list, night, mode);
+    if (const tPlanet *asc = AxisEntry(list, cAscendant))
+        WriteDignity(dc, 13, cAscendant, asc->PlanetPos, list, night, mode);
+    if (const tPlanet *mc = AxisEntry(list, cMidheaven))
+        WriteDignity(dc, 14, cMidheaven, mc->PlanetPos, list, night, mode);
 }
 
 } // namespace
@@ -264,8 +267,10 @@ static void DrawSpace(tDrawContext &dc, const tSpaceDraw &d)
     dc.hcusps = d.Cusps;
     dc.Space.TimeUnknown = d.TimeUnknown;
     // Printing passes black as the ring colour (it only colours the screen's titles).
-    WriteWheel(dc, d.Which, d.Second, print ? clBlack : RingColor(d.Second), d.HasSecond,
-               d.TimeUnknown, d.SecondUnknown, print, true);
+    WriteWheel(dc, {.Which = d.Which, .SecondList = d.Second,
+                    .RingColor = print ? clBlack : RingColor(d.Second), .HasSecondList = d.HasSecond,
+                    .TimeUnknown = d.TimeUnknown, .SecondUnknown = d.SecondUnknown, .Print = print,
+                    .KeepGreyLines = true});
     // In print the wheel took the cusps from the printed list itself.
     dc.WheelOffset = d.TimeUnknown ? 0.0 : dc.hcusps[1];
 
@@ -363,28 +368,46 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
     PointAt(cur);
 
     // A second click on the same body clears the selection (not the multiple selection).
-    if (cur.LastSelPlanet == cur.SelPlanet && cur.SelPlanet != 200)
+    if (cur.LastSelPlanet == cur.SelPlanet && cur.SelPlanet != cSelectionSet)
         cur.SelPlanet = 0;
     cur.LastSelPlanet = cur.SelPlanet;
 
-    // The date and time of the panel read are checked (and repaired) first; their messages
-    // wait until the calculation is over.
-    TInputPanelFrame *panel = space == two ? IFTwo : IFOne;
-    std::vector<tCheckResult> checks;
-    {
-        const tCheckResult d = ::CheckIfValidDate(panel->ui->date->text());
-        if (d.changed && d.text != panel->ui->date->text())
-            panel->ui->date->setText(d.text);
-        checks.push_back(d);
-        const tCheckResult t = ::CheckIfValidTime(panel->ui->time->text(), FieldCaption(panel->ui->time));
-        if (t.changed && t.text != panel->ui->time->text())
-            panel->ui->time->setText(t.text);
-        checks.push_back(t);
-    }
-
+    const std::vector<tCheckResult> checks = RepairPanelMoment(space == two ? IFTwo : IFOne);
     WriteTypedCoordinates();
 
-    // The request.
+    const tCalcRequest req = CalcRequestOf(space, noLists, noComposite, compSyn);
+    tCalcResult r = CalcChart(req);
+    if (r.Refused) {
+        RefuseUnreadableInput(r.RefusedPanel, r.RefusedField, checks);
+        return;
+    }
+    TakeCalcResult(space, r);
+    DrawCalculatedSpaces(space, r, noComposite, compSyn);
+    PointAt(cur);
+    ShowCalcOutcome(space, r, checks, req.HouseSys);
+    StartCalcLists(mode, space, r);
+}
+
+// The date and time of the panel read are checked (and repaired) first; their messages
+// wait until the calculation is over.
+std::vector<tCheckResult> TMainWindow::RepairPanelMoment(TInputPanelFrame *panel)
+{
+    std::vector<tCheckResult> checks;
+    const tCheckResult d = ::CheckIfValidDate(panel->ui->date->text());
+    if (d.changed && d.text != panel->ui->date->text())
+        panel->ui->date->setText(d.text);
+    checks.push_back(d);
+    const tCheckResult t = ::CheckIfValidTime(panel->ui->time->text(), FieldCaption(panel->ui->time));
+    if (t.changed && t.text != panel->ui->time->text())
+        panel->ui->time->setText(t.text);
+    checks.push_back(t);
+    return checks;
+}
+
+// What the calculation reads: the panels, the spaces' states and the selectors.
+tCalcRequest TMainWindow::CalcRequestOf(tOneTwoCo space, bool noLists, bool noComposite,
+                                        int compSyn)
+{
     tCalcRequest req;
     req.Space = space;
     req.One = ReadPanel(IFOne, SFOne);
@@ -409,18 +432,18 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
     req.ListTwo = Two.PlanetList.get();
     req.ListComp = Comp.PlanetList.get();
     req.SabianList = Languages.SabiansEnabled ? &Languages.SabianList : nullptr;
+    return req;
+}
 
-    tCalcResult r = CalcChart(req);
-    if (r.Refused) {
-        RefuseUnreadableInput(r.RefusedPanel, r.RefusedField, checks);
-        return;
-    }
+// The result written back into the window, as data: no change handler may start a second
+// calculation.
+void TMainWindow::TakeCalcResult(tOneTwoCo space, tCalcResult &r)
+{
+    ChartSpace &cur = Space(space);
     LastCalcWork = r.Work;
     // The place of a solar eclipse found with the Moon: the map opens there next time.
     if (!r.EclipseLonText.isEmpty() && GeoForm)
         GeoForm->SetPlaceTexts(r.EclipseLonText, r.EclipseLatText);
-
-    // Write back, as data: no change handler may start a second calculation.
     if (r.SelectorsChanged) {
         WriteSelector(ui->cBirthplanet, ui->eBirthplanet, r.BirthItem);
         WriteSelector(ui->cTransitPlanet, ui->eTransitPlanet, r.TransitItem);
@@ -457,9 +480,14 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
         SetTextQuietly(c->lon, r.Davison.Lon);
         SetTextQuietly(c->lat, r.Davison.Lat);
     }
+}
 
-    // Drawing. The composite space draws only the composite: chart One's list is new but
-    // its wheel stays as it was.
+// Drawing. The composite space draws only the composite: chart One's list is new but
+// its wheel stays as it was.
+void TMainWindow::DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bool noComposite,
+                                       int compSyn)
+{
+    ChartSpace &cur = Space(space);
     tDrawContext &dc = *DrawCtx;
     FillDrawSettings(*this, dc, compSyn);
     dc.InitMeasures(false);
@@ -511,8 +539,13 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
         SetPlanetLabelsVisible(Comp, Comp.View == 0, false);
         ShowContext(CFComp, ContextLabel(Comp));
     }
-    PointAt(cur);
+}
 
+// The list heading of a failed list, the Sabian text, and then, the calculation being
+// complete, the messages.
+void TMainWindow::ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r,
+                                  const std::vector<tCheckResult> &checks, int houseSys)
+{
     // The error keys mark the list as aborted at once; their dialogs come below.
     if (!r.AbortKeys.isEmpty()) {
         QLabel *head = space == one ? ui->LabelListHeadOne : space == two ? ui->LabelListHeadTwo : ui->LabelListHeadComp;
@@ -538,12 +571,15 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
     // Cusps of another system than the chosen one: said once for the chart and the system,
     // again when the system is changed or after the chosen houses could be drawn.
     int &told = HousesPorphyryTold[r.ListOwner == two ? 1 : 0];
-    if (r.HousesPorphyry && told != req.HouseSys)
+    if (r.HousesPorphyry && told != houseSys)
         if (tMessageService *service = MessageService())
             service->Show(tMsgKind::Information, GetTrans(QStringLiteral("HousesPorphyry")));
-    told = r.HousesPorphyry ? req.HouseSys : -1;
+    told = r.HousesPorphyry ? houseSys : -1;
+}
 
-    // Lists: the Sabian symbols on request, or the list search.
+// Lists: the Sabian symbols on request, or the list search.
+void TMainWindow::StartCalcLists(int mode, tOneTwoCo space, const tCalcResult &r)
+{
     if (r.SabiansDone) {
         if (mode != 0) {
             if (RenderSabians)
@@ -644,7 +680,7 @@ void TMainWindow::DrawSpaceAgain(tDrawContext &dc, tOneTwoCo space, tLayerSet &l
     d.Midpoints = s.Midpoints;
     // The printed list's own cusps (the wheel takes them from the list again).
     for (const auto &p : *d.List)
-        if (p && p->PlanetNo > 100 && p->PlanetNo <= 112)
-            d.Cusps[size_t(p->PlanetNo - 100)] = p->PlanetPos;
+        if (p && IsCusp(p->PlanetNo))
+            d.Cusps[size_t(p->PlanetNo - cFirstCusp + 1)] = p->PlanetPos;
     DrawSpace(dc, d);
 }

@@ -206,7 +206,7 @@ void TMainWindow::ListCalcClick(QObject *sender)
     const int birthCode = birthItem + 1 < int(BirthPlanetCodes.size())
                               ? BirthPlanetCodes[size_t(birthItem + 1)]
                               : -1;
-    if (birthCode != 181) {
+    if (birthCode != cSabianSymbols) {
         const tOneTwoCo space = ActiveSpace();
         BigListBar(space == one   ? static_cast<QAbstractButton *>(ui->ShowListBarOne)
                            : space == two ? static_cast<QAbstractButton *>(ui->ShowListBarTwo)
@@ -310,7 +310,7 @@ void TMainWindow::cbShowMultipleAspectsChange()
     if (CalcBusy) {
         // The mode cannot change now: the box goes back to the mode in force.
         const QSignalBlocker block(c->cbShowMultipleAspects);
-        c->cbShowMultipleAspects->setChecked(s.SelPlanet == 200);
+        c->cbShowMultipleAspects->setChecked(s.SelPlanet == cSelectionSet);
         return;
     }
     const bool on = c->cbShowMultipleAspects->isChecked();
@@ -321,7 +321,7 @@ void TMainWindow::cbShowMultipleAspectsChange()
         s.SelPlanetSet.reset();
         c->l1MultPlanets->clear();
         c->l2MultPlanets->clear();
-        s.SelPlanet = 200;
+        s.SelPlanet = cSelectionSet;
     } else {
         s.SelPlanet = 0;
     }

@@ -156,7 +156,7 @@ void TMainWindow::PlanetClickLabel(tHintLabel *label)
     ChartSpace &s = Space(space);
     TExtdPanelFrame *panel = s.CF;
     if (panel && panel->ui->cbShowMultipleAspects->isChecked()) {
-        s.SelPlanet = 200;
+        s.SelPlanet = cSelectionSet;
         const bool synastry = space == one ? OneHasSyn() : space == two ? TwoHasSyn() : CompHasSyn() > 0;
         SelectPlanets(id, s.SelPlanetSet, panel->ui->l1MultPlanets, synastry, panel->ui->l2MultPlanets);
     } else {
@@ -211,32 +211,15 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
 
     // The target: the dropped point of the wheel, or the body of the label dropped on.
     double targetLon = 0;
-    if (target == wheel.WheelSpace) {
-        const tMeasures m = ScreenMeasures();
-        targetLon = DropLongitude(pos.x(), pos.y(), MarginX + m.RadiusOuter, MarginY + m.RadiusOuter, rotation);
-    } else {
-        auto *onto = qobject_cast<tHintLabel *>(target);
-        if (!onto)
-            return;
-        tOneTwoCo ontoWheel = one;
-        if (LabelAt(Two, onto->Tag) == onto)
-            ontoWheel = two;
-        else if (LabelAt(One, onto->Tag) != onto)
-            return;
-        const int ontoPos = onto->Tag % 100;
-        const tOneTwoCo ontoChart = (ontoWheel == one) != (onto->Tag >= 100) ? one : two;
-        if (!EntryLongitude(Space(ontoChart).PlanetList.get(), DragListEntry(ontoPos), ontoPos, targetLon))
-            return;
-        if (ontoPos == 19)
-            targetLon = ReduceLon(targetLon + 180);
-    }
-    if (code == 160) { // the south node: the true node at the opposite point
+    if (!DropLongitudeOf(target, wheel, pos, rotation, targetLon))
+        return;
+    if (code == cSouthNode) { // the south node: the true node at the opposite point
         // bodyLon already is the true node's (the south node has no entry of its own).
         targetLon = ReduceLon(targetLon + 180);
-        code = 11;
+        code = cTrueNode;
     }
 
-    const bool axis = code == 101 || code == 110;
+    const bool axis = IsAxis(code);
     tDragRequest req;
     req.Kind = planet.Directed ? tDragKind::SolarArc
                : planet.Progressed ? (axis ? tDragKind::ProgressedAxis : tDragKind::Progressed)
@@ -258,21 +241,68 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
     SetDragStep(req, entry, bodyLon);
     tDragResult found = FindDragMoment(req);
     if (found.Outcome != tDragOutcome::Found) {
-        ShowProblem(found.Outcome == tDragOutcome::NotReached ? QStringLiteral("DragNotReached")
-                                                              : QStringLiteral("DragCalcFailed"),
-                    found.Outcome == tDragOutcome::NotReached
-                        ? QStringLiteral("The body does not reach that place within the time searched. "
-                                         "The chart is left as it was.")
-                        : QStringLiteral("The position of the body cannot be calculated for that time. "
-                                         "The chart is left as it was."));
+        ShowDragProblem(found.Outcome);
         return;
     }
     double jd = found.JD;
     // A body of the wheel's own chart other than the Moon moves within the day so that the
     // houses stay; a chart without a birth time has no ascendant to keep.
-    if (req.Kind == tDragKind::Natal && code != 1 && !outer && !body.ChartData.cdTimeUnknown)
+    if (req.Kind == tDragKind::Natal && code != cMoon && !outer && !body.ChartData.cdTimeUnknown)
         jd = KeepAscendant(jd, rotation, req.Lat, req.Lon, req.iflag, req.iHouseSys).JD;
 
+    if (!WriteDraggedMoment(bodyChart, jd)) {
+        ShowDragProblem(tDragOutcome::LibraryFailed);
+        return;
+    }
+    RefreshAll(target);
+}
+
+// The longitude a body is dropped at: the dropped point of the wheel (its screen angle
+// turned by the wheel's rotation), or the body of the label dropped on. False when the
+// target is neither.
+bool TMainWindow::DropLongitudeOf(QObject *target, const ChartSpace &wheel, QPointF pos,
+                                  double rotation, double &targetLon)
+{
+    if (target == wheel.WheelSpace) {
+        const tMeasures m = ScreenMeasures();
+        targetLon = DropLongitude(pos.x(), pos.y(), MarginX + m.RadiusOuter, MarginY + m.RadiusOuter, rotation);
+        return true;
+    }
+    auto *onto = qobject_cast<tHintLabel *>(target);
+    if (!onto)
+        return false;
+    tOneTwoCo ontoWheel = one;
+    if (LabelAt(Two, onto->Tag) == onto)
+        ontoWheel = two;
+    else if (LabelAt(One, onto->Tag) != onto)
+        return false;
+    const int ontoPos = onto->Tag % 100;
+    const tOneTwoCo ontoChart = (ontoWheel == one) != (onto->Tag >= 100) ? one : two;
+    if (!EntryLongitude(Space(ontoChart).PlanetList.get(), DragListEntry(ontoPos), ontoPos, targetLon))
+        return false;
+    if (ontoPos == 19)
+        targetLon = ReduceLon(targetLon + 180);
+    return true;
+}
+
+// Why a drop leaves the chart as it was.
+void TMainWindow::ShowDragProblem(tDragOutcome outcome)
+{
+    if (outcome == tDragOutcome::NotReached)
+        ShowProblem(QStringLiteral("DragNotReached"),
+                    QStringLiteral("The body does not reach that place within the time searched. "
+                                   "The chart is left as it was."));
+    else
+        ShowProblem(QStringLiteral("DragCalcFailed"),
+                    QStringLiteral("The position of the body cannot be calculated for that time. "
+                                   "The chart is left as it was."));
+}
+
+// The found moment into the panel of the dragged body's chart, which is marked as moved.
+// False when the moment has no date and time texts.
+bool TMainWindow::WriteDraggedMoment(tOneTwoCo bodyChart, double jd)
+{
+    const ChartSpace &body = Space(bodyChart);
     // Local mean time is that of the birth place, also while the chart is drawn for a
     // relocation (the chart record holds the relocated place): the texts are read back
     // with the panel's own longitude.
@@ -281,17 +311,13 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
     GetLatLon(panel->ui->lon->text(), panel->ui->lat->text(), birthLon, birthLat);
     QString date, time;
     if (!DragMomentTexts(jd, body.ChartData.cdTZ, birthLon, body.ChartData.cdGregFlag,
-                         tDateTextEnv::Current(), date, time)) {
-        ShowProblem(QStringLiteral("DragCalcFailed"),
-                    QStringLiteral("The position of the body cannot be calculated for that time. "
-                                   "The chart is left as it was."));
-        return;
-    }
+                         tDateTextEnv::Current(), date, time))
+        return false;
     panel->ui->date->setText(date);
     panel->ui->time->setText(time);
     if (bodyChart == two)
         MarkMovedTwo();
     else
         MarkMovedOne();
-    RefreshAll(target);
+    return true;
 }

@@ -271,42 +271,58 @@ void TMainWindow::button_loadClick()
     LoadHoroscope(fileName);
 }
 
-bool TMainWindow::LoadHoroscope(const QString &fileName)
+namespace {
+
+// Why a chart file could not be read as text.
+void ShowFileFailure(const tAAFFileResult &file, const QString &fileName)
+{
+    if (file.Status == tAAFFileStatus::NotFound) {
+        ErrorDialog(GetTrans(QStringLiteral("File not found")));
+    } else if (file.Status == tAAFFileStatus::TooLarge) {
+        ErrorDialog(AAFMessageText(file.MessageKey) + QStringLiteral("\n\n")
+                    + fileName);
+    } else {
+        QString text = GetTrans(QStringLiteral("Err05")) + QStringLiteral("\n\n") + fileName;
+        if (!file.ErrorText.isEmpty())
+            text += QStringLiteral(": ") + file.ErrorText;
+        ErrorDialog(text);
+    }
+}
+
+// A chart record without its place record: read it with a zero place and zone (the file
+// itself stays as it is). True when the record was added.
+bool AddMissingPlaceRecord(QString &text)
+{
+    const qsizetype chartTag = text.indexOf(QLatin1String("A93"));
+    if (chartTag < 0 || text.contains(QLatin1String("B93")))
+        return false;
+    // A line of its own after the first line that holds the tag.
+    qsizetype lineEnd = chartTag;
+    while (lineEnd < text.size() && text.at(lineEnd) != u'\r' && text.at(lineEnd) != u'\n')
+        ++lineEnd;
+    text.insert(lineEnd, QStringLiteral("\nB93:*,0n00,0e00,0e,0"));
+    return true;
+}
+
+} // namespace
+
+bool TMainWindow::LoadHoroscope(const QString &fileName, const QByteArray &nativeName)
 {
     if (CalcBusy)
         return false;
     const tOneTwoCo space = ActiveWheel();
 
     QString text;
-    const tAAFFileResult file = LoadAAFText(fileName, text);
+    const tAAFFileResult file =
+        nativeName.isEmpty() ? LoadAAFText(fileName, text) : LoadAAFTextAt(nativeName, text);
     if (!file.ok()) {
-        if (file.Status == tAAFFileStatus::NotFound) {
-            ErrorDialog(GetTrans(QStringLiteral("File not found")));
-        } else if (file.Status == tAAFFileStatus::TooLarge) {
-            ErrorDialog(AAFMessageText(file.MessageKey) + QStringLiteral("\n\n")
-                        + fileName);
-        } else {
-            QString text = GetTrans(QStringLiteral("Err05")) + QStringLiteral("\n\n") + fileName;
-            if (!file.ErrorText.isEmpty())
-                text += QStringLiteral(": ") + file.ErrorText;
-            ErrorDialog(text);
-        }
+        ShowFileFailure(file, fileName);
         return false;
     }
 
-    // A chart record without its place record: read it with a zero place and zone (the file
-    // itself stays as it is). The note comes only with a chart that could be read: a file
+    // The note on an added place record comes only with a chart that could be read: a file
     // that fails gets the one message that it failed.
-    bool placeRecordAdded = false;
-    const qsizetype chartTag = text.indexOf(QLatin1String("A93"));
-    if (chartTag >= 0 && !text.contains(QLatin1String("B93"))) {
-        // A line of its own after the first line that holds the tag.
-        qsizetype lineEnd = chartTag;
-        while (lineEnd < text.size() && text.at(lineEnd) != u'\r' && text.at(lineEnd) != u'\n')
-            ++lineEnd;
-        text.insert(lineEnd, QStringLiteral("\nB93:*,0n00,0e00,0e,0"));
-        placeRecordAdded = true;
-    }
+    const bool placeRecordAdded = AddMissingPlaceRecord(text);
 
     // Read into a copy: a file that cannot be read leaves the chart as it was, unsaved
     // changes included.

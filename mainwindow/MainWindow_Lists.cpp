@@ -78,13 +78,13 @@ TCalculating *ProgressWindow(TMainWindow &w)
     return Calculating;
 }
 
-// The cusps 1 to 12 of a calculated chart's list (entries 101 to 112).
+// The cusps 1 to 12 of a calculated chart's list (entries cFirstCusp to cLastCusp).
 thouses CuspsOf(const tPlanetList &list)
 {
     thouses c{};
     for (const auto &p : list)
-        if (p && p->OrderNo >= 101 && p->OrderNo <= 112)
-            c[size_t(p->OrderNo - 100)] = p->PlanetPos;
+        if (p && IsCusp(p->OrderNo))
+            c[size_t(p->OrderNo - cFirstCusp + 1)] = p->PlanetPos;
     return c;
 }
 
@@ -93,13 +93,13 @@ QString ListTitle(int moving, int target, int partner, bool mundane)
 {
     QString title = GetPlanetName(moving);
     if (mundane) {
-        if (moving == 1 && target == 0)
+        if (moving == cMoon && target == cSun)
             return GetTrans(QStringLiteral("Lunation"));
         return GetTrans(QStringLiteral("BtnCycle")) + u' ' + title + u'/' + GetPlanetName(target);
     }
     if (target == TargetEphemerisOnly)
         return title;
-    if (moving == 0 && target == 0)
+    if (moving == cSun && target == cSun)
         return GetTrans(QStringLiteral("Solar"));
     title += u' ' + GetTrans(QStringLiteral("over")) + u' ' + GetPlanetName(target, true);
     if (partner >= 0)
@@ -123,6 +123,20 @@ QString HeadingKey(int moving, int target, bool mundane, bool slow)
     if (target == TargetAllHouses)
         return QStringLiteral("Head06");
     return QStringLiteral("Head07");
+}
+
+// Why a search cannot be made: the composite has no progressions, directions or searches
+// over all houses or bodies, and solar arcs none over all houses or bodies. Empty: it can.
+QString ListRefusal(tOneTwoCo space, int moving, int target)
+{
+    const bool allHouses = target == TargetAllHouses;
+    const bool allPlanets = target == TargetAllPlanets;
+    const bool movingArc = PlanetIsArc(moving);
+    if (space == co && (allHouses || allPlanets || PlanetIsProgr(target) || PlanetIsProgr(moving) || movingArc))
+        return QStringLiteral("NoComposites");
+    if ((allPlanets || allHouses) && movingArc)
+        return QStringLiteral("NoArcs");
+    return QString();
 }
 
 // Zone of a zone text in hours, or 99 for local mean time; a text that cannot be read
@@ -214,72 +228,36 @@ void TMainWindow::ConnectListCommands()
 // ---------------------------------------------------------------------------------------------
 // Starting a search
 
+// Where a list search starts: its first moment and last year (the first year is iyear),
+// the zone and calendar of its dates, the panel that zone belongs to, and the base moment
+// of progressed axes.
+struct tListStart
+{
+    double Start = 0;
+    int EndYear = 0;
+    double Zone = 0;
+    int Gregflag = 0;
+    const TInputPanelFrame *ZonePanel = nullptr;
+    double NatalDay = 0;
+};
+
 void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
 {
     // Never two searches at a time; the commands that calculate refuse while busy anyway.
     if (CalcBusy)
         return;
-    ChartSpace &s = Space(space);
     const tListControls controls = ListControls(*this, space);
 
     // 1. The old list goes completely: lines, grid, records, and the details of its rows.
-    s.Text.clear();
-    s.gText->setRowCount(0);
-    s.TextPos = 0;
-    s.TransitList = std::make_unique<std::vector<tTransit>>();
-    s.TransitList->reserve(TransitListCapacity);
-    s.ListContext = tListContext{};
-    ++s.ListSearches;
-    CloseDetails(*this, space);
-
-    const int moving = work.TransitCode;
-    const int target = work.BirthCode;
-    const int partner = work.MidpointCode;
-    const bool mundane = MundaneTag == 1;
-
-    // 2. Start moment and first year. A Moon list of a natal chart runs around the moment
-    // of the other chart's panel, in that panel's zone and calendar.
-    double start = work.JD;
-    iyear = work.Panel.iyear;
-    int endYear = work.EndYear;
-    double zone = work.Panel.dTZ;
-    int gregflag = work.Panel.gregflag;
-    // The panel whose zone the dates are in: local mean time is that of its birth place,
-    // whatever place the chart is relocated to.
-    const TInputPanelFrame *zonePanel = space == two ? IFTwo : IFOne;
-    if (moving == 1 && !work.Event) {
-        const tOneTwoCo otherSpace = space == one ? two : one;
-        const TInputPanelFrame *panel = otherSpace == two ? IFTwo : IFOne;
-        zonePanel = panel;
-        const tInboxMoment m = PanelMoment(MomentTexts(panel));
-        if (!m.DateOk)
-            ShowCheckMessage(::CheckIfValidDate(panel->ui->date->text()));
-        Space(otherSpace).Unknown = m.Unknown;
-        start = m.JD - 365;
-        iyear = m.iyear - 1;
-        endYear = iyear + 3;
-        zone = m.dTZ;
-        gregflag = m.gregflag;
-    }
-
-    // 3. The year the rendered list opens at.
-    if (work.Event) {
-        sAnchorYear = QString::number(iyear);
-        if (moving != 1) {
-            start -= 1460;
-            iyear -= 4;
-        }
-    } else {
-        sAnchorYear = QString::number(moving == 1 ? iyear + 1 : CurrentClock()->Today().year());
-    }
-
-    // 4. Base moment of progressed axes.
-    const double natalDay = (moving == 1 && !work.Event) ? work.JD : start;
+    ClearTransitList(space);
+    // 2 - 4.
+    const tListStart from = ListStartOf(space, work);
 
     // 5 - 6.
-    const bool allHouses = target == TargetAllHouses;
-    const bool allPlanets = target == TargetAllPlanets;
-    const QString title = ListTitle(moving, target, partner, mundane);
+    const int moving = work.TransitCode;
+    const int target = work.BirthCode;
+    const bool mundane = MundaneTag == 1;
+    const QString title = ListTitle(moving, target, work.MidpointCode, mundane);
 
     // 7. Stop flag and progress window.
     CalcStop = false;
@@ -287,19 +265,12 @@ void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
     progress->setWindowTitle(GetTrans(QStringLiteral("Calculating")));
     progress->ui->BarLabel->setText(title);
     progress->ui->BarCancel->setText(GetTrans(QStringLiteral("gCancel")));
-    progress->ui->Bar->setRange(0, qBound(1, endYear - iyear, 100));
+    progress->ui->Bar->setRange(0, qBound(1, from.EndYear - iyear, 100));
     progress->ui->Bar->setValue(0);
     progress->OnCancel = [this] { BarCancelClick(); };
 
     // 8. Searches the composite or the solar arcs cannot make: a heading, no worker.
-    const bool targetProgr = PlanetIsProgr(target);
-    const bool movingProgr = PlanetIsProgr(moving);
-    const bool movingArc = PlanetIsArc(moving);
-    QString refusal;
-    if (space == co && (allHouses || allPlanets || targetProgr || movingProgr || movingArc))
-        refusal = QStringLiteral("NoComposites");
-    else if ((allPlanets || allHouses) && movingArc)
-        refusal = QStringLiteral("NoArcs");
+    const QString refusal = ListRefusal(space, moving, target);
     if (!refusal.isEmpty()) {
         controls.Head->setText(GetTrans(refusal));
         controls.Sub->clear();
@@ -322,48 +293,9 @@ void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
     controls.Sub->setText(title);
 
     // 13 (prepared before the busy mark). The request: a copy of everything the search reads.
-    tTransitRequest req;
-    req.FPlanetList = TransitNatalList(*natal);
-    if (space == co)
-        req.FPlanetListComp = CopyPlanetList(*Comp.PlanetList);
-    req.FiTransit = moving;
-    req.FiBirthplanet = target;
-    req.FiMidpoint = partner;
-    req.FiYear = iyear;
-    req.FEndYear = endYear;
-    req.FH12Transit = work.SlowTransit;
-    req.FTransitDay = start;
-    req.FNatalDay = natalDay;
-    req.FTransitSpeed = work.SampleStep;
-    req.FRefineSpeed = work.FineStep;
-    req.Ftjdut = work.JD;
-    req.FiFlag = work.iflag;
-    req.Fglon = work.Lon;
-    req.Fglat = work.Lat;
-    req.FiHouseSys = work.iHouseSys;
-    req.Farmc = work.ARMC;
-    req.Feps_true = work.Eps;
-    req.FIsMundane = mundane;
-    req.Fhcusps = CuspsOf(*natal);
-    req.FShortOutput = ShortOutput;
-    req.FIsWhat = space;
-    req.FcBirthIndex = qMax(0, ui->cBirthplanet->currentRow());
-    req.FcMidpointIndex = qMax(0, ui->cMidpointPlanet->currentRow());
-    req.FdTZ = zone;
-    req.Fgregflag = gregflag;
-    req.Texts = tTransitTexts::Current();
-    req.DateEnv = tDateTextEnv::Current();
-
-    // The details of the rows are computed with what the rows were made with.
-    s.ListContext.Valid = true;
-    s.ListContext.Moving = moving;
-    s.ListContext.TargetProgressed = targetProgr;
-    s.ListContext.iflag = work.iflag;
-    s.ListContext.dTZ = zone;
-    double zoneLat = 0;
-    GetLatLon(zonePanel->ui->lon->text(), zonePanel->ui->lat->text(), s.ListContext.Lon, zoneLat);
-    s.ListContext.gregflag = gregflag;
-    req.FLMTLon = s.ListContext.Lon;
+    tTransitRequest req = TransitRequestOf(space, work, from, *natal);
+    KeepListContext(space, work, from);
+    req.FLMTLon = Space(space).ListContext.Lon;
 
     // 12. Progress window and busy mark.
     progress->adjustSize();
@@ -373,6 +305,123 @@ void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
     CalcBusy = true;
 
     // 13. The worker.
+    StartTransitWorker(std::move(req));
+}
+
+// The old list, its records and the details of its rows go; the next search is counted.
+void TMainWindow::ClearTransitList(tOneTwoCo space)
+{
+    ChartSpace &s = Space(space);
+    s.Text.clear();
+    s.gText->setRowCount(0);
+    s.TextPos = 0;
+    s.TransitList = std::make_unique<std::vector<tTransit>>();
+    s.TransitList->reserve(TransitListCapacity);
+    s.ListContext = tListContext{};
+    ++s.ListSearches;
+    CloseDetails(*this, space);
+}
+
+// 2. Start moment and first year. A Moon list of a natal chart runs around the moment
+// of the other chart's panel, in that panel's zone and calendar.
+// 3. The year the rendered list opens at.
+// 4. Base moment of progressed axes.
+tListStart TMainWindow::ListStartOf(tOneTwoCo space, const tCalcWork &work)
+{
+    const int moving = work.TransitCode;
+    tListStart from;
+    from.Start = work.JD;
+    iyear = work.Panel.iyear;
+    from.EndYear = work.EndYear;
+    from.Zone = work.Panel.dTZ;
+    from.Gregflag = work.Panel.gregflag;
+    // The panel whose zone the dates are in: local mean time is that of its birth place,
+    // whatever place the chart is relocated to.
+    from.ZonePanel = space == two ? IFTwo : IFOne;
+    if (moving == cMoon && !work.Event) {
+        const tOneTwoCo otherSpace = space == one ? two : one;
+        const TInputPanelFrame *panel = otherSpace == two ? IFTwo : IFOne;
+        from.ZonePanel = panel;
+        const tInboxMoment m = PanelMoment(MomentTexts(panel));
+        if (!m.DateOk)
+            ShowCheckMessage(::CheckIfValidDate(panel->ui->date->text()));
+        Space(otherSpace).Unknown = m.Unknown;
+        from.Start = m.JD - 365;
+        iyear = m.iyear - 1;
+        from.EndYear = iyear + 3;
+        from.Zone = m.dTZ;
+        from.Gregflag = m.gregflag;
+    }
+
+    if (work.Event) {
+        sAnchorYear = QString::number(iyear);
+        if (moving != cMoon) {
+            from.Start -= 1460;
+            iyear -= 4;
+        }
+    } else {
+        sAnchorYear = QString::number(moving == cMoon ? iyear + 1 : CurrentClock()->Today().year());
+    }
+
+    from.NatalDay = (moving == cMoon && !work.Event) ? work.JD : from.Start;
+    return from;
+}
+
+// The request of a list search: a copy of everything the search reads.
+tTransitRequest TMainWindow::TransitRequestOf(tOneTwoCo space, const tCalcWork &work,
+                                              const tListStart &from, const tPlanetList &natal)
+{
+    tTransitRequest req;
+    req.FPlanetList = TransitNatalList(natal);
+    if (space == co)
+        req.FPlanetListComp = CopyPlanetList(*Comp.PlanetList);
+    req.FiTransit = work.TransitCode;
+    req.FiBirthplanet = work.BirthCode;
+    req.FiMidpoint = work.MidpointCode;
+    req.FiYear = iyear;
+    req.FEndYear = from.EndYear;
+    req.FH12Transit = work.SlowTransit;
+    req.FTransitDay = from.Start;
+    req.FNatalDay = from.NatalDay;
+    req.FTransitSpeed = work.SampleStep;
+    req.FRefineSpeed = work.FineStep;
+    req.Ftjdut = work.JD;
+    req.FiFlag = work.iflag;
+    req.Fglon = work.Lon;
+    req.Fglat = work.Lat;
+    req.FiHouseSys = work.iHouseSys;
+    req.Farmc = work.ARMC;
+    req.Feps_true = work.Eps;
+    req.FIsMundane = MundaneTag == 1;
+    req.Fhcusps = CuspsOf(natal);
+    req.FShortOutput = ShortOutput;
+    req.FIsWhat = space;
+    req.FcBirthIndex = qMax(0, ui->cBirthplanet->currentRow());
+    req.FcMidpointIndex = qMax(0, ui->cMidpointPlanet->currentRow());
+    req.FdTZ = from.Zone;
+    req.Fgregflag = from.Gregflag;
+    req.Texts = tTransitTexts::Current();
+    req.DateEnv = tDateTextEnv::Current();
+    return req;
+}
+
+// The details of the rows are computed with what the rows were made with.
+void TMainWindow::KeepListContext(tOneTwoCo space, const tCalcWork &work, const tListStart &from)
+{
+    tListContext &context = Space(space).ListContext;
+    context.Valid = true;
+    context.Moving = work.TransitCode;
+    context.TargetProgressed = PlanetIsProgr(work.BirthCode);
+    context.iflag = work.iflag;
+    context.dTZ = from.Zone;
+    double zoneLat = 0;
+    GetLatLon(from.ZonePanel->ui->lon->text(), from.ZonePanel->ui->lat->text(), context.Lon, zoneLat);
+    context.gregflag = from.Gregflag;
+}
+
+// The worker of a list search: it moves the progress bar, and its end hands the rows over.
+void TMainWindow::StartTransitWorker(tTransitRequest &&req)
+{
     auto *th = new TTransitThread(std::move(req), &CalcStop, this);
     TTh = th;
     connect(th, &TTransitThread::MoveBar, this, [this, th](int years) {
@@ -582,6 +631,38 @@ void TMainWindow::ShowContext(TExtdPanelFrame *panel, const tHintLabelRecord &la
 // ---------------------------------------------------------------------------------------------
 // Loading a row into the other wheel
 
+namespace {
+
+// The date and time texts of a row's moment in a panel's zone (local mean time: the
+// panel's longitude), to the second; empty when the moment has no date.
+struct tRowMoment
+{
+    QString Date, Time;
+};
+tRowMoment RowMomentIn(double when, const TInputPanelFrame *from, int greg)
+{
+    double lon = 0, lat = 0;
+    GetLatLon(from->ui->lon->text(), from->ui->lat->text(), lon, lat);
+    const double zone = ZoneHours(from->ui->tz->text());
+    const double local = when + (zone == 99 ? lon / 360.0 : zone / 24.0);
+    // To the nearest second; the quarter second keeps the truncation below on that second.
+    const double rounded = std::round((local + 0.5) * 86400.0) / 86400.0 - 0.5 + 0.25 / 86400.0;
+    int y = 0, m = 0, d = 0;
+    double hour = 0;
+    if (!SweRevJul(rounded, greg, y, m, d, hour))
+        return {};
+    const int h = qBound(0, int(hour), 23);
+    const double secs = (hour - h) * 3600.0;
+    const int mi = qBound(0, int(secs / 60.0), 59);
+    const int se = qBound(0, int(secs - mi * 60.0), 59);
+    // A Gregorian date before the reform needs its mark, or the panel reads it as Julian.
+    const bool markGregorian = greg != JulianCal && BeforeGregorianReform(y, m, d);
+    return {StringFromDate(y, m, d, markGregorian, greg == JulianCal, false, false),
+            StringFromTime(h, mi, se)};
+}
+
+} // namespace
+
 void TMainWindow::button_loadintoClick(QObject *sender)
 {
     if (CalcBusy)
@@ -612,34 +693,8 @@ void TMainWindow::button_loadintoClick(QObject *sender)
     // Rows of chart One go into wheel Two, the others into wheel One; the new chart takes
     // the place and zone of the chart the list belongs to (the composite: chart Two's).
     const bool intoTwo = space == one;
-    TInputPanelFrame *from = intoTwo ? IFOne : IFTwo;
-    TInputPanelFrame *into = intoTwo ? IFTwo : IFOne;
-    TSecondPanelFrame *fromSecond = intoTwo ? SFOne : SFTwo;
-    TSecondPanelFrame *intoSecond = intoTwo ? SFTwo : SFOne;
-    ChartSpace &fromSpace = intoTwo ? One : Two;
-    ChartSpace &intoSpace = intoTwo ? Two : One;
-
-    // The moment in the zone the new chart will have (local mean time: its longitude).
-    double lon = 0, lat = 0;
-    GetLatLon(from->ui->lon->text(), from->ui->lat->text(), lon, lat);
-    const double zone = ZoneHours(from->ui->tz->text());
-    const double local = rec.When + (zone == 99 ? lon / 360.0 : zone / 24.0);
-    // To the nearest second; the quarter second keeps the truncation below on that second.
-    const double rounded = std::round((local + 0.5) * 86400.0) / 86400.0 - 0.5 + 0.25 / 86400.0;
-    int y = 0, m = 0, d = 0;
-    double hour = 0;
-    const int greg = s.ListContext.gregflag;
-    if (!SweRevJul(rounded, greg, y, m, d, hour))
-        return;
-    const int h = qBound(0, int(hour), 23);
-    const double secs = (hour - h) * 3600.0;
-    const int mi = qBound(0, int(secs / 60.0), 59);
-    const int se = qBound(0, int(secs - mi * 60.0), 59);
-    // A Gregorian date before the reform needs its mark, or the panel reads it as Julian.
-    const bool markGregorian = greg != JulianCal && BeforeGregorianReform(y, m, d);
-    const QString dateText = StringFromDate(y, m, d, markGregorian, greg == JulianCal, false, false);
-    const QString timeText = StringFromTime(h, mi, se);
-    if (dateText.isEmpty() || timeText.isEmpty())
+    const tRowMoment moment = RowMomentIn(rec.When, intoTwo ? IFOne : IFTwo, s.ListContext.gregflag);
+    if (moment.Date.isEmpty() || moment.Time.isEmpty())
         return;
 
     c.Details->hide();
@@ -647,6 +702,23 @@ void TMainWindow::button_loadintoClick(QObject *sender)
     if (AbortIfNotSaved(false))
         return;
 
+    LoadRowIntoPanel(intoTwo, moment.Date, moment.Time, s.ListContext.Moving);
+    CarryRelocations(intoTwo);
+    if (intoTwo)
+        two_Change();
+    else
+        one_Change();
+    RefreshAll(nullptr);
+    ShowContext(intoTwo ? CFTwo : CFOne, (intoTwo ? Two : One).Layers.lPlanets[0][1]);
+}
+
+// The row's moment into the panel of the new chart, with the place and zone of the list's
+// chart; the new chart is an event, computed as the list's moving body was.
+void TMainWindow::LoadRowIntoPanel(bool intoTwo, const QString &dateText,
+                                   const QString &timeText, int moving)
+{
+    TInputPanelFrame *from = intoTwo ? IFOne : IFTwo;
+    TInputPanelFrame *into = intoTwo ? IFTwo : IFOne;
     auto *p = into->ui;
     auto *f = from->ui;
     p->person->setText(QStringLiteral("Tr ") + dateText);
@@ -667,10 +739,17 @@ void TMainWindow::button_loadintoClick(QObject *sender)
     SetDST(from->DSTState, p->button_dst);
     into->SourceState = 0;
     SetSource(p->button_source);
-    const int moving = s.ListContext.Moving;
+    ChartSpace &intoSpace = intoTwo ? Two : One;
     intoSpace.CalcWhat = PlanetIsProgr(moving) ? cwProgressed : PlanetIsArc(moving) ? cwDirected : cwRadix;
+}
 
-    // Events of the new chart go; the relocations of the list's chart come along, none chosen.
+// Events of the new chart go; the relocations of the list's chart come along, none chosen.
+void TMainWindow::CarryRelocations(bool intoTwo)
+{
+    TSecondPanelFrame *fromSecond = intoTwo ? SFOne : SFTwo;
+    TSecondPanelFrame *intoSecond = intoTwo ? SFTwo : SFOne;
+    ChartSpace &fromSpace = intoTwo ? One : Two;
+    ChartSpace &intoSpace = intoTwo ? Two : One;
     {
         const QSignalBlocker block(intoSecond->ui->cb_event);
         intoSecond->ui->cb_event->clear();
@@ -703,11 +782,4 @@ void TMainWindow::button_loadintoClick(QObject *sender)
         SetRelocListLabelTwo();
     else
         SetRelocListLabelOne();
-
-    if (intoTwo)
-        two_Change();
-    else
-        one_Change();
-    RefreshAll(nullptr);
-    ShowContext(intoTwo ? CFTwo : CFOne, intoSpace.Layers.lPlanets[0][1]);
 }

@@ -139,6 +139,14 @@ void SetWalkStatus(TMainWindow *w, tScanKind kind, const QString &text)
     ShowWalkStatus(w);
 }
 
+// A found file as a grid row; a file no text names keeps its bytes, which open it.
+tScanRow RowOf(const QString &position, const tChartFileRef &f)
+{
+    if (f.loadable())
+        return {position, f.Path, true, {}};
+    return {position, ShownPath(f.Native), false, f.Native};
+}
+
 void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
 {
     tScanOutcome outcome;
@@ -181,18 +189,11 @@ void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
         const auto visit = [&](const tChartFileRef &f) {
             const QString fileName = (f.Name + QStringLiteral(".aaf")).toLower();
             if (!req.Pattern.isEmpty() && fileName.contains(req.Pattern))
-                batch.append({QString(), f.loadable() ? f.Path : ShownPath(f.Native), f.loadable()});
+                batch.append(RowOf(QString(), f));
         };
+        // Group entries that are missing, not chart files or unreadable are reported as
+        // every walk reports them, though the name search itself reads no file.
         outcome.Report = WalkChartFiles(source, visit, &run->Cancel, post, kRowsPerBatch);
-        // Missing group entries are passed over silently by the name search.
-        if (req.Group) {
-            const tScanReport walked = outcome.Report;
-            outcome.Report.ProblemCounts = {};
-            outcome.Report.Problems.clear();
-            for (const tWalkProblem &p : walked.Problems)
-                if (p.Kind != tWalkProblemKind::FileMissing && p.Kind != tWalkProblemKind::NotChartFile)
-                    outcome.Report.addProblem(p.Kind, p.Path, p.Detail);
-        }
     } else {
         const auto visit = [&](const tChartFileRef &f, const tStoredPositions &p) {
             if (req.Kind == tScanKind::Analysis) {
@@ -201,7 +202,7 @@ void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
             }
             QString pos;
             if (FindMatch(p, req.BodyCode, req.Criterion, pos))
-                batch.append({pos, f.loadable() ? f.Path : ShownPath(f.Native), f.loadable()});
+                batch.append(RowOf(pos, f));
         };
         outcome.Report = ScanStoredPositions(source, visit, &run->Cancel, post, kRowsPerBatch);
     }
@@ -454,13 +455,12 @@ void LoadFoundChart(TMainWindow &w, QTableView *grid, int column, int row, int l
     if (w.AbortIfNotSaved(false))
         return;
     const QString path = model->path(row);
-    // A file found under a name that is not UTF-8 cannot be opened by name.
-    if (path.isEmpty()) {
-        if (MessageService())
-            MessageService()->Show(tMsgKind::Error, GetTrans(QStringLiteral("walkNotLoadable")));
+    if (!path.isEmpty()) {
+        w.LoadHoroscope(path);
         return;
     }
-    w.LoadHoroscope(path);
+    // A name that is not UTF-8: no text opens the file, its bytes do.
+    w.LoadHoroscope(model->shownPath(row), model->nativePath(row));
 }
 } // namespace
 

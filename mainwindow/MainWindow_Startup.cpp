@@ -73,7 +73,70 @@ tQuestionService *TMainWindow::Questions()
 
 void TMainWindow::FormCreate()
 {
-    // Frames, as the rest of the program reaches them.
+    BindFrames();
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    // 1 - 4.
+    ShapeStartControls();
+
+    // 5. Date and time formats from the system.
+    InitFormatSettings();
+
+    // 6. The language table.
+    Lang = new tLangData(this);
+    SetAppLanguage(Lang);
+
+    // 7. Drawing layers and the images that show them.
+    CreateLayers();
+
+    // 8. Planet labels over the wheels.
+    CreatePlanetLabels();
+
+    // 9. Sign sectors; the move bars stay in front of the wheels.
+    One.Layers.pZodiac.clear();
+    Two.Layers.pZodiac.clear();
+    Comp.Layers.pZodiac.clear();
+    ui->MoveButtonsOne->raise();
+    ui->MoveButtonsTwo->raise();
+
+    // 10. Lists of the searches and the atlas start empty; no transit lists yet.
+    One.TransitList.reset();
+    Two.TransitList.reset();
+    Comp.TransitList.reset();
+
+    // 11. Fixed folders.
+    SetFixedFolders();
+
+    // The handlers must be in place before the settings select the first language.
+    ConnectCommands();
+
+    // 12. Languages, then the settings (which select and apply the first language), then
+    // the ephemeris folder.
+    TTh = nullptr;
+    Languages.InitLanguage = true;
+    EnumLanguages();
+    LoadPrefsClick(nullptr);
+    ApplyEphemerisPath();
+
+    // 13. The computer's zone at this moment.
+    InitTimeDiff();
+
+    // 14 - 16. Chart state.
+    ResetChartState();
+
+    InstallInputChecks();
+
+    // Centred on the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        move(avail.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+// Frames, as the rest of the program reaches them, and the widgets of the three spaces.
+void TMainWindow::BindFrames()
+{
     IFOne = ui->IFOne;
     IFTwo = ui->IFTwo;
     IFComp = ui->IFComp;
@@ -105,10 +168,11 @@ void TMainWindow::FormCreate()
     bindSpace(One, ui->WheelOne, ui->gTextOne, ui->WheelSpaceOne, ui->TextSpaceOne, ui->RulerSwitchOne, CFOne);
     bindSpace(Two, ui->WheelTwo, ui->gTextTwo, ui->WheelSpaceTwo, ui->TextSpaceTwo, ui->RulerSwitchTwo, CFTwo);
     bindSpace(Comp, ui->WheelComp, ui->gTextComp, ui->WheelSpaceComp, ui->TextSpaceComp, ui->RulerSwitchComp, CFComp);
+}
 
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-
+// The controls' look at start: selector fonts, the screen's rule, what starts hidden.
+void TMainWindow::ShapeStartControls()
+{
     // 1. The three body selectors show their entry at 13 points.
     for (QWidget *e : {static_cast<QWidget *>(ui->eBirthplanet), static_cast<QWidget *>(ui->eTransitPlanet),
                        static_cast<QWidget *>(ui->eMidpointPlanet)}) {
@@ -145,36 +209,11 @@ void TMainWindow::FormCreate()
     SmallListBar(ui->ShowListBarComp);
     ui->MoveButtonsOne->hide();
     ui->MoveButtonsTwo->hide();
+}
 
-    // 5. Date and time formats from the system.
-    InitFormatSettings();
-
-    // 6. The language table.
-    Lang = new tLangData(this);
-    SetAppLanguage(Lang);
-
-    // 7. Drawing layers and the images that show them.
-    CreateLayers();
-
-    // 8. Planet labels over the wheels.
-    CreatePlanetLabels();
-
-    // 9. Sign sectors; the move bars stay in front of the wheels.
-    One.Layers.pZodiac.clear();
-    Two.Layers.pZodiac.clear();
-    Comp.Layers.pZodiac.clear();
-    ui->MoveButtonsOne->raise();
-    ui->MoveButtonsTwo->raise();
-
-    // 10. Lists of the searches and the atlas start empty; no transit lists yet.
-    One.TransitList.reset();
-    Two.TransitList.reset();
-    Comp.TransitList.reset();
-
-    // 11. Fixed folders.
-    SetFixedFolders();
-
-    // The handlers must be in place before the settings select the first language.
+// Every command's handlers, in one place.
+void TMainWindow::ConnectCommands()
+{
     ConnectControls();
     ConnectCalcCommands();
     ConnectListCommands();
@@ -189,19 +228,11 @@ void TMainWindow::FormCreate()
     ConnectPrintCommands();
     ConnectNetworkCommands();
     ConnectMapCommands();
+}
 
-    // 12. Languages, then the settings (which select and apply the first language), then
-    // the ephemeris folder.
-    TTh = nullptr;
-    Languages.InitLanguage = true;
-    EnumLanguages();
-    LoadPrefsClick(nullptr);
-    ApplyEphemerisPath();
-
-    // 13. The computer's zone at this moment.
-    InitTimeDiff();
-
-    // 14 - 16. Chart state.
+// No chart calculated, selected or synastric yet; chart Two has no birth time.
+void TMainWindow::ResetChartState()
+{
     One.PlanetList.reset();
     Two.PlanetList.reset();
     Comp.PlanetList.reset();
@@ -214,14 +245,6 @@ void TMainWindow::FormCreate()
     Two.Unknown = true;
     CompositeLocked = false;
     CalcBusy = false;
-
-    InstallInputChecks();
-
-    // Centred on the screen.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect avail = screen->availableGeometry();
-        move(avail.center() - QPoint(width() / 2, height() / 2));
-    }
 }
 
 void TMainWindow::ApplyScreenRule(int screenHeight)

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "BodyCodes.h"
 #include "ChartInput.h"
 #include "Frames.h"
 #include "LangData.h"
@@ -58,7 +59,7 @@ static void ShowSelectionRows(TMainWindow &w, ChartSpace &space, bool synastry)
     if (!space.CF)
         return;
     QLabel *l1 = space.CF->ui->l1MultPlanets, *l2 = space.CF->ui->l2MultPlanets;
-    if (space.SelPlanet == 200)
+    if (space.SelPlanet == cSelectionSet)
         w.SelectPlanets(-1, space.SelPlanetSet, l1, synastry, l2);
     l1->setWordWrap(!synastry);
 }

@@ -2,6 +2,8 @@
 
 #include "FolderScanRun.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <iterator>
 
@@ -25,7 +27,10 @@ tSearchResultModel::tRow tSearchResultModel::makeRow(const tScanRow &row) const
     r.Shown = row.Shown;
     r.Position = row.Position;
     r.NameStart = int(row.Shown.lastIndexOf(u'/') + 1);
-    r.Loadable = row.Loadable;
+    // A row that cannot be opened by its text and has no bytes either still must not be
+    // taken for one that can.
+    if (!row.Loadable)
+        r.Native = row.Native.isEmpty() ? QByteArray(1, '\0') : row.Native;
     return r;
 }
 
@@ -119,9 +124,22 @@ void tSearchResultModel::addRows(const QList<tScanRow> &rows)
 
 QString tSearchResultModel::path(int row) const
 {
-    if (row < 0 || size_t(row) >= FRows.size() || !FRows[size_t(row)].Loadable)
+    if (row < 0 || size_t(row) >= FRows.size() || !FRows[size_t(row)].loadable())
         return QString();
     return FRows[size_t(row)].Shown;
+}
+
+QString tSearchResultModel::shownPath(int row) const
+{
+    return row < 0 || size_t(row) >= FRows.size() ? QString() : FRows[size_t(row)].Shown;
+}
+
+QByteArray tSearchResultModel::nativePath(int row) const
+{
+    if (row < 0 || size_t(row) >= FRows.size())
+        return QByteArray();
+    const tRow &r = FRows[size_t(row)];
+    return r.loadable() ? QFile::encodeName(r.Shown) : r.Native;
 }
 
 QString tSearchResultModel::text(int row, int column) const

@@ -6,6 +6,7 @@
 // the paths themselves.
 
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,10 @@ public:
 
     // The file a row loads; empty when no text names it.
     QString path(int row) const;
+    // The path a row shows (bytes that are not UTF-8 as \xNN), and the path in the system's
+    // bytes, which opens the file whether or not its name is UTF-8.
+    QString shownPath(int row) const;
+    QByteArray nativePath(int row) const;
     QString text(int row, int column) const;
     void setLoadTexts(const QString &one, const QString &two);
     void setHeaders(const QStringList &labels);
@@ -55,7 +60,8 @@ private:
         QString Shown;    // the path as shown (bytes that are not UTF-8 as \xNN)
         QString Position; // placement grid only
         int NameStart = 0;
-        bool Loadable = true;
+        QByteArray Native; // only when Shown does not open the file
+        bool loadable() const { return Native.isEmpty(); }
     };
     QStringView name(const tRow &r) const;
     QStringView folder(const tRow &r) const;

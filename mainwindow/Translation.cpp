@@ -627,7 +627,7 @@ void def_combo_hsysChange(QWidget *root, tLanguageState &state)
 
 void rgLilithChange(int index)
 {
-    SetLilithCode(index == 0 ? 12 : 21);
+    SetLilithCode(index == 0 ? cMeanLilith : cInterpolatedLilith);
 }
 
 void ApplyDirLetters(QWidget *root)

@@ -86,10 +86,13 @@ void WriteBodies(tDrawContext &dc, const tPlanetList &list, int ring, QRgb color
             continue; // minor bodies off, as by default; cusps are lines
         const bool axis = code == 101 || code == 110;
         const double lon = code == 110 ? p->MCPos : p->PlanetPos;
-        WriteAtDeg(dc, code, ring, GetPlanetLabelNo(code), RoundHalfEven(lon - dc.WheelOffset), &list,
-                   GetPlanetGlyph(code), aspects, true, true, !(axis && timeUnknown), lon,
-                   p->PlanetDecl, axis ? -1 : p->Speed, axis ? -1 : p->RelSpeed, p->Retrograde,
-                   p->OutOfBounds, timeUnknown, color, clNoSector, print);
+        WriteAtDeg(dc, {.Body = code, .Ring = ring, .LabelNo = GetPlanetLabelNo(code),
+                        .Angle = RoundHalfEven(lon - dc.WheelOffset), .List = &list,
+                        .Glyph = GetPlanetGlyph(code), .AspectsShown = aspects,
+                        .Draw = !(axis && timeUnknown), .Lon = lon, .Decl = p->PlanetDecl,
+                        .Speed = axis ? -1 : p->Speed, .RelSpeed = axis ? -1 : p->RelSpeed,
+                        .Underline = p->Retrograde, .OutOfBounds = p->OutOfBounds,
+                        .TimeUnknown = timeUnknown, .Color = color, .Print = print});
     }
 }
 
@@ -118,7 +121,7 @@ bool DrawCalculated(const QDir &out, bool (*save)(const QImage &, const tTextLay
     dc.PlanetWeights.fill(2);
     dc.Charts[0].person = req.One.Person;
     dc.Space.cgAspects[2] = true;
-    WriteWheel(dc, 0, nullptr, clRed, false, r.OneUnknown, false, false, true);
+    WriteWheel(dc, {.TimeUnknown = r.OneUnknown});
     WriteBodies(dc, *r.List, 0, clBlack, r.OneUnknown, true, false);
     const QString base = out.filePath(QStringLiteral("calculated"));
     return save(layers.bmWheel, layers.rWheel, base + "_wheel.png") &&
@@ -183,7 +186,8 @@ int main(int argc, char *argv[])
         dc.hcusps[1] = c.Asc;
         dc.hcusps[10] = c.Mc;
         dc.hcusps[4] = ReduceLon(c.Mc + 180);
-        WriteWheel(dc, 0, &second, clGreen, c.Second, c.TimeUnknown, false, c.Print, true);
+        WriteWheel(dc, {.SecondList = &second, .RingColor = clGreen, .HasSecondList = c.Second,
+                         .TimeUnknown = c.TimeUnknown, .Print = c.Print});
         WriteBodies(dc, own, 0, clBlack, c.TimeUnknown, c.Aspects, c.Print);
         if (c.Second)
             WriteBodies(dc, second, 1, clGreen, false, c.Aspects, c.Print);

@@ -19,7 +19,7 @@ double AspectLineWidth(const tDrawContext &dc, tAspectExactness exactness);
 //  list             the outer list: the second body list in second-list mode, else the
 //                   chart's own list
 //  selPlanet, selSet the space's selection (0 none, 1..99 own body, 101..199 second list,
-//                   200 the set)
+//                   cSelectionSet the set)
 //  wheelOffset      longitude at screen angle 0
 //  timeUnknown      the chart has no birth time (its axes take no part)
 //  secondListMode   aspects between the second list and the own list dc.PlanetList

@@ -9,8 +9,10 @@ namespace {
 
 QFont LayoutFont(const QString &family, double size, tFontStyles style)
 {
-    return GlyphFont(family, size, style & fsBold, style & fsItalic, style & fsUnderline,
-                     style & fsStrikeOut);
+    return GlyphFont(family, size,
+                     {.Bold = (style & fsBold) != 0, .Italic = (style & fsItalic) != 0,
+                      .Underline = (style & fsUnderline) != 0,
+                      .StrikeOut = (style & fsStrikeOut) != 0});
 }
 
 // Metrics are taken against an image, so that they are those of the layers and do not

@@ -131,8 +131,7 @@ QStringList GlyphFamilies(tGlyphFont font)
     return {GlyphFamilyMain, GlyphFamilySymbols, GlyphFamilySymbols2};
 }
 
-QFont GlyphFont(const QString &family, double pixelSize, bool bold, bool italic, bool underline,
-                bool strikeOut)
+QFont GlyphFont(const QString &family, double pixelSize, tGlyphStyle style)
 {
     QFont font;
     font.setFamilies(GlyphFamilies(GlyphFontOf(family)));
@@ -140,10 +139,10 @@ QFont GlyphFont(const QString &family, double pixelSize, bool bold, bool italic,
     if (std::isfinite(pixelSize))
         px = int(std::lround(std::clamp(pixelSize, 1.0, 4000.0)));
     font.setPixelSize(px);
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setUnderline(underline);
-    font.setStrikeOut(strikeOut);
+    font.setBold(style.Bold);
+    font.setItalic(style.Italic);
+    font.setUnderline(style.Underline);
+    font.setStrikeOut(style.StrikeOut);
     // Layers are drawn at a fixed scale; hinting would move glyphs by screen pixels.
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;

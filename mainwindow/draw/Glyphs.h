@@ -51,8 +51,11 @@ QString MoonGlyphText(QChar c);
 // The font that draws texts of a drawing family: families set explicitly (QFont::setFamilies)
 // so that print and offscreen drawing never depend on the desktop's fonts. pixelSize is in
 // layer pixels; values below 1 become 1.
-QFont GlyphFont(const QString &family, double pixelSize, bool bold = false, bool italic = false,
-                bool underline = false, bool strikeOut = false);
+struct tGlyphStyle
+{
+    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+};
+QFont GlyphFont(const QString &family, double pixelSize, tGlyphStyle style = {});
 
 // The family list a font kind is drawn with, first choice first.
 QStringList GlyphFamilies(tGlyphFont font);

@@ -47,6 +47,7 @@ void WriteMidpointGlyph(tDrawContext &dc, const tMidpointSel &mp, bool aspectsSh
 {
     if (mp.mpString.isEmpty() || !std::isfinite(mp.mpPos))
         return;
-    WritePlanet(dc, 190, RoundHalfEven(mp.mpPos - dc.WheelOffset), nullptr, mp.mpPos, 0, -1, -1,
-                0, true, false, false, false, clMagenta, aspectsShown, print);
+    WritePlanet(dc, {.Body = cMidpointMarker, .Angle = RoundHalfEven(mp.mpPos - dc.WheelOffset),
+                     .Lon = mp.mpPos, .Color = clMagenta, .AspectsShown = aspectsShown,
+                     .Print = print});
 }

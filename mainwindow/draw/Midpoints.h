@@ -14,7 +14,7 @@ void WriteMidpointLines(tDrawContext &dc, const tMidpointSel &mp, bool print);
 // One full diameter of the wheel at a screen angle, with the margin.
 void DrawMidpointLine(tDrawContext &dc, double angle);
 
-// Writes the midpoint marker "+" (code 190) at the rounded screen angle of mpPos: stacked
+// Writes the midpoint marker "+" (cMidpointMarker) at the rounded screen angle of mpPos: stacked
 // and ticked like a body, black on the wheel, magenta on the rulers. aspectsShown is the
 // space's CheckDrawAspects. Nothing when mpString is empty.
 void WriteMidpointGlyph(tDrawContext &dc, const tMidpointSel &mp, bool aspectsShown, bool print);

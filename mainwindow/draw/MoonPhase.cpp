@@ -77,7 +77,7 @@ void WriteMoonPhase(tDrawContext &dc, bool print)
         return;
     const tPlanet *moon = nullptr;
     for (const auto &p : *dc.PlanetList)
-        if (p && p->PlanetNo == 1) {
+        if (p && p->PlanetNo == cMoon) {
             moon = p.get();
             break;
         }

@@ -8,47 +8,53 @@ tPlanetDraw PlanetDrawKind(int body, const tShowMinors &showMinors)
         return showMinors[size_t(item)] ? tPlanetDraw::Symbol : tPlanetDraw::Never;
     };
     switch (body) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9:
-    case 11: case 15: case 101: case 110: case 190:
+    case cSun: case cMoon: case cMercury: case cVenus: case cMars:
+    case cJupiter: case cSaturn: case cUranus: case cNeptune: case cPluto:
+    case cTrueNode: case cChiron: case cAscendant: case cMidheaven: case cMidpointMarker:
         return tPlanetDraw::Symbol;
-    case 12: case 21: return shown(miLilith);
-    case 16: return shown(miPholus);
-    case 17: return shown(miCeres);
-    case 60000: return shown(miQuaoar);
-    case 100377: return shown(miSedna);
-    case 17066: case 18405:
+    case cMeanLilith: case cInterpolatedLilith: return shown(miLilith);
+    case cPholus: return shown(miPholus);
+    case cCeres: return shown(miCeres);
+    case cQuaoar: return shown(miQuaoar);
+    case cSedna: return shown(miSedna);
+    case cNessus: case cAsbolus:
         return showMinors[miNessusAsbolus] ? tPlanetDraw::TwoLetters : tPlanetDraw::Never;
     default: return tPlanetDraw::Never;
     }
 }
 
-void WritePlanet(tDrawContext &dc, int body, int angle, const tPlanetList *list, double lon,
-                 double decl, double speed, double relSpeed, int ring, bool valid,
-                 bool timeUnknown, bool retrograde, bool outOfBounds, QRgb color,
-                 bool aspectsShown, bool print)
+void WritePlanet(tDrawContext &dc, const tWheelBody &b)
 {
-    if (!valid)
+    if (!b.Valid)
         return;
-    const tPlanetDraw kind = PlanetDrawKind(body, dc.cgShowMinors);
+    const tPlanetDraw kind = PlanetDrawKind(b.Body, dc.cgShowMinors);
     if (kind == tPlanetDraw::Never)
         return;
-    const bool symbolFont = kind == tPlanetDraw::Symbol;
+    tWheelGlyph g{.Body = b.Body, .Ring = b.Ring, .LabelNo = GetPlanetLabelNo(b.Body),
+                  .Angle = b.Angle, .List = b.List, .Glyph = GetPlanetGlyph(b.Body),
+                  .AspectsShown = b.AspectsShown, .IsBody = true,
+                  .SymbolFont = kind == tPlanetDraw::Symbol, .Draw = true, .Lon = b.Lon,
+                  .Decl = b.Decl, .Speed = b.Speed, .RelSpeed = b.RelSpeed,
+                  .Underline = b.Retrograde, .OutOfBounds = b.OutOfBounds,
+                  .TimeUnknown = b.TimeUnknown, .Color = b.Color, .SectorColor = clNoSector,
+                  .Print = b.Print};
 
-    if (body == 190) {
-        WriteAtDeg(dc, -1, -1, -1, angle, list, GetPlanetGlyph(190), aspectsShown, true,
-                   symbolFont, true, lon, decl, speed, relSpeed, retrograde, outOfBounds,
-                   timeUnknown, color, clNoSector, print);
+    if (b.Body == cMidpointMarker) {
+        g.Body = -1;
+        g.Ring = -1;
+        g.LabelNo = -1;
+        WriteAtDeg(dc, g);
         return;
     }
-    const bool draw = !((body == 101 || body == 110) && timeUnknown);
-    WriteAtDeg(dc, body, ring, GetPlanetLabelNo(body), angle, list, GetPlanetGlyph(body),
-               aspectsShown, true, symbolFont, draw, lon, decl, speed, relSpeed, retrograde,
-               outOfBounds, timeUnknown, color, clNoSector, print);
-    if (body == 11) {
+    g.Draw = !(IsAxis(b.Body) && b.TimeUnknown);
+    WriteAtDeg(dc, g);
+    if (b.Body == cTrueNode) {
         // The south node: its own glyph and label, the node's name, hint and links.
-        WriteAtDeg(dc, 11, ring, GetPlanetLabelNo(160), Deg360(angle + 180), list,
-                   GetPlanetGlyph(160), aspectsShown, true, symbolFont, true,
-                   ReduceLon(lon + 180), decl, speed, relSpeed, retrograde, outOfBounds,
-                   timeUnknown, color, clNoSector, print);
+        g.LabelNo = GetPlanetLabelNo(cSouthNode);
+        g.Angle = Deg360(b.Angle + 180);
+        g.Glyph = GetPlanetGlyph(cSouthNode);
+        g.Draw = true;
+        g.Lon = ReduceLon(b.Lon + 180);
+        WriteAtDeg(dc, g);
     }
 }

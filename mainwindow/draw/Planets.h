@@ -16,14 +16,23 @@ tPlanetDraw PlanetDrawKind(int body, const tShowMinors &showMinors);
 
 // Writes one body on the wheel (glyph, hover label, tick, stacking, ruler marks) through
 // WriteAtDeg. Nothing for an invalid body. The ascendant and midheaven are not written
-// when the birth time is unknown; the midpoint marker (190) is written without label; a
-// true node (11) is followed by its south node at the opposite point, labelled as code 160
-// and named and linked as the true node.
-//  angle   screen angle in whole degrees (longitude - wheel offset, rounded)
-//  list    the body list searched for the hover label's midpoint tree (may be null)
-//  ring    0 the chart's own bodies, 1 the second list
-//  color   black, green (progressed), blue (directed), red (second ring), magenta (marker)
-void WritePlanet(tDrawContext &dc, int body, int angle, const tPlanetList *list, double lon,
-                 double decl, double speed, double relSpeed, int ring, bool valid,
-                 bool timeUnknown, bool retrograde, bool outOfBounds, QRgb color,
-                 bool aspectsShown, bool print);
+// when the birth time is unknown; the midpoint marker (cMidpointMarker) is written without
+// label; a true node is followed by its south node at the opposite point, labelled as
+// cSouthNode and named and linked as the true node.
+struct tWheelBody
+{
+    int Body = 0;
+    int Angle = 0;                     // screen angle in whole degrees (longitude - offset, rounded)
+    const tPlanetList *List = nullptr; // searched for the hover label's midpoint tree (may be null)
+    double Lon = 0, Decl = 0;
+    double Speed = -1, RelSpeed = -1;  // -1 when none
+    int Ring = 0;                      // 0 the chart's own bodies, 1 the second list
+    bool Valid = true;
+    bool TimeUnknown = false;
+    bool Retrograde = false;
+    bool OutOfBounds = false;
+    QRgb Color = clBlack; // black, green (progressed), blue (directed), red (second ring), magenta (marker)
+    bool AspectsShown = false;
+    bool Print = false;
+};
+void WritePlanet(tDrawContext &dc, const tWheelBody &b);

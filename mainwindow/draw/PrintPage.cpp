@@ -299,7 +299,7 @@ void WriteWheelLegends(tTextLayoutList &rWheel, const tWheelLegend &lg, const tT
             if (!harmonics.isEmpty())
                 TextOut(rWheel, harmonics, Font(36), x, 40, m);
         }
-    } else if (lg.SelPlanet == 200) {
+    } else if (lg.SelPlanet == cSelectionSet) {
         TextOut(rWheel, GetTrans(QStringLiteral("Aspects Between")), Font(30), 20, 0, m);
         TextOut(rWheel, lg.l1MultPlanets, Font(36, clBlack, 0, SymbolFontFamily), 20, 46, m);
         TextOut(rWheel, lg.l2MultPlanets, Font(36, clRed, 0, SymbolFontFamily), 20, 92, m);

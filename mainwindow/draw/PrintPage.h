@@ -105,7 +105,7 @@ struct tWheelLegend
 {
     std::array<bool, 4> cgAspects{};   // "2,4", "8", "3", "6"
     std::array<bool, 3> cgHarmonics{}; // "5", "7", "9"
-    int SelPlanet = 0;                 // 0 none, 200 two groups
+    int SelPlanet = 0;                 // 0 none, cSelectionSet two groups
     QString l1MultPlanets, l2MultPlanets; // the glyph rows of the two groups
     QString ZodiacMode, HouseSystem;   // captions of the chosen zodiac and house system
     tMidpointSel Midpoints;

@@ -223,7 +223,7 @@ void DoWriteACMC(tWheelRun &w, const tPlanetList *list, bool second, double y0)
     const double mx = dc.TextCol2 + m.Width;
     // The midheaven is found by its code: while a chart is calculated it follows the
     // ascendant, in a complete (sorted) list it is cusp 10.
-    if (const tPlanet *mc = FindCode(list, 110)) {
+    if (const tPlanet *mc = FindCode(list, cMidheaven)) {
         const tPosAndColor pc = GetPosAndColor(w, *mc, second, true);
         WriteFitted(dc, pc.Text, TextFont(w, pc.Color, pc.OutOfBounds), mx, y, PositionColumnEnd(dc) - mx);
     }
@@ -401,9 +401,9 @@ void WriteWheelLayer(tWheelRun &w, double z)
         dc.CurrZodiac = 0;
 
     for (int i = 0; i < 12; ++i)
-        WriteAtDeg(dc, -1, -1, -1, 15 + 30 * i - RoundHalfEven(z), nullptr, QString(GlyphChars.at(i)),
-                   aspectsShown, false, true, true, 0, 0, -1, -1, false, false, true, clBlack,
-                   ElementColors[size_t(i % 4)], w.print);
+        WriteAtDeg(dc, {.Angle = 15 + 30 * i - RoundHalfEven(z), .Glyph = QString(GlyphChars.at(i)),
+                        .AspectsShown = aspectsShown, .IsBody = false, .TimeUnknown = true,
+                        .SectorColor = ElementColors[size_t(i % 4)], .Print = w.print});
 
     c.FillColor = clWhite;
     c.StrokeThickness = dc.MiddleLine;
@@ -540,37 +540,36 @@ void DrawRuler(tDrawContext &dc, int harmonic)
     }
 }
 
-tElQuSums WriteWheel(tDrawContext &dc, int which, const tPlanetList *secondList, QRgb ringColor,
-                     bool hasSecondList, bool timeUnknown, bool secondUnknown, bool print,
-                     bool keepGreyLines)
+tElQuSums WriteWheel(tDrawContext &dc, const tWheelDraw &d)
 {
-    dc.InitMeasures(print);
+    dc.InitMeasures(d.Print);
     if (!dc.Layers)
         return {};
-    tWheelRun w{dc, which, secondList, ringColor, hasSecondList && secondList, timeUnknown,
-                secondUnknown, print, keepGreyLines, print ? clBlack : clGrey, {}};
+    tWheelRun w{dc, d.Which, d.SecondList, d.RingColor, d.HasSecondList && d.SecondList,
+                d.TimeUnknown, d.SecondUnknown, d.Print, d.KeepGreyLines,
+                d.Print ? clBlack : clGrey, {}};
 
     // The printed chart's cusps come from its own list.
-    if (print && dc.PlanetList)
+    if (d.Print && dc.PlanetList)
         for (const auto &p : *dc.PlanetList)
-            if (p && p->PlanetNo >= 101 && p->PlanetNo <= 112)
-                dc.hcusps[size_t(p->PlanetNo - 100)] = p->PlanetPos;
+            if (p && IsCusp(p->PlanetNo))
+                dc.hcusps[size_t(p->PlanetNo - cFirstCusp + 1)] = p->PlanetPos;
 
     dc.ClearStacking();
-    const double z = timeUnknown ? 0.0 : ReduceLon(dc.hcusps[1]);
+    const double z = d.TimeUnknown ? 0.0 : ReduceLon(dc.hcusps[1]);
     dc.WheelOffset = z;
 
     WriteTextView(w);
 
     ClearLayer(dc, lyAspect);
-    if (!print)
-        DrawTops(dc, dc.rAspect(), which, ringColor, w.hasSecond);
+    if (!d.Print)
+        DrawTops(dc, dc.rAspect(), d.Which, d.RingColor, w.hasSecond);
     for (const tRulerDef &r : Rulers())
         DrawRuler(dc, r.Harmonic);
 
-    if (!print) {
+    if (!d.Print) {
         ClearLayer(dc, lyDignity);
-        DrawTops(dc, dc.rDignity(), which, ringColor, w.hasSecond);
+        DrawTops(dc, dc.rDignity(), d.Which, d.RingColor, w.hasSecond);
         DrawDignityFrame(dc);
     }
 

@@ -13,22 +13,25 @@ struct tElQuSums
     std::array<int, 3> Quality{};
 };
 
+// Which wheel WriteWheel draws, and how.
+struct tWheelDraw
+{
+    int Which = 0;                           // 0 One, 1 Two, 2 the composite
+    const tPlanetList *SecondList = nullptr; // the second body list (partner, progressions, directions)
+    QRgb RingColor = clRed;                  // colour of the second list's bodies (titles)
+    bool HasSecondList = false;              // the second list is shown
+    bool TimeUnknown = false;   // the chart has no birth time: Aries at the left, no houses, no axes
+    bool SecondUnknown = false; // the second chart has no birth time
+    bool Print = false;         // print measures and print-only behaviour
+    bool KeepGreyLines = true;  // when false while printing, axes, cusps and centre circle are black
+};
+
 // Draws the text view, the aspect layer's six rulers, the dignity frame and header (screen
 // only) and the wheel frame (circles, ticks, sign sectors and glyphs, axes, cusps, centre
 // circle) into the layers the context points at. Reads dc.PlanetList (the chart's list; for
 // One and Two it is sorted by OrderNo here), dc.hcusps and the settings of the context;
 // sets dc.WheelOffset. Returns the element and quality sums shown in the text view.
-//  which          0 One, 1 Two, 2 the composite
-//  secondList     the second body list of the wheel (partner, progressions, directions)
-//  ringColor      colour of the second list's bodies (titles)
-//  hasSecondList  the second list is shown
-//  timeUnknown    the chart has no birth time: Aries at the left, no houses, no axes
-//  secondUnknown  the second chart has no birth time
-//  print          print measures and print-only behaviour
-//  keepGreyLines  when false while printing, axes, cusps and centre circle are black
-tElQuSums WriteWheel(tDrawContext &dc, int which, const tPlanetList *secondList,
-                     QRgb ringColor, bool hasSecondList, bool timeUnknown, bool secondUnknown,
-                     bool print, bool keepGreyLines);
+tElQuSums WriteWheel(tDrawContext &dc, const tWheelDraw &d);
 
 // Fills a layer white (no margin) and empties its text list.
 void ClearLayer(tDrawContext &dc, tLayer layer);

@@ -261,96 +261,83 @@ void WriteAspect(tDrawContext &dc, int harmonic, const QString &glyph, double lo
         dc.AspOccupied[size_t(xx)][size_t(harmonic)] = m + 1;
 }
 
-void WriteAtDeg(tDrawContext &dc, int body, int ring, int labelNo, int angle,
-                const tPlanetList *list, const QString &glyph, bool aspectsShown, bool isBody,
-                bool symbolFont, bool draw, double lon, double decl, double speed,
-                double relSpeed, bool underline, bool outOfBounds, bool timeUnknown,
-                QRgb color, QRgb sectorColor, bool print)
+namespace {
+
+// Where a wheel glyph's top-left lies at a stacking level and an angle: bodies go inward
+// level by level from the ring, the two axes stay at a fixed place.
+struct tGlyphRing
 {
-    if (!draw || !dc.Layers)
-        return;
-    const int rd = dc.RadiusDiff, ro = dc.RadiusOuter, ri = dc.RadiusInner;
-    const int r1 = isBody ? RoundHalfEven(1.65 * rd) : RoundHalfEven(rd / 2.0);
-    const int r2 = RoundHalfEven(0.7 * rd);
-    // The drawing uses the angle as given; the stacking table its value in 0..359.
-    const double a = angle * M_PI / 180.0;
-    const int slot = Deg360(angle);
+    int ro = 0, r1 = 0, r2 = 0; // outer radius, first ring, level step
+    int w = 0, h = 0;           // the glyph's rounded size
+    bool axis = false;
 
-    tFontChoice fc = WheelGlyphFont(ri, symbolFont, underline);
-    fc.s = symbolFont ? (ri + 16) / 11.0 : (ri + 16) / 15.0;
-
-    const bool axis = IsAxisGlyph(dc, ring, glyph);
-
-    // The midpoint marker's magenta is kept for the rulers; on the wheel it is black.
-    const QRgb wheelColor = color == clMagenta ? clBlack : color;
-    tCanvas &canvas = dc.Canvas(lyWheel);
-    canvas.StrokeColor = wheelColor;
-    fc.c = wheelColor;
-    const bool colourSector = sectorColor != clNoSector && dc.rgColor == 0 && !aspectsShown;
-    if (colourSector)
-        fc.c = clWhite;
-
-    tTextLayoutList &texts = dc.rWheel();
-    dc.TextOut(texts, glyph, fc, 50, 50);
-    const size_t layoutIndex = texts.size() - 1;
-    const int w = RoundHalfEven(texts[layoutIndex].Width);
-    const int h = RoundHalfEven(texts[layoutIndex].Height);
-
-    // A body goes inward, level by level, while its ink would meet a text already on the
-    // wheel (a glyph wider than the stacking table's degrees, such as "AC"). When every level
-    // down to the centre circle is taken, it goes to the nearest free place a few degrees
-    // aside; its tick stays at its own degree.
-    int level = axis ? 0 : dc.occupied[size_t(slot)];
-    double placeAngle = a;
-    const auto topLeftAt = [&](int lv, double angleRad) {
-        const double radius = axis ? (ro - r1) + 1.7 * r2 : ro - r1 - lv * r2;
+    QPointF TopLeftAt(int level, double angleRad) const
+    {
+        const double radius = axis ? (ro - r1) + 1.7 * r2 : ro - r1 - level * r2;
         return QPointF(ro - radius * std::cos(angleRad) - w / 2.0, ro + radius * std::sin(angleRad) - h / 2.0);
-    };
-    if (isBody && !axis && !glyph.isEmpty()) {
-        const QPointF shift = print ? QPointF(0, 0) : QPointF(MarginX, MarginY);
-        const QRectF ink = texts[layoutIndex].Ink;
-        const auto deepest = [&](int lv) { return ro - r1 - lv * r2 - std::max(w, h) / 2.0 > dc.RadiusCenter; };
-        const auto freeAt = [&](int lv, double angleRad) {
-            return !InkMeets(texts, layoutIndex, ink.translated(topLeftAt(lv, angleRad) + shift));
-        };
-        bool found = false;
-        for (int lv = level; !found && deepest(lv); ++lv)
-            if (freeAt(lv, a)) {
-                level = lv;
-                found = true;
-            }
-        for (int d = 1; !found && d <= 30; ++d)
-            for (const int side : {1, -1})
-                for (int lv = 0; !found && deepest(lv); ++lv)
-                    if (freeAt(lv, a + side * d * M_PI / 180.0)) {
-                        level = lv;
-                        placeAngle = a + side * d * M_PI / 180.0;
-                        found = true;
-                    }
     }
-    const double x = topLeftAt(level, placeAngle).x();
-    const double y = topLeftAt(level, placeAngle).y();
+};
 
-    const bool hasLabel = !print && (ring == 0 || ring == 1) && labelNo >= 1 && labelNo <= 22;
-    if (print) {
+struct tGlyphPlace
+{
+    int Level = 0;
+    double Angle = 0; // radians
+};
+
+// A body goes inward, level by level, while its ink would meet a text already on the
+// wheel (a glyph wider than the stacking table's degrees, such as "AC"). When every level
+// down to the centre circle is taken, it goes to the nearest free place a few degrees
+// aside; its tick stays at its own degree.
+tGlyphPlace FreePlace(const tDrawContext &dc, const tGlyphRing &ring, const tTextLayoutList &texts,
+                      size_t layoutIndex, tGlyphPlace place, bool print)
+{
+    const double a = place.Angle;
+    const QPointF shift = print ? QPointF(0, 0) : QPointF(MarginX, MarginY);
+    const QRectF ink = texts[layoutIndex].Ink;
+    const auto deepest = [&](int lv) {
+        return ring.ro - ring.r1 - lv * ring.r2 - std::max(ring.w, ring.h) / 2.0 > dc.RadiusCenter;
+    };
+    const auto freeAt = [&](int lv, double angleRad) {
+        return !InkMeets(texts, layoutIndex, ink.translated(ring.TopLeftAt(lv, angleRad) + shift));
+    };
+    for (int lv = place.Level; deepest(lv); ++lv)
+        if (freeAt(lv, a))
+            return {lv, a};
+    for (int d = 1; d <= 30; ++d)
+        for (const int side : {1, -1})
+            for (int lv = 0; deepest(lv); ++lv)
+                if (freeAt(lv, a + side * d * M_PI / 180.0))
+                    return {lv, a + side * d * M_PI / 180.0};
+    return place;
+}
+
+// The glyph's text at its place; on screen, a body with a label number gets its hover
+// label, and the sign sector of a sign glyph is coloured.
+void PlaceGlyphText(tDrawContext &dc, const tWheelGlyph &g, tTextLayout &layout, QPointF at,
+                    QSizeF size, bool axis, bool colourSector)
+{
+    const double x = at.x(), y = at.y();
+    const bool hasLabel =
+        !g.Print && (g.Ring == 0 || g.Ring == 1) && g.LabelNo >= 1 && g.LabelNo <= 22;
+    if (g.Print) {
         if (colourSector)
-            ColoredSegment(dc, sectorColor);
-        texts[layoutIndex].TopLeft = QPointF(x, y);
+            ColoredSegment(dc, g.SectorColor);
+        layout.TopLeft = QPointF(x, y);
         if (axis)
-            dc.SetLayoutText(texts[layoutIndex], QString());
+            dc.SetLayoutText(layout, QString());
     } else if (!hasLabel) {
         if (colourSector)
-            ColoredSegment(dc, sectorColor);
-        texts[layoutIndex].TopLeft = QPointF(sx(x), sy(y));
+            ColoredSegment(dc, g.SectorColor);
+        layout.TopLeft = QPointF(sx(x), sy(y));
     } else {
-        texts[layoutIndex].TopLeft = QPointF(sx(x), sy(y));
+        layout.TopLeft = QPointF(sx(x), sy(y));
         if (axis)
-            dc.SetLayoutText(texts[layoutIndex], QString());
-        tHintLabelRecord &label = dc.Layers->lPlanets[size_t(ring)][size_t(labelNo)];
+            dc.SetLayoutText(layout, QString());
+        tHintLabelRecord &label = dc.Layers->lPlanets[size_t(g.Ring)][size_t(g.LabelNo)];
         label.Pos = QPointF(sx(x), sy(y));
-        label.Size = QSizeF(w, h);
-        const tHintTexts t = HintTexts(dc, body, ring, list, lon, decl, speed, relSpeed,
-                                       outOfBounds, timeUnknown, color);
+        label.Size = size;
+        const tHintTexts t = HintTexts(dc, g.Body, g.Ring, g.List, g.Lon, g.Decl, g.Speed,
+                                       g.RelSpeed, g.OutOfBounds, g.TimeUnknown, g.Color);
         label.FHintText = t.FHintText;
         label.FInfoText = t.FInfoText;
         label.FSabianText = t.FSabianText;
@@ -358,27 +345,75 @@ void WriteAtDeg(tDrawContext &dc, int body, int ring, int labelNo, int angle,
         label.FTree = t.FTree;
         label.Visible = true;
     }
+}
 
-    if (isBody && !axis) {
-        canvas.StrokeColor = wheelColor;
-        canvas.StrokeThickness = dc.ThickLine;
-        sDrawLine(canvas, WheelPoint(dc, angle, ri - dc.ScaleLong), WheelPoint(dc, angle, ri));
-        const int raised = std::max(dc.occupied[size_t(slot)], level) + 1;
-        dc.occupied[size_t(slot)] = raised;
-        for (int k = 1; k <= 5; ++k) {
-            IncOccupied(dc, slot + k, raised);
-            IncOccupied(dc, slot - k, raised);
-        }
-        if (raised > 2) {
-            IncOccupied(dc, slot + 6, raised);
-            IncOccupied(dc, slot - 6, raised);
-        }
+// The body's tick on the inner circle, and the stacking table raised around its degree.
+void WriteTick(tDrawContext &dc, const tWheelGlyph &g, QRgb wheelColor, int slot, int level)
+{
+    const int ri = dc.RadiusInner;
+    tCanvas &canvas = dc.Canvas(lyWheel);
+    canvas.StrokeColor = wheelColor;
+    canvas.StrokeThickness = dc.ThickLine;
+    sDrawLine(canvas, WheelPoint(dc, g.Angle, ri - dc.ScaleLong), WheelPoint(dc, g.Angle, ri));
+    const int raised = std::max(dc.occupied[size_t(slot)], level) + 1;
+    dc.occupied[size_t(slot)] = raised;
+    for (int k = 1; k <= 5; ++k) {
+        IncOccupied(dc, slot + k, raised);
+        IncOccupied(dc, slot - k, raised);
     }
+    if (raised > 2) {
+        IncOccupied(dc, slot + 6, raised);
+        IncOccupied(dc, slot - 6, raised);
+    }
+}
 
-    if (isBody && !glyph.isEmpty()) {
-        dc.Canvas(lyAspect).FillColor = color;
+} // namespace
+
+void WriteAtDeg(tDrawContext &dc, const tWheelGlyph &g)
+{
+    if (!g.Draw || !dc.Layers)
+        return;
+    const int rd = dc.RadiusDiff, ro = dc.RadiusOuter, ri = dc.RadiusInner;
+    const int r1 = g.IsBody ? RoundHalfEven(1.65 * rd) : RoundHalfEven(rd / 2.0);
+    const int r2 = RoundHalfEven(0.7 * rd);
+    // The drawing uses the angle as given; the stacking table its value in 0..359.
+    const double a = g.Angle * M_PI / 180.0;
+    const int slot = Deg360(g.Angle);
+
+    tFontChoice fc = WheelGlyphFont(ri, g.SymbolFont, g.Underline);
+    fc.s = g.SymbolFont ? (ri + 16) / 11.0 : (ri + 16) / 15.0;
+
+    const bool axis = IsAxisGlyph(dc, g.Ring, g.Glyph);
+
+    // The midpoint marker's magenta is kept for the rulers; on the wheel it is black.
+    const QRgb wheelColor = g.Color == clMagenta ? clBlack : g.Color;
+    tCanvas &canvas = dc.Canvas(lyWheel);
+    canvas.StrokeColor = wheelColor;
+    fc.c = wheelColor;
+    const bool colourSector = g.SectorColor != clNoSector && dc.rgColor == 0 && !g.AspectsShown;
+    if (colourSector)
+        fc.c = clWhite;
+
+    tTextLayoutList &texts = dc.rWheel();
+    dc.TextOut(texts, g.Glyph, fc, 50, 50);
+    const size_t layoutIndex = texts.size() - 1;
+    const int w = RoundHalfEven(texts[layoutIndex].Width);
+    const int h = RoundHalfEven(texts[layoutIndex].Height);
+
+    const tGlyphRing ring{ro, r1, r2, w, h, axis};
+    tGlyphPlace place{axis ? 0 : dc.occupied[size_t(slot)], a};
+    if (g.IsBody && !axis && !g.Glyph.isEmpty())
+        place = FreePlace(dc, ring, texts, layoutIndex, place, g.Print);
+    PlaceGlyphText(dc, g, texts[layoutIndex], ring.TopLeftAt(place.Level, place.Angle), QSizeF(w, h),
+                   axis, colourSector);
+
+    if (g.IsBody && !axis)
+        WriteTick(dc, g, wheelColor, slot, place.Level);
+
+    if (g.IsBody && !g.Glyph.isEmpty()) {
+        dc.Canvas(lyAspect).FillColor = g.Color;
         for (int hm : {3, 5, 7, 8, 9, 12})
-            WriteAspect(dc, hm, glyph, lon, color, symbolFont, underline, print);
+            WriteAspect(dc, hm, g.Glyph, g.Lon, g.Color, g.SymbolFont, g.Underline, g.Print);
     }
 }
 
@@ -416,7 +451,7 @@ QString Esc(const QString &s)
 
 double EntryLon(const tPlanet &p)
 {
-    return p.PlanetNo == 110 ? p.MCPos : p.PlanetPos;
+    return p.PlanetNo == cMidheaven ? p.MCPos : p.PlanetPos;
 }
 
 } // namespace
@@ -427,7 +462,7 @@ tHintTexts HintTexts(const tDrawContext &dc, int body, int ring, const tPlanetLi
 {
     tHintTexts t;
     const QString name = GetPlanetName(body);
-    const QString hintName = body == 11 ? GetTrans(QStringLiteral("Tr. Node")) : name;
+    const QString hintName = body == cTrueNode ? GetTrans(QStringLiteral("Tr. Node")) : name;
     const QString position = ZodiacName(false, true, true, ReduceLon(lon)).trimmed();
     QString declText = StringFromLatLon(false, DegSign, false, decl);
     if (outOfBounds)
@@ -451,8 +486,8 @@ tHintTexts HintTexts(const tDrawContext &dc, int body, int ring, const tPlanetLi
 
     // Links selecting the body in the drop-down lists.
     const QString wl0 = Esc(GetTrans(QStringLiteral("wl0")));
-    if (color == clGreen && ((body >= 0 && body <= 4) || body == 101 || body == 110)) {
-        const int code = body == 101 ? -37 : body == 110 ? -38 : -GetPlanetDropdownPos(body, 0) - 20;
+    if (color == clGreen && ((body >= cSun && body <= cMars) || IsAxis(body))) {
+        const int code = body == cAscendant ? -37 : body == cMidheaven ? -38 : -GetPlanetDropdownPos(body, 0) - 20;
         t.FLinkText += MakeLink(code, QStringLiteral("Progr. ") + Esc(name) + QLatin1Char(' ') + wl0) +
                        QStringLiteral("<br>");
     }

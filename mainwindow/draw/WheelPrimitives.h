@@ -48,29 +48,29 @@ void ColoredSegment(tDrawContext &dc, QRgb sectorColor);
 // default family at size / 15; underlined for retrograde bodies.
 tFontChoice WheelGlyphFont(double size, bool symbolFont, bool underline);
 
-// Writes one glyph on the wheel (arguments in the order the callers know them):
-//  body        body code, -1 for a sign glyph or the midpoint marker
-//  ring        0 own bodies, 1 the second body list, -1 none
-//  labelNo     1..22, or -1 for no hover label
-//  angle       screen angle in whole degrees, may be negative or above 359
-//  list        the body list searched for the midpoint tree (none for signs and marker)
-//  glyph       the glyph text in the symbol font's characters
-//  aspectsShown CheckDrawAspects of the space
-//  isBody      a body: inner placement, tick, stacking, rulers
-//  symbolFont  the symbol font (false: default family, for two-letter glyphs)
-//  draw        false: nothing at all happens
-//  lon, decl, speed, relSpeed (-1 when none)
-//  underline   retrograde
-//  outOfBounds "+" after the declination in the hint
-//  timeUnknown the chart has no birth time
-//  color       glyph and tick colour; magenta is written black on the wheel
-//  sectorColor colour of the sign sector, clNoSector for none
-//  print       drawing into print layers (no labels)
-void WriteAtDeg(tDrawContext &dc, int body, int ring, int labelNo, int angle,
-                const tPlanetList *list, const QString &glyph, bool aspectsShown, bool isBody,
-                bool symbolFont, bool draw, double lon, double decl, double speed,
-                double relSpeed, bool underline, bool outOfBounds, bool timeUnknown,
-                QRgb color, QRgb sectorColor, bool print);
+// One glyph written on the wheel by WriteAtDeg.
+struct tWheelGlyph
+{
+    int Body = -1;                     // body code, -1 for a sign glyph or the midpoint marker
+    int Ring = -1;                     // 0 own bodies, 1 the second body list, -1 none
+    int LabelNo = -1;                  // 1..22, or -1 for no hover label
+    int Angle = 0;                     // screen angle in whole degrees, may be negative or above 359
+    const tPlanetList *List = nullptr; // searched for the midpoint tree (none for signs and marker)
+    QString Glyph;                     // the glyph text in the symbol font's characters
+    bool AspectsShown = false;         // CheckDrawAspects of the space
+    bool IsBody = true;                // a body: inner placement, tick, stacking, rulers
+    bool SymbolFont = true;            // false: default family, for two-letter glyphs
+    bool Draw = true;                  // false: nothing at all happens
+    double Lon = 0, Decl = 0;
+    double Speed = -1, RelSpeed = -1;  // -1 when none
+    bool Underline = false;            // retrograde
+    bool OutOfBounds = false;          // "+" after the declination in the hint
+    bool TimeUnknown = false;          // the chart has no birth time
+    QRgb Color = clBlack;              // glyph and tick colour; magenta is written black on the wheel
+    QRgb SectorColor = clNoSector;     // colour of the sign sector, clNoSector for none
+    bool Print = false;                // drawing into print layers (no labels)
+};
+void WriteAtDeg(tDrawContext &dc, const tWheelGlyph &g);
 
 // The mark of a glyph on the ruler of harmonic h (tick and stacked glyph).
 void WriteAspect(tDrawContext &dc, int harmonic, const QString &glyph, double lon, QRgb color,

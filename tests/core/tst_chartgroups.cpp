@@ -3,6 +3,7 @@
 // real files in a temporary data folder.
 
 #include "AAF.h"
+#include "ChartFolderWalk.h"
 #include "ChartGroups.h"
 #include "ChartInput.h"
 #include "DegreeTexts.h"
@@ -10,6 +11,7 @@
 #include "SafeWrite.h"
 #include "StoredPositions.h"
 #include "GroupTransfer.h"
+#include "PlacementSearch.h"
 #include "QCK.h"
 #include "helpers_core.h"
 
@@ -18,6 +20,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <swephexp.h>
+
+#include <cmath>
 
 using CoreTest::ReadFile;
 using CoreTest::U;
@@ -75,6 +81,7 @@ private slots:
     void importMultipleChartFile();
     void importQCKFile();
     void importExportOfACollection();
+    void importedCollectionFoundBySearch();
     void exportGroup();
     void exportToQCKAndBack();
     void lineEnds_data();
@@ -398,9 +405,12 @@ void TestChartGroups::importMultipleChartFile()
     QCOMPARE(r.Charts, 3);
     QCOMPARE(r.Written, (QStringList{d + U("people/Miller,Anna.aaf"), d + U("people/Rao.aaf"),
                                      d + U("people/evil.aaf")}));
-    // The chart's lines, unchanged; the byte-order mark of the source is not carried into them.
-    QCOMPARE(FileLines(d + U("people/Rao.aaf")),
-             (QStringList{U("#A93:Rao,*,m,2.10.1969,6:05:00,Bombay,India"), U("#B93:*,18n58,72e50,5e30,0"), QString()}));
+    // The chart's lines, unchanged, followed by the positions it did not store; the
+    // byte-order mark of the source is not carried into them.
+    const QStringList rao = FileLines(d + U("people/Rao.aaf"));
+    QCOMPARE(rao.mid(0, 2), (QStringList{U("#A93:Rao,*,m,2.10.1969,6:05:00,Bombay,India"), U("#B93:*,18n58,72e50,5e30,0")}));
+    QVERIFY(rao.value(2).startsWith(U("#LPOS:So")));
+    QCOMPARE(rao.last(), QString());
     QVERIFY(!AAFIsMultiple(d + U("people/Miller,Anna.aaf")));
 
     QVERIFY(WriteFile(d + U("none.aaf"), "no chart here\n"));
@@ -477,6 +487,136 @@ void TestChartGroups::importExportOfACollection()
     QVERIFY(!refused.FileRead);
     QCOMPARE(refused.MessageKey, U("ErrFileTooLarge"));
     QVERIFY(!QDir(d + U("huge")).exists());
+}
+
+namespace {
+
+// The longitude of a stored entry ("So05ar12:34", "AC10le45:00"), read here on its own.
+double EntryLongitude(const QString &entry)
+{
+    static const QStringList signs{U("ar"), U("ta"), U("ge"), U("cn"), U("le"), U("vi"),
+                                   U("li"), U("sc"), U("sg"), U("cp"), U("aq"), U("pi")};
+    const qsizetype sign = signs.indexOf(entry.mid(4, 2).toLower());
+    if (entry.size() != 11 || sign < 0 || entry.at(8) != u':')
+        return -1;
+    return sign * 30 + entry.mid(2, 2).toInt() + entry.mid(6, 2).toInt() / 60.0 + entry.mid(9, 2).toInt() / 3600.0;
+}
+
+} // namespace
+
+void TestChartGroups::importedCollectionFoundBySearch()
+{
+    // A collection as another program exports it (line ends CR LF, no byte-order mark, one
+    // line in Latin-1, no stored positions but for one chart, an empty position record,
+    // local mean time, daylight saving, a birth time unknown, a relocation, an event). Every
+    // chart is imported, gets stored positions and is found by the folder search; the
+    // positions are the library's for the true moment; the chart's own lines stay.
+    struct tTrue
+    {
+        const char *file;
+        int y, m, d;
+        double hour;
+        double eastHours; // 99: local mean time
+        double lon, lat;
+    };
+    const tTrue charts[] = {
+        {"Curie,Marie", 1867, 11, 7, 12.0, 99, 21 + 1 / 60.0, 52 + 14 / 60.0},
+        {"Einstein,Albert", 1879, 3, 14, 11.5, 1, 9 + 59 / 60.0, 48 + 24 / 60.0},
+        {"Unknown", 1947, 8, 15, 12.0, 5.5, 77 + 13 / 60.0, 28 + 39 / 60.0}, // unknown time: noon
+        {"Rao,Priya", 1969, 10, 2, 6 + 5 / 60.0, 5.5, 72 + 50 / 60.0, 18 + 58 / 60.0},
+        {"Hendrix,Jimi", 1942, 11, 27, 10.25, -7, -(122 + 20 / 60.0), 47 + 36 / 60.0},
+        {"Müller,Jürgen", 1975, 5, 3, 23 + 20 / 60.0, 2, 6 + 57 / 60.0, 50 + 56 / 60.0},
+        {"Borges,Jorge Luis", 1899, 8, 24, 4.0, 99, -(58 + 22 / 60.0), -(34 + 36 / 60.0)},
+    };
+    QTemporaryDir data;
+    const QString d = data.path() + u'/';
+    QVERIFY(QFile::copy(QStringLiteral(KESTROM_TEST_DATA_DIR "/aaf/other_program_collection.aaf"),
+                        d + U("collection.aaf")));
+    const tImportReport r = ImportCharts(d + U("collection.aaf"));
+    QVERIFY(r.FileRead);
+    QCOMPARE(r.Charts, 8);
+    QVERIFY2(r.Changes.isEmpty(), qPrintable(r.Changes.value(0).Entry + u' ' + r.Changes.value(0).MessageKey));
+
+    // Each chart's lines as the source holds them.
+    QString source;
+    QVERIFY(LoadAAFText(d + U("collection.aaf"), source, AAFMaxImportSize).ok());
+    QHash<QString, QString> blocks;
+    for (const tChartBlock &b : SplitChartBlocks(source))
+        blocks.insert(b.Name, b.Text);
+    QCOMPARE(blocks.size(), 8);
+    // A chart that stores positions of its own is written as it stands.
+    QCOMPARE(ReadFile(r.TargetDir + U("Kept,Anna.aaf")), "\xEF\xBB\xBF" + blocks.value(U("Kept,Anna")).toUtf8() + '\n');
+
+    // The folder search walks the import's folder: every chart is searched.
+    QHash<QString, tStoredPositions> found;
+    const tScanReport scan = ScanStoredPositions({false, r.TargetDir, {}, {}},
+                                                 [&](const tChartFileRef &f, const tStoredPositions &p) {
+                                                     found.insert(f.Name, p);
+                                                 });
+    QCOMPARE(scan.Files, 8);
+    QCOMPARE(scan.Counted, 8);
+    QCOMPARE(scan.NoPositions, 0);
+    QCOMPARE(scan.problems(), 0);
+
+    static const std::pair<const char *, int> bodies[] = {
+        {"so", SE_SUN},    {"mo", SE_MOON},   {"me", SE_MERCURY}, {"ve", SE_VENUS},   {"ma", SE_MARS},
+        {"ju", SE_JUPITER}, {"sa", SE_SATURN}, {"ur", SE_URANUS},  {"ne", SE_NEPTUNE}, {"pl", SE_PLUTO}};
+    const auto near = [](double a, double b) { return std::abs(std::remainder(a - b, 360.0)) < 2.0 / 3600; };
+    for (const tTrue &t : charts) {
+        const QString name = U(t.file);
+        QVERIFY2(found.contains(name), t.file);
+        const tStoredPositions &p = found.value(name);
+        const double offset = t.eastHours == 99 ? t.lon / 15 : t.eastHours;
+        const double jd = double(JdnGregorian(t.y, t.m, t.d)) - 0.5 + (t.hour - offset) / 24;
+        for (const auto &[code, body] : bodies) {
+            double xx[6] = {};
+            char serr[256] = {};
+            QVERIFY(swe_calc_ut(jd, body, SEFLG_SPEED, xx, serr) >= 0);
+            const QString entry = FindEntry(p.Positions, U(code));
+            QVERIFY2(near(EntryLongitude(entry), xx[0]),
+                     qPrintable(name + u' ' + entry + u' ' + QString::number(xx[0], 'f', 5)));
+            // The placement search finds it with the body in the library's sign.
+            QString shown;
+            QVERIFY2(FindMatch(p, U(code), SearchCriterion(int(xx[0] / 30)), shown), qPrintable(name + u' ' + code));
+        }
+        // Axes and house cusps, when the birth time is known: Placidus, as the settings say.
+        double cusps[13] = {}, ascmc[10] = {};
+        QVERIFY(swe_houses_ex(jd, 0, t.lat, t.lon, 'P', cusps, ascmc) >= 0);
+        const bool timeKnown = name != U("Unknown");
+        QCOMPARE(p.Houses.value(0), timeKnown ? U("PL") : QString());
+        if (timeKnown) {
+            QVERIFY2(near(EntryLongitude(FindEntry(p.Positions, U("ac"))), ascmc[SE_ASC]), qPrintable(name));
+            QVERIFY2(near(EntryLongitude(FindEntry(p.Positions, U("mc"))), ascmc[SE_MC]), qPrintable(name));
+            const tHouseCusps h = ParseHouses(p.Houses, p.Positions);
+            QVERIFY(h.valid());
+            for (int c = 1; c <= 12; ++c)
+                QVERIFY2(std::abs(std::remainder(h.Cusp[c] - cusps[c], 360.0)) < 2.0 / 3600,
+                         qPrintable(name + QStringLiteral(" cusp %1").arg(c)));
+        }
+
+        // The chart reads as its source lines read: only the positions are new.
+        tAAFChart imported, original;
+        QVERIFY(ReadAAF(FileLines(r.TargetDir + name + U(".aaf")), imported).ok());
+        QVERIFY(ReadAAF(blocks.value(name).split(u'\n'), original).ok());
+        imported.Positions.clear();
+        imported.HousePositions.clear();
+        original.Positions.clear();
+        original.HousePositions.clear();
+        QCOMPARE(imported, original);
+    }
+    // The relocation and the event are still there, after the positions.
+    const QStringList rao = FileLines(r.TargetDir + U("Rao,Priya.aaf"));
+    QCOMPARE(rao.filter(U("#LPOS:")).size(), 2);
+    QVERIFY(rao.indexOf(U("#HPOS:PL,")) < rao.indexOf(U("#SUB1_OH:^,^,^,^,^,Paris,France")));
+    const QStringList jimi = FileLines(r.TargetDir + U("Hendrix,Jimi.aaf"));
+    QVERIFY(jimi.indexOf(U("#HPOS:PL,")) < jimi.indexOf(U("#SUB1_EV:Woodstock,*,e,18.8.1969,9:00:00,Bethel,USA")));
+
+    // Without stored positions asked for, every chart is written as it stands.
+    tImportOptions plain;
+    plain.StorePositions = false;
+    const tImportReport asIs = ImportCharts(d + U("collection.aaf"), plain);
+    QCOMPARE(asIs.Charts, 8);
+    QCOMPARE(ReadFile(asIs.TargetDir + U("Unknown.aaf")), "\xEF\xBB\xBF" + blocks.value(U("Unknown")).toUtf8() + '\n');
 }
 
 void TestChartGroups::exportGroup()
@@ -560,7 +700,9 @@ void TestChartGroups::lineEnds()
     QVERIFY(WriteFile(d + U("two.aaf"), file({"#: Exported from Kestrom 4.1", "#A93:Rao,*,m,2.10.1969,6:05:00,Bombay,India",
                                               "#B93:*,18n58,72e50,5e30,0", "#A93:Müller,Anna,f,12.3.1956,*,Berlin,*",
                                               "#B93:*,52n31,13e24:36,1e00,0", "#COM:first", "", "third"})));
-    const tImportReport imported = ImportCharts(d + U("two.aaf"));
+    tImportOptions asTheyStand;
+    asTheyStand.StorePositions = false;
+    const tImportReport imported = ImportCharts(d + U("two.aaf"), asTheyStand);
     QCOMPARE(imported.Written, (QStringList{d + U("two/Rao.aaf"), d + U("two/Müller,Anna.aaf")}));
     QCOMPARE(ReadFile(d + U("two/Rao.aaf")),
              QByteArray("\xEF\xBB\xBF#A93:Rao,*,m,2.10.1969,6:05:00,Bombay,India\n#B93:*,18n58,72e50,5e30,0\n"));

@@ -5,6 +5,7 @@
 // house cusps and the house of a longitude, the position texts, and the placement search
 // by sign and by house with its expected hits.
 
+#include "AAF.h"
 #include "ChartFolderWalk.h"
 #include "PlacementSearch.h"
 #include "StoredPositions.h"
@@ -140,13 +141,18 @@ struct tWalkOutcome
     QString Error; // why the scan could not be run as asked
 };
 
-tWalkOutcome Scan(const QString &root)
+tWalkOutcome Scan(const tWalkSource &source)
 {
     tWalkOutcome o;
-    const tScanReport r = WalkChartFiles({false, root, {}, {}}, [&o](const tChartFileRef &f) {
-        o.Files.append((f.Folder.isEmpty() ? f.Name : f.Folder + u'/' + f.Name) + (f.loadable() ? U(" +") : U(" -")));
+    const tScanReport r = WalkChartFiles(source, [&o](const tChartFileRef &f) {
+        // "+" opened by its path, "bytes" only by the path's bytes, "-" by neither.
+        QString text;
+        const char *mark = f.loadable() && LoadAAFText(f.Path, text).ok() ? " +"
+                           : LoadAAFTextAt(f.Native, text).ok() && text.contains(U("#A93:")) ? " bytes"
+                                                                                              : " -";
+        o.Files.append((f.Folder.isEmpty() ? f.Name : f.Folder + u'/' + f.Name) + QLatin1String(mark));
     });
-    const tScanReport read = ScanStoredPositions({false, root, {}, {}}, [](auto &, auto &) {});
+    const tScanReport read = ScanStoredPositions(source, [](auto &, auto &) {});
     o.Problems = Problems(r);
     o.Counted = read.Counted;
     o.NoPositions = read.NoPositions;
@@ -155,10 +161,10 @@ tWalkOutcome Scan(const QString &root)
 
 // The scan run by a user without rights of its own ("nobody") when asked: a child process
 // drops root's rights and sends its lines back through a pipe.
-tWalkOutcome ScanAs(const QString &root, bool asNobody)
+tWalkOutcome ScanAs(const tWalkSource &source, bool asNobody)
 {
     if (!asNobody)
-        return Scan(root);
+        return Scan(source);
     const passwd *nobody = ::getpwnam("nobody");
     if (!nobody) {
         tWalkOutcome o;
@@ -173,7 +179,7 @@ tWalkOutcome ScanAs(const QString &root, bool asNobody)
         ::close(fds[0]);
         if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
             ::_exit(3);
-        const tWalkOutcome o = Scan(root);
+        const tWalkOutcome o = Scan(source);
         const QByteArray out = (o.Files.join(u'|') + u'\n' + o.Problems.join(u'|') + u'\n'
                                 + QString::number(o.Counted) + u'\n' + QString::number(o.NoPositions))
                                    .toUtf8();
@@ -219,6 +225,7 @@ class TestFolderSearch : public QObject
 private slots:
     void walkTree();
     void walkGroup();
+    void walkGroupReportsUnreadableEntries();
     void walkCancelled();
     void walkReportsWhatItCannotSearch();
     void walkBeyondThePathLimit();
@@ -260,6 +267,27 @@ void TestFolderSearch::walkGroup()
     QCOMPARE(files.at(1).Folder, t.dir.path());
     QCOMPARE(Problems(report), (QStringList{U("missing gone.aaf"), U("not a chart file notes.txt")}));
     QCOMPARE(report.Total, 4);
+}
+
+void TestFolderSearch::walkGroupReportsUnreadableEntries()
+{
+    // A group entry that cannot be read is reported by the walk, with the system's reason,
+    // and handed to no tool; one that can is walked.
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    QVERIFY(QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                            | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(QFile::copy(Fixture("leo.aaf"), root + U("leo.aaf")));
+    QVERIFY(QFile::copy(Fixture("aries.aaf"), root + U("locked.aaf")));
+    QVERIFY(QFile::setPermissions(root + U("leo.aaf"), QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    QVERIFY(QFile::setPermissions(root + U("locked.aaf"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const tWalkOutcome o = ScanAs({true, QString(), {U("locked.aaf"), U("leo.aaf"), U("gone.aaf")}, root},
+                                  ::geteuid() == 0);
+    if (!o.Error.isEmpty())
+        QSKIP(qPrintable(o.Error));
+    QCOMPARE(o.Files, QStringList{dir.path() + U("/leo +")});
+    QCOMPARE(o.Counted, 1);
+    QCOMPARE(o.Problems, (QStringList{U("unreadable locked.aaf"), U("missing gone.aaf")}));
 }
 
 void TestFolderSearch::walkCancelled()
@@ -306,14 +334,14 @@ void TestFolderSearch::walkReportsWhatItCannotSearch()
     QVERIFY(QFile::copy(Fixture("leo2.aaf"), root + U("locked/leo2.aaf")));
     QVERIFY(QFile::setPermissions(root + U("locked"), {}));
 
-    const tWalkOutcome o = ScanAs(root, ::geteuid() == 0);
+    const tWalkOutcome o = ScanAs({false, root, {}, {}}, ::geteuid() == 0);
     QVERIFY(QFile::setPermissions(root + U("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                           | QFileDevice::ExeOwner));
     if (!o.Error.isEmpty())
         QSKIP(qPrintable(o.Error));
-    // Both charts under names that are not UTF-8 are read and found, but cannot be loaded
-    // by a name; the locked folder is reported, not searched.
-    QCOMPARE(o.Files, (QStringList{U("caf\\xE9 -"), U("nopos +"), U("d\\xFCr/aries -")}));
+    // Both charts under names that are not UTF-8 are read and found, and opened by their
+    // paths' bytes, as no text names them; the locked folder is reported, not searched.
+    QCOMPARE(o.Files, (QStringList{U("caf\\xE9 bytes"), U("nopos +"), U("d\\xFCr/aries bytes")}));
     QCOMPARE(o.Counted, 2);
     QCOMPARE(o.NoPositions, 1);
     QCOMPARE(o.Problems, (QStringList{U("not UTF-8 ") + root + U("caf\\xE9.aaf"), U("not UTF-8 ") + root + U("d\\xFCr"),

@@ -26,9 +26,11 @@ void WriteBodies(tDrawContext &dc, const tPlanetList &list, int ring, QRgb color
         if (PlanetDrawKind(code, dc.cgShowMinors) == tPlanetDraw::Never)
             continue;
         const double lon = code == 110 ? p->MCPos : p->PlanetPos;
-        WritePlanet(dc, code, RoundHalfEven(lon - dc.WheelOffset), &list, lon, p->PlanetDecl,
-                    p->Speed, (code == 101 || code == 110) ? -1 : p->RelSpeed, ring, p->Valid,
-                    false, p->Retrograde, p->OutOfBounds, color, false, false);
+        WritePlanet(dc, {.Body = code, .Angle = RoundHalfEven(lon - dc.WheelOffset), .List = &list,
+                         .Lon = lon, .Decl = p->PlanetDecl, .Speed = p->Speed,
+                         .RelSpeed = (code == 101 || code == 110) ? -1 : p->RelSpeed, .Ring = ring,
+                         .Valid = p->Valid, .Retrograde = p->Retrograde,
+                         .OutOfBounds = p->OutOfBounds, .Color = color});
     }
 }
 
@@ -121,7 +123,8 @@ void TestGlyphOverlap::synastryTextsKeepApart()
     dc.TwoHasSyn = true;
     for (auto &shown : dc.cgShowMinors)
         shown = true;
-    WriteWheel(dc, 1, one.List.get(), clRed, true, false, false, print, false);
+    WriteWheel(dc, {.Which = 1, .SecondList = one.List.get(), .HasSecondList = true, .Print = print,
+                    .KeepGreyLines = false});
     WriteBodies(dc, *two.List, 0, clBlack);
     WriteBodies(dc, *one.List, 1, clRed);
 
@@ -157,8 +160,9 @@ void TestGlyphOverlap::pileOnOneDegree()
     int label = 1;
     for (int i = 0; i < 12; ++i) {
         const double lon = 100 + i / 3.0;
-        WriteAtDeg(dc, codes[i], 0, label++, RoundHalfEven(lon), nullptr, GetPlanetGlyph(codes[i]), false, true,
-                   true, true, lon, 0, 1, 1, i % 4 == 1, false, false, clBlack, clNoSector, false);
+        WriteAtDeg(dc, {.Body = codes[i], .Ring = 0, .LabelNo = label++, .Angle = RoundHalfEven(lon),
+                        .Glyph = GetPlanetGlyph(codes[i]), .Lon = lon, .Speed = 1, .RelSpeed = 1,
+                        .Underline = i % 4 == 1});
     }
     const QStringList wheel = Overlaps(layers.rWheel);
     QVERIFY2(wheel.isEmpty(), qPrintable(wheel.join(QStringLiteral("\n"))));

@@ -116,7 +116,7 @@ void TestGlyphs::familiesAreSetExplicitly()
     QCOMPARE(symbol.pixelSize(), 21);
     QCOMPARE(GlyphFont(ListFontFamily, 12).families().first(), GlyphFamilyMono);
     QCOMPARE(GlyphFont(QString(), 12).families().first(), GlyphFamilyMain);
-    const QFont styled = GlyphFont(QString(), 0.2, true, false, true);
+    const QFont styled = GlyphFont(QString(), 0.2, {.Bold = true, .Underline = true});
     QCOMPARE(styled.pixelSize(), 1);
     QVERIFY(styled.bold());
     QVERIFY(styled.underline());

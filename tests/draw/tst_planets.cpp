@@ -28,8 +28,9 @@ struct tWriteArgs
 
 void Write(tDrawContext &dc, const tWriteArgs &a, const tPlanetList *list = nullptr)
 {
-    WritePlanet(dc, a.body, a.angle, list, a.lon, 1.25, 0.5, 0.9, a.ring, a.valid, a.timeUnknown,
-                a.retrograde, false, a.color, false, false);
+    WritePlanet(dc, {.Body = a.body, .Angle = a.angle, .List = list, .Lon = a.lon, .Decl = 1.25,
+                     .Speed = 0.5, .RelSpeed = 0.9, .Ring = a.ring, .Valid = a.valid,
+                     .TimeUnknown = a.timeUnknown, .Retrograde = a.retrograde, .Color = a.color});
 }
 
 int VisibleLabels(const tLayerSet &layers)

@@ -60,7 +60,8 @@ struct tFixture
     tElQuSums Draw(bool timeUnknown = false, bool print = false, bool keepGrey = true,
                    const tPlanetList *second = nullptr, int which = 0)
     {
-        return WriteWheel(dc, which, second, clRed, second != nullptr, timeUnknown, false, print, keepGrey);
+        return WriteWheel(dc, {.Which = which, .SecondList = second, .HasSecondList = second != nullptr,
+                               .TimeUnknown = timeUnknown, .Print = print, .KeepGreyLines = keepGrey});
     }
 };
 
@@ -567,7 +568,7 @@ void TestWheel::textViewWithSecondList()
 
     // A second chart without birth time has no AC/MC row.
     tFixture g;
-    WriteWheel(g.dc, 0, &second, clRed, true, false, true, false, true);
+    WriteWheel(g.dc, {.SecondList = &second, .HasSecondList = true, .SecondUnknown = true});
     QVERIFY(FindText(g.layers.rText, "A") >= 0);
     QCOMPARE(FindText(g.layers.rText, "A", FindText(g.layers.rText, "A") + 1), -1);
 }
@@ -748,12 +749,12 @@ void TestWheel::contextWithoutLayersDrawsNothing()
     tDrawContext dc;
     tPlanetList list = MakeChartList(1, 100, 10);
     dc.PlanetList = &list;
-    const tElQuSums s = WriteWheel(dc, 0, nullptr, clRed, false, false, false, false, true);
+    const tElQuSums s = WriteWheel(dc, {});
     QCOMPARE(s.Element, (std::array<int, 4>{}));
     DrawToDeg(dc, 0, false, 0);
     ColoredSegment(dc, clRed);
-    WriteAtDeg(dc, 0, 0, 1, 0, &list, "Q", false, true, true, true, 0, 0, 1, 1, false, false,
-               false, clBlack, clNoSector, false);
+    WriteAtDeg(dc, {.Body = 0, .Ring = 0, .LabelNo = 1, .Angle = 0, .List = &list, .Glyph = "Q",
+                    .Speed = 1, .RelSpeed = 1});
     DrawRuler(dc, 3);
     ClearLayer(dc, lyText);
     QVERIFY(dc.Layers == nullptr);

@@ -60,7 +60,7 @@ void TestWheelCalculated::textViewShowsTheCalculatedPositions()
     dc.PlanetList = FChart.List.get();
     dc.hcusps = FChart.hcusps;
     dc.MCString = GetTrans("MCString");
-    WriteWheel(dc, 0, nullptr, clRed, false, false, false, false, true);
+    WriteWheel(dc, {});
     QCOMPARE(dc.WheelOffset, FChart.hcusps[1]);
     const tTextLayoutList &t = layers.rText;
     int from = 0;
@@ -113,7 +113,7 @@ void TestWheelCalculated::textViewFitsItsColumns()
     const int phase = moon.MoonPhase;
     moon.MoonPhase = 6;
     (*FChart.List)[9]->Retrograde = true;
-    WriteWheel(dc, 0, ring ? FChart.List.get() : nullptr, clRed, ring, false, false, false, true);
+    WriteWheel(dc, {.SecondList = ring ? FChart.List.get() : nullptr, .HasSecondList = ring});
     moon.MoonPhase = phase;
     (*FChart.List)[9]->Retrograde = false;
     SetPlanetPhaseShort({});
@@ -172,7 +172,7 @@ void TestWheelCalculated::midheavenRowOfACompleteList()
     dc.PlanetList = &own;
     dc.hcusps[1] = 100;
     dc.hcusps[10] = 10;
-    WriteWheel(dc, 0, FChart.List.get(), clRed, true, false, false, false, true);
+    WriteWheel(dc, {.SecondList = FChart.List.get(), .HasSecondList = true});
     const tTextLayoutList &t = layers.rText;
     const int m1 = FindText(t, "M");
     const int m2 = FindText(t, "M", m1 + 1);
@@ -192,7 +192,7 @@ void TestWheelCalculated::axesFollowTheCusps()
     dc.SetCanvas(lyWheel, &wheel);
     dc.PlanetList = FChart.List.get();
     dc.hcusps = FChart.hcusps;
-    WriteWheel(dc, 0, nullptr, clRed, false, false, false, false, true);
+    WriteWheel(dc, {});
     const tCanvasCall &meridian = wheel.Calls[388];
     const double m = (FChart.hcusps[10] - FChart.hcusps[1]) * M_PI / 180;
     // The meridian starts at the midheaven's screen angle, above the horizon at midday.
@@ -209,11 +209,13 @@ void TestWheelCalculated::bodyGlyphsAndHints()
     SetUpScreen(dc, layers);
     dc.PlanetList = FChart.List.get();
     dc.hcusps = FChart.hcusps;
-    WriteWheel(dc, 0, nullptr, clRed, false, false, false, false, true);
+    WriteWheel(dc, {});
     const tPlanet &sun = *(*FChart.List)[0];
-    WriteAtDeg(dc, 0, 0, 1, RoundHalfEven(sun.PlanetPos - dc.WheelOffset), FChart.List.get(), "Q",
-               false, true, true, true, sun.PlanetPos, sun.PlanetDecl, sun.Speed, sun.RelSpeed,
-               sun.Retrograde, sun.OutOfBounds, false, clBlack, clNoSector, false);
+    WriteAtDeg(dc, {.Body = 0, .Ring = 0, .LabelNo = 1,
+                    .Angle = RoundHalfEven(sun.PlanetPos - dc.WheelOffset),
+                    .List = FChart.List.get(), .Glyph = "Q", .Lon = sun.PlanetPos,
+                    .Decl = sun.PlanetDecl, .Speed = sun.Speed, .RelSpeed = sun.RelSpeed,
+                    .Underline = sun.Retrograde, .OutOfBounds = sun.OutOfBounds});
     const tHintLabelRecord &l = layers.lPlanets[0][1];
     QVERIFY(l.Visible);
     QVERIFY(l.FHintText.startsWith("<b>Sun</b><br>10 cp 22:"));

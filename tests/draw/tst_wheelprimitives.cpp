@@ -15,8 +15,8 @@ namespace {
 void WriteBody(tDrawContext &dc, int angle, double lon = 10, int label = 1, int code = 0,
                QRgb color = clBlack, const QString &glyph = QStringLiteral("Q"))
 {
-    WriteAtDeg(dc, code, 0, label, angle, nullptr, glyph, false, true, true, true, lon, 1.5, 0.98,
-               0.97, false, false, false, color, clNoSector, false);
+    WriteAtDeg(dc, {.Body = code, .Ring = 0, .LabelNo = label, .Angle = angle, .Glyph = glyph,
+                    .Lon = lon, .Decl = 1.5, .Speed = 0.98, .RelSpeed = 0.97, .Color = color});
 }
 
 // Radius of the last wheel glyph, from its top-left (10 x 20 per character).
@@ -198,8 +198,8 @@ void TestWheelPrimitives::drawFalseChangesNothing()
     tRecordingCanvas wheel, aspect;
     dc.SetCanvas(lyWheel, &wheel);
     dc.SetCanvas(lyAspect, &aspect);
-    WriteAtDeg(dc, 101, 0, 21, 0, nullptr, "Z", true, true, true, false, 0, 0, -1, -1, false,
-               false, true, clBlack, clNoSector, false);
+    WriteAtDeg(dc, {.Body = 101, .Ring = 0, .LabelNo = 21, .Angle = 0, .Glyph = "Z",
+                    .AspectsShown = true, .Draw = false, .TimeUnknown = true});
     QVERIFY(layers.rWheel.empty());
     QVERIFY(layers.rAspect.empty());
     QVERIFY(wheel.Calls.empty() && aspect.Calls.empty());
@@ -218,8 +218,7 @@ void TestWheelPrimitives::axisGlyphs()
         tRecordingCanvas wheel;
         dc.SetCanvas(lyWheel, &wheel);
         // Ascendant: never stacked nor written, only its label, placed outside the ring.
-        WriteAtDeg(dc, 101, 0, 21, 0, nullptr, "Z", false, true, true, true, 20, 0, -1, -1,
-                   false, false, false, clBlack, clNoSector, false);
+        WriteAtDeg(dc, {.Body = 101, .Ring = 0, .LabelNo = 21, .Angle = 0, .Glyph = "Z", .Lon = 20});
         QCOMPARE(layers.rWheel.back().Text, QString());
         QVERIFY(layers.lPlanets[0][21].Visible);
         QCOMPARE(layers.lPlanets[0][21].Size, QSizeF(10, 20));
@@ -227,14 +226,13 @@ void TestWheelPrimitives::axisGlyphs()
         QVERIFY(wheel.Calls.empty());
         QCOMPARE(dc.occupied[0], 0);
         // Midheaven: written and stacked only with equal houses.
-        WriteAtDeg(dc, 110, 0, 22, 90, nullptr, "X", false, true, true, true, 110, 0, -1, -1,
-                   false, false, false, clBlack, clNoSector, false);
+        WriteAtDeg(dc, {.Body = 110, .Ring = 0, .LabelNo = 22, .Angle = 90, .Glyph = "X", .Lon = 110});
         QCOMPARE(layers.rWheel.back().Text, system == 5 ? QString("X") : QString());
         QCOMPARE(dc.occupied[90], system == 5 ? 1 : 0);
         QCOMPARE(wheel.Calls.size(), system == 5 ? size_t(1) : size_t(0));
         // On the second ring "Z" is an ordinary glyph.
-        WriteAtDeg(dc, 101, 1, 21, 180, nullptr, "Z", false, true, true, true, 200, 0, -1, -1,
-                   false, false, false, clRed, clNoSector, false);
+        WriteAtDeg(dc, {.Body = 101, .Ring = 1, .LabelNo = 21, .Angle = 180, .Glyph = "Z", .Lon = 200,
+                        .Color = clRed});
         QCOMPARE(layers.rWheel.back().Text, QString("Z"));
         QCOMPARE(dc.occupied[180], 1);
         // Every axis glyph is still marked on the six rulers.
@@ -250,8 +248,7 @@ void TestWheelPrimitives::midpointMarkerColours()
     tRecordingCanvas wheel, aspect;
     dc.SetCanvas(lyWheel, &wheel);
     dc.SetCanvas(lyAspect, &aspect);
-    WriteAtDeg(dc, -1, -1, -1, 45, nullptr, "+", true, true, true, true, 45, 0, -1, -1, false,
-               false, false, clMagenta, clNoSector, false);
+    WriteAtDeg(dc, {.Angle = 45, .Glyph = "+", .AspectsShown = true, .Lon = 45, .Color = clMagenta});
     QCOMPARE(layers.rWheel.back().Color, clBlack);
     QCOMPARE(wheel.Calls.back().Stroke, clBlack);
     QCOMPARE(layers.rAspect.size(), size_t(6));
@@ -276,8 +273,8 @@ void TestWheelPrimitives::signGlyphColoursItsSector()
             DrawToDeg(dc, a, false, 0);
         tRecordingCanvas wheel;
         dc.SetCanvas(lyWheel, &wheel);
-        WriteAtDeg(dc, -1, -1, -1, 15, nullptr, "a", c.aspects, false, true, true, 0, 0, -1, -1,
-                   false, false, true, clBlack, clRed, false);
+        WriteAtDeg(dc, {.Angle = 15, .Glyph = "a", .AspectsShown = c.aspects, .IsBody = false,
+                        .TimeUnknown = true, .SectorColor = clRed});
         const tTextLayout &t = layers.rWheel.back();
         QCOMPARE(t.Color, c.coloured ? clWhite : clBlack);
         QCOMPARE(t.Size, (216 + 16) / 11.0);
@@ -324,8 +321,9 @@ void TestWheelPrimitives::hoverLabel()
     tDrawContext dc;
     tLayerSet layers;
     SetUpScreen(dc, layers);
-    WriteAtDeg(dc, 11, 0, 18, 0, nullptr, GetPlanetGlyph(11), false, true, true, true, 42.5,
-               -21.5, -0.0529, 0.9876, true, true, false, clBlack, clNoSector, false);
+    WriteAtDeg(dc, {.Body = 11, .Ring = 0, .LabelNo = 18, .Angle = 0, .Glyph = GetPlanetGlyph(11),
+                    .Lon = 42.5, .Decl = -21.5, .Speed = -0.0529, .RelSpeed = 0.9876,
+                    .Underline = true, .OutOfBounds = true});
     const tHintLabelRecord &l = layers.lPlanets[0][18];
     QVERIFY(l.Visible);
     QCOMPARE(l.Tag, 18);

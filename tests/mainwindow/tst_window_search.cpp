@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -229,6 +230,21 @@ void TestWindowSearch::groupSearch()
     QVERIFY(warnings.first().contains(U("gone.aaf: File not found")));
     s.w->gSearchForResultsCellClick(3, 0);
     QCOMPARE(s.in(one, "person")->text(), U("Leo2, Second"));
+
+    // The name search reads no file, yet passes over no entry without a word either.
+    s.w->GroupIncSearch = {U("sub/leo2.aaf"), U("gone.aaf"), t.root + U("leo.aaf"), U("sub")};
+    s.root(s.w->DFIncSearch)->setText(U("Group mine"));
+    s.c<QLineEdit>("IncSearchEdit")->setText(U("leo"));
+    s.button("button_incsearch")->click();
+    s.wait();
+    QCOMPARE(s.rows(s.grid("gIncSearchResults")),
+             (QStringList{U("leo|") + t.dir.path() + U("|Load into 1|Load into 2"),
+                          U("leo2|") + t.root + U("sub|Load into 1|Load into 2")}));
+    const QStringList named = s.messages(tMsgKind::Warning).mid(1);
+    QCOMPARE(named.size(), 1);
+    QVERIFY2(named.first().startsWith(U("Not everything could be searched (2 entries):")), qPrintable(named.first()));
+    QVERIFY(named.first().contains(U("\ngone.aaf: File not found")));
+    QVERIFY(named.first().contains(U("\nsub: This is not a chart file.")));
 }
 
 void TestWindowSearch::analysisDrawnAndWeighted()
@@ -331,16 +347,24 @@ void TestWindowSearch::cancelledWalk()
 
 void TestWindowSearch::walkReportsWhatItPassedOver()
 {
-    // A chart under a Latin-1 name and an imported chart without stored positions.
+    // A chart under a Latin-1 name, one in a Latin-1 folder, and an imported chart without
+    // stored positions.
     tTree t;
-    QFile source(Chart("leo.aaf"));
-    QVERIFY(source.open(QIODevice::ReadOnly));
-    const QByteArray chart = source.readAll();
+    const auto copyTo = [](const char *fixture, const QByteArray &to) {
+        QFile source(Chart(fixture));
+        if (!source.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray chart = source.readAll();
+        const int fd = ::open(to.constData(), O_WRONLY | O_CREAT, 0644);
+        const bool written = fd >= 0 && ::write(fd, chart.constData(), size_t(chart.size())) == ssize_t(chart.size());
+        ::close(fd);
+        return written;
+    };
     const QByteArray latin1 = QFile::encodeName(t.root) + "Jos\xE9.aaf";
-    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT, 0644);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::write(fd, chart.constData(), size_t(chart.size())), ssize_t(chart.size()));
-    ::close(fd);
+    const QByteArray latin1Folder = QFile::encodeName(t.root) + "M\xFCnchen";
+    QVERIFY(copyTo("leo.aaf", latin1));
+    QCOMPARE(::mkdir(latin1Folder.constData(), 0755), 0);
+    QVERIFY(copyTo("aries.aaf", latin1Folder + "/aries.aaf"));
     QFile imported(t.root + U("imported.aaf"));
     QVERIFY(imported.open(QIODevice::WriteOnly));
     imported.write("#A93:Imported,Anna,f,1.1.2000,12:00,Here,There\n#B93:*,52n31,13e24,1e00,0\n");
@@ -359,14 +383,36 @@ void TestWindowSearch::walkReportsWhatItPassedOver()
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings.first().startsWith(U("Charts that store no positions and were not searched: 1.")),
              qPrintable(warnings.first()));
-    QVERIFY(warnings.first().contains(U("Not everything could be searched (2 entries):")));
+    QVERIFY(warnings.first().contains(U("Not everything could be searched (3 entries):")));
     QVERIFY(warnings.first().contains(t.root + U("Jos\\xE9.aaf: the name is not valid UTF-8; searched")));
-    // Its row says why it cannot be loaded, and loads nothing.
+    QVERIFY(warnings.first().contains(t.root + U("M\\xFCnchen: the name is not valid UTF-8; searched")));
+    // Its row loads the file by the name's bytes.
     s.in(one, "person")->setText(U("kept"));
     s.w->gSearchForResultsCellClick(3, 1);
-    QVERIFY(s.messages(tMsgKind::Error).value(0).startsWith(U("This chart cannot be loaded")));
+    QVERIFY(s.messages(tMsgKind::Error).isEmpty());
+    QCOMPARE(s.in(one, "person")->text(), U("Leo"));
+    QCOMPARE(s.in(one, "place")->text(), U("Berlin"));
+
+    // The same for a name search, through a folder whose name is not UTF-8.
+    s.root(s.w->DFIncSearch)->setText(t.root);
+    s.c<QLineEdit>("IncSearchEdit")->setText(U("aries"));
+    s.button("button_incsearch")->click();
+    s.wait();
+    QCOMPARE(s.rows(s.grid("gIncSearchResults")),
+             (QStringList{U("aries|M\\xFCnchen|Load into 1|Load into 2"), U("aries|sub|Load into 1|Load into 2")}));
+    s.w->gIncSearchResultsCellClick(3, 0);
+    QCOMPARE(s.tab(), U("WheelTwo"));
+    QVERIFY(s.messages(tMsgKind::Error).isEmpty());
+    QCOMPARE(s.in(two, "person")->text(), U("Aries"));
+
+    // A file gone since the walk is reported as any file not found.
+    QCOMPARE(::unlink(latin1.constData()), 0);
+    s.in(one, "person")->setText(U("kept"));
+    s.w->gSearchForResultsCellClick(3, 1);
+    QCOMPARE(s.messages(tMsgKind::Error), QStringList{U("File not found")});
     QCOMPARE(s.in(one, "person")->text(), U("kept"));
-    ::unlink(latin1.constData());
+    QCOMPARE(::unlink((latin1Folder + "/aries.aaf").constData()), 0);
+    QCOMPARE(::rmdir(latin1Folder.constData()), 0);
 }
 
 void TestWindowSearch::resultRowsReadable_data()
