@@ -13,8 +13,12 @@
 #include <QCollator>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QNetworkAccessManager>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QStyle>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,6 +46,65 @@ TLoadAtlasForm::TLoadAtlasForm(QWidget *parent)
     connect(FArchiveFetch, &tHttpFetch::Progress, this, [this](qint64 bytes) {
         ui->LabelProgr->setText(QString::number(bytes) + QLatin1Char(' ') + GetTrans(QStringLiteral("laBytes")));
     });
+    // The columns follow the width of the lists.
+    for (QListWidget *list : {ui->lbAvailable, ui->lbInstalled})
+        list->viewport()->installEventFilter(this);
+}
+
+bool TLoadAtlasForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        for (QListWidget *list : {ui->lbAvailable, ui->lbInstalled})
+            if (watched == list->viewport())
+                FitColumns(list);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// The width a column needs for the longest name of the list, with the item's margins.
+static int ColumnNeed(const QListWidget *list)
+{
+    const QFontMetrics metrics(list->font());
+    int widest = metrics.averageCharWidth() * 12;
+    for (int i = 0; i < list->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(list->item(i)->text()));
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    return widest + 2 * margin + metrics.averageCharWidth() * 2;
+}
+
+void TLoadAtlasForm::FitColumns(QListWidget *list)
+{
+    // As many whole columns as the list's width holds, sharing it: no column is cut at the
+    // right edge, and a name never is; scrolling moves whole columns.
+    const int need = ColumnNeed(list);
+    const int room = list->viewport()->width();
+    const int columns = std::max(1, room / need);
+    const int width = std::max(need, room / columns);
+    const int height = QFontMetrics(list->font()).height() + 4;
+    if (list->gridSize() != QSize(width, height))
+        list->setGridSize(QSize(width, height));
+}
+
+void TLoadAtlasForm::FitWindow()
+{
+    // Wide enough for two columns of the longest name in either list, within the screen.
+    int extra = 0;
+    for (QListWidget *list : {ui->lbAvailable, ui->lbInstalled})
+        extra = std::max(extra, 2 * ColumnNeed(list) - list->viewport()->width());
+    if (extra > 0) {
+        int width = this->width() + extra;
+        if (const QScreen *s = screen())
+            width = std::min(width, s->availableGeometry().width() - (frameGeometry().width() - this->width()));
+        if (width > this->width()) {
+            // Widened about its middle: it stays centred on the main window.
+            const int grow = width - this->width();
+            resize(width, height());
+            if (isVisible())
+                move(x() - grow / 2, y());
+        }
+    }
+    for (QListWidget *list : {ui->lbAvailable, ui->lbInstalled})
+        FitColumns(list);
 }
 
 TLoadAtlasForm::~TLoadAtlasForm()
@@ -86,14 +149,18 @@ void TLoadAtlasForm::FormShow()
     AvailableCountriesLong.clear();
     AvailableCountriesShort.clear();
     SetBusy(false);
+    FitWindow();
 
     const QUrl url = ServerUrl(BaseURL, QStringLiteral("atlas/") + kIndex);
     if (!url.isValid()) {
         // No usable server: no traffic at all; the installed countries stay usable. An
-        // address that is set but cannot be used is named with its reason.
+        // address that is set but cannot be used is named with its reason. Both texts say
+        // where the address is set: the field of the settings tab.
+        const QString field = GetTrans(QStringLiteral("def_LabelServer"));
+        const QString tab = GetTrans(QStringLiteral("Prefs"));
         ui->LabelWait->setText(BaseURL.trimmed().isEmpty()
-                                   ? GetTrans(QStringLiteral("laNoServer"))
-                                   : GetTrans(QStringLiteral("laBadServer")).arg(ServerAddressProblem(BaseURL)));
+                                   ? GetTrans(QStringLiteral("laNoServer")).arg(field, tab)
+                                   : GetTrans(QStringLiteral("laBadServer")).arg(ServerAddressProblem(BaseURL), field, tab));
         ui->LabelWait->show();
         ui->button_selectavailable->hide();
         BuildAvailable();
@@ -161,6 +228,7 @@ void TLoadAtlasForm::BuildAvailable()
     }
     ui->lbAvailable->clear();
     ui->lbAvailable->addItems(AvailableCountriesLong);
+    FitWindow();
     emit IndexDone();
 }
 
@@ -211,6 +279,7 @@ void TLoadAtlasForm::DownloadCompleted(bool ok, const QString &detail)
         InstalledNames = EnumAtlasCountries();
     ui->lbInstalled->clear();
     ui->lbInstalled->addItems(InstalledNames);
+    FitWindow();
     emit DownloadDone(true);
 }
 

@@ -11,6 +11,7 @@
 namespace Ui {
 class TLoadAtlasForm;
 }
+class QListWidget;
 class QNetworkAccessManager;
 class tHttpFetch;
 class tMessageService;
@@ -55,12 +56,15 @@ signals:
 protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void IndexFetched(bool ok, const QString &detail);
     void BuildAvailable();
     void DownloadCompleted(bool ok, const QString &detail);
     void SetBusy(bool busy);
+    void FitColumns(QListWidget *list);
+    void FitWindow();
 
     QNetworkAccessManager *FNetwork;
     tHttpFetch *FIndexFetch;

@@ -147,6 +147,46 @@ tScanRow RowOf(const QString &position, const tChartFileRef &f)
     return {position, ShownPath(f.Native), false, f.Native};
 }
 
+// The window's side of a handover: progress, the running count, the rows.
+void TakeScanRows(TMainWindow *w, int id, tScanKind kind, const QList<tScanRow> &rows, int done,
+                  int total)
+{
+    tFolderScanRun *r = w->FScan;
+    if (!r || r->Id != id)
+        return;
+    // A tree's size is known only at its end: a running count instead of a bar.
+    w->ui->SearchProgress->setRange(0, total < 0 ? 0 : qMax(total, 1));
+    if (total >= 0)
+        w->ui->SearchProgress->setValue(done);
+    SetWalkStatus(w, kind, GetTrans(QStringLiteral("walkRunning")).arg(QLocale().toString(done)));
+    if (!rows.isEmpty() && r->OnRows)
+        r->OnRows(rows);
+}
+
+// The window's side of the walk's end: the worker freed, the status and the outcome shown.
+void EndScan(TMainWindow *w, int id, tScanKind kind, const tScanOutcome &outcome, const QString &root)
+{
+    tFolderScanRun *r = w->FScan;
+    if (!r || r->Id != id)
+        return;
+    r->Thread->wait();
+    delete r->Thread;
+    w->FScan = nullptr;
+    w->ui->SearchProgress->hide();
+    w->ui->button_searchcancel->hide();
+    QApplication::restoreOverrideCursor();
+    const auto onFinished = std::move(r->OnFinished);
+    delete r;
+    // A cancelled walk stays marked as such with how far it got, until the tool runs again.
+    SetWalkStatus(w, kind, WalkStatusText(outcome.Report, root));
+    if (onFinished)
+        onFinished(outcome);
+    // What the walk could not search, reported once for the whole walk.
+    const QString text = WalkReportText(outcome.Report);
+    if (!text.isEmpty() && MessageService())
+        MessageService()->Show(tMsgKind::Warning, text);
+}
+
 void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
 {
     tScanOutcome outcome;
@@ -168,19 +208,7 @@ void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
             sinceHandover.restart();
         }
         QMetaObject::invokeMethod(
-            w,
-            [w, id, rows, done, total, kind] {
-                tFolderScanRun *r = w->FScan;
-                if (!r || r->Id != id)
-                    return;
-                // A tree's size is known only at its end: a running count instead of a bar.
-                w->ui->SearchProgress->setRange(0, total < 0 ? 0 : qMax(total, 1));
-                if (total >= 0)
-                    w->ui->SearchProgress->setValue(done);
-                SetWalkStatus(w, kind, GetTrans(QStringLiteral("walkRunning")).arg(QLocale().toString(done)));
-                if (!rows.isEmpty() && r->OnRows)
-                    r->OnRows(rows);
-            },
+            w, [w, id, rows, done, total, kind] { TakeScanRows(w, id, kind, rows, done, total); },
             Qt::QueuedConnection);
     };
 
@@ -210,28 +238,7 @@ void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
     walking = false;
     post(outcome.Report.Files, outcome.Report.Total);
     QMetaObject::invokeMethod(
-        w,
-        [w, id, outcome, kind, root = req.Root] {
-            tFolderScanRun *r = w->FScan;
-            if (!r || r->Id != id)
-                return;
-            r->Thread->wait();
-            delete r->Thread;
-            w->FScan = nullptr;
-            w->ui->SearchProgress->hide();
-            w->ui->button_searchcancel->hide();
-            QApplication::restoreOverrideCursor();
-            const auto onFinished = std::move(r->OnFinished);
-            delete r;
-            // A cancelled walk stays marked as such with how far it got, until the tool runs again.
-            SetWalkStatus(w, kind, WalkStatusText(outcome.Report, root));
-            if (onFinished)
-                onFinished(outcome);
-            // What the walk could not search, reported once for the whole walk.
-            const QString text = WalkReportText(outcome.Report);
-            if (!text.isEmpty() && MessageService())
-                MessageService()->Show(tMsgKind::Warning, text);
-        },
+        w, [w, id, outcome, kind, root = req.Root] { EndScan(w, id, kind, outcome, root); },
         Qt::QueuedConnection);
 }
 

@@ -1,6 +1,7 @@
 // The settings files and the user's folders: loading and saving the preferences tab.
 
 #include "download/AtlasArchive.h"
+#include "download/ServerAddress.h"
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
@@ -225,12 +226,28 @@ void TMainWindow::LoadPrefsClick(QObject *sender)
     SetChecked(ui->cgShowMinors_4, prefs.ShowLilith);
     SetChecked(ui->cgShowMinors_5, prefs.ShowSedna);
     SetChecked(ui->cgLookForUpdates_0, prefs.VerifyUpdates);
+    ui->def_server->setText(prefs.BaseURL);
 }
 
 void TMainWindow::SavePrefsClick(QObject *sender)
 {
     Q_UNUSED(sender);
-    tPreferences prefs = Prefs; // keeps what the tab does not show (the server address)
+    // The server address is checked as the download and the update check will use it. One
+    // they cannot use is not saved, nor is anything else; the typed text stays to be mended.
+    const QString server = ui->def_server->text().trimmed();
+    if (!server.isEmpty()) {
+        const QString problem = ServerAddressProblem(server);
+        if (!problem.isEmpty()) {
+            if (MessageService())
+                MessageService()->Show(tMsgKind::Warning, GetTrans(QStringLiteral("ErrServerAddress"))
+                                                              .arg(GetTrans(QStringLiteral("def_LabelServer")), problem));
+            ui->def_server->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+
+    tPreferences prefs = Prefs;
+    prefs.BaseURL = server;
 
     int d = 0, m = 0, s = 0;
     const tDirCode lonDir = DegFromString(ui->def_lon->text(), d, m, s, true);

@@ -195,6 +195,9 @@ const tTransRow kTable[] = {
     {"rgRulership", "rgRulership", K::Caption},
     {"rgRulership.Items", "rgRulership", K::RadioItems},
     {"gbShortcuts", "gbShortcuts", K::Caption},
+    {"ServerPanel", "gbServer", K::Caption},
+    {"def_LabelServer", "def_LabelServer", K::Caption},
+    {"def_server.Hint", "def_server", K::Hint},
 
     // Details panels of the lists (LFOne, LFTwo, LFComp)
     {"ButtonLoadInto", "ButtonLoadInto", K::Caption},

@@ -365,7 +365,7 @@ void TestTranslation::tableKeysAreTheWindowsKeys()
         "def_combo_hsys.Items,button_editshortcuts,WeightPanel,lSum,lHelpWeight2,SavePreferences,"
         "RestorePreferences,rgLanguageBox,rgZodiacMode,rgZodiacMode.Items,rgColor,rgColor.Items,rgLilith,"
         "rgLilith.Items,gbOrbs,cgShowMinors,cgShowMinors.Items,LookForUpdates,LookForUpdates.Items,rgRulership,"
-        "rgRulership.Items,gbShortcuts,ButtonLoadInto,ButtonHide"));
+        "rgRulership.Items,gbShortcuts,ServerPanel,def_LabelServer,def_server.Hint,ButtonLoadInto,ButtonHide"));
     QCOMPARE(TranslationTableKeys(), expected);
 
     QStringList all = TranslationKeys();

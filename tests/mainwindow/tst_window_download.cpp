@@ -11,9 +11,13 @@
 #include "download/ZipWriter.h"
 #include "places/PlaceDatabase.h"
 #include "places/PlaceDatabaseWriter.h"
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 
 namespace {
 
@@ -340,8 +344,10 @@ private slots:
         QVERIFY(server->Requests.isEmpty());
         const QString text = Control<QLabel>("LabelWait")->text();
         QVERIFY2(text.startsWith(GetTrans("laBadServer").section("%1", 0, 0)) && text.contains(reason), qPrintable(text));
-        // It says which setting to correct, and never repeats a password from the address.
-        QVERIFY(text.contains("BaseURL"));
+        // It names the field of the settings tab to correct, and never repeats a password
+        // from the address.
+        QVERIFY2(text.contains(GetTrans("def_LabelServer")) && text.contains(GetTrans("Prefs")), qPrintable(text));
+        QVERIFY(!text.contains("kestrom.ini"));
         QVERIFY(!text.contains("secret"));
     }
 
@@ -352,9 +358,80 @@ private slots:
         ShowForm();
         QVERIFY(server->Requests.isEmpty());
         QVERIFY(Shown().isEmpty());
-        QCOMPARE(Control<QLabel>("LabelWait")->text(), GetTrans("laNoServer"));
+        const QString text = Control<QLabel>("LabelWait")->text();
+        QCOMPARE(text, GetTrans("laNoServer").arg(GetTrans("def_LabelServer"), GetTrans("Prefs")));
+        QVERIFY2(text.contains("\"" + GetTrans("def_LabelServer") + "\"") && !text.contains("%"), qPrintable(text));
         QVERIFY(Control<QPushButton>("button_selectavailable")->isHidden());
         QCOMPARE(Installed()->count(), 1);
+    }
+
+    // The country lists at 1366x768 in both languages: the window fits the screen, every name
+    // is whole, and no column is cut at a list's right edge, wherever the list is scrolled.
+    void listsReadable_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "_en";
+        QTest::newRow("German") << "_de";
+    }
+    void listsReadable()
+    {
+        QFETCH(QString, language);
+        auto *languages = w->findChild<QComboBox *>("cbLanguages");
+        languages->setCurrentIndex(w->Languages.LanList.indexOf(language));
+        QCOMPARE(w->Languages.LanSuffix == "_de", language == "_de");
+        fx->Messages.Shown.clear(); // the note on the language change
+        w->Prefs.BaseURL = server->BaseUrl(); // the language change read the settings file again
+        // The longest names of the shipped atlas and enough short ones for many columns.
+        QByteArray index = "|GS|South Georgia & South Sandwich Islands~Südgeorgien und die Südlichen Sandwichinseln<\n"
+                           "|TF|French Southern Territories~Französische Süd- und Antarktisgebiete<\n"
+                           "|PS|Palestinian Territories~Palästinensische Autonomiegebiete<\n"
+                           "|HK|Hong Kong SAR China~Sonderverwaltungsregion Hongkong<\n"
+                           "|VC|St. Vincent & Grenadines~St. Vincent und die Grenadinen<\n"
+                           "|CF|Central African Republic~Zentralafrikanische Republik<\n";
+        for (char a = 'A'; a <= 'D'; ++a)
+            for (char b = 'A'; b <= 'Z'; ++b)
+                index += "|Q" + QByteArray(1, a) + QByteArray(1, b) + "|Land " + QByteArray(1, a) + QByteArray(1, b)
+                         + "~Land " + QByteArray(1, a) + QByteArray(1, b) + "<\n";
+        server->Serve("/atlas/countries.idx", index);
+        w->CountryListLong = {"Bosnia & Herzegovina", "Bosnien und Herzegowina", "Central African Republic",
+                              "Sonderverwaltungsregion Macau", "United States Minor Outlying Islands",
+                              "Amerikanisch-Ozeanien", "Deutschland", "Schweiz"};
+        ShowForm();
+        QVERIFY2(Shown().isEmpty(), qPrintable(Shown().join('|')));
+        QCOMPARE(Available()->count(), 110);
+        QApplication::processEvents();
+
+        QScreen *screen = Form()->screen();
+        QCOMPARE(screen->geometry().size(), QSize(1366, 768));
+        QVERIFY2(screen->availableGeometry().contains(Form()->frameGeometry()),
+                 qPrintable(QString("%1x%2").arg(Form()->frameGeometry().width()).arg(Form()->frameGeometry().height())));
+        for (QListWidget *list : {Available(), Installed()}) {
+            const QRect viewport = list->viewport()->rect();
+            const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+            const QFontMetrics metrics(list->font());
+            QScrollBar *scroll = list->horizontalScrollBar();
+            int columnsSeen = 0;
+            for (int value = scroll->minimum(); value <= scroll->maximum(); ++value) {
+                scroll->setValue(value);
+                QSet<int> columns;
+                for (int i = 0; i < list->count(); ++i) {
+                    const QRect r = list->visualRect(list->model()->index(i, 0));
+                    const QString text = list->item(i)->text();
+                    // The name fits its cell: drawn whole, never elided.
+                    QVERIFY2(metrics.horizontalAdvance(text) <= r.width() - 2 * margin,
+                             qPrintable(QString("%1: %2 px in %3").arg(text).arg(metrics.horizontalAdvance(text)).arg(r.width())));
+                    if (!r.intersects(viewport))
+                        continue;
+                    QVERIFY2(viewport.contains(r), qPrintable(QString("%1 at %2..%3, viewport to %4 (scrolled %5)")
+                                                                  .arg(text).arg(r.left()).arg(r.right()).arg(viewport.right()).arg(value)));
+                    columns.insert(r.left());
+                }
+                columnsSeen = std::max(columnsSeen, int(columns.size()));
+            }
+            // Two columns side by side at least, as the window was designed.
+            QVERIFY2(columnsSeen >= 2 || list->count() <= list->viewport()->height() / list->gridSize().height(),
+                     qPrintable(QString::number(columnsSeen)));
+        }
     }
 
     void choosingNothingWarns()
@@ -472,5 +549,24 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindowDownload)
+// The screen of an offscreen run is a laptop's: 1366x768 (the offscreen default is 800x600).
+int main(int argc, char **argv)
+{
+    QTemporaryDir screens;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && screens.isValid()) {
+        const QString config = screens.filePath("screen.json");
+        QFile f(config);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
+                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            f.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+        }
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestWindowDownload test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_window_download.moc"

@@ -78,6 +78,9 @@ private slots:
     void saveWritesControlsAndKeepsActions();
     void restoreReadsSavedValues();
     void weightSum();
+    void serverAddressField_data();
+    void serverAddressField();
+    void serverAddressReadFromSettingsFile();
 };
 
 void tst_window_settings::firstStartPreparesFoldersOnce()
@@ -321,6 +324,77 @@ void tst_window_settings::weightSum()
     w->updateweightsum();
     QCOMPARE(sum->text(), QStringLiteral("0"));
     QCOMPARE(w->PlanetWeights[0], 0);
+}
+
+// The server address on the settings tab: what the download can use is saved to
+// [Server] BaseURL; anything else is refused with the field and the reason, nothing is saved,
+// and the typed text stays.
+void tst_window_settings::serverAddressField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("savedLine"); // empty: refused
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("loopback") << "http://127.0.0.1:8000" << QByteArray("BaseURL=http://127.0.0.1:8000") << "";
+    QTest::newRow("https with a path, blanks around")
+        << "  https://atlas.example.org/kestrom/ " << QByteArray("BaseURL=https://atlas.example.org/kestrom/") << "";
+    QTest::newRow("emptied") << "" << QByteArray("BaseURL=") << "";
+    QTest::newRow("no scheme") << "atlas.example.org" << QByteArray() << "http://";
+    QTest::newRow("ftp") << "ftp://127.0.0.1/" << QByteArray() << "ftp://127.0.0.1/";
+    QTest::newRow("no host") << "http://" << QByteArray() << "http://";
+    QTest::newRow("password") << "https://anna:secret@atlas.example.org/" << QByteArray() << "atlas.example.org";
+    QTest::newRow("query") << "http://127.0.0.1/?x=1" << QByteArray() << "?";
+}
+
+void tst_window_settings::serverAddressField()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, savedLine);
+    QFETCH(QString, reason);
+    tWindowFixture fx;
+    const QString iniPath = fx.UserBase() + QStringLiteral("Settings/kestrom.ini");
+    QByteArray ini = ReadAll(QStringLiteral(KESTROM_SHARE_DIR "/settings/kestrom.ini"));
+    ini.replace("BaseURL=", "BaseURL=http://old.example.org");
+    WriteAll(iniPath, ini);
+    TMainWindow *w = fx.Create();
+    w->show();
+    auto *field = Child<QLineEdit>(w, "def_server");
+    QCOMPARE(field->text(), QStringLiteral("http://old.example.org"));
+    field->setText(typed);
+    Child<QLineEdit>(w, "se8")->setText(QStringLiteral("6"));
+    fx.Messages.Shown.clear();
+    Child<QAbstractButton>(w, "SavePreferences")->click();
+    QCOMPARE(fx.Messages.Shown.size(), 1);
+    const QString said = fx.Messages.Shown.first().second;
+    QByteArray saved = ReadAll(iniPath);
+    if (!savedLine.isEmpty()) {
+        QCOMPARE(said, GetTrans(QStringLiteral("PrefsSaved")));
+        QVERIFY2(saved.replace('\r', "").split('\n').contains(savedLine), saved.constData());
+        QCOMPARE(w->Prefs.BaseURL, typed.trimmed()); // the download and the update check use it
+        return;
+    }
+    QCOMPARE(fx.Messages.Shown.first().first, tMsgKind::Warning);
+    QVERIFY2(said.contains(GetTrans(QStringLiteral("def_LabelServer")) + QStringLiteral(": ")), qPrintable(said));
+    QVERIFY2(said.contains(reason), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("secret")), qPrintable(said));
+    QCOMPARE(field->text(), typed);
+    QCOMPARE(saved, ini); // nothing saved, not even the orb
+    QCOMPARE(w->Prefs.BaseURL, QStringLiteral("http://old.example.org"));
+}
+
+// A settings file written by hand, as before the field existed, is shown in the field, and
+// "Restore" brings the saved address back after an edit.
+void tst_window_settings::serverAddressReadFromSettingsFile()
+{
+    tWindowFixture fx;
+    const QString iniPath = fx.UserBase() + QStringLiteral("Settings/kestrom.ini");
+    WriteAll(iniPath, "[Server]\nBaseURL= http://127.0.0.1:8000 \n");
+    TMainWindow *w = fx.Create();
+    auto *field = Child<QLineEdit>(w, "def_server");
+    QCOMPARE(field->text(), QStringLiteral("http://127.0.0.1:8000"));
+    QCOMPARE(w->Prefs.BaseURL, QStringLiteral("http://127.0.0.1:8000"));
+    field->setText(QStringLiteral("typed but not saved"));
+    Child<QAbstractButton>(w, "RestorePreferences")->click();
+    QCOMPARE(field->text(), QStringLiteral("http://127.0.0.1:8000"));
 }
 
 QTEST_MAIN(tst_window_settings)
