@@ -279,12 +279,6 @@ private:
 // The places a search read, each once with its best match, in the order first read.
 struct tPlaceDatabase::tFoundPlaces
 {
-    struct tFound
-    {
-        tPlaceHit Hit;
-        tMatch Match;
-        bool Bad; // not text, or longer than a fullname can be
-    };
     tFoundPlaces(const QString &key, bool alternates) : Key(key), Alternates(alternates) {}
 
     // One row of the query; a place read before keeps the better of its matches.
@@ -296,31 +290,41 @@ struct tPlaceDatabase::tFoundPlaces
         // Without alternate names every place comes once.
         const auto it = Alternates ? ByPlace.constFind(id) : ByPlace.cend();
         if (it != ByPlace.cend()) {
-            tFound &f = Found[*it];
-            if (match < f.Match) {
-                f.Match = match;
-                f.Hit.AltName = match.AltName;
-                f.Hit.Exact = match.Exact;
+            if (match < Matches[*it]) {
+                Hits[*it].AltName = match.AltName;
+                Hits[*it].Exact = match.Exact;
+                Matches[*it] = std::move(match);
             }
             return;
         }
-        if (Alternates)
-            ByPlace.insert(id, Found.size());
-        tFound f{{}, match, full == nullptr};
-        if (!f.Bad) {
-            f.Hit.FullName = *full;
-            f.Hit.AltName = match.AltName;
-            f.Hit.Exact = match.Exact;
-            f.Hit.Population = std::max<qint64>(0, population);
-            f.Hit.Zone = std::move(zone);
-            f.Hit.Detail = std::move(detail);
+        tPlaceHit hit;
+        if (full) {
+            hit.FullName = *full;
+            hit.AltName = match.AltName;
+            hit.Exact = match.Exact;
+            hit.Population = std::max<qint64>(0, population);
+            hit.Zone = std::move(zone);
+            hit.Detail = std::move(detail);
+        } else {
+            ++Bad;
         }
-        Found.push_back(std::move(f));
+        if (Alternates) {
+            ByPlace.insert(id, Hits.size());
+            Matches.push_back(std::move(match));
+        }
+        Hits.push_back(std::move(hit));
+        Usable.push_back(full != nullptr);
     }
 
     const QString Key;
     const bool Alternates;
-    std::vector<tFound> Found;
+    // Per place in the order first read: its hit (empty when unusable), whether it is
+    // usable (its fullname is text, and not longer than a fullname can be), and, with
+    // alternate names, its best match so far.
+    std::vector<tPlaceHit> Hits;
+    std::vector<bool> Usable;
+    std::vector<tMatch> Matches;
+    int Bad = 0;
     QHash<qint64, size_t> ByPlace;
 };
 
@@ -372,7 +376,7 @@ bool tPlaceDatabase::ReadMatches(const QString &sql, const QString &key, tFoundP
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         // Ranking needs the rows read, but never without end: the time limit stops a
         // query, and so does this many places.
-        if (found.Found.size() >= size_t(MaxScannedRows)) {
+        if (found.Hits.size() >= size_t(MaxScannedRows)) {
             truncated = true;
             break;
         }
@@ -403,17 +407,16 @@ bool tPlaceDatabase::ReadMatches(const QString &sql, const QString &key, tFoundP
 
 void tPlaceDatabase::Rank(tFoundPlaces &found, int maxRows, tSearchResult &result)
 {
+    std::vector<tPlaceHit> &hits = found.Hits;
+    result.Skipped = found.Bad;
     // Ranked through an index, so that the sort moves numbers, not places.
     std::vector<size_t> order;
-    order.reserve(found.Found.size());
-    for (size_t i = 0; i < found.Found.size(); ++i) {
-        if (found.Found[i].Bad)
-            ++result.Skipped;
-        else
+    order.reserve(hits.size());
+    for (size_t i = 0; i < hits.size(); ++i)
+        if (found.Usable[i])
             order.push_back(i);
-    }
-    const auto before = [&found](size_t i, size_t j) {
-        const tPlaceHit &a = found.Found[i].Hit, &b = found.Found[j].Hit;
+    const auto before = [&hits](size_t i, size_t j) {
+        const tPlaceHit &a = hits[i], &b = hits[j];
         if (a.Exact != b.Exact)
             return a.Exact;
         if (a.Population != b.Population)
@@ -435,9 +438,19 @@ void tPlaceDatabase::Rank(tFoundPlaces &found, int maxRows, tSearchResult &resul
         order.resize(size_t(maxRows));
         result.Truncated = true;
     }
-    result.Hits.reserve(order.size());
-    for (size_t i : order)
-        result.Hits.push_back(std::move(found.Found[i].Hit));
+    // Places read in their ranked order are handed on as they are, without a copy of the
+    // list (tens of thousands of places for a whole country).
+    bool asRead = true;
+    for (size_t k = 0; k < order.size() && asRead; ++k)
+        asRead = order[k] == k;
+    if (asRead) {
+        hits.erase(hits.begin() + qsizetype(order.size()), hits.end());
+        result.Hits = std::move(hits);
+    } else {
+        result.Hits.reserve(order.size());
+        for (size_t i : order)
+            result.Hits.push_back(std::move(hits[i]));
+    }
     result.FullNames.reserve(qsizetype(result.Hits.size()));
     for (const tPlaceHit &h : result.Hits)
         result.FullNames.append(h.FullName);
