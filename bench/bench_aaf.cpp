@@ -38,7 +38,7 @@ tPlanetList Bodies(int seed)
     tPlanetList list;
     for (int i = 0; i < 31; ++i) {
         auto p = std::make_unique<tPlanet>();
-        p->PlanetNo = i < 19 ? BirthPlanetCodes[size_t(i + 1)] : 101 + (i - 19);
+        p->PlanetNo = i < 19 ? BirthPlanetCodes[size_t(i + 1)] : CuspCode(1 + i - 19);
         p->PlanetPos = std::fmod(seed * 0.731 + i * 23.417, 360.0);
         p->MCPos = std::fmod(seed * 1.37, 360.0);
         p->Valid = true;

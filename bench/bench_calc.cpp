@@ -7,6 +7,7 @@
 // Run: build with -DKESTROM_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release, then
 //   build-bench/bin/bench_calc --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
+#include "BodyCodes.h"
 #include "ChartCalc.h"
 #include "DateTexts.h"
 #include "Ephemeris.h"
@@ -119,7 +120,7 @@ void BM_CalcChartFloor(benchmark::State &state)
         jds.push_back(r.Work.JD);
         if (bodies.empty())
             for (const auto &p : *r.List)
-                if (p->Valid && p->PlanetNo < 100)
+                if (p->Valid && p->PlanetNo < cOwnCodes)
                     bodies.push_back(p->PlanetNo);
     }
     // The thread's processor time: on a loaded machine the wall clock mostly measures the

@@ -5,6 +5,7 @@
 //   build-bench/bin/bench_drag --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "AngleMath.h"
+#include "BodyCodes.h"
 #include "DragSearch.h"
 #include "Ephemeris.h"
 
@@ -40,11 +41,11 @@ void BM_Drag(benchmark::State &state)
         req.Target = ReduceLon(std::floor(here) + offset);
         SetDragStep(req, code + 1, here);
         tDragResult r = FindDragMoment(req);
-        if (code == 0) {
+        if (code == cSun) {
             double asc = 0;
             tDragRequest axis = req;
             axis.Kind = tDragKind::Axis;
-            axis.Code = 101;
+            axis.Code = cAscendant;
             DragLongitude(axis, start, asc);
             r = KeepAscendant(r.JD, asc, req.Lat, req.Lon, req.iflag, 0);
         }

@@ -38,37 +38,37 @@ void Setup()
 // Saturn over the natal Sun, the default search of a chart of 1990: a hundred years.
 tTransitRequest SlowRequest()
 {
-    return MakeRequest(6, 0, BirthJD, 1990, 2399);
+    return MakeRequest(cSaturn, cSun, BirthJD, 1990, 2399);
 }
 
 // The Moon over the natal Sun for two years.
 tTransitRequest MoonRequest()
 {
-    return MakeRequest(1, 0, SweJulDay(2000, 1, 1, 0, GregorianCal), 2000, 2001);
+    return MakeRequest(cMoon, cSun, SweJulDay(2000, 1, 1, 0, GregorianCal), 2000, 2001);
 }
 
 // The progressed Moon over the natal Sun for a hundred years.
 tTransitRequest ProgressedMoonRequest()
 {
-    return MakeRequest(201, 0, BirthJD, 1990, 2399);
+    return MakeRequest(cProgressedBase + cMoon, cSun, BirthJD, 1990, 2399);
 }
 
 // Saturn over the progressed Sun, a target that moves, for a hundred years.
 tTransitRequest ProgressedTargetRequest()
 {
-    return MakeRequest(6, 200, BirthJD, 1990, 2399);
+    return MakeRequest(cSaturn, cProgressedBase + cSun, BirthJD, 1990, 2399);
 }
 
 // Saturn and the Sun over the progressed ascendant, which moves in straight pieces a year
 // long, for a hundred years.
 tTransitRequest SaturnOverProgressedAscendantRequest()
 {
-    return MakeRequest(6, 220, BirthJD, 1990, 2399);
+    return MakeRequest(cSaturn, cProgressedAscendant, BirthJD, 1990, 2399);
 }
 
 tTransitRequest SunOverProgressedAscendantRequest()
 {
-    return MakeRequest(0, 220, BirthJD, 1990, 2399);
+    return MakeRequest(cSun, cProgressedAscendant, BirthJD, 1990, 2399);
 }
 
 // Nine transiting bodies (Sun, Mercury to Pluto) over twelve natal points (Sun to Pluto,
@@ -79,8 +79,9 @@ std::vector<tTransitRequest> NineOverTwelveRequests(int years = 1)
     const double start = SweJulDay(2024, 1, 1, 0, GregorianCal);
     const tChart chart = MakeChart();
     std::vector<tTransitRequest> out;
-    for (int moving : {0, 2, 3, 4, 5, 6, 7, 8, 9})
-        for (int target : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 101, 110})
+    for (int moving : {cSun, cMercury, cVenus, cMars, cJupiter, cSaturn, cUranus, cNeptune, cPluto})
+        for (int target : {cSun, cMoon, cMercury, cVenus, cMars, cJupiter, cSaturn, cUranus, cNeptune,
+                           cPluto, cAscendant, cMidheaven})
             out.push_back(MakeRequest(moving, target, start, 2024, 2024 + years - 1, chart));
     return out;
 }
@@ -174,10 +175,28 @@ void RunOverhead(benchmark::State &state, const tTransitRequest &r)
     state.counters["ratio"] = bare > 0 ? search / bare : 0;
 }
 
+// Where a search's scan begins: the lead-in before the start moment.
+double ScanStart(const tTransitRequest &r) { return r.FTransitDay - (r.FiTransit == cMoon ? 40 : 180); }
+
+// Counts the floor's library calls, then times searches and floors alternately; reports
+// both times, both counts (calls: the searches') and their ratios.
+template <class S, class F>
+void TimeAgainstFloor(benchmark::State &state, const S &searches, const F &floors, size_t calls)
+{
+    const size_t floorCalls = floors();
+    const auto [search, floor] = TimeAlternately(state, searches, [&] { benchmark::DoNotOptimize(floors()); });
+    state.counters["search_ms"] = search;
+    state.counters["floor_ms"] = floor;
+    state.counters["time_ratio"] = floor > 0 ? search / floor : 0;
+    state.counters["libcalls"] = double(calls);
+    state.counters["floor_calls"] = double(floorCalls);
+    state.counters["calls_ratio"] = floorCalls ? double(calls) / double(floorCalls) : 0;
+}
+
 double NatalLon(const tTransitRequest &r)
 {
-    if (r.FiBirthplanet >= 101 && r.FiBirthplanet <= 112)
-        return r.Fhcusps[size_t(r.FiBirthplanet - 100)];
+    if (IsCusp(r.FiBirthplanet))
+        return r.Fhcusps[size_t(CuspHouse(r.FiBirthplanet))];
     for (const tPlanet &p : r.FPlanetList)
         if (p.PlanetNo == r.FiBirthplanet)
             return p.PlanetPos;
@@ -190,7 +209,7 @@ void RunAgainstFloor(benchmark::State &state, const std::vector<tTransitRequest>
     Setup();
     std::atomic<bool> stop{false};
     std::vector<double> ends;
-    size_t calls = 0, floorCalls = 0;
+    size_t calls = 0;
     for (const tTransitRequest &r : requests) {
         tEphemerisTrace trace;
         const tTransitResult res = RunTransitSearch(r, stop, {}, {}, &trace);
@@ -202,24 +221,15 @@ void RunAgainstFloor(benchmark::State &state, const std::vector<tTransitRequest>
         for (size_t i = 0; i < requests.size(); ++i) {
             const tTransitRequest &r = requests[i];
             transit_floor::tFloor f(r, NatalLon(r));
-            n += f.Run(r.FTransitDay - (r.FiTransit == 1 ? 40 : 180), ends[i]).Calls;
+            n += f.Run(ScanStart(r), ends[i]).Calls;
         }
         return n;
     };
-    floorCalls = floors();
-    const auto [search, floor] = TimeAlternately(
-        state,
-        [&] {
-            for (const tTransitRequest &r : requests)
-                benchmark::DoNotOptimize(RunTransitSearch(r, stop));
-        },
-        [&] { benchmark::DoNotOptimize(floors()); });
-    state.counters["search_ms"] = search;
-    state.counters["floor_ms"] = floor;
-    state.counters["time_ratio"] = floor > 0 ? search / floor : 0;
-    state.counters["libcalls"] = double(calls);
-    state.counters["floor_calls"] = double(floorCalls);
-    state.counters["calls_ratio"] = floorCalls ? double(calls) / double(floorCalls) : 0;
+    const auto searches = [&] {
+        for (const tTransitRequest &r : requests)
+            benchmark::DoNotOptimize(RunTransitSearch(r, stop));
+    };
+    TimeAgainstFloor(state, searches, floors, calls);
 }
 
 // The set against a floor of one pass per moving body over all its targets' points at once,
@@ -270,20 +280,11 @@ void RunSetAgainstOnePassFloor(benchmark::State &state, const std::vector<tTrans
         size_t n = 0;
         for (const tBody &b : bodies) {
             transit_floor::tFloor f(*b.First, b.Natals);
-            const tTransitRequest &r = *b.First;
-            n += f.Run(r.FTransitDay - (r.FiTransit == 1 ? 40 : 180), b.End).Calls;
+            n += f.Run(ScanStart(*b.First), b.End).Calls;
         }
         return n;
     };
-    const size_t floorCalls = floors();
-    const auto [search, floor] = TimeAlternately(
-        state, [&] { benchmark::DoNotOptimize(runAll(nullptr)); }, [&] { benchmark::DoNotOptimize(floors()); });
-    state.counters["search_ms"] = search;
-    state.counters["floor_ms"] = floor;
-    state.counters["time_ratio"] = floor > 0 ? search / floor : 0;
-    state.counters["libcalls"] = double(calls);
-    state.counters["floor_calls"] = double(floorCalls);
-    state.counters["calls_ratio"] = floorCalls ? double(calls) / double(floorCalls) : 0;
+    TimeAgainstFloor(state, [&] { benchmark::DoNotOptimize(runAll(nullptr)); }, floors, calls);
     state.counters["lines"] = double(lines);
 }
 

@@ -33,12 +33,12 @@ public:
     // One pass over the aspect points of several natal points at once.
     tFloor(const tTransitRequest &r, const std::vector<double> &natalLons) : R(r)
     {
-        Progr = r.FiTransit >= 200 && r.FiTransit <= 214;
-        Body = Progr ? ProgressedBodyOrder[size_t(r.FiTransit - 200)] : r.FiTransit;
+        Progr = IsProgressedBody(r.FiTransit);
+        Body = Progr ? ProgressedBodyOf(r.FiTransit) : r.FiTransit;
         Tol = Progr ? 1e-6 / ProgressionYear : 1e-6;
         Step = TransitScanStep(r.FiTransit, r.FTransitSpeed);
-        Ingresses = r.FiTransit >= 5;
-        const bool moon = r.FiTransit == 1;
+        Ingresses = r.FiTransit >= cJupiter;
+        const bool moon = r.FiTransit == cMoon;
         for (double natal : natalLons) {
             for (double a : {0.0, 180.0, 90.0, 270.0, 45.0, 315.0, 135.0, 225.0})
                 Points.push_back(ReduceLon(natal + a));

@@ -520,6 +520,19 @@ private:
     // saving keeps the chart as read; each change is told in the messages.
     void MendForSaving();
     bool Relocation(tScanner &s);
+
+    // The stages of Run. The Read ones are false (with the failure set) where the chart
+    // cannot be read on.
+    // Moves the event blocks into C.Events; true when there were any, the other lines
+    // then in kept.
+    bool TakeEvents(const tLineSource &linesIn, QList<QStringView> &kept);
+    void ReadPerson(tScanner &s);
+    bool ReadDate(tScanner &s);
+    bool ReadTime(tScanner &s);
+    // Place, country and the place record: coordinates, zone and daylight saving.
+    bool ReadPlace(tScanner &s);
+    // Zone name, category, comment, via, source and relocation records.
+    bool ReadFurtherRecords(tScanner &s);
 };
 
 bool tReader::Coordinate(tScanner &s, bool isLongitude, QString &display)
@@ -649,7 +662,7 @@ bool tReader::Relocation(tScanner &s)
     return true;
 }
 
-void tReader::Run(const tLineSource &linesIn)
+bool tReader::TakeEvents(const tLineSource &linesIn, QList<QStringView> &kept)
 {
     // Events: every block from a line beginning "#SUB1_EV" (not the first line)
     // up to the next line beginning "#SUB" or "#A93". Reading an event's own lines starts
@@ -667,36 +680,208 @@ void tReader::Run(const tLineSource &linesIn)
         ++index;
         return true;
     });
+    if (firstEvent <= 0)
+        return false;
+    // The lines without the event blocks.
+    const QList<QStringView> all = linesIn.ToList();
+    kept.reserve(firstEvent);
+    qsizetype i = 0;
+    while (i < all.size()) {
+        if (i >= firstEvent && isEventLine(all.at(i))) {
+            qsizetype j = i + 1;
+            // The block also ends where the next chart of a file begins.
+            while (j < all.size() && !all.at(j).startsWith(u"#SUB") && !all.at(j).startsWith(u"#A93"))
+                ++j;
+            tAAFEvent ev;
+            ev.Lines.reserve(j - i);
+            for (qsizetype k = i; k < j; ++k)
+                ev.Lines.append(all.at(k).toString());
+            ev.Name = EventName(all.at(i));
+            C.Events.append(std::move(ev));
+            i = j;
+        } else {
+            kept.append(all.at(i));
+            ++i;
+        }
+    }
+    std::stable_sort(C.Events.begin(), C.Events.end(), [](const tAAFEvent &a, const tAAFEvent &b) {
+        return AAFCompareNames(a.Name, b.Name) < 0;
+    });
+    return true;
+}
+
+void tReader::ReadPerson(tScanner &s)
+{
+    const QString name = s.Field(sName);
+    C.Person = name == u"*" ? QString() : UTF8extract(name);
+    const QString firstName = s.Field(sName);
+    if (firstName != u"*" && !firstName.isEmpty())
+        C.Person += QStringLiteral(", ") + UTF8extract(firstName);
+
+    R.CompositeLockReleased = C.Kind == akComposite;
+    C.Kind = KindIndex(s.Field(sStandard));
+}
+
+bool tReader::ReadDate(tScanner &s)
+{
+    const QString dayText = s.Field(sStandard);
+    const QString monthText = s.Field(sStandard);
+    QString yearText = s.Field(sStandard);
+    bool greg = false, jul = false;
+    for (int i = 0; i < 2 && !yearText.isEmpty(); ++i) {
+        const QChar c = yearText.back().toLower();
+        if (c == u'g' && !greg)
+            greg = true;
+        else if (c == u'j' && !jul)
+            jul = true;
+        else
+            break;
+        yearText.chop(1);
+    }
+    int day = 0, month = 0, year = 0;
+    if (!ToUInt(dayText, day))
+        return Fail(tAAFReadStatus::BadField, tAAFField::Day, dayText);
+    if (!ToUInt(monthText, month) || month < 1 || month > 12)
+        return Fail(tAAFReadStatus::BadField, tAAFField::Month, monthText);
+    if (!ToInt(yearText, year))
+        return Fail(tAAFReadStatus::BadField, tAAFField::Year, yearText);
+    if (!greg && !jul && InJulianPeriod(year, month, day))
+        jul = true;
+    const QString date = StringFromDate(year, month, day, greg, jul, false, false, Env);
+    if (date.isEmpty())
+        return Fail(tAAFReadStatus::BadField, tAAFField::Date, dayText + u'.' + monthText + u'.' + yearText);
+    C.Date = date;
+    return true;
+}
+
+bool tReader::ReadTime(tScanner &s)
+{
+    const QString hourText = s.Field(sTime);
+    if (hourText == u"*") {
+        C.Time.clear();
+        return true;
+    }
+    int hour = 0, minute = 0, second = 0;
+    if (!ToUInt(hourText, hour) || hour > 23)
+        return Fail(tAAFReadStatus::BadField, tAAFField::Hour, hourText);
+    // An hour closed by the field separator is a time without minutes.
+    if (!s.Closed) {
+        const QString minuteText = s.Field(sStandard);
+        if (!ToUInt(minuteText, minute) || minute > 59)
+            return Fail(tAAFReadStatus::BadField, tAAFField::Minute, minuteText);
+        if (!s.Closed) {
+            const QString secondText = s.Field(sStandard);
+            if (!ToUInt(secondText, second) || second > 59)
+                return Fail(tAAFReadStatus::BadField, tAAFField::Second, secondText);
+        }
+    }
+    const QString time = StringFromTime(hour, minute, second, Env);
+    if (time.isEmpty())
+        return Fail(tAAFReadStatus::BadField, tAAFField::Time, hourText);
+    C.Time = time;
+    return true;
+}
+
+bool tReader::ReadPlace(tScanner &s)
+{
+    const QString place = s.Field(sName);
+    C.Place = place == u"*" ? QString() : UTF8extract(place);
+    const QString country = s.Field(sText);
+    C.Country = country == u"*" ? QString() : UTF8extract(country);
+
+    // Place record.
+    const QString placeTag = s.Field(sStandard);
+    if (!placeTag.contains(u"B93"))
+        return Fail(tAAFReadStatus::NoPlaceRecord, tAAFField::Tag, placeTag);
+    Record = tAAFRecord::Place;
+    s.FieldView(sStandard);
+    if (!s.Closed)
+        s.FieldView(sStandard); // "0.0": a number with a decimal point is one field
+    QString lat, lon;
+    if (!Coordinate(s, false, lat))
+        return false;
+    C.Lat = lat;
+    if (!Coordinate(s, true, lon))
+        return false;
+    C.Lon = lon;
+
+    int offset = 0;
+    if (!Zone(s, offset))
+        return false;
+    const QString dstText = s.Field(sStandard).toLower();
+    int dst = adNone;
+    int add = 0;
+    if (dstText == u"w" || dstText == u"1") {
+        dst = adOneHour;
+        add = 60;
+    } else if (dstText == u"2") {
+        dst = adTwoHours;
+        add = 120;
+    } else if (dstText == u"h") {
+        dst = adHalfHour;
+        add = 30;
+    } else if (dstText == u"l") {
+        offset = LMTZone;
+    }
+    int zone = LMTZone;
+    if (offset != LMTZone) {
+        const int total = offset + add;
+        const int a = std::abs(total);
+        zone = (total < 0 ? -1 : 1) * ((a / 60) * 100 + a % 60);
+    }
+    C.DST = dst;
+    C.Zone = SignedStr(zone);
+    C.ZoneName.clear();
+    C.Source = 0;
+    Record = tAAFRecord::None;
+    return true;
+}
+
+bool tReader::ReadFurtherRecords(tScanner &s)
+{
+    // Field by field, up to the next chart of the file. A tag is a whole field: data
+    // that merely holds a tag word ("COMPLETELY", "VIA RAIL") starts no record.
+    while (!s.End) {
+        const QStringView f = s.FieldView(sStandard);
+        if (IsChartTag(f))
+            break;
+        const QStringView tag = f.startsWith(u'#') ? f.mid(1) : f;
+        if (tag == u"ZNAM") {
+            Record = tAAFRecord::ZoneName;
+            C.ZoneName = UTF8extract(s.Field(sText));
+        } else if (tag == u"CWORD") {
+            Record = tAAFRecord::Comment;
+            AddCommentLine(GetTrans(QStringLiteral("Category")) + QStringLiteral(": ") + UTF8extract(s.RestOfLine()));
+        } else if (tag == u"COM") {
+            Record = tAAFRecord::Comment;
+            // Kept beside the category and source lines read before it.
+            CommentRoom = s.Remaining();
+            s.Comment([this](QStringView raw) { AddCommentPiece(raw); });
+            CommentRoom = 0;
+        } else if (tag == u"VIA") {
+            Record = tAAFRecord::Via;
+            C.Via = UTF8extract(s.RestOfLine());
+        } else if (tag == u"SRC") {
+            Record = tAAFRecord::Source;
+            const QString text = UTF8extract(s.RestOfLine());
+            C.Source = SourceRating(text);
+            if (C.Source == 0 && !text.isEmpty())
+                AddCommentLine(GetTrans(QStringLiteral("Source")) + QStringLiteral(": ") + text);
+        } else if (tag == u"SUB1_OH") {
+            if (!Relocation(s))
+                return false;
+        }
+        Record = tAAFRecord::None;
+    }
+    return true;
+}
+
+void tReader::Run(const tLineSource &linesIn)
+{
     // The lines without the event blocks, when there are any.
     QList<QStringView> kept;
     const tLineSource keptSource(kept);
-    const tLineSource &lines = firstEvent <= 0 ? linesIn : keptSource;
-    if (firstEvent > 0) {
-        const QList<QStringView> all = linesIn.ToList();
-        kept.reserve(firstEvent);
-        qsizetype i = 0;
-        while (i < all.size()) {
-            if (i >= firstEvent && isEventLine(all.at(i))) {
-                qsizetype j = i + 1;
-                // The block also ends where the next chart of a file begins.
-                while (j < all.size() && !all.at(j).startsWith(u"#SUB") && !all.at(j).startsWith(u"#A93"))
-                    ++j;
-                tAAFEvent ev;
-                ev.Lines.reserve(j - i);
-                for (qsizetype k = i; k < j; ++k)
-                    ev.Lines.append(all.at(k).toString());
-                ev.Name = EventName(all.at(i));
-                C.Events.append(std::move(ev));
-                i = j;
-            } else {
-                kept.append(all.at(i));
-                ++i;
-            }
-        }
-        std::stable_sort(C.Events.begin(), C.Events.end(), [](const tAAFEvent &a, const tAAFEvent &b) {
-            return AAFCompareNames(a.Name, b.Name) < 0;
-        });
-    }
+    const tLineSource &lines = TakeEvents(linesIn, kept) ? keptSource : linesIn;
 
     tScanner s(lines);
     if (s.TooLong) {
@@ -728,174 +913,9 @@ void tReader::Run(const tLineSource &linesIn)
         }
     } sortOnExit{C.Relocations};
 
-    // Person.
-    const QString name = s.Field(sName);
-    C.Person = name == u"*" ? QString() : UTF8extract(name);
-    const QString firstName = s.Field(sName);
-    if (firstName != u"*" && !firstName.isEmpty())
-        C.Person += QStringLiteral(", ") + UTF8extract(firstName);
-
-    R.CompositeLockReleased = C.Kind == akComposite;
-    C.Kind = KindIndex(s.Field(sStandard));
-
-    // Date.
-    const QString dayText = s.Field(sStandard);
-    const QString monthText = s.Field(sStandard);
-    QString yearText = s.Field(sStandard);
-    bool greg = false, jul = false;
-    for (int i = 0; i < 2 && !yearText.isEmpty(); ++i) {
-        const QChar c = yearText.back().toLower();
-        if (c == u'g' && !greg)
-            greg = true;
-        else if (c == u'j' && !jul)
-            jul = true;
-        else
-            break;
-        yearText.chop(1);
-    }
-    int day = 0, month = 0, year = 0;
-    if (!ToUInt(dayText, day)) {
-        Fail(tAAFReadStatus::BadField, tAAFField::Day, dayText);
+    ReadPerson(s);
+    if (!ReadDate(s) || !ReadTime(s) || !ReadPlace(s) || !ReadFurtherRecords(s))
         return;
-    }
-    if (!ToUInt(monthText, month) || month < 1 || month > 12) {
-        Fail(tAAFReadStatus::BadField, tAAFField::Month, monthText);
-        return;
-    }
-    if (!ToInt(yearText, year)) {
-        Fail(tAAFReadStatus::BadField, tAAFField::Year, yearText);
-        return;
-    }
-    if (!greg && !jul && InJulianPeriod(year, month, day))
-        jul = true;
-    const QString date = StringFromDate(year, month, day, greg, jul, false, false, Env);
-    if (date.isEmpty()) {
-        Fail(tAAFReadStatus::BadField, tAAFField::Date, dayText + u'.' + monthText + u'.' + yearText);
-        return;
-    }
-    C.Date = date;
-
-    // Time.
-    const QString hourText = s.Field(sTime);
-    if (hourText == u"*") {
-        C.Time.clear();
-    } else {
-        int hour = 0, minute = 0, second = 0;
-        if (!ToUInt(hourText, hour) || hour > 23) {
-            Fail(tAAFReadStatus::BadField, tAAFField::Hour, hourText);
-            return;
-        }
-        // An hour closed by the field separator is a time without minutes.
-        if (!s.Closed) {
-            const QString minuteText = s.Field(sStandard);
-            if (!ToUInt(minuteText, minute) || minute > 59) {
-                Fail(tAAFReadStatus::BadField, tAAFField::Minute, minuteText);
-                return;
-            }
-            if (!s.Closed) {
-                const QString secondText = s.Field(sStandard);
-                if (!ToUInt(secondText, second) || second > 59) {
-                    Fail(tAAFReadStatus::BadField, tAAFField::Second, secondText);
-                    return;
-                }
-            }
-        }
-        const QString time = StringFromTime(hour, minute, second, Env);
-        if (time.isEmpty()) {
-            Fail(tAAFReadStatus::BadField, tAAFField::Time, hourText);
-            return;
-        }
-        C.Time = time;
-    }
-
-    const QString place = s.Field(sName);
-    C.Place = place == u"*" ? QString() : UTF8extract(place);
-    const QString country = s.Field(sText);
-    C.Country = country == u"*" ? QString() : UTF8extract(country);
-
-    // Place record.
-    const QString placeTag = s.Field(sStandard);
-    if (!placeTag.contains(u"B93")) {
-        Fail(tAAFReadStatus::NoPlaceRecord, tAAFField::Tag, placeTag);
-        return;
-    }
-    Record = tAAFRecord::Place;
-    s.FieldView(sStandard);
-    if (!s.Closed)
-        s.FieldView(sStandard); // "0.0": a number with a decimal point is one field
-    QString lat, lon;
-    if (!Coordinate(s, false, lat))
-        return;
-    C.Lat = lat;
-    if (!Coordinate(s, true, lon))
-        return;
-    C.Lon = lon;
-
-    int offset = 0;
-    if (!Zone(s, offset))
-        return;
-    const QString dstText = s.Field(sStandard).toLower();
-    int dst = adNone;
-    int add = 0;
-    if (dstText == u"w" || dstText == u"1") {
-        dst = adOneHour;
-        add = 60;
-    } else if (dstText == u"2") {
-        dst = adTwoHours;
-        add = 120;
-    } else if (dstText == u"h") {
-        dst = adHalfHour;
-        add = 30;
-    } else if (dstText == u"l") {
-        offset = LMTZone;
-    }
-    int zone = LMTZone;
-    if (offset != LMTZone) {
-        const int total = offset + add;
-        const int a = std::abs(total);
-        zone = (total < 0 ? -1 : 1) * ((a / 60) * 100 + a % 60);
-    }
-    C.DST = dst;
-    C.Zone = SignedStr(zone);
-    C.ZoneName.clear();
-    C.Source = 0;
-    Record = tAAFRecord::None;
-
-    // Further records, field by field, up to the next chart of the file. A tag is
-    // a whole field: data that merely holds a tag word ("COMPLETELY", "VIA RAIL")
-    // starts no record.
-    while (!s.End) {
-        const QStringView f = s.FieldView(sStandard);
-        if (IsChartTag(f))
-            break;
-        const QStringView tag = f.startsWith(u'#') ? f.mid(1) : f;
-        if (tag == u"ZNAM") {
-            Record = tAAFRecord::ZoneName;
-            C.ZoneName = UTF8extract(s.Field(sText));
-        } else if (tag == u"CWORD") {
-            Record = tAAFRecord::Comment;
-            AddCommentLine(GetTrans(QStringLiteral("Category")) + QStringLiteral(": ") + UTF8extract(s.RestOfLine()));
-        } else if (tag == u"COM") {
-            Record = tAAFRecord::Comment;
-            // Kept beside the category and source lines read before it.
-            CommentRoom = s.Remaining();
-            s.Comment([this](QStringView raw) { AddCommentPiece(raw); });
-            CommentRoom = 0;
-        } else if (tag == u"VIA") {
-            Record = tAAFRecord::Via;
-            C.Via = UTF8extract(s.RestOfLine());
-        } else if (tag == u"SRC") {
-            Record = tAAFRecord::Source;
-            const QString text = UTF8extract(s.RestOfLine());
-            C.Source = SourceRating(text);
-            if (C.Source == 0 && !text.isEmpty())
-                AddCommentLine(GetTrans(QStringLiteral("Source")) + QStringLiteral(": ") + text);
-        } else if (tag == u"SUB1_OH") {
-            if (!Relocation(s))
-                return;
-        }
-        Record = tAAFRecord::None;
-    }
 
     C.WholeComment = std::move(Whole);
 

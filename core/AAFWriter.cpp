@@ -93,6 +93,13 @@ private:
     QString DateField, TimeField, ZoneField;
     QStringList CommentLines;
 
+    // The stages of Write, in the order of the records in the file.
+    void WriteChartAndPlace(QStringList &out, bool isEvent) const;
+    void WriteTextRecords(QStringList &out) const;
+    static void WriteBodyPositions(QStringList &out, const tPlanetList *bodies);
+    void WriteAxesAndCusps(QStringList &out, const tPlanetList *bodies, int houseSystem) const;
+    void WriteRelocationsAndEvents(QStringList &out) const;
+
     bool Refuse(const char *key, tAAFRecord record, tAAFField field, int index = -1)
     {
         R.Ok = false;
@@ -160,7 +167,7 @@ bool tWriter::Check(bool isEvent)
     return true;
 }
 
-void tWriter::Write(QStringList &out, bool isEvent, const tPlanetList *bodies, int houseSystem)
+void tWriter::WriteChartAndPlace(QStringList &out, bool isEvent) const
 {
     // 1. Chart record. An empty name or first-name part is written "*": an empty
     // field would be skipped on reading and move every later field up.
@@ -181,7 +188,10 @@ void tWriter::Write(QStringList &out, bool isEvent, const tPlanetList *bodies, i
     // 2. Place record.
     out.append(QStringLiteral("#B93:*,") + CoordinateField(C.Lat, false) + u',' + CoordinateField(C.Lon, true)
                + u',' + ZoneField);
+}
 
+void tWriter::WriteTextRecords(QStringList &out) const
+{
     // 3.-6. Zone name, comment, source, via.
     const QString zoneName = OneLine(C.ZoneName);
     if (!zoneName.isEmpty())
@@ -200,9 +210,10 @@ void tWriter::Write(QStringList &out, bool isEvent, const tPlanetList *bodies, i
     const QString via = OneLine(C.Via);
     if (!via.isEmpty())
         out.append(QStringLiteral("#VIA:") + via);
-    if (isEvent)
-        return;
+}
 
+void tWriter::WriteBodyPositions(QStringList &out, const tPlanetList *bodies)
+{
     // 7. Body positions, four to a line.
     const qsizetype count = bodies ? qsizetype(bodies->size()) : 0;
     const qsizetype bodyCount = std::max<qsizetype>(count - 12, 0);
@@ -220,22 +231,29 @@ void tWriter::Write(QStringList &out, bool isEvent, const tPlanetList *bodies, i
         }
     }
     out.append(line);
+}
 
+void tWriter::WriteAxesAndCusps(QStringList &out, const tPlanetList *bodies, int houseSystem) const
+{
     // 8. Axes and house cusps, when the birth time is known.
-    if (count >= 12 && TimeField != u"*") {
-        auto cusp = [&](int n) -> const tPlanet * { return (*bodies)[size_t(count - 13 + n)].get(); };
-        auto cuspText = [&](int n) { return cusp(n) ? PositionText(cusp(n)->PlanetPos) : QStringLiteral("*"); };
-        const tPlanet *asc = cusp(1);
-        const tPlanet *mc = cusp(10);
-        out.append(QStringLiteral("#LPOS:") + (asc ? BodyField(*asc) : QStringLiteral("*")) + u','
-                   + (mc ? GetPlanetAAF(mc->PlanetNo) + PositionText(mc->MCPos) : QStringLiteral("*")));
-        const int hs = (houseSystem >= 0 && houseSystem <= 5) ? houseSystem : 0;
-        const bool equal = hs == 5;
-        out.append(QStringLiteral("#HPOS:") + QLatin1String(AAFHouseCodes[hs]) + u',');
-        out.append((equal ? cuspText(1) : QStringLiteral("*")) + u',' + cuspText(2) + u',' + cuspText(3) + u',');
-        out.append((equal ? cuspText(10) : QStringLiteral("*")) + u',' + cuspText(11) + u',' + cuspText(12));
-    }
+    const qsizetype count = bodies ? qsizetype(bodies->size()) : 0;
+    if (count < 12 || TimeField == u"*")
+        return;
+    auto cusp = [&](int n) -> const tPlanet * { return (*bodies)[size_t(count - 13 + n)].get(); };
+    auto cuspText = [&](int n) { return cusp(n) ? PositionText(cusp(n)->PlanetPos) : QStringLiteral("*"); };
+    const tPlanet *asc = cusp(1);
+    const tPlanet *mc = cusp(10);
+    out.append(QStringLiteral("#LPOS:") + (asc ? BodyField(*asc) : QStringLiteral("*")) + u','
+               + (mc ? GetPlanetAAF(mc->PlanetNo) + PositionText(mc->MCPos) : QStringLiteral("*")));
+    const int hs = (houseSystem >= 0 && houseSystem <= 5) ? houseSystem : 0;
+    const bool equal = hs == 5;
+    out.append(QStringLiteral("#HPOS:") + QLatin1String(AAFHouseCodes[hs]) + u',');
+    out.append((equal ? cuspText(1) : QStringLiteral("*")) + u',' + cuspText(2) + u',' + cuspText(3) + u',');
+    out.append((equal ? cuspText(10) : QStringLiteral("*")) + u',' + cuspText(11) + u',' + cuspText(12));
+}
 
+void tWriter::WriteRelocationsAndEvents(QStringList &out) const
+{
     // 9. Relocations.
     for (const tAAFRelocation &r : C.Relocations) {
         out.append(QStringLiteral("#SUB1_OH:^,^,^,^,^,") + OrStar(OneLine(r.Place)) + u',' + OrStar(OneLine(r.Country)));
@@ -246,6 +264,17 @@ void tWriter::Write(QStringList &out, bool isEvent, const tPlanetList *bodies, i
     // 10. Events, as stored.
     for (const tAAFEvent &e : C.Events)
         out += e.Lines;
+}
+
+void tWriter::Write(QStringList &out, bool isEvent, const tPlanetList *bodies, int houseSystem)
+{
+    WriteChartAndPlace(out, isEvent);
+    WriteTextRecords(out);
+    if (isEvent)
+        return;
+    WriteBodyPositions(out, bodies);
+    WriteAxesAndCusps(out, bodies, houseSystem);
+    WriteRelocationsAndEvents(out);
 }
 
 } // namespace

@@ -89,19 +89,19 @@ bool PlanetIsSelected(int c1, int c2, int selPlanet, const tAspectSelectionSet &
     auto inSet = [&set](int member) {
         return member > 0 && member < int(set.size()) && set.test(size_t(member));
     };
-    if (selPlanet == 200) {
+    if (selPlanet == cSelectionSet) {
         const int l1 = GetPlanetLabelNo(c1), l2 = GetPlanetLabelNo(c2);
         if (l1 <= 0 || l2 <= 0)
             return false;
         if (secondListMode)
-            return inSet(l1 + 100) && inSet(l2);
+            return inSet(l1 + cSecondListSelection) && inSet(l2);
         return inSet(l1) && inSet(l2);
     }
-    const int position = selPlanet % 100;
+    const int position = selPlanet % cSecondListSelection;
     if (position < 1 || position > int(ChartBodies.size()))
         return false; // no body at that position: nothing is selected
     const int code = ChartBodies[size_t(position - 1)];
-    if (selPlanet > 100)
+    if (selPlanet > cSecondListSelection)
         return code == c1;
     if (secondListMode)
         return code == c2;

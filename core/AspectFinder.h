@@ -54,7 +54,7 @@ struct tAspectChoice
     std::array<bool, 3> cgHarmonics{}; // "5", "7", "9"
     bool cbShowAspectsToMinors = false;
     tShowMinors cgShowMinors{};
-    int SelPlanet = 0; // 0 none, 1..99 own body, 101..199 second list, 200 the set
+    int SelPlanet = 0; // 0 none, 1..99 own body, 101..199 second list, cSelectionSet the set
     tAspectSelectionSet SelPlanetSet;
     tAspectOrbs Orbs;
 };

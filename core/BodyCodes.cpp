@@ -68,7 +68,7 @@ const std::array<int, 23> &MidpointPlanetCodes = gMidpointPlanetCodes;
 
 bool SetLilithCode(int code)
 {
-    if (code != 12 && code != 21)
+    if (code != cMeanLilith && code != cInterpolatedLilith)
         return false;
     QWriteLocker lock(&TablesLock());
     gChartBodies[kChartBodiesLilith] = code;
@@ -138,30 +138,30 @@ const char *NameKey(int code, bool over)
     case 18405: return "Asbolus";
     case 60000: return "Quaoar";
     case 100377: return "Sedna";
-    case 120: return "All Houses";
-    case 150: return "All Planets";
-    case 160: return "South Node";
-    case 161: return "North Node";
-    case 180: return "Ephemeris Only";
-    case 181: return "Sabian Symbols";
-    case 201: return over ? "overProgrMoon" : kProgrKeys[1];
-    case 203: return over ? "overProgrVenus" : kProgrKeys[3];
-    case 220: return "Progr. AC";
-    case 221: return "Progr. MC";
-    case 301: return over ? "overArcMoon" : kArcKeys[1];
-    case 303: return over ? "overArcVenus" : kArcKeys[3];
-    case 320: return "Arc AC";
-    case 321: return "Arc MC";
+    case cAllHouses: return "All Houses";
+    case cAllPlanets: return "All Planets";
+    case cSouthNode: return "South Node";
+    case cNorthNode: return "North Node";
+    case cEphemerisOnly: return "Ephemeris Only";
+    case cSabianSymbols: return "Sabian Symbols";
+    case cProgressedBase + 1: return over ? "overProgrMoon" : kProgrKeys[1];
+    case cProgressedBase + 3: return over ? "overProgrVenus" : kProgrKeys[3];
+    case cProgressedAscendant: return "Progr. AC";
+    case cProgressedMidheaven: return "Progr. MC";
+    case cArcBase + 1: return over ? "overArcMoon" : kArcKeys[1];
+    case cArcBase + 3: return over ? "overArcVenus" : kArcKeys[3];
+    case cDirectedAscendant: return "Arc AC";
+    case cDirectedMidheaven: return "Arc MC";
     default: break;
     }
-    if (code >= 200 && code <= 214)
-        return kProgrKeys[code - 200];
-    if (code >= 301 && code <= 314)
-        return kArcKeys[code - 300];
+    if (IsProgressedBody(code))
+        return kProgrKeys[code - cProgressedBase];
+    if (IsArcBody(code))
+        return kArcKeys[code - cArcBase];
     return nullptr;
 }
 
-QString HouseKey(int code) { return QString::number(code - 100) + QStringLiteral(". House"); }
+QString HouseKey(int code) { return QString::number(CuspHouse(code)) + QStringLiteral(". House"); }
 
 QString LibraryName(int code)
 {
@@ -184,14 +184,14 @@ QString LibraryName(int code)
 
 QString GetPlanetName(int code, bool over)
 {
-    if (code == 104 || code == 110) {
+    if (code == cImumCoeli || code == cMidheaven) {
         TextState &t = Texts();
         QReadLocker lock(&t.lock);
-        return code == 104 ? t.icString : t.mcString;
+        return code == cImumCoeli ? t.icString : t.mcString;
     }
-    if (code >= 101 && code <= 112)
+    if (IsCusp(code))
         return GetTrans(HouseKey(code));
-    if (code == 190) // the midpoint marker is a glyph only
+    if (code == cMidpointMarker) // the midpoint marker is a glyph only
         return QString();
     if (const char *key = NameKey(code, over))
         return GetTrans(QString::fromLatin1(key));
@@ -232,10 +232,10 @@ QString GetPlanetGlyph(int code)
     case 18405: return QStringLiteral("As");
     case 60000: return QString(QChar(0x00BD));
     case 100377: return QString(QChar(0x00BA));
-    case 101: return QStringLiteral("Z");
-    case 110: return QStringLiteral("X");
-    case 160: return QString(QChar(0x0152));
-    case 190: return QStringLiteral("+");
+    case cAscendant: return QStringLiteral("Z");
+    case cMidheaven: return QStringLiteral("X");
+    case cSouthNode: return QString(QChar(0x0152));
+    case cMidpointMarker: return QStringLiteral("+");
     default: return QString();
     }
 }
@@ -263,8 +263,8 @@ QString GetPlanetAAF(int code)
     case 18405: return QStringLiteral("As");
     case 60000: return QStringLiteral("Qu");
     case 100377: return QStringLiteral("Sd");
-    case 101: return QStringLiteral("AC");
-    case 110: return QStringLiteral("MC");
+    case cAscendant: return QStringLiteral("AC");
+    case cMidheaven: return QStringLiteral("MC");
     default: return QString();
     }
 }
@@ -290,11 +290,11 @@ int GetPlanetLabelNo(int code)
     case 17066: return 16;
     case 18405: return 17;
     case 11: return 18;
-    case 160: return 19;
+    case cSouthNode: return 19;
     case 12:
     case 21: return 20;
-    case 101: return 21;
-    case 110: return 22;
+    case cAscendant: return 21;
+    case cMidheaven: return 22;
     default: return 0;
     }
 }
@@ -447,7 +447,7 @@ double GetAvgSpeed(int code, double speed)
     return std::fabs(speed / mean);
 }
 
-bool PlanetIsFast(int code) { return (code >= 0 && code <= 4) || code == 101 || code == 110; }
+bool PlanetIsFast(int code) { return (code >= cSun && code <= cMars) || IsAxis(code); }
 bool PlanetIsProgr(int code) { return code >= cProgressedBase && code <= cProgressedMidheaven; }
 bool PlanetIsArc(int code) { return code >= cFirstArc && code <= cDirectedMidheaven; }
 
@@ -470,14 +470,14 @@ int MinorItem(int code)
 
 bool BodyShown(int code, bool noAxes, bool minorsOn, const tShowMinors &showMinors)
 {
-    if ((code == 11 || code == 15) && !minorsOn)
+    if ((code == cTrueNode || code == cChiron) && !minorsOn)
         return false;
     const int item = MinorItem(code);
     if (item >= 0 && !(minorsOn && showMinors[size_t(item)]))
         return false;
-    if (code >= 102 && code <= 112 && code != 110)
+    if (IsIntermediateCusp(code))
         return false;
-    if ((code == 101 || code == 110) && noAxes)
+    if (IsAxis(code) && noAxes)
         return false;
     return true;
 }

@@ -39,6 +39,8 @@ inline constexpr int cMeanNode = 10, cTrueNode = 11, cMeanLilith = 12, cChiron =
 inline constexpr int cAsteroidOffset = 10000;
 inline constexpr int cNessus = 17066, cAsbolus = 18405, cQuaoar = 60000, cSedna = 100377;
 
+// Library body numbers lie below this; the program's own codes above it.
+inline constexpr int cOwnCodes = 100;
 // House cusps 1..12; the ascendant and the midheaven are cusps 1 and 10, the imum coeli 4.
 inline constexpr int cFirstCusp = 101, cLastCusp = 112;
 inline constexpr int cAscendant = 101, cImumCoeli = 104, cDescendant = 107, cMidheaven = 110;
@@ -60,8 +62,16 @@ inline constexpr int cDirectedAscendant = 320, cDirectedMidheaven = 321;
 // A chart space's selection (SelPlanet) that stands for the multiple-aspect set rather
 // than one clicked label.
 inline constexpr int cSelectionSet = 200;
+// A selection of a body of the second list is its position plus this (101..199); so are
+// second-list members in the selection set.
+inline constexpr int cSecondListSelection = 100;
 
 constexpr bool IsCusp(int code) { return code >= cFirstCusp && code <= cLastCusp; }
+// The cusp code of house 1..12, and the house of a cusp code.
+constexpr int CuspCode(int house) { return cFirstCusp - 1 + house; }
+constexpr int CuspHouse(int code) { return code - cFirstCusp + 1; }
+// Entry of a cusp in a calculated chart's list sorted by OrderNo: the 19 bodies come first.
+constexpr int CuspListIndex(int code) { return 19 + code - cFirstCusp; }
 // The two axes every chart carries as bodies of its own.
 constexpr bool IsAxis(int code) { return code == cAscendant || code == cMidheaven; }
 // A cusp other than the two axes.
@@ -152,6 +162,9 @@ inline constexpr std::array<std::array<int, 5>, 22> BodyDropdownRows = {{
 // The bodies behind the progressed (200 + offset) and solar-arc (300 + offset) codes.
 inline constexpr std::array<int, 15> ProgressedBodyOrder = {
     0, 1, 2, 3, 4, 17, 5, 6, 7, 8, 9, 60000, 100377, 15, 16};
+// The body behind a progressed body code and behind a solar-arc body code.
+constexpr int ProgressedBodyOf(int code) { return ProgressedBodyOrder[size_t(code - cProgressedBase)]; }
+constexpr int ArcBodyOf(int code) { return ProgressedBodyOrder[size_t(code - cArcBase)]; }
 
 // The four Lilith-dependent tables as one value, for a worker thread's private copy.
 struct tBodyTables

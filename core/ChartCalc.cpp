@@ -29,19 +29,29 @@ double SpanDaysAt(int position)
 bool IsSlowTransit(int code)
 {
     switch (code) {
-    case 5: case 6: case 7: case 8: case 9: case 15: case 16:
-    case 200: case 220: case 221: case 17066: case 18405: case 60000:
+    case cJupiter: case cSaturn: case cUranus: case cNeptune: case cPluto: case cChiron: case cPholus:
+    case cProgressedBase: case cProgressedAscendant: case cProgressedMidheaven:
+    case cNessus: case cAsbolus: case cQuaoar:
         return true;
     default:
-        return code >= 202 && code <= 214;
+        return code >= cProgressedBase + 2 && code <= cLastProgressed; // progressed Mercury on
     }
 }
 
 // Search end year for transit codes whose data end early.
 bool EndsIn2095(int code)
 {
-    return code == 211 || code == 212 || code == 17066 || code == 18405 || code == 60000
-           || code == 100377;
+    // progressed Quaoar and Sedna, then the asteroids themselves
+    return code == cProgressedBase + 11 || code == cProgressedBase + 12 || code == cNessus
+           || code == cAsbolus || code == cQuaoar || code == cSedna;
+}
+
+// The panel of the chart the calculation makes, the other panel and the other chart's list.
+const tPanelTexts &OwnPanel(const tCalcRequest &req, tOneTwoCo owner) { return owner == one ? req.One : req.Two; }
+const tPanelTexts &OtherPanel(const tCalcRequest &req, tOneTwoCo owner) { return owner == one ? req.Two : req.One; }
+const tPlanetList *OtherList(const tCalcRequest &req, tOneTwoCo owner)
+{
+    return owner == one ? req.ListTwo : req.ListOne;
 }
 
 // An axis or cusp entry: no latitude, no speed, flagged like the chart's mode.
@@ -112,24 +122,21 @@ tInboxMoment PanelMoment(const tPanelTexts &panel)
     return DateTimeFromInbox(panel.Date, panel.Time, panel.Zone, lon);
 }
 
-tCalcResult CalcChart(const tCalcRequest &req)
-{
-    tCalcResult r;
-    tCalcWork &w = r.Work;
+namespace {
 
-    // Settings and chart space.
+// Settings and chart space; which chart the calculation makes (the composite space
+// recomputes chart One) and which of the two keeps its mode.
+void SetUpSpace(const tCalcRequest &req, tCalcResult &r)
+{
+    tCalcWork &w = r.Work;
     const tOneTwoCo space = (req.Space == two || req.Space == co) ? req.Space : one;
     r.Space = w.Space = space;
     w.iHouseSys = (req.HouseSys >= 0 && req.HouseSys < HouseSystemCount) ? req.HouseSys : 0;
     w.iflag = SpeedFlag | (req.Sidereal ? SiderealFlag : 0);
     w.EndYear = 2399;
 
-    // The composite space recomputes chart One.
     const tOneTwoCo owner = space == two ? two : one;
     r.ListOwner = owner;
-    const tPanelTexts &own = owner == one ? req.One : req.Two;
-    const tPanelTexts &other = owner == one ? req.Two : req.One;
-    const tPlanetList *otherList = owner == one ? req.ListTwo : req.ListOne;
 
     // Only one chart can be progressed or directed from the other.
     r.CalcWhatOne = req.CalcWhatOne;
@@ -138,27 +145,39 @@ tCalcResult CalcChart(const tCalcRequest &req)
         r.CalcWhatTwo = 0;
     if (owner == two && r.CalcWhatTwo > 0)
         r.CalcWhatOne = 0;
-    w.Event = space != co && own.Kind == KindEvent;
+    w.Event = space != co && OwnPanel(req, owner).Kind == KindEvent;
+}
 
-    // Every text the calculation reads must be read completely: the chart's own panel,
-    // the natal panel of a progression or direction, the other panel of the Davison data.
-    // A text that cannot be read would count as 0 or today and give a wrong chart.
-    {
-        const QString bad = UnreadablePanelField(own, own.RelocOn);
-        const int mode = owner == one ? r.CalcWhatOne : r.CalcWhatTwo;
-        const bool progression = space != co && mode > 0 && NatalListUsable(otherList);
-        const bool davison = !req.NoComposite && !req.CompositeLocked && otherList && !otherList->empty();
-        const QString badOther = (progression || davison) ? UnreadablePanelField(other, false) : QString();
-        if (!bad.isEmpty() || !badOther.isEmpty()) {
-            r.Refused = true;
-            r.RefusedPanel = !bad.isEmpty() ? owner : (owner == one ? two : one);
-            r.RefusedField = !bad.isEmpty() ? bad : badOther;
-            return r;
-        }
-    }
+// Every text the calculation reads must be read completely: the chart's own panel,
+// the natal panel of a progression or direction, the other panel of the Davison data.
+// A text that cannot be read would count as 0 or today and give a wrong chart. True
+// when the calculation is refused.
+bool RefuseUnreadable(const tCalcRequest &req, tCalcResult &r)
+{
+    const tOneTwoCo owner = r.ListOwner;
+    const tPanelTexts &own = OwnPanel(req, owner);
+    const tPlanetList *otherList = OtherList(req, owner);
+    const QString bad = UnreadablePanelField(own, own.RelocOn);
+    const int mode = owner == one ? r.CalcWhatOne : r.CalcWhatTwo;
+    const bool progression = r.Space != co && mode > 0 && NatalListUsable(otherList);
+    const bool davison = !req.NoComposite && !req.CompositeLocked && otherList && !otherList->empty();
+    const QString badOther = (progression || davison) ? UnreadablePanelField(OtherPanel(req, owner), false) : QString();
+    if (bad.isEmpty() && badOther.isEmpty())
+        return false;
+    r.Refused = true;
+    r.RefusedPanel = !bad.isEmpty() ? owner : (owner == one ? two : one);
+    r.RefusedField = !bad.isEmpty() ? bad : badOther;
+    return true;
+}
 
-    // Input: the moment is converted with the birth longitude, the relocation only
-    // changes the place the houses are computed for.
+// Input: the moment is converted with the birth longitude, the relocation only
+// changes the place the houses are computed for. Then the placeholder names of charts
+// without a person.
+void ReadMoment(const tCalcRequest &req, tCalcResult &r)
+{
+    tCalcWork &w = r.Work;
+    const tOneTwoCo owner = r.ListOwner;
+    const tPanelTexts &own = OwnPanel(req, owner);
     double lon = 0, lat = 0;
     GetLatLon(own.Lon, own.Lat, lon, lat);
     w.Panel = DateTimeFromInbox(own.Date, own.Time, own.Zone, lon);
@@ -174,63 +193,71 @@ tCalcResult CalcChart(const tCalcRequest &req)
     r.CompUnknown = req.CompositeLocked ? req.CompUnknown : (r.OneUnknown || r.TwoUnknown);
     r.ChartData.cdJD = w.JD;
 
-    // Placeholder names of charts without a person.
     r.PersonOne = req.One.Person;
     r.PersonTwo = req.Two.Person;
     if (r.PersonOne.endsWith(u'|') && r.CalcWhatOne == 0)
         r.PersonOne = GetTrans(QStringLiteral("One"));
     if (r.PersonTwo.endsWith(u'|') && r.CalcWhatTwo == 0)
         r.PersonTwo = GetTrans(QStringLiteral("Two"));
+}
 
-    // Progressions and directions from the other chart. The composite space takes chart
-    // One as its panel reads, unprogressed: the composite is made of two radix charts,
-    // and chart One's mode stays for its own tab.
-    if (space != co) {
-        tPanelTexts ownNow = own;
-        ownNow.Person = owner == one ? r.PersonOne : r.PersonTwo;
-        int &mode = owner == one ? r.CalcWhatOne : r.CalcWhatTwo;
-        // A direction moves the natal bodies and cusps themselves: they come from the
-        // natal panel as it reads now, as the natal moment of the arc does, never from a
-        // list calculated before the panel was changed.
-        const tPlanetList *natalList = otherList;
-        if (mode == cwDirected && NatalListUsable(otherList)) {
-            tCalcRequest natalReq;
-            natalReq.Space = owner == one ? two : one;
-            natalReq.One = req.One;
-            natalReq.Two = req.Two;
-            natalReq.OneUnknown = req.OneUnknown;
-            natalReq.TwoUnknown = req.TwoUnknown;
-            natalReq.HouseSys = req.HouseSys;
-            natalReq.Sidereal = req.Sidereal;
-            natalReq.NoLists = true;
-            natalReq.NoComposite = true;
-            tCalcResult natal = CalcChart(natalReq);
-            if (natal.List && NatalListUsable(natal.List.get())) {
-                r.DirectionNatal = std::move(natal.List);
-                natalList = r.DirectionNatal.get();
-            }
-        }
-        const tProgressionOutcome po = PrepareProgressions(mode, natalList, other, ownNow, w);
-        mode = po.Mode;
-        (owner == one ? r.PersonOne : r.PersonTwo) = po.Person;
-        r.ShowErr13 = po.ShowErr13;
-        // Houses and axes progressed or directed from a birth without time would be
-        // those of a noon birth: the chart has no time of its own then.
-        if (po.NatalUnknown) {
-            w.TimeUnknown = true;
-            (owner == one ? r.OneUnknown : r.TwoUnknown) = true;
+// The natal list of a direction, calculated from the natal panel as it reads now;
+// nullptr when it cannot be had.
+std::unique_ptr<tPlanetList> DirectionNatalList(const tCalcRequest &req, tOneTwoCo owner)
+{
+    tCalcRequest natalReq;
+    natalReq.Space = owner == one ? two : one;
+    natalReq.One = req.One;
+    natalReq.Two = req.Two;
+    natalReq.OneUnknown = req.OneUnknown;
+    natalReq.TwoUnknown = req.TwoUnknown;
+    natalReq.HouseSys = req.HouseSys;
+    natalReq.Sidereal = req.Sidereal;
+    natalReq.NoLists = true;
+    natalReq.NoComposite = true;
+    tCalcResult natal = CalcChart(natalReq);
+    if (natal.List && NatalListUsable(natal.List.get()))
+        return std::move(natal.List);
+    return nullptr;
+}
+
+// Progressions and directions from the other chart. The composite space takes chart
+// One as its panel reads, unprogressed: the composite is made of two radix charts,
+// and chart One's mode stays for its own tab.
+void ProgressOrDirect(const tCalcRequest &req, tCalcResult &r)
+{
+    tCalcWork &w = r.Work;
+    const tOneTwoCo owner = r.ListOwner;
+    const tPlanetList *otherList = OtherList(req, owner);
+    tPanelTexts ownNow = OwnPanel(req, owner);
+    ownNow.Person = owner == one ? r.PersonOne : r.PersonTwo;
+    int &mode = owner == one ? r.CalcWhatOne : r.CalcWhatTwo;
+    // A direction moves the natal bodies and cusps themselves: they come from the
+    // natal panel as it reads now, as the natal moment of the arc does, never from a
+    // list calculated before the panel was changed.
+    const tPlanetList *natalList = otherList;
+    if (mode == cwDirected && NatalListUsable(otherList)) {
+        if (auto natal = DirectionNatalList(req, owner)) {
+            r.DirectionNatal = std::move(natal);
+            natalList = r.DirectionNatal.get();
         }
     }
-    r.PersonOneChanged = r.PersonOne != req.One.Person;
-    r.PersonTwoChanged = r.PersonTwo != req.Two.Person;
+    const tProgressionOutcome po = PrepareProgressions(mode, natalList, OtherPanel(req, owner), ownNow, w);
+    mode = po.Mode;
+    (owner == one ? r.PersonOne : r.PersonTwo) = po.Person;
+    r.ShowErr13 = po.ShowErr13;
+    // Houses and axes progressed or directed from a birth without time would be
+    // those of a noon birth: the chart has no time of its own then.
+    if (po.NatalUnknown) {
+        w.TimeUnknown = true;
+        (owner == one ? r.OneUnknown : r.TwoUnknown) = true;
+    }
+}
 
-    // Obliquity, sidereal time, houses.
-    w.Eps = SweTrueObliquity(w.JD);
-    w.SidTime = SweSidTime(w.JD);
-    w.ARMC = ReduceLon((w.Lon / 15.0 + w.SidTime) * 15.0);
-    r.HousesPorphyry = !ComputeHouses(w, r.hcusps, r.ascmc);
-
-    // Selector validation.
+// Selector validation, then the codes the selectors stand for.
+void ChooseSelectors(const tCalcRequest &req, tCalcResult &r)
+{
+    tCalcWork &w = r.Work;
     int bi = req.BirthItem, ti = req.TransitItem, mi = req.MidpointItem;
     auto swapIfFaster = [&] {
         if (SpeedRankAt(bi + 1) < SpeedRankAt(ti + 1))
@@ -251,9 +278,8 @@ tCalcResult CalcChart(const tCalcRequest &req)
         swapIfFaster();
     }
 
-    // Codes.
     w.BirthCode = TableAt(BirthPlanetCodes, bi + 1);
-    if (bi >= 19 && w.BirthCode != 101 && w.BirthCode != 110)
+    if (bi >= 19 && !IsAxis(w.BirthCode))
         mi = 0;
     w.MidpointCode = TableAt(MidpointPlanetCodes, mi + 1);
     if (w.MidpointCode == w.BirthCode) {
@@ -261,7 +287,7 @@ tCalcResult CalcChart(const tCalcRequest &req)
         w.MidpointCode = -1;
     }
     if (w.MidpointCode < 0) {
-        if (space == co)
+        if (r.Space == co)
             r.CompMidpointUpdate = tMidpointUpdate::ClearString;
         else
             r.MidpointUpdate = tMidpointUpdate::ClearString;
@@ -271,19 +297,23 @@ tCalcResult CalcChart(const tCalcRequest &req)
     r.TransitItem = ti;
     r.MidpointItem = mi;
     r.SelectorsChanged = bi != req.BirthItem || ti != req.TransitItem || mi != req.MidpointItem;
+}
 
-    // End year of the transit search.
+// End year, refused combinations and sampling of the transit search.
+void PlanTransitSearch(const tCalcRequest &req, tCalcResult &r)
+{
+    tCalcWork &w = r.Work;
     const int year = w.Panel.iyear;
     if (w.Event) {
-        if (w.TransitCode == 1)
+        if (w.TransitCode == cMoon)
             w.EndYear = year + 2;
-        else if (w.TransitCode < 4)
+        else if (w.TransitCode < cMars)
             w.EndYear = year + 5;
-        else if (w.TransitCode == 4 || w.TransitCode == 5 || w.TransitCode == 17)
+        else if (w.TransitCode == cMars || w.TransitCode == cJupiter || w.TransitCode == cCeres)
             w.EndYear = year + 20;
         else
             w.EndYear = year + 100;
-    } else if (w.TransitCode == 1 && !req.ShortOutput)
+    } else if (w.TransitCode == cMoon && !req.ShortOutput)
         w.EndYear = year + 2;
     if (EndsIn2095(w.TransitCode))
         w.EndYear = 2095;
@@ -292,46 +322,40 @@ tCalcResult CalcChart(const tCalcRequest &req)
     const bool birthProgr = PlanetIsProgr(w.BirthCode);
     if (birthProgr && PlanetIsProgr(w.TransitCode) && w.BirthCode == w.TransitCode)
         r.AbortKeys << QStringLiteral("Err03");
-    if (birthProgr && (w.TransitCode == 220 || w.TransitCode == 221))
+    if (birthProgr && IsProgressedAxis(w.TransitCode))
         r.AbortKeys << QStringLiteral("Err031");
     w.Abort = !r.AbortKeys.isEmpty();
 
-    // Sampling of the transit search.
+    // Sampling.
     w.SlowTransit = IsSlowTransit(w.TransitCode);
     // A progressed target moves too, so both steps shrink to a third-ish of their size.
-    const double span = SpanDaysAt(ti + 1);
+    const double span = SpanDaysAt(r.TransitItem + 1);
     const double factor = birthProgr ? 0.3 : 1.0;
     w.SampleStep = span / 360.0 * factor;
     w.FineStep = span / 40000.0 * factor;
+}
 
-    // Bodies and axes.
+// The bodies and the two axes, in calculation order.
+std::unique_ptr<tPlanetList> CalcBodiesAndAxes(tCalcResult &r)
+{
+    tCalcWork &w = r.Work;
     auto list = std::make_unique<tPlanetList>();
     list->reserve(31);
     w.BodyCounter = 0;
     for (int i = 0; i < 19; ++i)
         ComputeBody(BirthPlanetCodes[size_t(i + 1)], i, w, *list);
-    list->push_back(CuspEntry(101, r.hcusps[1], w));
-    {
-        auto mc = CuspEntry(110, r.hcusps[10], w);
-        mc->MCPos = ReduceLon(r.ascmc[1]);
-        list->push_back(std::move(mc));
-    }
+    list->push_back(CuspEntry(cAscendant, r.hcusps[1], w));
+    auto mc = CuspEntry(cMidheaven, r.hcusps[10], w);
+    mc->MCPos = ReduceLon(r.ascmc[1]);
+    list->push_back(std::move(mc));
+    return list;
+}
 
-    // Midpoint of charts One and Two (the composite space takes the composite's below).
-    if (space != co && w.MidpointCode >= 0 && !req.NoComposite) {
-        r.MidpointUpdate = CalcMidpoint(space, *list, bi, mi, r.Midpoints)
-                               ? tMidpointUpdate::Set
-                               : tMidpointUpdate::ClearString;
-    }
-    r.WheelOffset = w.TimeUnknown ? 0.0 : r.hcusps[1];
-    if (w.EclipseFound) {
-        r.EclipseLonText = StringFromLatLon(true, DegSign, false, w.EclipseLon);
-        r.EclipseLatText = StringFromLatLon(false, DegSign, false, w.EclipseLat);
-    }
-
-    // Chart record.
+void FillChartRecord(tCalcResult &r)
+{
+    const tCalcWork &w = r.Work;
     r.ChartData.cdTZ = w.Panel.dTZ;
-    r.ChartData.cdProgressed = birthProgr;
+    r.ChartData.cdProgressed = PlanetIsProgr(w.BirthCode);
     r.ChartData.cdLat = w.Lat;
     r.ChartData.cdLon = w.Lon;
     r.ChartData.cdSidTime = w.SidTime;
@@ -340,59 +364,108 @@ tCalcResult CalcChart(const tCalcRequest &req)
     r.ChartData.cdTransitPlanet = w.TransitCode;
     r.ChartData.cdGregFlag = w.Panel.gregflag;
     r.ChartData.cdTimeUnknown = w.TimeUnknown;
+}
+
+// Composite and Davison data, when both charts have lists.
+void CalcCompositeAndDavison(const tCalcRequest &req, tCalcResult &r)
+{
+    const tOneTwoCo owner = r.ListOwner;
+    const tPlanetList *listOne = owner == one ? r.List.get() : req.ListOne;
+    const tPlanetList *listTwo = owner == two ? r.List.get() : req.ListTwo;
+    if (!listOne || !listTwo || listOne->empty() || listTwo->empty())
+        return;
+    r.CompositeRan = true;
+    if (!req.CompositeLocked) {
+        r.CompList = BuildComposite(listOne, listTwo, r.CompCusps);
+        r.CompositeBuilt = r.CompList != nullptr;
+    }
+    const tPlanetList *comp = r.CompositeBuilt ? r.CompList.get() : req.ListComp;
+    if (r.Work.MidpointCode >= 0 && !req.CompositeLocked && comp) {
+        r.CompMidpointUpdate = CalcMidpoint(co, *comp, r.BirthItem, r.MidpointItem, r.CompMidpoints)
+                                   ? tMidpointUpdate::Set
+                                   : tMidpointUpdate::ClearString;
+    } else if (r.Work.MidpointCode < 0)
+        r.CompMidpointUpdate = tMidpointUpdate::ClearString;
+    if (req.CompositeLocked && comp)
+        r.CompCusps = CompositeCusps(*comp);
+    r.CompWheelOffset = r.CompUnknown ? 0.0 : r.CompCusps[1];
+    // Without a time there is no horizon: a night chart, as charts One and Two.
+    r.CompNight = comp && !r.CompUnknown ? CompositeNight(*comp, r.CompWheelOffset) : true;
+    if (!req.CompositeLocked) {
+        tPanelTexts p1 = req.One, p2 = req.Two;
+        p1.Person = r.PersonOne;
+        p2.Person = r.PersonTwo;
+        r.Davison = DavisonData(p1, p2, r.CompUnknown);
+        r.DavisonBuilt = true;
+    }
+}
+
+// Lists: the Sabian text now, or the transit search for the window to start. In the
+// composite space both work on the composite, which exists only from here on.
+void SabiansOrLists(const tCalcRequest &req, tCalcResult &r)
+{
+    const tCalcWork &w = r.Work;
+    if (w.BirthCode != cSabianSymbols) {
+        r.StartLists = !req.NoLists && !w.Abort && !w.ProgrAbort;
+        return;
+    }
+    r.SabiansDone = true;
+    static const QStringList noLines;
+    const QStringList &lines = req.SabianList ? *req.SabianList : noLines;
+    const tPlanetList *comp = r.CompositeBuilt ? r.CompList.get() : req.ListComp;
+    if (r.Space == co && comp)
+        r.TextSabians = DoSabians(*comp, r.CompUnknown, lines);
+    else
+        r.TextSabians = DoSabians(*r.List, w.TimeUnknown, lines);
+}
+
+} // namespace
+
+tCalcResult CalcChart(const tCalcRequest &req)
+{
+    tCalcResult r;
+    tCalcWork &w = r.Work;
+    SetUpSpace(req, r);
+    if (RefuseUnreadable(req, r))
+        return r;
+    ReadMoment(req, r);
+    if (r.Space != co)
+        ProgressOrDirect(req, r);
+    r.PersonOneChanged = r.PersonOne != req.One.Person;
+    r.PersonTwoChanged = r.PersonTwo != req.Two.Person;
+
+    // Obliquity, sidereal time, houses.
+    w.Eps = SweTrueObliquity(w.JD);
+    w.SidTime = SweSidTime(w.JD);
+    w.ARMC = ReduceLon((w.Lon / 15.0 + w.SidTime) * 15.0);
+    r.HousesPorphyry = !ComputeHouses(w, r.hcusps, r.ascmc);
+
+    ChooseSelectors(req, r);
+    PlanTransitSearch(req, r);
+    auto list = CalcBodiesAndAxes(r);
+
+    // Midpoint of charts One and Two (the composite space takes the composite's below).
+    if (r.Space != co && w.MidpointCode >= 0 && !req.NoComposite) {
+        r.MidpointUpdate = CalcMidpoint(r.Space, *list, r.BirthItem, r.MidpointItem, r.Midpoints)
+                               ? tMidpointUpdate::Set
+                               : tMidpointUpdate::ClearString;
+    }
+    r.WheelOffset = w.TimeUnknown ? 0.0 : r.hcusps[1];
+    if (w.EclipseFound) {
+        r.EclipseLonText = StringFromLatLon(true, DegSign, false, w.EclipseLon);
+        r.EclipseLatText = StringFromLatLon(false, DegSign, false, w.EclipseLat);
+    }
+    FillChartRecord(r);
 
     // The other cusps, then the list in its final order.
     for (int i = 2; i <= 12; ++i)
         if (i != 10)
-            list->push_back(CuspEntry(100 + i, r.hcusps[size_t(i)], w));
+            list->push_back(CuspEntry(CuspCode(i), r.hcusps[size_t(i)], w));
     SortPlanetsByOrder(*list);
     r.List = std::move(list);
 
-    // Composite and Davison data.
-    if (!req.NoComposite) {
-        const tPlanetList *listOne = owner == one ? r.List.get() : req.ListOne;
-        const tPlanetList *listTwo = owner == two ? r.List.get() : req.ListTwo;
-        if (listOne && listTwo && !listOne->empty() && !listTwo->empty()) {
-            r.CompositeRan = true;
-            if (!req.CompositeLocked) {
-                r.CompList = BuildComposite(listOne, listTwo, r.CompCusps);
-                r.CompositeBuilt = r.CompList != nullptr;
-            }
-            const tPlanetList *comp = r.CompositeBuilt ? r.CompList.get() : req.ListComp;
-            if (w.MidpointCode >= 0 && !req.CompositeLocked && comp) {
-                r.CompMidpointUpdate = CalcMidpoint(co, *comp, bi, mi, r.CompMidpoints)
-                                           ? tMidpointUpdate::Set
-                                           : tMidpointUpdate::ClearString;
-            } else if (w.MidpointCode < 0)
-                r.CompMidpointUpdate = tMidpointUpdate::ClearString;
-            if (req.CompositeLocked && comp)
-                r.CompCusps = CompositeCusps(*comp);
-            r.CompWheelOffset = r.CompUnknown ? 0.0 : r.CompCusps[1];
-            // Without a time there is no horizon: a night chart, as charts One and Two.
-            r.CompNight = comp && !r.CompUnknown ? CompositeNight(*comp, r.CompWheelOffset) : true;
-            if (!req.CompositeLocked) {
-                tPanelTexts p1 = req.One, p2 = req.Two;
-                p1.Person = r.PersonOne;
-                p2.Person = r.PersonTwo;
-                r.Davison = DavisonData(p1, p2, r.CompUnknown);
-                r.DavisonBuilt = true;
-            }
-        }
-    }
-
-    // Lists: the Sabian text now, or the transit search for the window to start. In the
-    // composite space both work on the composite, which exists only from here on.
-    if (w.BirthCode == 181) {
-        r.SabiansDone = true;
-        static const QStringList noLines;
-        const QStringList &lines = req.SabianList ? *req.SabianList : noLines;
-        const tPlanetList *comp = r.CompositeBuilt ? r.CompList.get() : req.ListComp;
-        if (space == co && comp)
-            r.TextSabians = DoSabians(*comp, r.CompUnknown, lines);
-        else
-            r.TextSabians = DoSabians(*r.List, w.TimeUnknown, lines);
-    } else
-        r.StartLists = !req.NoLists && !w.Abort && !w.ProgrAbort;
-
+    if (!req.NoComposite)
+        CalcCompositeAndDavison(req, r);
+    SabiansOrLists(req, r);
     return r;
 }

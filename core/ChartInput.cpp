@@ -30,9 +30,9 @@ int CodeAt(const std::array<int, N> &table, int position)
 // their position in calculation order.
 int MidpointListIndex(tOneTwoCo space, int code, int bodyIndex)
 {
-    if (code == 101)
+    if (code == cAscendant)
         return 19;
-    if (code == 110)
+    if (code == cMidheaven)
         return space == co ? 28 : 20;
     return bodyIndex;
 }
@@ -174,9 +174,9 @@ void ComputeBody(int code, int listIndex, tCalcWork &w, tPlanetList &list)
     const double moment = (w.TrProgressed && !PlanetIsFast(code)) ? w.TargetJD : w.JD;
 
     double sunLon = 0;
-    if (code == 1) {
+    if (code == cMoon) {
         txx sun{};
-        SweCalcUt(moment, 0, w.iflag, sun);
+        SweCalcUt(moment, cSun, w.iflag, sun);
         sunLon = sun[0];
     }
 
@@ -196,7 +196,7 @@ void ComputeBody(int code, int listIndex, tCalcWork &w, tPlanetList &list)
     const double lon = error ? 0.0 : ReduceLon(xx[0]);
 
     int phase = -1;
-    if (code == 1) {
+    if (code == cMoon) {
         const double d = lon - sunLon;
         const double ad = std::fabs(d);
         if (std::fabs(180.0 - ad) <= 15.0)
@@ -215,7 +215,7 @@ void ComputeBody(int code, int listIndex, tCalcWork &w, tPlanetList &list)
     }
 
     // Only the Sun's house is used: it decides day or night.
-    if (code == 0) {
+    if (code == cSun) {
         int house = 0;
         if (!error && !w.Progressed && !w.TrProgressed && !w.Directed && !w.TimeUnknown)
             house = int(SweHousePos(w.ARMC, w.Lat, w.Eps, HouseSystemLetter(w.iHouseSys), lon, 0,
@@ -245,7 +245,7 @@ void ComputeBody(int code, int listIndex, tCalcWork &w, tPlanetList &list)
 const tPlanet *AxisEntry(const tPlanetList &list, int code)
 {
     // Ascendant 19 in both layouts; midheaven 28 once sorted, 20 while calculating.
-    const int places[] = {19, code == 110 ? 28 : 19, code == 110 ? 20 : 19};
+    const int places[] = {19, code == cMidheaven ? 28 : 19, code == cMidheaven ? 20 : 19};
     for (int i : places) {
         const tPlanet *p = EntryAt(&list, i);
         if (p && p->PlanetNo == code)
@@ -266,7 +266,7 @@ bool CalcMidpoint(tOneTwoCo space, const tPlanetList &list, int birthItem, int m
     // An axis is found in either layout of the list, whatever the space.
     const auto entry = [&](int code, int bodyIndex) {
         const tPlanet *p = EntryAt(&list, MidpointListIndex(space, code, bodyIndex));
-        if ((code == 101 || code == 110) && (!p || p->PlanetNo != code))
+        if (IsAxis(code) && (!p || p->PlanetNo != code))
             p = AxisEntry(list, code);
         return p;
     };
@@ -308,14 +308,14 @@ QStringList DoSabians(const tPlanetList &list, bool timeUnknown, const QStringLi
         const tPlanet *p = EntryAt(&list, i);
         if (!p)
             continue;
-        if (p->PlanetNo == 11) {
-            add(161, *p, 0);
-            add(160, *p, 180);
+        if (p->PlanetNo == cTrueNode) {
+            add(cNorthNode, *p, 0);
+            add(cSouthNode, *p, 180);
         } else
             add(p->PlanetNo, *p, 0);
     }
     if (!timeUnknown) {
-        for (int code : {101, 110})
+        for (int code : {cAscendant, cMidheaven})
             if (const tPlanet *p = AxisEntry(list, code))
                 add(code, *p, 0);
     }
@@ -329,7 +329,7 @@ std::vector<tPlanet> BodiesAndAxes(const tPlanetList &list)
     for (int i = 0; i < 19; ++i)
         if (const tPlanet *p = EntryAt(&list, i))
             out.push_back(*p);
-    for (int code : {101, 110})
+    for (int code : {cAscendant, cMidheaven})
         if (const tPlanet *p = AxisEntry(list, code))
             out.push_back(*p);
     return out;

@@ -1,6 +1,7 @@
 #include "Composite.h"
 
 #include "AngleMath.h"
+#include "BodyCodes.h"
 #include "ChartInput.h"
 #include "DateTexts.h"
 #include "DegreeTexts.h"
@@ -27,11 +28,11 @@ std::unique_ptr<tPlanetList> BuildComposite(const tPlanetList *one, const tPlane
         double m = Midpoint(a->PlanetPos, b->PlanetPos);
         const int code = a->PlanetNo;
         auto p = std::make_unique<tPlanet>();
-        if (code == 101)
+        if (code == cAscendant)
             cusps[1] = m;
-        if (code == 110)
+        if (code == cMidheaven)
             p->MCPos = Midpoint(a->MCPos, b->MCPos);
-        if (code >= 102 && code <= 112) {
+        if (code > cAscendant && IsCusp(code)) {
             // Each cusp stays on the side of the previous one: the shorter-arc midpoint of
             // two cusps can lie opposite to where the house sequence runs.
             const double d = m - previous;
@@ -40,9 +41,9 @@ std::unique_ptr<tPlanetList> BuildComposite(const tPlanetList *one, const tPlane
             else if (d > -270 && d < -90)
                 m += 180;
             m = ReduceLon(m);
-            cusps[size_t(code - 100)] = m;
+            cusps[size_t(CuspHouse(code))] = m;
         }
-        if (code == 110 && std::fabs(std::remainder(p->MCPos - m, 360.0)) > 90) {
+        if (code == cMidheaven && std::fabs(std::remainder(p->MCPos - m, 360.0)) > 90) {
             // The midheaven goes with cusp 10: when that cusp was moved to the other side,
             // the shorter-arc midpoint of the two midheavens would mark the imum coeli.
             p->MCPos = ReduceLon(p->MCPos + 180);

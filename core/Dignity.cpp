@@ -12,8 +12,8 @@ const tDignityTable RulerTable = {{
 }};
 
 const tDignityTable ExaltationTable = {{
-    {0, 1, 11, 5, dgNoBody, 2, 6, dgNoBody, 160, 4, dgNoBody, 3},
-    {0, 1, 11, dgJupiterNeptune, dgNoBody, 2, 6, 7, 160, 4, 9, 3},
+    {0, 1, 11, 5, dgNoBody, 2, 6, dgNoBody, cSouthNode, 4, dgNoBody, 3},
+    {0, 1, 11, dgJupiterNeptune, dgNoBody, 2, 6, 7, cSouthNode, 4, 9, 3},
 }};
 
 const tDignityTable TriplicityTable = {{
@@ -22,8 +22,8 @@ const tDignityTable TriplicityTable = {{
 }};
 
 const tDignityTable FallTable = {{
-    {6, dgNoBody, 160, 4, dgNoBody, 3, 0, 1, 11, 5, dgNoBody, 2},
-    {6, 7, 160, 4, 9, 3, 0, 1, 11, dgJupiterNeptune, dgNoBody, 2},
+    {6, dgNoBody, cSouthNode, 4, dgNoBody, 3, 0, 1, 11, 5, dgNoBody, 2},
+    {6, 7, cSouthNode, 4, 9, 3, 0, 1, 11, dgJupiterNeptune, dgNoBody, 2},
 }};
 
 const tDignityTable DetrimentTable = {{
@@ -56,13 +56,13 @@ int FaceRuler(double lon)
 
 std::optional<double> FindRulerPosInList(const tPlanetList &list, int code)
 {
-    const int wanted = code == 160 ? 11 : code;
+    const int wanted = code == cSouthNode ? cTrueNode : code;
     for (const auto &p : list) {
         if (!p || p->PlanetNo != wanted)
             continue;
         if (!std::isfinite(p->PlanetPos))
             return std::nullopt;
-        return code == 160 ? ReduceLon(p->PlanetPos + 180) : ReduceLon(p->PlanetPos);
+        return code == cSouthNode ? ReduceLon(p->PlanetPos + 180) : ReduceLon(p->PlanetPos);
     }
     return std::nullopt;
 }
@@ -80,7 +80,7 @@ bool TableReception(const tDignityTable &table, int selector, int h, int rowCode
         return false;
     const int k = table[size_t(selector)][size_t(DignitySign(*hPos))];
     if (k == dgJupiterNeptune)
-        return rowCode == 5 || rowCode == 8;
+        return rowCode == cJupiter || rowCode == cNeptune;
     return k == rowCode;
 }
 

@@ -35,7 +35,7 @@ enum class tDragOutcome {
 struct tDragRequest
 {
     tDragKind Kind = tDragKind::Natal;
-    int Code = 0;          // library body code (axes: 101 ascendant, 110 midheaven)
+    int Code = 0;          // library body code (axes: cAscendant, cMidheaven)
     double Target = 0;     // longitude sought, [0, 360)
     double Start = 0;      // the chart's moment, Julian day (UT)
     double NatalJD = 0;    // birth moment of progressions and solar arcs

@@ -106,23 +106,36 @@ QString CoordinateColumn(int deg, int min, int sec, int degDigits, QChar letter)
 
 namespace {
 
-// The chart just read as one QCK line.
-tQCKResult QCKLineOf(const tAAFReadResult &read, const tAAFChart &c, QString &qckLine)
+// A chart's values as the columns of a QCK line take them.
+struct tQCKValues
 {
-    const tDateTextEnv &env = ConversionEnv();
-    if (!read.ok())
-        return RefusedField(read.Field);
+    QString Name;  // "Name,First name"
+    int Year = 0, Month = 0, Day = 0; // in the calendar in force at the date
+    QString YearText;
+    int Hour = 12, Minute = 0, Second = 0;
+    int LonDeg = 0, LonMin = 0, LonSec = 0, LatDeg = 0, LatMin = 0, LatSec = 0;
+    tDirCode LonDir = DirInvalid, LatDir = DirInvalid;
+    int Zone = 0;   // the chart's zone value
+    QString ZoneName;
+    QString ZoneText; // the offset in force, east negative
+    QString Place;    // "Place,Country"
+};
 
-    // Name, with the first name after a comma.
+// Name, with the first name after a comma.
+QString QCKName(const tAAFChart &c)
+{
     const qsizetype comma = c.Person.indexOf(u',');
     const QString last = (comma < 0 ? c.Person : c.Person.left(comma)).trimmed();
     const QString first = comma < 0 ? QString() : c.Person.mid(comma + 1).trimmed();
-    const QString name = first.isEmpty() ? last : last + u',' + first;
+    return first.isEmpty() ? last : last + u',' + first;
+}
 
-    // Date, in the calendar in force at the time.
+// Date, in the calendar in force at the time.
+tQCKResult QCKDate(const tAAFChart &c, tQCKValues &v)
+{
     int y = 0, m = 0, d = 0;
     bool greg = false, jul = false;
-    if (!DateFromString(c.Date, y, m, d, greg, jul, env))
+    if (!DateFromString(c.Date, y, m, d, greg, jul, ConversionEnv()))
         return RefusedField(tAAFField::Date);
     const bool julian = jul || (!greg && BeforeReform(y, m, d));
     const double jd = SweJulDay(y, m, d, 12.0, julian ? JulianCal : GregorianCal);
@@ -132,47 +145,60 @@ tQCKResult QCKLineOf(const tAAFReadResult &read, const tAAFChart &c, QString &qc
     // Four columns hold the year: 0000 to 9999, and -001 to -999 for the years BC.
     if (y < -999 || y > 9999)
         return Refused(QStringLiteral("qckYearRange"), QString::number(y));
-    const QString year = y >= 0 ? Pad(y, 4) : u'-' + Pad(-y, 3);
+    v.Year = y;
+    v.Month = m;
+    v.Day = d;
+    v.YearText = y >= 0 ? Pad(y, 4) : u'-' + Pad(-y, 3);
+    return {};
+}
 
-    // Time; an unknown time is noon.
-    int h = 12, mi = 0, s = 0;
-    if (!c.Time.trimmed().isEmpty() && !TimeFromString(c.Time, h, mi, s, env))
+// Time; an unknown time is noon.
+tQCKResult QCKTime(const tAAFChart &c, tQCKValues &v)
+{
+    if (!c.Time.trimmed().isEmpty() && !TimeFromString(c.Time, v.Hour, v.Minute, v.Second, ConversionEnv()))
         return RefusedField(tAAFField::Time);
-    const QString ampm = h >= 12 ? QStringLiteral("PM") : QStringLiteral("AM");
-    const int h12 = h > 12 ? h - 12 : h;
+    return {};
+}
 
-    // Coordinates.
-    int lonDeg = 0, lonMin = 0, lonSec = 0, latDeg = 0, latMin = 0, latSec = 0;
-    const tDirCode lonDir = DegFromString(c.Lon, lonDeg, lonMin, lonSec, true);
-    const tDirCode latDir = DegFromString(c.Lat, latDeg, latMin, latSec, false);
-    if (lonDir == DirInvalid)
+tQCKResult QCKCoordinates(const tAAFChart &c, tQCKValues &v)
+{
+    v.LonDir = DegFromString(c.Lon, v.LonDeg, v.LonMin, v.LonSec, true);
+    v.LatDir = DegFromString(c.Lat, v.LatDeg, v.LatMin, v.LatSec, false);
+    if (v.LonDir == DirInvalid)
         return RefusedField(tAAFField::Longitude);
-    if (latDir == DirInvalid)
+    if (v.LatDir == DirInvalid)
         return RefusedField(tAAFField::Latitude);
+    return {};
+}
 
-    // Zone: the offset in force (daylight saving included), east negative. Local mean
-    // time is the offset of the longitude.
-    QString zoneName = c.ZoneName;
+// Zone: the offset in force (daylight saving included), east negative. Local mean
+// time is the offset of the longitude.
+tQCKResult QCKZone(const tAAFChart &c, tQCKValues &v)
+{
+    v.ZoneName = c.ZoneName;
     int offset = 0; // minutes east of Greenwich
     bool zoneOk = false;
-    const int zone = StrToTZ(c.Zone, &zoneOk);
-    if (zone == LMTZone) {
-        const double lon = (lonDeg + lonMin / 60.0 + lonSec / 3600.0) * (lonDir == DirWest ? -1 : 1);
+    v.Zone = StrToTZ(c.Zone, &zoneOk);
+    if (v.Zone == LMTZone) {
+        const double lon = (v.LonDeg + v.LonMin / 60.0 + v.LonSec / 3600.0) * (v.LonDir == DirWest ? -1 : 1);
         offset = int(std::lround(lon * 4.0));
-        zoneName = QStringLiteral("LMT");
+        v.ZoneName = QStringLiteral("LMT");
     } else if (zoneOk) {
-        offset = (zone / 100) * 60 + zone % 100;
+        offset = (v.Zone / 100) * 60 + v.Zone % 100;
     } else {
         return RefusedField(tAAFField::Zone);
     }
     if (std::abs(offset) >= 100 * 60)
         return RefusedField(tAAFField::Zone);
-    const QString zoneText = QString(offset >= 0 ? u'-' : u'+') + Pad(std::abs(offset) / 60, 2) + u':'
-                             + Pad(std::abs(offset) % 60, 2);
+    v.ZoneText = QString(offset >= 0 ? u'-' : u'+') + Pad(std::abs(offset) / 60, 2) + u':'
+                 + Pad(std::abs(offset) % 60, 2);
+    return {};
+}
 
-    const QString place = c.Country.isEmpty() ? c.Place : c.Place + u',' + c.Country;
-
-    // What the line cannot hold: named, so that the export can say what it left out.
+// What the line cannot hold: named, so that the export can say what it left out. A zone
+// name that would read as local mean time is dropped here.
+tQCKResult LostInQCK(const tAAFChart &c, tQCKValues &v)
+{
     tQCKResult result;
     const auto lost = [&result](const char *key) { result.Notes.append({QString::fromLatin1(key)}); };
     if (c.Kind != akEvent)
@@ -182,16 +208,16 @@ tQCKResult QCKLineOf(const tAAFReadResult &read, const tAAFChart &c, QString &qc
     if (c.Time.trimmed().isEmpty())
         lost("qckLostTime");
     // A zone name cut to "LMT" would be read as local mean time: a fixed zone leaves it out.
-    if (zone != LMTZone && ExtendString(zoneName, 3).compare(u"LMT", Qt::CaseInsensitive) == 0
-        && zoneName.compare(u"LMT", Qt::CaseInsensitive) != 0) {
-        zoneName.clear();
+    if (v.Zone != LMTZone && ExtendString(v.ZoneName, 3).compare(u"LMT", Qt::CaseInsensitive) == 0
+        && v.ZoneName.compare(u"LMT", Qt::CaseInsensitive) != 0) {
+        v.ZoneName.clear();
         lost("qckLostZoneName");
-    } else if (CharacterCount(zoneName) > 3) {
+    } else if (CharacterCount(v.ZoneName) > 3) {
         lost("qckLostZoneName");
     }
-    if (CharacterCount(name) > 23)
+    if (CharacterCount(v.Name) > 23)
         lost("qckLostName");
-    if (CharacterCount(place) > 25)
+    if (CharacterCount(v.Place) > 25)
         lost("qckLostPlace");
     bool comment = !c.WholeComment.isEmpty();
     for (const QString &line : c.Comment)
@@ -206,12 +232,36 @@ tQCKResult QCKLineOf(const tAAFReadResult &read, const tAAFChart &c, QString &qc
         lost("qckLostReloc");
     if (!c.Events.isEmpty())
         lost("qckLostEvents");
+    return result;
+}
 
-    qckLine = ExtendString(name, 23) + QString(MonthAbbrev[size_t(m - 1)]) + u' ' + Pad(d, 2) + QStringLiteral(", ") + year
-              + Pad(h12, 2) + u':' + Pad(mi, 2) + u':' + Pad(s, 2) + u' ' + ampm + u' ' + ExtendString(zoneName, 3)
-              + zoneText + CoordinateColumn(lonDeg, lonMin, lonSec, 3, lonDir == DirWest ? u'W' : u'E') + u'"'
-              + CoordinateColumn(latDeg, latMin, latSec, 2, latDir == DirSouth ? u'S' : u'N') + u'"'
-              + ExtendString(place, 25) + u' ';
+QString QCKLineText(const tQCKValues &v)
+{
+    const QString ampm = v.Hour >= 12 ? QStringLiteral("PM") : QStringLiteral("AM");
+    const int h12 = v.Hour > 12 ? v.Hour - 12 : v.Hour;
+    return ExtendString(v.Name, 23) + QString(MonthAbbrev[size_t(v.Month - 1)]) + u' ' + Pad(v.Day, 2)
+           + QStringLiteral(", ") + v.YearText + Pad(h12, 2) + u':' + Pad(v.Minute, 2) + u':' + Pad(v.Second, 2)
+           + u' ' + ampm + u' ' + ExtendString(v.ZoneName, 3) + v.ZoneText
+           + CoordinateColumn(v.LonDeg, v.LonMin, v.LonSec, 3, v.LonDir == DirWest ? u'W' : u'E') + u'"'
+           + CoordinateColumn(v.LatDeg, v.LatMin, v.LatSec, 2, v.LatDir == DirSouth ? u'S' : u'N') + u'"'
+           + ExtendString(v.Place, 25) + u' ';
+}
+
+// The chart just read as one QCK line.
+tQCKResult QCKLineOf(const tAAFReadResult &read, const tAAFChart &c, QString &qckLine)
+{
+    if (!read.ok())
+        return RefusedField(read.Field);
+    tQCKValues v;
+    v.Name = QCKName(c);
+    for (const auto stage : {QCKDate, QCKTime, QCKCoordinates, QCKZone}) {
+        tQCKResult refused = stage(c, v);
+        if (!refused.ok())
+            return refused;
+    }
+    v.Place = c.Country.isEmpty() ? c.Place : c.Place + u',' + c.Country;
+    tQCKResult result = LostInQCK(c, v);
+    qckLine = QCKLineText(v);
     return result;
 }
 
@@ -396,43 +446,49 @@ QString PlaceWithoutCommas(const QString &place)
     return parts.join(QStringLiteral(" - "));
 }
 
-tQCKResult ChartFromColumns(const tQCKColumns &t, tAAFChart &c, QString &name)
+// The values of a line's columns, read and checked.
+struct tQCKRead
 {
-    if (t.Length < QCKMinLineLength)
-        return Refused(QStringLiteral("qckShortLine"));
+    int Year = 0, Month = 0, Day = 0;
+    QString DateText; // the date columns as the line has them
+    int Hour = 0, Minute = 0, Second = 0;
+    QString ZoneName;
+    int ZoneValue = 0;       // hours * 100 + minutes, east positive
+    int ZoneEastMinutes = 0;
+    int LonDeg = 0, LonMin = 0, LonSec = 0, LatDeg = 0, LatMin = 0, LatSec = 0;
+    tDirCode LonDir = DirInvalid, LatDir = DirInvalid;
+    QString Person, Place, Country;
+};
 
-    tQCKResult result;
-    const auto note = [&result](const char *key, tAAFField field, const QString &detail = {}) {
-        result.Notes.append({QString::fromLatin1(key), field, detail});
-    };
-    name = t.Name.trimmed();
-
-    // Date.
-    int month = 0;
+tQCKResult ReadQCKDate(const tQCKColumns &t, tQCKRead &v)
+{
     const QString monthText = t.Month.toUpper();
     for (int i = 0; i < 12; ++i)
         if (monthText == MonthAbbrev[size_t(i)])
-            month = i + 1;
-    if (month == 0)
+            v.Month = i + 1;
+    if (v.Month == 0)
         return Refused(QStringLiteral("qckBadDate"), t.Month);
-    int day = 0, year = 0;
-    if (!ReadNumber(t.Day, 2, day))
+    if (!ReadNumber(t.Day, 2, v.Day))
         return Refused(QStringLiteral("qckBadDate"), t.Day);
     const QString yearText = t.Year.trimmed();
     const bool bc = yearText.startsWith(u'-');
-    if (!ReadNumber(bc ? yearText.mid(1) : yearText, 4, year))
+    if (!ReadNumber(bc ? yearText.mid(1) : yearText, 4, v.Year))
         return Refused(QStringLiteral("qckBadDate"), t.Year);
     if (bc)
-        year = -year;
-    const QString dateText = t.Month + u' ' + t.Day + QStringLiteral(", ") + t.Year;
-    if (day < 1 || day > DaysOfMonth(year, month, day))
-        return Refused(QStringLiteral("qckBadDate"), dateText);
+        v.Year = -v.Year;
+    v.DateText = t.Month + u' ' + t.Day + QStringLiteral(", ") + t.Year;
+    if (v.Day < 1 || v.Day > DaysOfMonth(v.Year, v.Month, v.Day))
+        return Refused(QStringLiteral("qckBadDate"), v.DateText);
+    return {};
+}
 
-    // Time: hh:mm[:ss], 12-hour with AM/PM or 24-hour without.
+// Time: hh:mm[:ss], 12-hour with AM/PM or 24-hour without.
+tQCKResult ReadQCKTime(const tQCKColumns &t, tQCKRead &v)
+{
     const QStringList parts = t.Time.trimmed().split(u':');
-    int h = 0, mi = 0, s = 0;
-    if (parts.size() < 2 || parts.size() > 3 || !ReadNumber(parts.at(0), 2, h) || !ReadNumber(parts.at(1), 2, mi)
-        || (parts.size() == 3 && !ReadNumber(parts.at(2), 2, s)))
+    int &h = v.Hour;
+    if (parts.size() < 2 || parts.size() > 3 || !ReadNumber(parts.at(0), 2, h)
+        || !ReadNumber(parts.at(1), 2, v.Minute) || (parts.size() == 3 && !ReadNumber(parts.at(2), 2, v.Second)))
         return Refused(QStringLiteral("qckBadTime"), t.Time);
     const QString ampm = t.AmPm.toUpper();
     if (ampm == u"AM" || ampm == u"PM") {
@@ -443,41 +499,58 @@ tQCKResult ChartFromColumns(const tQCKColumns &t, tAAFChart &c, QString &name)
         else if (ampm == u"AM" && h == 12)
             h = 0; // 12 AM is midnight
     }
-    if (h > 23 || mi > 59 || s > 59)
+    if (h > 23 || v.Minute > 59 || v.Second > 59)
         return Refused(QStringLiteral("qckBadTime"), t.Time + u' ' + t.AmPm);
+    return {};
+}
 
-    // Zone: "-" east, "+" west.
-    QString zoneName = t.ZoneName.trimmed();
+// Zone: "-" east, "+" west.
+tQCKResult ReadQCKZone(const tQCKColumns &t, tQCKRead &v)
+{
+    v.ZoneName = t.ZoneName.trimmed();
     const QString &z = t.Zone;
     int zh = 0, zm = 0;
     if (z.size() != 6 || (z.at(0) != u'-' && z.at(0) != u'+') || z.mid(1, 2).trimmed().size() != 2
         || !ReadNumber(z.mid(1, 2), 2, zh) || z.mid(4, 2).trimmed().size() != 2 || !ReadNumber(z.mid(4, 2), 2, zm)
         || zh > 18 || zm > 59)
         return Refused(QStringLiteral("qckBadZone"), z);
-    const int zoneValue = (z.at(0) == u'-' ? 1 : -1) * (zh * 100 + zm);
-    const int zoneEastMinutes = (z.at(0) == u'-' ? 1 : -1) * (zh * 60 + zm);
+    v.ZoneValue = (z.at(0) == u'-' ? 1 : -1) * (zh * 100 + zm);
+    v.ZoneEastMinutes = (z.at(0) == u'-' ? 1 : -1) * (zh * 60 + zm);
+    return {};
+}
 
-    // Coordinates.
-    int lonDeg = 0, lonMin = 0, lonSec = 0, latDeg = 0, latMin = 0, latSec = 0;
-    tDirCode lonDir = DirInvalid, latDir = DirInvalid;
-    if (!ReadCoordinate(t.Lon, 3, 180, u'E', u'W', lonDeg, lonMin, lonSec, lonDir, DirEast, DirWest))
+tQCKResult ReadQCKCoordinates(const tQCKColumns &t, tQCKRead &v)
+{
+    if (!ReadCoordinate(t.Lon, 3, 180, u'E', u'W', v.LonDeg, v.LonMin, v.LonSec, v.LonDir, DirEast, DirWest))
         return Refused(QStringLiteral("qckBadCoordinate"), t.Lon);
-    if (!ReadCoordinate(t.Lat, 2, 90, u'N', u'S', latDeg, latMin, latSec, latDir, DirNorth, DirSouth))
+    if (!ReadCoordinate(t.Lat, 2, 90, u'N', u'S', v.LatDeg, v.LatMin, v.LatSec, v.LatDir, DirNorth, DirSouth))
         return Refused(QStringLiteral("qckBadCoordinate"), t.Lat);
+    return {};
+}
 
+// Person, place, country and zone name as a chart file can hold them; every change and
+// every flaw of the columns is noted in result.
+void MendQCKTexts(const tQCKColumns &t, const QString &name, tQCKRead &v, tQCKResult &result)
+{
+    const auto note = [&result](const char *key, tAAFField field, const QString &detail = {}) {
+        result.Notes.append({QString::fromLatin1(key), field, detail});
+    };
     // The place column holds place and country; the country is the last part, so
     // "Seattle, WA, USA" keeps "Seattle - WA" as its place.
     const QString placeText = t.Place.trimmed();
     const qsizetype comma = placeText.lastIndexOf(u',');
-    QString place = comma < 0 ? placeText : placeText.left(comma).trimmed();
-    QString country = comma < 0 ? QString() : placeText.mid(comma + 1).trimmed();
+    QString &place = v.Place;
+    QString &country = v.Country;
+    place = comma < 0 ? placeText : placeText.left(comma).trimmed();
+    country = comma < 0 ? QString() : placeText.mid(comma + 1).trimmed();
     if (place.contains(u',')) {
         const QString joined = PlaceWithoutCommas(place);
         note("qckPlaceCommas", tAAFField::Place, joined);
         place = joined;
     }
     // The person text holds one comma, between name and first name.
-    QString person = name;
+    QString &person = v.Person;
+    person = name;
     const qsizetype firstComma = person.indexOf(u',');
     if (firstComma >= 0 && person.indexOf(u',', firstComma + 1) >= 0) {
         QString rest = person.mid(firstComma + 1);
@@ -491,11 +564,11 @@ tQCKResult ChartFromColumns(const tQCKColumns &t, tAAFChart &c, QString &name)
         note("qckNumberSign", tAAFField::Place, place);
     if (ReplaceNumberSign(country))
         note("qckNumberSign", tAAFField::Country, country);
-    if (ReplaceNumberSign(zoneName))
-        note("qckNumberSign", tAAFField::ZoneName, zoneName);
-    if (zoneName.contains(u',')) {
-        zoneName.replace(u',', u' ');
-        note("qckZoneNameComma", tAAFField::ZoneName, zoneName);
+    if (ReplaceNumberSign(v.ZoneName))
+        note("qckNumberSign", tAAFField::ZoneName, v.ZoneName);
+    if (v.ZoneName.contains(u',')) {
+        v.ZoneName.replace(u',', u' ');
+        note("qckZoneNameComma", tAAFField::ZoneName, v.ZoneName);
     }
     if (t.NameCut)
         note("qckCutChar", tAAFField::Person);
@@ -505,37 +578,58 @@ tQCKResult ChartFromColumns(const tQCKColumns &t, tAAFChart &c, QString &name)
         note("qckCutChar", tAAFField::Place);
     if (t.PlaceBroken)
         note("qckBrokenChar", tAAFField::Place);
+}
 
+// The chart of the values read, with result's notes; refused when its date cannot be
+// written.
+tQCKResult ChartOfQCK(const tQCKColumns &t, const tQCKRead &v, tAAFChart &c, tQCKResult result)
+{
     // Local mean time is the zone named "LMT" whose offset is that of the longitude (to
     // the minute the column holds); another offset under that name is a fixed zone.
-    const double lon = (lonDeg + lonMin / 60.0 + lonSec / 3600.0) * (lonDir == DirWest ? -1 : 1);
-    const bool namedLMT = zoneName.compare(u"LMT", Qt::CaseInsensitive) == 0;
-    const bool lmt = namedLMT && std::abs(zoneEastMinutes - lon * 4.0) <= 1.0;
+    const double lon = (v.LonDeg + v.LonMin / 60.0 + v.LonSec / 3600.0) * (v.LonDir == DirWest ? -1 : 1);
+    const bool namedLMT = v.ZoneName.compare(u"LMT", Qt::CaseInsensitive) == 0;
+    const bool lmt = namedLMT && std::abs(v.ZoneEastMinutes - lon * 4.0) <= 1.0;
 
     const tDateTextEnv &env = ConversionEnv();
     c = tAAFChart();
-    c.Person = person;
+    c.Person = v.Person;
     c.Kind = akEvent;
-    c.Date = StringFromDate(year, month, day, false, false, false, false, env);
+    c.Date = StringFromDate(v.Year, v.Month, v.Day, false, false, false, false, env);
     if (c.Date.isEmpty())
-        return Refused(QStringLiteral("qckBadDate"), dateText);
-    c.Time = StringFromTime(h, mi, s, env);
+        return Refused(QStringLiteral("qckBadDate"), v.DateText);
+    c.Time = StringFromTime(v.Hour, v.Minute, v.Second, env);
     if (lmt) {
         c.Zone = QStringLiteral("L");
         c.ZoneName = QStringLiteral("LMT");
     } else {
-        c.Zone = TZToStr(zoneValue);
+        c.Zone = TZToStr(v.ZoneValue);
         // A chart file takes the name "LMT" for local mean time: a fixed offset keeps none.
         if (namedLMT)
-            note("qckNotLMT", tAAFField::ZoneName, z);
+            result.Notes.append({QStringLiteral("qckNotLMT"), tAAFField::ZoneName, t.Zone});
         else
-            c.ZoneName = zoneName;
+            c.ZoneName = v.ZoneName;
     }
-    c.Lon = StringFromDeg(lonDeg, lonMin, lonSec, lonDir);
-    c.Lat = StringFromDeg(latDeg, latMin, latSec, latDir);
-    c.Place = place;
-    c.Country = country;
+    c.Lon = StringFromDeg(v.LonDeg, v.LonMin, v.LonSec, v.LonDir);
+    c.Lat = StringFromDeg(v.LatDeg, v.LatMin, v.LatSec, v.LatDir);
+    c.Place = v.Place;
+    c.Country = v.Country;
     return result;
+}
+
+tQCKResult ChartFromColumns(const tQCKColumns &t, tAAFChart &c, QString &name)
+{
+    if (t.Length < QCKMinLineLength)
+        return Refused(QStringLiteral("qckShortLine"));
+    name = t.Name.trimmed();
+    tQCKRead v;
+    for (const auto stage : {ReadQCKDate, ReadQCKTime, ReadQCKZone, ReadQCKCoordinates}) {
+        tQCKResult refused = stage(t, v);
+        if (!refused.ok())
+            return refused;
+    }
+    tQCKResult result;
+    MendQCKTexts(t, name, v, result);
+    return ChartOfQCK(t, v, c, std::move(result));
 }
 
 tQCKResult LinesOfChart(tQCKResult r, const tAAFChart &c, QStringList &chartLines)

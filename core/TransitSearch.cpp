@@ -26,7 +26,7 @@ constexpr double LMTOffset = 99;
 
 int Sign(double v) { return (v > 0) - (v < 0); }
 
-bool IsLibraryBody(int code) { return (code >= 0 && code < 100) || IsAsteroid(code); }
+bool IsLibraryBody(int code) { return (code >= 0 && code < cOwnCodes) || IsAsteroid(code); }
 bool IsArcOrDirectedAxis(int code) { return IsArcBody(code) || IsDirectedAxis(code); }
 // Targets whose position GetProgrPos can give: progressed Sun to Mars and the axes.
 bool IsProgressedTarget(int code)
@@ -55,12 +55,12 @@ constexpr tPace Paces[] = {
     {8, 150, 0.04, 8e-5},   {9, 150, 0.05, 4e-5},   {10, 0, 0.06, 3e-5},    {12, 0, 0.12, 3e-5},
     {15, 120, 0.15, 1.2e-4}, {16, 120, 0.1, 1.2e-4}, {17, 75, 0.5, 7e-4},
     {60000, 115, 0.25, 2.5e-4}, {100377, 115, 0.25, 2.5e-4}, {17066, 115, 0.25, 2.5e-4},
-    {18405, 115, 0.25, 2.5e-4}, {220, 0, 15, 0}, {221, 0, 15, 0}};
+    {18405, 115, 0.25, 2.5e-4}, {cProgressedAscendant, 0, 15, 0}, {cProgressedMidheaven, 0, 15, 0}};
 
 // The pace of the body behind a moving code; nullptr when it is not known.
 const tPace *PaceOf(int moving)
 {
-    const int body = IsProgressedBody(moving) ? ProgressedBodyOrder[size_t(moving - 200)]
+    const int body = IsProgressedBody(moving) ? ProgressedBodyOf(moving)
                      : IsArcOrDirectedAxis(moving)      ? 0
                                               : moving;
     for (const tPace &p : Paces)
@@ -293,7 +293,7 @@ void tSearch::Validate()
     if (R.FiMidpoint >= 0) {
         if (FAllHouses || FAllPlanets || FTargetProgr || R.FIsMundane || t == TargetEphemerisOnly)
             Refuse(QStringLiteral("A midpoint needs a natal body or axis as target."));
-        if (!(R.FiMidpoint == 101 || R.FiMidpoint == 110 || IsLibraryBody(R.FiMidpoint)))
+        if (!(IsAxis(R.FiMidpoint) || IsLibraryBody(R.FiMidpoint)))
             Refuse(QStringLiteral("The midpoint partner %1 cannot be used.").arg(R.FiMidpoint));
     }
     if (R.FIsWhat == co) {
@@ -309,13 +309,13 @@ void tSearch::Validate()
                 Refuse(QStringLiteral("Selector item %1 does not stand for body %2.").arg(item).arg(code));
         };
         if (IsCusp(t)) {
-            need(19 + t - 101);
+            need(CuspListIndex(t));
         } else if (t != TargetEphemerisOnly) {
             names(R.Tables.BirthPlanetCodes, R.FcBirthIndex, t);
             need(R.FcBirthIndex);
         }
-        if (R.FiMidpoint == 101 || R.FiMidpoint == 110) {
-            need(19 + R.FiMidpoint - 101);
+        if (IsAxis(R.FiMidpoint)) {
+            need(CuspListIndex(R.FiMidpoint));
         } else if (R.FiMidpoint >= 0) {
             names(R.Tables.MidpointPlanetCodes, R.FcMidpointIndex, R.FiMidpoint);
             need(R.FcMidpointIndex - 1);
@@ -353,7 +353,7 @@ double tSearch::GetProgrPos(int code)
         FTargetSpeed = v.Speed;
         return v.Lon;
     }
-    CalcUt(ProgressedBodyOrder[size_t(code - 200)], FProgr, xx);
+    CalcUt(ProgressedBodyOf(code), FProgr, xx);
     FTargetSpeed = FMovingProgr ? xx[3] : xx[3] / ProgressionYear;
     return ReduceLon(xx[0]);
 }
@@ -413,7 +413,7 @@ void tSearch::DoCalc()
 {
     const int c = R.FiTransit;
     if (IsProgressedBody(c)) {
-        CalcUt(ProgressedBodyOrder[size_t(c - 200)], FProgr, Fxx);
+        CalcUt(ProgressedBodyOf(c), FProgr, Fxx);
     } else if (IsProgressedAxis(c)) {
         // The lists give the axis no speed of its own; the scan gets it apart.
         const tAxisValue v = AxisAt(*FMovingAxis, 1);
@@ -424,11 +424,11 @@ void tSearch::DoCalc()
     } else if (IsArcOrDirectedAxis(c)) {
         // The Sun's values at the progressed moment, with the longitude replaced by the
         // natal point carried forward by the solar arc; no declination of its own.
-        CalcUt(0, FProgr, Fxx);
+        CalcUt(cSun, FProgr, Fxx);
         const tPlanet *sun = nullptr, *base = nullptr;
-        const int baseCode = c < 320 ? ProgressedBodyOrder[size_t(c - 300)] : -1;
+        const int baseCode = IsArcBody(c) ? ArcBodyOf(c) : -1;
         for (const tPlanet &p : R.FPlanetList) {
-            if (p.PlanetNo == 0 && !sun)
+            if (p.PlanetNo == cSun && !sun)
                 sun = &p;
             if (baseCode >= 0 && p.PlanetNo == baseCode && !base)
                 base = &p;
@@ -436,9 +436,9 @@ void tSearch::DoCalc()
         if (!sun || !sun->Valid)
             Fail(QStringLiteral("The natal Sun is missing."));
         double basePos;
-        if (c == 320)
+        if (c == cDirectedAscendant)
             basePos = R.Fhcusps[1];
-        else if (c == 321)
+        else if (c == cDirectedMidheaven)
             basePos = R.Fhcusps[10];
         else if (base && base->Valid)
             basePos = base->PlanetPos;
@@ -463,7 +463,7 @@ void tSearch::DoCalcEquatorial()
         FxxEq.fill(0);
         return;
     }
-    const int code = IsProgressedBody(c) ? ProgressedBodyOrder[size_t(c - 200)] : c;
+    const int code = IsProgressedBody(c) ? ProgressedBodyOf(c) : c;
     const double tjd = IsProgressedBody(c) ? FProgr : FSample;
     const int flags = R.FiFlag | EquatorialFlag;
     if (FTrace)
@@ -524,8 +524,8 @@ void tSearch::SetMoments(double c)
 double tSearch::CuspLon(int code)
 {
     if (R.FIsWhat == co)
-        return CompLon(19 + code - 101);
-    return ReduceLon(R.Fhcusps[size_t(code - 100)]);
+        return CompLon(CuspListIndex(code));
+    return ReduceLon(R.Fhcusps[size_t(CuspHouse(code))]);
 }
 
 // An entry of the composite list (its index was checked with the request).
@@ -565,7 +565,7 @@ bool tSearch::KindListed(int kind) const
         return false;
     if (R.FiMidpoint >= 0 && (kind == 3 || kind == 6))
         return false;
-    if (R.FiTransit == 1 && (kind == 3 || kind == 6 || kind == 7 || kind == KindContact))
+    if (R.FiTransit == cMoon && (kind == 3 || kind == 6 || kind == 7 || kind == KindContact))
         return false;
     if (R.FShortOutput && kind != 1)
         return false;
@@ -634,7 +634,7 @@ void tSearch::WriteEvent(int kind, bool near)
 
     QString glyph, name;
     if (kind == 1 && FAllHouses) {
-        glyph = QString::number(FTarget - 100);
+        glyph = QString::number(CuspHouse(FTarget));
     } else if (kind >= 1 && kind <= 9) {
         glyph = GlyphChars.mid(12 + kind - 1, 1);
     } else if (kind == KindContact) {
@@ -679,11 +679,11 @@ void tSearch::WriteEvent(int kind, bool near)
 // The cusp the moving body meets after this one (the mean node goes backwards).
 int tSearch::NextCusp(int cusp) const
 {
-    int next = cusp + (R.FiTransit == 10 ? -1 : 1);
-    if (next > 112)
-        next = 101;
-    if (next < 101)
-        next = 112;
+    int next = cusp + (R.FiTransit == cMeanNode ? -1 : 1);
+    if (next > cLastCusp)
+        next = cFirstCusp;
+    if (next < cFirstCusp)
+        next = cLastCusp;
     return next;
 }
 
@@ -701,7 +701,7 @@ int tSearch::FirstValidFrom(int index, int dir) const
 // The natal entry the moving body meets after this one.
 int tSearch::NextPlanet(int index) const
 {
-    const int dir = R.FiTransit == 10 ? -1 : 1;
+    const int dir = R.FiTransit == cMeanNode ? -1 : 1;
     return FirstValidFrom(index + dir, dir);
 }
 
@@ -867,7 +867,7 @@ tScanOptions tSearch::Options() const
         o.EndAfterNear = true;
     }
     o.Ingresses = !(FAllPlanets || (R.FIsMundane && !FInferior)
-                    || (R.FiTransit < 5 && !(R.FiBirthplanet == TargetEphemerisOnly || FInferior)));
+                    || (R.FiTransit < cJupiter && !(R.FiBirthplanet == TargetEphemerisOnly || FInferior)));
     // Short output lists no bounds changes, but its positions are quoted out of bounds.
     o.Bounds = !IsArcOrDirectedAxis(R.FiTransit) && !FMovingAxis;
     o.FirstTarget = FAllHouses ? FTarget : FAllPlanets ? FTargetIndex : 0;
@@ -1041,27 +1041,27 @@ void tSearch::Prepare()
 
     // Target of the all-houses mode: the next cusp the moving body will reach.
     if (FAllHouses) {
-        if (m == 220)
-            FTarget = 102;
-        else if (m == 221)
-            FTarget = 111;
+        if (m == cProgressedAscendant)
+            FTarget = CuspCode(2);
+        else if (m == cProgressedMidheaven)
+            FTarget = CuspCode(11);
         else {
-            const int body = IsProgressedBody(m) ? ProgressedBodyOrder[size_t(m - 200)] : m;
+            const int body = IsProgressedBody(m) ? ProgressedBodyOf(m) : m;
             const double lon = LonAt(body, R.Ftjdut);
             tSweError err{};
             const double hp = SweHousePos(R.Farmc, R.Fglat, R.Feps_true, FHouseLetter, lon, 0,
                                           R.FiFlag, R.Ftjdut, &err);
             if (!(hp >= 1 && hp < 13))
                 Fail(QStringLiteral("House position: ") + QString::fromUtf8(err.data()));
-            FTarget = 101 + int(hp);
-            if (FTarget > 112)
-                FTarget = 101;
-            if (m == 10 && --FTarget < 101)
-                FTarget = 112;
+            FTarget = CuspCode(1 + int(hp));
+            if (FTarget > cLastCusp)
+                FTarget = cFirstCusp;
+            if (m == cMeanNode && --FTarget < cFirstCusp)
+                FTarget = cLastCusp;
         }
     }
 
-    FSample -= m == 1 ? 40 : 180;
+    FSample -= m == cMoon ? 40 : 180;
     FProgr = ProgressedDate(R.Ftjdut, FSample);
 
     if (FAllPlanets) {
@@ -1079,7 +1079,7 @@ void tSearch::Prepare()
         }
         if (index < 0)
             index = FirstValidFrom(0, 1);
-        if (m == 10)
+        if (m == cMeanNode)
             index = FirstValidFrom(index - 1, -1);
         FTargetIndex = index;
         FTarget = FNatal[size_t(index)].PlanetNo;
@@ -1088,8 +1088,8 @@ void tSearch::Prepare()
         if (R.FiMidpoint >= 0) {
             const int mp = R.FiMidpoint;
             double partner;
-            if (mp == 101 || mp == 110)
-                partner = R.FIsWhat == co ? CuspLon(mp) : ReduceLon(R.Fhcusps[mp == 101 ? 1 : 10]);
+            if (IsAxis(mp))
+                partner = R.FIsWhat == co ? CuspLon(mp) : ReduceLon(R.Fhcusps[size_t(CuspHouse(mp))]);
             else if (R.FIsWhat == co)
                 partner = CompLon(R.FcMidpointIndex - 1);
             else
@@ -1113,9 +1113,9 @@ bool tSearch::Begin()
     FTargetProgr = IsProgressedTarget(t);
     FTargetMoves = FTargetProgr || R.FIsMundane;
     if (IsProgressedAxis(m))
-        FMovingAxis.emplace(R.FiFlag, R.FiHouseSys, R.FNatalDay, R.Fglat, R.Fglon, m - 220);
+        FMovingAxis.emplace(R.FiFlag, R.FiHouseSys, R.FNatalDay, R.Fglat, R.Fglon, m - cProgressedAscendant);
     if (IsProgressedAxis(t))
-        FTargetAxis.emplace(R.FiFlag, R.FiHouseSys, R.FNatalDay, R.Fglat, R.Fglon, t - 220);
+        FTargetAxis.emplace(R.FiFlag, R.FiHouseSys, R.FNatalDay, R.Fglat, R.Fglon, t - cProgressedAscendant);
 
     // The natal entries of the all-planets mode, in the order the moving body meets them.
     FNatal = R.FPlanetList;
@@ -1217,11 +1217,11 @@ tTransitTexts tTransitTexts::Current()
         add(c);
     for (int c : TransitPlanetCodes)
         add(c);
-    for (int c = 101; c <= 112; ++c)
+    for (int c = cFirstCusp; c <= cLastCusp; ++c)
         add(c);
-    add(11);
-    add(12);
-    add(21);
+    add(cTrueNode);
+    add(cMeanLilith);
+    add(cInterpolatedLilith);
     return t;
 }
 
@@ -1303,7 +1303,7 @@ std::vector<tPlanet> TransitNatalList(const tPlanetList &list)
     for (const auto &p : list)
         if (p && p->OrderNo >= 0 && p->OrderNo <= 18)
             out.push_back(*p);
-    for (int axis : {101, 110})
+    for (int axis : {cAscendant, cMidheaven})
         for (const auto &p : list)
             if (p && p->OrderNo == axis) {
                 out.push_back(*p);

@@ -30,10 +30,10 @@
 #include <functional>
 #include <vector>
 
-// Target codes of the birth selector that are not bodies.
-inline constexpr int TargetAllHouses = 120;
-inline constexpr int TargetAllPlanets = 150;
-inline constexpr int TargetEphemerisOnly = 180;
+// Target codes of the birth selector that are not bodies, by the search's names.
+inline constexpr int TargetAllHouses = cAllHouses;
+inline constexpr int TargetAllPlanets = cAllPlanets;
+inline constexpr int TargetEphemerisOnly = cEphemerisOnly;
 
 // The language texts the list lines need, taken on the user-interface thread.
 struct tTransitTexts
@@ -59,13 +59,13 @@ struct tTransitRequest
     // the chart space's body list). The search sorts its own copy where the all-planets
     // mode needs the order.
     std::vector<tPlanet> FPlanetList;
-    // The composite list (cusp c at entry 19 + c - 101); needed only in the composite space.
+    // The composite list (cusp c at entry CuspListIndex(c)); needed only in the composite space.
     std::vector<tPlanet> FPlanetListComp;
     // The selector tables as they stood (the composite list is read by selector position).
     tBodyTables Tables = BodyTablesSnapshot();
 
     int FiTransit = 0;          // moving body code (TransitPlanetCodes)
-    int FiBirthplanet = 0;      // target code; 120 all houses, 150 all planets, 180 ephemeris only
+    int FiBirthplanet = 0;      // target code, or TargetAllHouses, TargetAllPlanets, TargetEphemerisOnly
     int FiMidpoint = -1;        // midpoint partner code, -1 for none
     int FiYear = 2000;          // first year (year of the start moment)
     int FEndYear = 2399;        // last year

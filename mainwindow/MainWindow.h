@@ -654,6 +654,12 @@ private:
                          double &targetLon);
     void ShowDragProblem(tDragOutcome outcome);
     bool WriteDraggedMoment(tOneTwoCo bodyChart, double jd);
+    // The stages of LoadPrefsClick
+    tFolderReport PrepareFolders();
+    void ReportFolderProblems(const tFolderReport &report);
+    void StoreSystemLanguage();
+    tPreferences ReadPreferences(bool firstRun);
+    void ShowPreferences(const tPreferences &prefs);
     // Printing: a run is in progress (the print dialog and message boxes run event loops).
     bool FPrinting = false;
 };

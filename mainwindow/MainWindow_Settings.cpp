@@ -117,6 +117,34 @@ void TMainWindow::LoadPrefsClick(QObject *sender)
     const bool fromLanguage = sender == ui->cbLanguages;
 
     // Folders: dirs.ini, then whatever is missing is created and filled from the bundle.
+    const tFolderReport report = PrepareFolders();
+    ReportFolderProblems(report);
+
+    // First run: the language of the system, when it is installed.
+    if (report.FirstRun && report.SettingsCopied)
+        StoreSystemLanguage();
+
+    tPreferences prefs = ReadPreferences(report.FirstRun);
+    if (fromLanguage)
+        prefs.LanguageCode = Prefs.LanguageCode; // the language has just been chosen
+    Prefs = prefs;
+
+    // The language: selecting it runs the language handler, which loads and applies it.
+    if (!fromLanguage) {
+        const int index = LanguageIndexOfSuffix(Languages, prefs.LanguageCode);
+        if (index >= 0 && index != ui->cbLanguages->currentIndex())
+            ui->cbLanguages->setCurrentIndex(index);
+        // No language yet (unknown code, missing or broken file): never a window of "N/A".
+        if (Languages.InitLanguage)
+            FallBackLanguage(prefs.LanguageCode);
+    }
+
+    ShowPreferences(prefs);
+}
+
+// The folders prepared and taken over; the search pages start in the standard folders.
+tFolderReport TMainWindow::PrepareFolders()
+{
     const tFolderReport report = Folders.Prepare();
     SettingsDir = Folders.SettingsDir;
     DataDir = Folders.DataDir;
@@ -137,7 +165,12 @@ void TMainWindow::LoadPrefsClick(QObject *sender)
     DFSearchFor->ui->SearchDir->setText(DefSearchDir);
     DFAnalyze->ui->SearchDir->setText(DefSearchDir);
     DFIncSearch->ui->SearchDir->setText(DefIncSearchDir);
+    return report;
+}
 
+// A folder settings file that cannot be used, and folders that could not be prepared.
+void TMainWindow::ReportFolderProblems(const tFolderReport &report)
+{
     if (report.DirsStatus != tIniStatus::Ok && report.DirsStatus != tIniStatus::Missing)
         ShowProblem(QStringLiteral("ErrDirsFile"),
                     QStringLiteral("The folder settings (dirs.ini) cannot be used; the standard folders are used."),
@@ -150,19 +183,24 @@ void TMainWindow::LoadPrefsClick(QObject *sender)
         ShowProblem(QStringLiteral("ErrFolders"),
                     QStringLiteral("Some of your Kestrom folders could not be prepared:"),
                     report.Failures.join(u'\n'));
+}
 
-    // First run: the language of the system, when it is installed.
-    if (report.FirstRun && report.SettingsCopied) {
-        const QString locale = FSeams.LocaleName.isEmpty() ? QLocale::system().name() : FSeams.LocaleName;
-        QString error;
-        StoreLocaleLanguage(Folders.SettingsFile(), Languages.LanList, locale, &error);
-        if (!error.isEmpty())
-            ShowProblem(QStringLiteral("ErrPrefsSave"), QStringLiteral("The settings could not be saved."), error);
-    }
+void TMainWindow::StoreSystemLanguage()
+{
+    const QString locale = FSeams.LocaleName.isEmpty() ? QLocale::system().name() : FSeams.LocaleName;
+    QString error;
+    StoreLocaleLanguage(Folders.SettingsFile(), Languages.LanList, locale, &error);
+    if (!error.isEmpty())
+        ShowProblem(QStringLiteral("ErrPrefsSave"), QStringLiteral("The settings could not be saved."), error);
+}
 
+// The settings file read; a file that cannot be read or values that cannot be used are
+// said, and the standard settings or values are used instead.
+tPreferences TMainWindow::ReadPreferences(bool firstRun)
+{
     tPreferences prefs;
     const tPrefsLoad load = LoadPreferences(Folders.SettingsFile(), prefs);
-    if (load.Status != tIniStatus::Ok && !(load.Status == tIniStatus::Missing && report.FirstRun)) {
+    if (load.Status != tIniStatus::Ok && !(load.Status == tIniStatus::Missing && firstRun)) {
         ShowProblem(QStringLiteral("ErrPrefsRead"),
                     QStringLiteral("The settings file cannot be read; the standard settings are used."),
                     Folders.SettingsFile() + QStringLiteral(": ") + load.ErrorText);
@@ -171,20 +209,13 @@ void TMainWindow::LoadPrefsClick(QObject *sender)
                     QStringLiteral("Some values of the settings file were not usable; the standard values are used:"),
                     load.Repaired.join(QStringLiteral(", ")));
     }
-    if (fromLanguage)
-        prefs.LanguageCode = Prefs.LanguageCode; // the language has just been chosen
-    Prefs = prefs;
+    return prefs;
+}
 
-    // The language: selecting it runs the language handler, which loads and applies it.
-    if (!fromLanguage) {
-        const int index = LanguageIndexOfSuffix(Languages, prefs.LanguageCode);
-        if (index >= 0 && index != ui->cbLanguages->currentIndex())
-            ui->cbLanguages->setCurrentIndex(index);
-        // No language yet (unknown code, missing or broken file): never a window of "N/A".
-        if (Languages.InitLanguage)
-            FallBackLanguage(prefs.LanguageCode);
-    }
-
+// The settings into the tab: default place, house system, weights, modes, orbs, the
+// shown minor bodies, the update check and the server address.
+void TMainWindow::ShowPreferences(const tPreferences &prefs)
+{
     // Default place.
     ui->def_lon->setText(StringFromDeg(prefs.LonDeg, prefs.LonMin, prefs.LonSec,
                                        prefs.LonWest ? DirWest : DirEast));

@@ -62,11 +62,11 @@ tPlanetList MakeList(const tChart &c, double shift, bool progressed)
         p->MoonPhase = i == 1 ? 7 : -1;
         list.push_back(std::move(p));
     }
-    for (int code : {101, 110}) {
+    for (int code : {cAscendant, cMidheaven}) {
         auto p = std::make_unique<tPlanet>();
         p->PlanetNo = code;
-        p->PlanetPos = code == 101 ? c.Asc : c.Mc;
-        p->MCPos = code == 110 ? c.Mc : 0;
+        p->PlanetPos = code == cAscendant ? c.Asc : c.Mc;
+        p->MCPos = code == cMidheaven ? c.Mc : 0;
         p->Speed = p->RelSpeed = -1;
         p->OrderNo = code;
         p->Valid = true;
@@ -81,11 +81,11 @@ void WriteBodies(tDrawContext &dc, const tPlanetList &list, int ring, QRgb color
 {
     for (const auto &p : list) {
         const int code = p->PlanetNo;
-        if (code == 17066 || code == 18405 || code == 12 || code == 10 ||
-            (code > 101 && code <= 112 && code != 110))
+        if (code == cNessus || code == cAsbolus || code == cMeanLilith || code == cMeanNode ||
+            IsIntermediateCusp(code))
             continue; // minor bodies off, as by default; cusps are lines
-        const bool axis = code == 101 || code == 110;
-        const double lon = code == 110 ? p->MCPos : p->PlanetPos;
+        const bool axis = IsAxis(code);
+        const double lon = code == cMidheaven ? p->MCPos : p->PlanetPos;
         WriteAtDeg(dc, {.Body = code, .Ring = ring, .LabelNo = GetPlanetLabelNo(code),
                         .Angle = RoundHalfEven(lon - dc.WheelOffset), .List = &list,
                         .Glyph = GetPlanetGlyph(code), .AspectsShown = aspects,

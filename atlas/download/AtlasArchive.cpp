@@ -402,6 +402,104 @@ QStringList RecoverAtlasFolder(const QString &atlasDir, bool atStart)
     return done;
 }
 
+namespace {
+
+// The archive opened for reading; empty (with r failed) when it is empty or no ZIP file.
+tUnzFile OpenArchive(const QString &zipPath, tInstallReport &r)
+{
+    // An archive with no entry at all is only its end record.
+    QFile raw(zipPath);
+    if (raw.open(QIODevice::ReadOnly) && raw.size() == 22 && raw.read(4) == QByteArray("PK\x05\x06", 4)) {
+        Fail(r, AtlasText("arEmpty", "the archive is empty"));
+        return nullptr;
+    }
+    raw.close();
+    tUnzFile zip(unzOpen64(QFile::encodeName(zipPath).constData()));
+    if (!zip) {
+        r.NotAZip = true;
+        Fail(r, AtlasText("arNotZip", "the file is no ZIP archive"));
+    }
+    return zip;
+}
+
+// First pass: every header, before anything is written. False (with r failed) when an
+// entry or the directory cannot be installed.
+bool CheckEntries(unzFile zip, const QString &countryCode, const tArchiveLimits &limits, QList<tEntry> &entries,
+                  QString &why, tInstallReport &r)
+{
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) {
+        r.NotAZip = true;
+        Fail(r, AtlasText("arDirectory", "the archive's directory is damaged"));
+        return false;
+    }
+    if (global.number_entry == 0 || global.number_entry > quint64(limits.MaxEntries)) {
+        Fail(r, global.number_entry == 0 ? AtlasText("arEmpty", "the archive is empty")
+                                         : AtlasText("arTooMany", "the archive holds too many entries"));
+        return false;
+    }
+    QSet<QString> names;
+    qint64 total = 0;
+    bool hasPlaces = false;
+    int walk = unzGoToFirstFile(zip);
+    while (walk == UNZ_OK) {
+        tEntry e;
+        if (!CheckHeader(zip, countryCode, limits, e, why)) {
+            Fail(r, why);
+            return false;
+        }
+        if (names.contains(e.Name)) {
+            Fail(r, AtlasText("arTwice", "entry \"%1\" appears twice").arg(e.Name));
+            return false;
+        }
+        names.insert(e.Name);
+        total += e.Size;
+        if (total > limits.MaxTotalBytes) {
+            Fail(r, AtlasText("arTotal", "the archive is too large when unpacked"));
+            return false;
+        }
+        hasPlaces = hasPlaces || IsDatabase(e.Name);
+        entries.append(e);
+        walk = unzGoToNextFile(zip);
+    }
+    if (walk != UNZ_END_OF_LIST_OF_FILE || quint64(entries.size()) != global.number_entry) {
+        Fail(r, AtlasText("arDirectory", "the archive's directory is damaged"));
+        return false;
+    }
+    if (!hasPlaces) {
+        Fail(r, AtlasText("arNoPlaces", "the archive holds no place database"));
+        return false;
+    }
+    // No two entries may share data (one stream unpacked twice, or more).
+    QList<tEntry> byStart = entries;
+    std::sort(byStart.begin(), byStart.end(), [](const tEntry &a, const tEntry &b) { return a.DataStart < b.DataStart; });
+    for (qsizetype i = 1; i < byStart.size(); ++i) {
+        if (byStart[i - 1].DataStart + quint64(byStart[i - 1].Packed) > byStart[i].DataStart) {
+            Fail(r, AtlasText("arOverlap", "entries \"%1\" and \"%2\" overlap").arg(byStart[i - 1].Name, byStart[i].Name));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Second pass: every entry into the folder dir. False (with r failed) when one cannot be
+// unpacked.
+bool ExtractEntries(unzFile zip, const QList<tEntry> &entries, const QTemporaryDir &dir, QString &why,
+                    tInstallReport &r)
+{
+    int walk = unzGoToFirstFile(zip);
+    for (const tEntry &e : entries) {
+        if (walk != UNZ_OK || !ExtractCurrent(zip, e, dir.filePath(e.Name), why)) {
+            Fail(r, why.isEmpty() ? AtlasText("arDirectory", "the archive's directory is damaged") : why);
+            return false;
+        }
+        walk = unzGoToNextFile(zip);
+    }
+    return true;
+}
+
+} // namespace
+
 tInstallReport InstallAtlasArchive(const QString &zipPath, const QString &atlasDir,
                                    const QString &countryCode, const tArchiveLimits &limits)
 {
@@ -413,77 +511,15 @@ tInstallReport InstallAtlasArchive(const QString &zipPath, const QString &atlasD
             limits.AfterStep(++step);
     };
 
-    // An archive with no entry at all is only its end record.
-    QFile raw(zipPath);
-    if (raw.open(QIODevice::ReadOnly) && raw.size() == 22 && raw.read(4) == QByteArray("PK\x05\x06", 4)) {
-        Fail(r, AtlasText("arEmpty", "the archive is empty"));
+    tUnzFile zip = OpenArchive(zipPath, r);
+    if (!zip)
         return r;
-    }
-    raw.close();
-    tUnzFile zip(unzOpen64(QFile::encodeName(zipPath).constData()));
-    if (!zip) {
-        r.NotAZip = true;
-        Fail(r, AtlasText("arNotZip", "the file is no ZIP archive"));
-        return r;
-    }
-
-    // First pass: every header, before anything is written.
-    unz_global_info64 global{};
-    if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) {
-        r.NotAZip = true;
-        Fail(r, AtlasText("arDirectory", "the archive's directory is damaged"));
-        return r;
-    }
-    if (global.number_entry == 0 || global.number_entry > quint64(limits.MaxEntries)) {
-        Fail(r, global.number_entry == 0 ? AtlasText("arEmpty", "the archive is empty")
-                                         : AtlasText("arTooMany", "the archive holds too many entries"));
-        return r;
-    }
     QList<tEntry> entries;
-    QSet<QString> names;
-    qint64 total = 0;
-    bool hasPlaces = false;
     QString why;
-    int walk = unzGoToFirstFile(zip.get());
-    while (walk == UNZ_OK) {
-        tEntry e;
-        if (!CheckHeader(zip.get(), countryCode, limits, e, why)) {
-            Fail(r, why);
-            return r;
-        }
-        if (names.contains(e.Name)) {
-            Fail(r, AtlasText("arTwice", "entry \"%1\" appears twice").arg(e.Name));
-            return r;
-        }
-        names.insert(e.Name);
-        total += e.Size;
-        if (total > limits.MaxTotalBytes) {
-            Fail(r, AtlasText("arTotal", "the archive is too large when unpacked"));
-            return r;
-        }
-        hasPlaces = hasPlaces || IsDatabase(e.Name);
-        entries.append(e);
-        walk = unzGoToNextFile(zip.get());
-    }
-    if (walk != UNZ_END_OF_LIST_OF_FILE || quint64(entries.size()) != global.number_entry) {
-        Fail(r, AtlasText("arDirectory", "the archive's directory is damaged"));
+    if (!CheckEntries(zip.get(), countryCode, limits, entries, why, r))
         return r;
-    }
-    if (!hasPlaces) {
-        Fail(r, AtlasText("arNoPlaces", "the archive holds no place database"));
-        return r;
-    }
-    // No two entries may share data (one stream unpacked twice, or more).
-    QList<tEntry> byStart = entries;
-    std::sort(byStart.begin(), byStart.end(), [](const tEntry &a, const tEntry &b) { return a.DataStart < b.DataStart; });
-    for (qsizetype i = 1; i < byStart.size(); ++i) {
-        if (byStart[i - 1].DataStart + quint64(byStart[i - 1].Packed) > byStart[i].DataStart) {
-            Fail(r, AtlasText("arOverlap", "entries \"%1\" and \"%2\" overlap").arg(byStart[i - 1].Name, byStart[i].Name));
-            return r;
-        }
-    }
 
-    // Second pass: extract into a private folder on the same file system as the atlas.
+    // Extraction into a private folder on the same file system as the atlas.
     if (!QDir().mkpath(atlasDir)) {
         Fail(r, AtlasText("arNoFolder", "cannot create a folder in %1").arg(atlasDir));
         return r;
@@ -494,14 +530,8 @@ tInstallReport InstallAtlasArchive(const QString &zipPath, const QString &atlasD
                     + work.errorString());
         return r;
     }
-    walk = unzGoToFirstFile(zip.get());
-    for (const tEntry &e : entries) {
-        if (walk != UNZ_OK || !ExtractCurrent(zip.get(), e, work.filePath(e.Name), why)) {
-            Fail(r, why.isEmpty() ? AtlasText("arDirectory", "the archive's directory is damaged") : why);
-            return r;
-        }
-        walk = unzGoToNextFile(zip.get());
-    }
+    if (!ExtractEntries(zip.get(), entries, work, why, r))
+        return r;
     zip.reset();
     if (!Verify(work.path(), countryCode, entries, limits, why)) {
         Fail(r, why);

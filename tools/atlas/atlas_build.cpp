@@ -110,54 +110,45 @@ int Fail(const QString &error)
     return 1;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Rule keys and their zones.
+bool ReadZones(const QDir &input, QMap<QString, QByteArray> &zones, QString *error)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 4)
-        return Fail(QStringLiteral("usage: kestrom_atlas_build <input folder> <atlas folder> <download folder>"));
-    const QDir input(args[1]);
-    const QString atlasFinal = QDir::cleanPath(QDir(args[2]).absolutePath());
-    const QString downloadFinal = QDir::cleanPath(QDir(args[3]).absolutePath());
-    const QString atlas = atlasFinal + QStringLiteral(".new"), download = downloadFinal + QStringLiteral(".new");
-    QElapsedTimer clock;
-    clock.start();
-
-    for (const QString &dir : {atlas, download}) {
-        QDir(dir).removeRecursively();
-        if (!QDir().mkpath(dir))
-            return Fail(dir + QStringLiteral(": cannot be created"));
-    }
-
-    // Rule keys and their zones.
-    QString error;
-    QMap<QString, QByteArray> zones;
-    for (const QString &line : ReadLines(input.filePath(QStringLiteral("zones.tsv")), &error)) {
+    for (const QString &line : ReadLines(input.filePath(QStringLiteral("zones.tsv")), error)) {
         const QString key = line.section(QLatin1Char('\t'), 0, 0);
-        if (!IsValidRuleKey(key))
-            return Fail(QStringLiteral("zones.tsv: bad rule key: ") + key);
+        if (!IsValidRuleKey(key)) {
+            *error = QStringLiteral("zones.tsv: bad rule key: ") + key;
+            return false;
+        }
         zones.insert(key, line.section(QLatin1Char('\t'), 1).toLatin1());
     }
-    if (!error.isEmpty())
-        return Fail(error);
+    return error->isEmpty();
+}
 
-    // Countries.
+// The countries' places, each of whose rule keys must have a zone.
+bool ReadCountries(const QDir &input, const QMap<QString, QByteArray> &zones, QList<tCountry> &countries,
+                   QString *error)
+{
     const QStringList tsvs = QDir(input.filePath(QStringLiteral("places"))).entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name);
-    QList<tCountry> countries;
     for (const QString &tsv : tsvs) {
         tCountry c;
         c.Code = tsv.chopped(4);
-        if (!ReadCountry(input.filePath(QStringLiteral("places/") + tsv), c, &error))
-            return Fail(error);
+        if (!ReadCountry(input.filePath(QStringLiteral("places/") + tsv), c, error))
+            return false;
         for (const QString &key : std::as_const(c.RuleKeys))
-            if (!zones.contains(key))
-                return Fail(tsv + QStringLiteral(": rule key without a zone: ") + key);
+            if (!zones.contains(key)) {
+                *error = tsv + QStringLiteral(": rule key without a zone: ") + key;
+                return false;
+            }
         countries.append(std::move(c));
     }
+    return true;
+}
 
-    // Rule files and place databases, spread over the cores.
+// Rule files and place databases into the atlas folder, spread over the cores; what
+// failed, one line each.
+QStringList WriteRulesAndPlaces(const QMap<QString, QByteArray> &zones, const QList<tCountry> &countries,
+                                const QString &atlas)
+{
     QMutex lock;
     QStringList failures;
     const QList<QString> keys = zones.keys();
@@ -176,19 +167,26 @@ int main(int argc, char **argv)
             failures << c.Code + QStringLiteral(": ") + e;
         }
     });
-    if (!failures.isEmpty())
-        return Fail(failures.join(QLatin1Char('\n')));
+    return failures;
+}
 
-    // Region lists and the country index.
+// Region lists into the atlas folder, the country index into both folders.
+bool CopyRegionsAndIndex(const QDir &input, const QString &atlas, const QString &download, QString *error)
+{
     const QDir regions(input.filePath(QStringLiteral("regions")));
     for (const QString &r : regions.entryList({QStringLiteral("regions_*.idx")}, QDir::Files))
-        if (!CopyInto(regions.filePath(r), atlas, &error))
-            return Fail(error);
-    if (!CopyInto(input.filePath(QStringLiteral("countries.idx")), atlas, &error)
-        || !CopyInto(input.filePath(QStringLiteral("countries.idx")), download, &error))
-        return Fail(error);
+        if (!CopyInto(regions.filePath(r), atlas, error))
+            return false;
+    return CopyInto(input.filePath(QStringLiteral("countries.idx")), atlas, error)
+           && CopyInto(input.filePath(QStringLiteral("countries.idx")), download, error);
+}
 
-    // The download tree: one archive per country with its rule files.
+// The download tree: one archive per country with its rule files; what failed, one
+// line each.
+QStringList WriteCountryArchives(const QList<tCountry> &countries, const QString &atlas, const QString &download)
+{
+    QMutex lock;
+    QStringList failures;
     QtConcurrent::blockingMap(countries, [&](const tCountry &c) {
         const QDir a(atlas);
         QStringList files{a.filePath(QStringLiteral("places_") + c.Code + QStringLiteral(".db3"))};
@@ -216,6 +214,41 @@ int main(int argc, char **argv)
             failures << e;
         }
     });
+    return failures;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 4)
+        return Fail(QStringLiteral("usage: kestrom_atlas_build <input folder> <atlas folder> <download folder>"));
+    const QDir input(args[1]);
+    const QString atlasFinal = QDir::cleanPath(QDir(args[2]).absolutePath());
+    const QString downloadFinal = QDir::cleanPath(QDir(args[3]).absolutePath());
+    const QString atlas = atlasFinal + QStringLiteral(".new"), download = downloadFinal + QStringLiteral(".new");
+    QElapsedTimer clock;
+    clock.start();
+
+    for (const QString &dir : {atlas, download}) {
+        QDir(dir).removeRecursively();
+        if (!QDir().mkpath(dir))
+            return Fail(dir + QStringLiteral(": cannot be created"));
+    }
+
+    QString error;
+    QMap<QString, QByteArray> zones;
+    QList<tCountry> countries;
+    if (!ReadZones(input, zones, &error) || !ReadCountries(input, zones, countries, &error))
+        return Fail(error);
+    QStringList failures = WriteRulesAndPlaces(zones, countries, atlas);
+    if (!failures.isEmpty())
+        return Fail(failures.join(QLatin1Char('\n')));
+    if (!CopyRegionsAndIndex(input, atlas, download, &error))
+        return Fail(error);
+    failures = WriteCountryArchives(countries, atlas, download);
     if (!failures.isEmpty())
         return Fail(failures.join(QLatin1Char('\n')));
 
