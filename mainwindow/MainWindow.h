@@ -362,10 +362,10 @@ public:
     void HideInputBarsOne();
     void HideInputBarsTwo();
     void HideInputBarsComp();
-    // The open composite bar covers the top of the extended panel underneath: the panel is
-    // then moved down so that its context texts begin just below the bar's edge (nothing is
-    // cut through by it); a closed bar gives it back its place.
-    void FitCompPanelUnderBar();
+    // An open input bar covers the top of the extended panel underneath: the panel is then
+    // moved down so that its context texts begin just below the bar's edge (nothing is cut
+    // through by it); a closed bar gives it back its place.
+    void FitPanelsUnderBars();
     // Opens the list bar of the chart whose list-bar button is given.
     void BigListBar(QAbstractButton *button);
     // The move bars: opening switches the chart's planet labels to dragging.

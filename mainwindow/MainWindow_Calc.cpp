@@ -324,8 +324,8 @@ static void ApplyPlanetLabels(TMainWindow &w, ChartSpace &s)
 
 const tHintLabelRecord &TMainWindow::ContextLabel(const ChartSpace &s) const
 {
-    // SelPlanet is the tag of the clicked label: ring * 100 + label number.
-    const int ring = s.SelPlanet / 100, n = s.SelPlanet % 100;
+    // SelPlanet is the tag of the clicked label: ring * cSecondListSelection + label number.
+    const int ring = s.SelPlanet / cSecondListSelection, n = s.SelPlanet % cSecondListSelection;
     if (s.SelPlanet > 0 && ring <= 1 && n >= 1 && n <= 22 && s.Layers.lPlanets[size_t(ring)][size_t(n)].Visible)
         return s.Layers.lPlanets[size_t(ring)][size_t(n)];
     return s.Layers.lPlanets[0][1];
@@ -681,6 +681,6 @@ void TMainWindow::DrawSpaceAgain(tDrawContext &dc, tOneTwoCo space, tLayerSet &l
     // The printed list's own cusps (the wheel takes them from the list again).
     for (const auto &p : *d.List)
         if (p && IsCusp(p->PlanetNo))
-            d.Cusps[size_t(p->PlanetNo - cFirstCusp + 1)] = p->PlanetPos;
+            d.Cusps[size_t(CuspHouse(p->PlanetNo))] = p->PlanetPos;
     DrawSpace(dc, d);
 }

@@ -80,8 +80,8 @@ void TMainWindow::TranslateWithCare()
     // program's name.
     const QString title = GetTrans(QStringLiteral("MainTitle"));
     setWindowTitle(title.trimmed().isEmpty() || title == QLatin1String("N/A") ? QStringLiteral("Kestrom") : title);
-    // Captions of another length may change the heights above the composite's texts.
-    FitCompPanelUnderBar();
+    // Captions of another length may change the heights above the panels' texts.
+    FitPanelsUnderBars();
     if (!SelectorRowShown)
         SetSelectorRow(false);
 }

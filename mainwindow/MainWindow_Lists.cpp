@@ -84,7 +84,7 @@ thouses CuspsOf(const tPlanetList &list)
     thouses c{};
     for (const auto &p : list)
         if (p && IsCusp(p->OrderNo))
-            c[size_t(p->OrderNo - cFirstCusp + 1)] = p->PlanetPos;
+            c[size_t(CuspHouse(p->OrderNo))] = p->PlanetPos;
     return c;
 }
 

@@ -187,8 +187,9 @@ void TMainWindow::ConnectPanels()
     SetButtonBarImage(ui->BFComp_ButtonRadix, kImageRadix);
     SetButtonBarImage(ui->BFComp_ButtonList, kImageList);
 
-    // The composite's panel under its open bar: placed again whenever its contents or
-    // captions change height, and when it is first shown.
+    // The extended panels under their open bars: placed again whenever a panel's contents
+    // or captions change height, a bar opens or closes, or a second bar is shown or hidden.
+    // One pass after the events of a change.
     class tRefit : public QObject
     {
     public:
@@ -197,16 +198,44 @@ void TMainWindow::ConnectPanels()
     protected:
         bool eventFilter(QObject *watched, QEvent *event) override
         {
-            if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
-                QMetaObject::invokeMethod(this, [this] { FWindow->FitCompPanelUnderBar(); }, Qt::QueuedConnection);
+            switch (event->type()) {
+            case QEvent::LayoutRequest:
+            case QEvent::Show:
+            case QEvent::Resize:
+            case QEvent::ShowToParent:
+            case QEvent::HideToParent:
+                if (!FPending) {
+                    FPending = true;
+                    QMetaObject::invokeMethod(this, [this] {
+                        FPending = false;
+                        FWindow->FitPanelsUnderBars();
+                    }, Qt::QueuedConnection);
+                }
+                break;
+            default: break;
+            }
             return QObject::eventFilter(watched, event);
         }
 
     private:
         TMainWindow *FWindow;
+        bool FPending = false;
     };
-    CFComp->installEventFilter(new tRefit(this));
-    FitCompPanelUnderBar();
+    // The controls above the context texts keep their heights when a long text needs more
+    // room than the panel has, so the texts start where the placement expects them.
+    for (TExtdPanelFrame *cf : {CFOne, CFTwo, CFComp})
+        for (QWidget *c : {static_cast<QWidget *>(cf->ui->cgAspects), static_cast<QWidget *>(cf->ui->cgHarmonics),
+                           static_cast<QWidget *>(cf->ui->l1MultPlanets), static_cast<QWidget *>(cf->ui->l2MultPlanets)}) {
+            QSizePolicy policy = c->sizePolicy();
+            policy.setVerticalPolicy(QSizePolicy::Fixed);
+            c->setSizePolicy(policy);
+        }
+    auto *refit = new tRefit(this);
+    for (QWidget *watched : {static_cast<QWidget *>(CFOne), static_cast<QWidget *>(CFTwo),
+                             static_cast<QWidget *>(CFComp), ui->InputBarOne, ui->InputBarTwo,
+                             ui->SecondBarOne, ui->SecondBarTwo})
+        watched->installEventFilter(refit);
+    FitPanelsUnderBars();
 
     // Composite lock.
     connect(ui->LockComp, &QAbstractButton::clicked, this, [this] { LockCompClick(); });
@@ -262,7 +291,7 @@ void TMainWindow::ShowInputBarCompClick()
     SetInputBar(b, open);
     if (open)
         SmallListBar(b.ListButton);
-    FitCompPanelUnderBar();
+    FitPanelsUnderBars();
 }
 
 static void ToggleSecondBar(TMainWindow &w, tOneTwoCo space)
@@ -318,32 +347,67 @@ void TMainWindow::HideInputBarsTwo()
 void TMainWindow::HideInputBarsComp()
 {
     SetInputBar(BarOf(*this, co), false);
-    FitCompPanelUnderBar();
+    FitPanelsUnderBars();
 }
 
-void TMainWindow::FitCompPanelUnderBar()
+// Places an extended panel under its bar, whose shown part ends at barBottom (in the
+// page's coordinates; -1: the bar is closed).
+static void FitPanelUnderBar(TExtdPanelFrame *panel, int barBottom)
 {
-    QWidget *panel = CFComp;
-    QWidget *bar = ui->InputBarComp;
-    if (!panel || !bar || !panel->layout())
+    if (!panel || !panel->layout())
         return;
     // The place the layout gives the panel below a closed bar.
     if (!panel->property("placeBelowBar").isValid())
         panel->setProperty("placeBelowBar", panel->geometry());
     const QRect place = panel->property("placeBelowBar").toRect();
-    if (bar->height() == kBarClosed) {
-        panel->setGeometry(place);
+    if (barBottom < 0) {
+        if (panel->geometry() != place)
+            panel->setGeometry(place);
         return;
     }
-    // The first context text keeps its distance from the panel's top whatever the panel's
-    // height: the controls above it have fixed heights.
-    panel->layout()->activate();
-    const int firstText = CFComp->ui->CurrMidpointTree->geometry().top();
+    // The height at which nothing is squeezed; there the first context text keeps its
+    // distance from the panel's top, as the controls above it have fixed heights.
+    QLayout *layout = panel->layout();
+    const int roomy = layout->hasHeightForWidth() ? layout->totalHeightForWidth(place.width())
+                                                  : layout->totalSizeHint().height();
+    if (panel->height() < roomy)
+        panel->resize(place.width(), roomy);
+    layout->activate();
+    const int firstText = panel->ui->CurrMidpointTree->geometry().top();
+    // Laid out so, the texts end above the empty stretch; the print button's row follows.
+    const int printRow = panel->height() - panel->ui->PrintButton->geometry().top();
+    const int needed = panel->ui->CurrSabian->geometry().bottom() + 1 + layout->spacing() + printRow;
     // Moved down, so that the texts start just below the bar; the controls above them stay
-    // under the bar, where they were, and the panel still ends where it did.
-    const int top = std::max(place.top(), bar->geometry().bottom() + 3 - firstText);
-    if (panel->geometry().top() != top)
-        panel->setGeometry(place.left(), top, place.width(), place.bottom() - top + 1);
+    // under the bar, where they were. The panel ends where it did, or lower when its texts
+    // need more room than is left: they then run on to the foot of the page.
+    const int top = std::max(place.top(), barBottom + 3 - firstText);
+    const QRect fitted(place.left(), top, place.width(), std::max(place.bottom() - top + 1, needed));
+    if (panel->geometry() != fitted)
+        panel->setGeometry(fitted);
+}
+
+void TMainWindow::FitPanelsUnderBars()
+{
+    QWidget *comp = ui->InputBarComp;
+    FitPanelUnderBar(CFComp, comp->height() == kBarClosed ? -1 : comp->geometry().bottom());
+    // The bars of charts One and Two keep their open height with the second bar hidden, but
+    // the part it would fill is left out of the bar (not drawn, not clicked), so that the
+    // panel's texts can stand there instead of under an empty bar.
+    for (tOneTwoCo space : {one, two}) {
+        const tInputBar b = BarOf(*this, space);
+        if (b.Bar->height() == kBarClosed) {
+            b.Bar->clearMask();
+            FitPanelUnderBar(space == one ? CFOne : CFTwo, -1);
+            continue;
+        }
+        const QWidget *lowest = b.SecondBar->isVisibleTo(b.Bar) ? b.SecondBar : b.Panel;
+        const int used = std::min(b.Bar->height(), lowest->geometry().bottom() + 1);
+        if (used < b.Bar->height())
+            b.Bar->setMask(QRegion(0, 0, b.Bar->width(), used));
+        else
+            b.Bar->clearMask();
+        FitPanelUnderBar(space == one ? CFOne : CFTwo, b.Bar->y() + used - 1);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -242,8 +242,8 @@ void TMainWindow::SelectPlanets(int code, tPlanetSet &set, QLabel *label1, bool 
     SetGlyphRow(label1, own);
     QString other;
     if (synastry)
-        for (int p = 101; p <= 122; ++p)
+        for (int p = cSecondListSelection + 1; p <= cSecondListSelection + 22; ++p)
             if (set.test(size_t(p)))
-                other += GetSingleCharGlyph(p - 100);
+                other += GetSingleCharGlyph(p - cSecondListSelection);
     SetGlyphRow(label2, other);
 }

@@ -553,7 +553,7 @@ tElQuSums WriteWheel(tDrawContext &dc, const tWheelDraw &d)
     if (d.Print && dc.PlanetList)
         for (const auto &p : *dc.PlanetList)
             if (p && IsCusp(p->PlanetNo))
-                dc.hcusps[size_t(p->PlanetNo - cFirstCusp + 1)] = p->PlanetPos;
+                dc.hcusps[size_t(CuspHouse(p->PlanetNo))] = p->PlanetPos;
 
     dc.ClearStacking();
     const double z = d.TimeUnknown ? 0.0 : ReduceLon(dc.hcusps[1]);

@@ -71,6 +71,8 @@ private slots:
     void compInputBar();
     void compPanelBelowOpenBar_data();
     void compPanelBelowOpenBar();
+    void chartPanelTextsBelowOpenBar_data();
+    void chartPanelTextsBelowOpenBar();
     void listBars_data();
     void listBars();
     void onlyInputBar();
@@ -262,6 +264,79 @@ void tst_window_panels::compPanelBelowOpenBar()
     // Closed, the panel has its place again under the closed bar.
     QTest::mouseClick(Find<QAbstractButton>(w, "ShowInputBarComp"), Qt::LeftButton);
     QCOMPARE(w->CFComp->geometry(), QRect(688, 106, 324, 420));
+}
+
+void tst_window_panels::chartPanelTextsBelowOpenBar_data()
+{
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<bool>("second");
+    QTest::addColumn<int>("pairs");
+    QTest::newRow("One, input panel, 3 pairs") << "One" << false << 3;
+    QTest::newRow("Two, input panel, 3 pairs") << "Two" << false << 3;
+    QTest::newRow("One, input panel, 12 pairs") << "One" << false << 12;
+    QTest::newRow("One, with places, 12 pairs") << "One" << true << 12;
+    QTest::newRow("Two, with places, 4 pairs") << "Two" << true << 4;
+}
+
+void tst_window_panels::chartPanelTextsBelowOpenBar()
+{
+    // Charts One and Two: with the input bar open, the midpoint tree of a clicked body starts
+    // below what the bar shows (the input panel, and the places when they are open); it is
+    // seen there, not covered, and no control of the panel is cut by the bar's edge.
+    QFETCH(QString, chart);
+    QFETCH(bool, second);
+    QFETCH(int, pairs);
+    auto *tabs = Find<QTabWidget>(w, QStringLiteral("MainPanel"));
+    QWidget *page = Find<QWidget>(w, QStringLiteral("Wheel") + chart);
+    tabs->setCurrentWidget(page);
+    QWidget *bar = Find<QWidget>(w, QStringLiteral("InputBar") + chart);
+    QWidget *places = Find<QWidget>(w, QStringLiteral("SecondBar") + chart);
+    QCOMPARE(bar->height(), 428);
+    if (second)
+        QTest::mouseClick(Find<QAbstractButton>(w, QStringLiteral("ShowSecondBar") + chart), Qt::LeftButton);
+    QCOMPARE(places->isVisible(), second);
+    TExtdPanelFrame *panel = chart == QStringLiteral("One") ? w->CFOne : w->CFTwo;
+    tHintLabelRecord label;
+    label.FTree = GetPlanetName(0) + u' ' + GetTrans(QStringLiteral("onmidpoint"));
+    for (int i = 0; i < pairs; ++i)
+        label.FTree += QStringLiteral("<br><a href=\"%1\">").arg(101 + i) + GetPlanetName(1 + i % 9) + QStringLiteral(" / ")
+                       + GetPlanetName(2 + i % 8) + QStringLiteral("</a>");
+    label.FLinkText = QStringLiteral("<a href=\"-1\">") + GetPlanetName(0) + u' ' + GetTrans(QStringLiteral("wl0")) + QStringLiteral("</a>");
+    label.FInfoText = QStringLiteral("25 sa 48' 12\" / 23°20 S");
+    w->ShowContext(panel, label);
+    QApplication::processEvents();
+
+    // Where the open bar ends on the page: below the lowest part it shows.
+    QWidget *lowest = second ? places : static_cast<QWidget *>(chart == QStringLiteral("One") ? w->IFOne : w->IFTwo);
+    const int edge = lowest->mapTo(page, QPoint(0, lowest->height() - 1)).y();
+    QCOMPARE(edge, second ? 491 : 365);
+    const auto onPage = [page](QWidget *c) { return QRect(c->mapTo(page, QPoint(0, 0)), c->size()); };
+    for (QWidget *c : panel->findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(page) || c->size().isEmpty() || c->parentWidget() != panel)
+            continue;
+        const QRect r = onPage(c);
+        QVERIFY2(r.bottom() <= edge || r.top() > edge,
+                 qPrintable(QStringLiteral("%1 %2..%3 across the bar's edge at %4").arg(c->objectName()).arg(r.top()).arg(r.bottom()).arg(edge)));
+    }
+    auto *tree = Find<QLabel>(panel, "CurrMidpointTree");
+    const QRect r = onPage(tree);
+    QVERIFY2(r.top() > edge && r.top() < edge + 10, qPrintable(QStringLiteral("tree at %1, edge %2").arg(r.top()).arg(edge)));
+    QVERIFY(tree->height() >= tree->heightForWidth(tree->width())); // laid out whole, never squeezed
+    // The tree's head line is seen: the bar does not cover it.
+    const QPoint head = r.topLeft() + QPoint(8, tree->fontMetrics().height() / 2);
+    QCOMPARE(page->childAt(head), static_cast<QWidget *>(tree));
+    // A short tree and the link below it fit on the page under the input panel alone.
+    if (!second && pairs <= 3)
+        for (const char *name : {"CurrMidpointTree", "CurrLink", "CurrInfo", "PrintButton"})
+            QVERIFY2(page->rect().contains(onPage(Find(panel, name))), name);
+
+    // Closed, the bar gives the panel its place again, whole.
+    QTest::mouseClick(Find<QAbstractButton>(w, QStringLiteral("ShowInputBar") + chart), Qt::LeftButton);
+    QApplication::processEvents();
+    QCOMPARE(bar->height(), 40);
+    QVERIFY(bar->mask().isEmpty());
+    QCOMPARE(panel->geometry(), QRect(688, 106, 324, 420));
+    QCOMPARE(page->childAt(onPage(tree).topLeft() + QPoint(8, 4)), static_cast<QWidget *>(tree));
 }
 
 void tst_window_panels::listBars_data()
