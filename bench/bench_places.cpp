@@ -3,7 +3,8 @@
 // names and alternate names, ranking, display lines), and the country change that opens
 // the database. Targets: under 2 ms for a typed name, under 30 ms for the whole country.
 // Needs the world atlas of the same build (share/kestrom/atlas).
-// Run: build-bench/bin/bench_places --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+// Run: build/bin/bench_places --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// (configured with -DKESTROM_BUILD_BENCH=ON)
 
 #include "places/PlaceDatabase.h"
 #include "places/PlaceDatabaseWriter.h"
@@ -26,52 +27,55 @@ const QString kAtlas = QStringLiteral(KESTROM_SHARE_DIR "/atlas/");
 
 const char *const kTyped[] = {"Springfield", "New York", "NYC", "San", "Mo", "A", ""};
 
-void BM_PrefixSearchUS(benchmark::State &state)
+// The path of an atlas file, or empty (and the benchmark skipped) without the world atlas.
+QString AtlasFile(benchmark::State &state, const char *name)
 {
-    const QString db = kAtlas + QStringLiteral("places_us.db3");
-    if (!QFile::exists(db)) {
-        state.SkipWithError("no world atlas: build with KESTROM_BUILD_ATLAS=ON");
+    const QString path = kAtlas + QLatin1String(name);
+    if (QFile::exists(path))
+        return path;
+    state.SkipWithError("no world atlas: build with KESTROM_BUILD_ATLAS=ON");
+    return {};
+}
+
+// One search of the US per iteration, with the display lines of the dialog or without.
+void SearchUS(benchmark::State &state, bool withLines)
+{
+    const QString db = AtlasFile(state, "places_us.db3");
+    if (db.isEmpty())
         return;
-    }
     tPlaceDatabase places;
     places.Open(db);
     const QString typed = QString::fromLatin1(kTyped[state.range(0)]);
     state.SetLabel(typed.isEmpty() ? "(empty: all places)" : typed.toStdString());
-    qsizetype rows = 0;
+    size_t rows = 0;
     for (auto _ : state) {
         const auto found = places.Search(Prepare(typed));
-        const QStringList lines = PlaceResultLines(found.Hits, true, {}, QStringLiteral("US"));
-        rows = lines.size();
-        benchmark::DoNotOptimize(lines);
+        rows = found.Hits.size();
+        if (withLines)
+            benchmark::DoNotOptimize(PlaceResultLines(found.Hits, true, {}, QStringLiteral("US")));
+        benchmark::DoNotOptimize(found);
     }
     state.counters["rows"] = double(rows);
+}
+
+void BM_PrefixSearchUS(benchmark::State &state)
+{
+    SearchUS(state, true);
 }
 BENCHMARK(BM_PrefixSearchUS)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 // The query and ranking alone, without the display lines.
 void BM_QueryOnlyUS(benchmark::State &state)
 {
-    const QString db = kAtlas + QStringLiteral("places_us.db3");
-    if (!QFile::exists(db)) {
-        state.SkipWithError("no world atlas: build with KESTROM_BUILD_ATLAS=ON");
-        return;
-    }
-    tPlaceDatabase places;
-    places.Open(db);
-    const QString typed = QString::fromLatin1(kTyped[state.range(0)]);
-    state.SetLabel(typed.isEmpty() ? "(empty: all places)" : typed.toStdString());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(places.Search(Prepare(typed)));
+    SearchUS(state, false);
 }
 BENCHMARK(BM_QueryOnlyUS)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);
 
 void BM_OpenCountryDE(benchmark::State &state)
 {
-    const QString db = kAtlas + QStringLiteral("places_de.db3");
-    if (!QFile::exists(db)) {
-        state.SkipWithError("no world atlas: build with KESTROM_BUILD_ATLAS=ON");
+    const QString db = AtlasFile(state, "places_de.db3");
+    if (db.isEmpty())
         return;
-    }
     for (auto _ : state) {
         tPlaceDatabase places;
         benchmark::DoNotOptimize(places.Open(db));
@@ -84,11 +88,9 @@ BENCHMARK(BM_OpenCountryDE)->Unit(benchmark::kMicrosecond);
 // places and their alternate names, read back from the generated database).
 void BM_WriteCountryDE(benchmark::State &state)
 {
-    const QString db = kAtlas + QStringLiteral("places_de.db3");
-    if (!QFile::exists(db)) {
-        state.SkipWithError("no world atlas: build with KESTROM_BUILD_ATLAS=ON");
+    const QString db = AtlasFile(state, "places_de.db3");
+    if (db.isEmpty())
         return;
-    }
     std::vector<tPlaceRow> rows;
     {
         QSqlDatabase in = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_in"));

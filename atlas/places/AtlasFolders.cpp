@@ -1,13 +1,7 @@
 #include "AtlasFolders.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
-
-#include <algorithm>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -19,21 +13,6 @@ QString PlacesName(const QString &code)
 bool HasFile(const QString &dir, const QString &name)
 {
     return !dir.isEmpty() && QFileInfo(QDir(dir).filePath(name)).isFile();
-}
-
-// The upper-case codes of the place databases in the folder.
-QStringList CodesIn(const QString &dir)
-{
-    QStringList codes;
-    if (dir.isEmpty())
-        return codes;
-    const QStringList files = QDir(dir).entryList({QStringLiteral("places_*.db3")}, QDir::Files, QDir::Name);
-    for (const QString &file : files) {
-        const QString code = file.mid(7, file.size() - 7 - 4).toUpper();
-        if (!code.isEmpty())
-            codes.append(code);
-    }
-    return codes;
 }
 
 } // namespace
@@ -83,26 +62,6 @@ QHash<QString, tCountryNames> tAtlasFolders::CountryNames() const
 void InstalledCountries(const tAtlasFolders &folders, const QString &lanSuffix, QStringList &codes,
                         QStringList &names, const QLocale &locale)
 {
-    codes.clear();
-    names.clear();
-    const QHash<QString, tCountryNames> index = folders.CountryNames();
-    std::vector<std::pair<QString, QString>> countries;
-    QSet<QString> seen;
-    for (const QString &code : CodesIn(folders.User) + CodesIn(folders.Shipped)) {
-        if (seen.contains(code))
-            continue;
-        seen.insert(code);
-        QString name;
-        if (!CountryName(index, code, lanSuffix, name))
-            name = code;
-        countries.emplace_back(name, code);
-    }
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(countries.begin(), countries.end(),
-                     [&](const auto &a, const auto &b) { return collator.compare(a.first, b.first) < 0; });
-    for (const auto &[name, code] : countries) {
-        names.append(name);
-        codes.append(code);
-    }
+    SortedCountries(PlaceDatabaseCodes(folders.User) + PlaceDatabaseCodes(folders.Shipped), folders.CountryNames(),
+                    lanSuffix, codes, names, locale);
 }

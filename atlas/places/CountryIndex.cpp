@@ -77,22 +77,31 @@ bool CountryName(const QString &indexText, const QString &code, const QString &l
     return CountryName(ParseCountryIndex(indexText), code, lanSuffix, name);
 }
 
-void InstalledCountries(const QString &atlasDir, const QString &lanSuffix, QStringList &codes,
-                        QStringList &names, const QLocale &locale)
+QStringList PlaceDatabaseCodes(const QString &atlasDir)
+{
+    QStringList codes;
+    if (atlasDir.isEmpty())
+        return codes;
+    const QString prefix = QStringLiteral("places_"), suffix = QStringLiteral(".db3");
+    const QStringList files = QDir(atlasDir).entryList({prefix + QLatin1Char('*') + suffix}, QDir::Files, QDir::Name);
+    for (const QString &file : files) {
+        const QString code = file.mid(prefix.size(), file.size() - prefix.size() - suffix.size()).toUpper();
+        if (!code.isEmpty())
+            codes.append(code);
+    }
+    return codes;
+}
+
+void SortedCountries(const QStringList &candidates, const QHash<QString, tCountryNames> &index,
+                     const QString &lanSuffix, QStringList &codes, QStringList &names, const QLocale &locale)
 {
     codes.clear();
     names.clear();
-    const QDir dir(atlasDir);
-    const QHash<QString, tCountryNames> index = ParseCountryIndex(ReadCountryIndex(dir.filePath(QStringLiteral("countries.idx"))));
-
     // Names and codes stay together as pairs while sorting, so that a code can never end up
     // beside another country's name.
     std::vector<std::pair<QString, QString>> countries;
     QSet<QString> seen;
-    const QStringList files = dir.entryList({QStringLiteral("places_*.db3")}, QDir::Files, QDir::Name);
-    for (const QString &file : files) {
-        const qsizetype underscore = file.indexOf(QLatin1Char('_'));
-        const QString code = file.mid(underscore + 1, file.size() - underscore - 1 - 4).toUpper();
+    for (const QString &code : candidates) {
         if (code.isEmpty() || seen.contains(code))
             continue;
         seen.insert(code);
@@ -101,7 +110,6 @@ void InstalledCountries(const QString &atlasDir, const QString &lanSuffix, QStri
             name = code;
         countries.emplace_back(name, code);
     }
-
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(countries.begin(), countries.end(),
@@ -110,4 +118,12 @@ void InstalledCountries(const QString &atlasDir, const QString &lanSuffix, QStri
         names.append(name);
         codes.append(code);
     }
+}
+
+void InstalledCountries(const QString &atlasDir, const QString &lanSuffix, QStringList &codes,
+                        QStringList &names, const QLocale &locale)
+{
+    const QHash<QString, tCountryNames> index =
+        ParseCountryIndex(ReadCountryIndex(QDir(atlasDir).filePath(QStringLiteral("countries.idx"))));
+    SortedCountries(PlaceDatabaseCodes(atlasDir), index, lanSuffix, codes, names, locale);
 }

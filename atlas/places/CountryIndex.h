@@ -27,6 +27,17 @@ bool CountryName(const QHash<QString, tCountryNames> &index, const QString &code
 // The same on the index text (parses it; for a single look-up).
 bool CountryName(const QString &indexText, const QString &code, const QString &lanSuffix, QString &name);
 
+// The upper-case codes of the place databases ("places_<code>.db3") in the folder, in the
+// order of their file names; none for an empty folder name.
+QStringList PlaceDatabaseCodes(const QString &atlasDir);
+
+// The countries of the given codes as two parallel lists: names sorted (case-insensitively,
+// by the collation of the locale) and the codes at the same index. A code without an index
+// entry is listed under the code; a code given twice is listed once.
+void SortedCountries(const QStringList &candidates, const QHash<QString, tCountryNames> &index,
+                     const QString &lanSuffix, QStringList &codes, QStringList &names,
+                     const QLocale &locale = QLocale());
+
 // The countries whose place database ("places_<code>.db3") is in the atlas folder, as two
 // parallel lists: names sorted (case-insensitively, by the collation of the locale) and the
 // upper-case codes at the same index. A code without an index entry is listed under the code;

@@ -16,6 +16,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 QAtomicInt gConnectionCount;
@@ -73,6 +76,7 @@ bool tPlaceDatabase::Open(const QString &filePath, QString *error)
             return Fail(error, QStringLiteral("the SQLite driver gives no handle"));
         }
         sqlite3_progress_handler(sql, 1000, StopWhenLate, &FDeadline);
+        FLite = sql;
     }
     QString why;
     if (!CheckSchema(&why)) {
@@ -88,6 +92,10 @@ bool tPlaceDatabase::CheckSchema(QString *error)
     // Functions named in the file's own schema are not run on its behalf.
     StartQuery();
     q.exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
+    // Searches go through the places, the names and both indexes: a page cache that holds a
+    // whole country (the largest is about 5 MB) reads each page from the file once, not on
+    // every keystroke. Only pages read are kept, so a small country costs little.
+    q.exec(QStringLiteral("PRAGMA cache_size = -16384"));
     if (!q.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master")))
         return Fail(error, q.lastError().text());
     bool table = false;
@@ -136,6 +144,7 @@ void tPlaceDatabase::Close()
     }
     QSqlDatabase::removeDatabase(FConnection);
     FOpen = false;
+    FLite = nullptr;
 }
 
 void tPlaceDatabase::ReadLayout() const
@@ -184,7 +193,140 @@ struct tMatch
     }
 };
 
+// The query of a search. One row: place id, fullname, the key matched, population, zone,
+// second-level region and the alternate name (null: matched by its own name). Its texts are
+// checked as they are read (CheckedText), before any of them is copied out.
+QString SearchSql(bool allPlaces, bool details, bool alternates)
+{
+    const QString detailColumns = details ? QStringLiteral("CAST(p.population AS INTEGER), p.zone, p.detail")
+                                          : QStringLiteral("0, NULL, NULL");
+    // An empty key lists every place once, by its own name: a plain scan of the table.
+    QString sql = QStringLiteral("SELECT p.rowid, p.fullname, p.searchname, %1, NULL FROM placesdata p WHERE %2")
+                      .arg(detailColumns,
+                           allPlaces ? QStringLiteral("p.searchname IS NOT NULL") : QStringLiteral("p.searchname LIKE ?"));
+    if (alternates)
+        sql += QStringLiteral(" UNION ALL SELECT p.rowid, p.fullname, n.searchname, %1, n.altname FROM placenames n "
+                              "JOIN placesdata p ON p.rowid = n.place WHERE n.searchname LIKE ?")
+                   .arg(detailColumns);
+    return sql;
+}
+
+// The characters of a text as SQLite's length() counts them: up to the first NUL, a lead
+// byte with the continuation bytes after it as one.
+qsizetype SqlTextLength(const unsigned char *z)
+{
+    const unsigned char *start = z;
+    qsizetype continuations = 0;
+    for (unsigned char c; (c = *z) != 0;) {
+        ++z;
+        if (c >= 0xc0)
+            while ((*z & 0xc0) == 0x80)
+                ++z, ++continuations;
+    }
+    return (z - start) - continuations;
+}
+
+// A column's text when it is stored as text of at most `limit` characters; null otherwise
+// (another type, or too long), and then nothing of it is copied out.
+struct tCell
+{
+    const char *Text = nullptr;
+    int Bytes = 0;
+    bool IsNull() const { return Text == nullptr; }
+    QString ToString() const { return Text ? QString::fromUtf8(Text, Bytes) : QString(); }
+};
+tCell CheckedText(sqlite3_stmt *stmt, int column, int limit)
+{
+    // The type first: asking for the text converts other types.
+    if (sqlite3_column_type(stmt, column) != SQLITE_TEXT)
+        return {};
+    const auto *text = sqlite3_column_text(stmt, column);
+    const int bytes = sqlite3_column_bytes(stmt, column);
+    if (!text || (bytes > limit && SqlTextLength(text) > limit))
+        return {};
+    return {reinterpret_cast<const char *>(text), bytes};
+}
+
+// Texts many places share (zones, counties), converted once per search and then shared.
+class tSharedTexts
+{
+public:
+    QString Get(const tCell &cell)
+    {
+        if (cell.IsNull())
+            return {};
+        const std::string_view bytes(cell.Text, size_t(cell.Bytes));
+        if (const auto it = FTexts.find(bytes); it != FTexts.end())
+            return it->second;
+        QString text = cell.ToString();
+        if (FTexts.size() < kMostShared)
+            FTexts.emplace(std::string(bytes), text);
+        return text;
+    }
+
+private:
+    static constexpr size_t kMostShared = 8192;
+    struct tHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    std::unordered_map<std::string, QString, tHash, std::equal_to<>> FTexts;
+};
+
 } // namespace
+
+// The places a search read, each once with its best match, in the order first read.
+struct tPlaceDatabase::tFoundPlaces
+{
+    tFoundPlaces(const QString &key, bool alternates) : Key(key), Alternates(alternates) {}
+
+    // One row of the query; a place read before keeps the better of its matches.
+    // exact: the key matched equals the key searched for; keyLength: its length.
+    void Take(qint64 id, const QString *full, bool exact, qsizetype keyLength, qint64 population, QString zone,
+              QString detail, const QString *alt)
+    {
+        tMatch match{exact, alt != nullptr, keyLength, alt ? *alt : QString()};
+        // Without alternate names every place comes once.
+        const auto it = Alternates ? ByPlace.constFind(id) : ByPlace.cend();
+        if (it != ByPlace.cend()) {
+            if (match < Matches[*it]) {
+                Hits[*it].AltName = match.AltName;
+                Hits[*it].Exact = match.Exact;
+                Matches[*it] = std::move(match);
+            }
+            return;
+        }
+        tPlaceHit hit;
+        if (full) {
+            hit.FullName = *full;
+            hit.AltName = match.AltName;
+            hit.Exact = match.Exact;
+            hit.Population = std::max<qint64>(0, population);
+            hit.Zone = std::move(zone);
+            hit.Detail = std::move(detail);
+        } else {
+            ++Bad;
+        }
+        if (Alternates) {
+            ByPlace.insert(id, Hits.size());
+            Matches.push_back(std::move(match));
+        }
+        Hits.push_back(std::move(hit));
+        Usable.push_back(full != nullptr);
+    }
+
+    const QString Key;
+    const bool Alternates;
+    // Per place in the order first read: its hit (empty when unusable), whether it is
+    // usable (its fullname is text, and not longer than a fullname can be), and, with
+    // alternate names, its best match so far.
+    std::vector<tPlaceHit> Hits;
+    std::vector<bool> Usable;
+    std::vector<tMatch> Matches;
+    int Bad = 0;
+    QHash<qint64, size_t> ByPlace;
+};
 
 tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key, int maxRows) const
 {
@@ -195,177 +337,123 @@ tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key, int max
     }
     if (!FLayoutRead)
         ReadLayout();
-    // A query that cannot run means a damaged or foreign file, never "no such place": the
-    // reason is kept for the message and the log.
-    const auto failed = [&](const QString &reason) {
+    const bool alternates = FHasAltNames && !key.isEmpty();
+    tFoundPlaces found(key, alternates);
+    QString reason;
+    if (!ReadMatches(SearchSql(key.isEmpty(), FHasDetails, alternates), key, found, result.Truncated, reason)) {
+        // A query that cannot run means a damaged or foreign file, never "no such place":
+        // the reason is kept for the message and the log.
         result.Error = FDeadline.hasExpired() ? QStringLiteral("the query took longer than %1 ms").arg(QueryTimeLimitMs)
                                               : reason;
         if (result.Error.trimmed().isEmpty())
             result.Error = QStringLiteral("the query failed");
         qCWarning(lcAtlas) << "place search failed:" << result.Error;
         return result;
-    };
-    QSqlQuery q(QSqlDatabase::database(FConnection, false));
-    q.setForwardOnly(true);
-    // Lengths are checked in SQL, so that an oversized row is never copied out.
-    const QString fullName = QStringLiteral("CASE WHEN typeof(p.fullname) = 'text' AND length(p.fullname) <= %1 "
-                                            "THEN p.fullname END").arg(kMaxFullNameLength);
-    const auto shortText = [](const char *column) {
-        return QStringLiteral("CASE WHEN typeof(%1) = 'text' AND length(%1) <= %2 THEN %1 END")
-            .arg(QLatin1String(column)).arg(kMaxShortText);
-    };
-    const QString details = FHasDetails ? QStringLiteral("CAST(p.population AS INTEGER), %1, %2")
-                                              .arg(shortText("p.zone"), shortText("p.detail"))
-                                        : QStringLiteral("0, NULL, NULL");
-    // An empty key lists every place once, by its own name: a plain scan of the table.
-    QString sql = QStringLiteral("SELECT p.rowid, %1, p.searchname, %2, NULL FROM placesdata p WHERE %3")
-                      .arg(fullName, details,
-                           key.isEmpty() ? QStringLiteral("p.searchname IS NOT NULL") : QStringLiteral("p.searchname LIKE ?"));
-    const bool alternates = FHasAltNames && !key.isEmpty();
-    if (alternates)
-        sql += QStringLiteral(" UNION ALL SELECT p.rowid, %1, n.searchname, %2, %3 FROM placenames n "
-                              "JOIN placesdata p ON p.rowid = n.place WHERE n.searchname LIKE ?")
-                   .arg(fullName, details, shortText("n.altname"));
-    const QString pattern = key + QLatin1Char('%');
-
-    struct tFound
-    {
-        tPlaceHit Hit;
-        tMatch Match;
-        bool Bad;
-    };
-    std::vector<tFound> found;
-    QHash<qint64, size_t> byPlace;
-    // One row: place id, fullname (null: unusable), the key matched, the details and the
-    // alternate name (null: matched by its own name).
-    // Ranking needs the rows read, but never without end: the time limit stops a query, and
-    // so does this many places.
-    const auto full_ = [&] {
-        if (found.size() < size_t(MaxScannedRows))
-            return false;
-        result.Truncated = true;
-        return true;
-    };
-    const auto take = [&](qint64 id, const QString *full, QStringView matchedKey, qint64 population,
-                          QString zone, QString detail, const QString *alt) {
-        tMatch match{matchedKey.compare(key, Qt::CaseInsensitive) == 0, alt != nullptr, matchedKey.size(),
-                     alt ? *alt : QString()};
-        // Without alternate names every place comes once.
-        const auto it = alternates ? byPlace.constFind(id) : byPlace.cend();
-        if (it != byPlace.cend()) {
-            tFound &f = found[*it];
-            if (match < f.Match) {
-                f.Match = match;
-                f.Hit.AltName = match.AltName;
-                f.Hit.Exact = match.Exact;
-            }
-            return;
-        }
-        if (alternates)
-            byPlace.insert(id, found.size());
-        tFound f{{}, match, full == nullptr};
-        if (!f.Bad) {
-            f.Hit.FullName = *full;
-            f.Hit.AltName = match.AltName;
-            f.Hit.Exact = match.Exact;
-            f.Hit.Population = std::max<qint64>(0, population);
-            f.Hit.Zone = std::move(zone);
-            f.Hit.Detail = std::move(detail);
-        }
-        found.push_back(std::move(f));
-    };
-
-    // SQLite's own interface where the driver gives it: a whole country is tens of
-    // thousands of rows, and Qt's row objects would cost more than the query.
-    const QVariant handle = QSqlDatabase::database(FConnection, false).driver()->handle();
-    sqlite3 *lite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                        ? *static_cast<sqlite3 *const *>(handle.data())
-                        : nullptr;
-    if (lite) {
-        sqlite3_stmt *stmt = nullptr;
-        const QByteArray sqlText = sql.toUtf8();
-        if (sqlite3_prepare_v2(lite, sqlText.constData(), int(sqlText.size()), &stmt, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            return failed(QString::fromUtf8(sqlite3_errmsg(lite)));
-        }
-        const QByteArray patternText = pattern.toUtf8();
-        for (int i = 1; i <= (key.isEmpty() ? 0 : alternates ? 2 : 1); ++i)
-            sqlite3_bind_text(stmt, i, patternText.constData(), int(patternText.size()), SQLITE_TRANSIENT);
-        const auto text = [stmt](int column) {
-            const char *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-            return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt, column)) : QString();
-        };
-        int rc = SQLITE_ROW;
-        StartQuery();
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            if (full_())
-                break;
-            const bool fullNull = sqlite3_column_type(stmt, 1) == SQLITE_NULL;
-            const bool altNull = sqlite3_column_type(stmt, 6) == SQLITE_NULL;
-            const QString full = fullNull ? QString() : text(1);
-            const QString alt = altNull ? QString() : text(6);
-            take(sqlite3_column_int64(stmt, 0), fullNull ? nullptr : &full, text(2), sqlite3_column_int64(stmt, 3),
-                 text(4), text(5), altNull ? nullptr : &alt);
-        }
-        const QString reason = QString::fromUtf8(sqlite3_errmsg(lite));
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            return failed(reason);
-    } else {
-        if (!q.prepare(sql))
-            return failed(q.lastError().text());
-        if (!key.isEmpty())
-            q.addBindValue(pattern);
-        if (alternates)
-            q.addBindValue(pattern);
-        StartQuery();
-        if (!q.exec())
-            return failed(q.lastError().text());
-        while (q.next()) {
-            if (full_())
-                break;
-            const QVariant full = q.value(1), alt = q.value(6);
-            const QString fullText = full.toString(), altText = alt.toString();
-            take(q.value(0).toLongLong(), full.isNull() ? nullptr : &fullText, q.value(2).toString(),
-                 q.value(3).toLongLong(), q.value(4).toString(), q.value(5).toString(),
-                 alt.isNull() ? nullptr : &altText);
-        }
-        // A page that breaks off part-way through the rows ends the loop like the last row.
-        if (q.lastError().isValid())
-            return failed(q.lastError().text());
     }
+    Rank(found, maxRows, result);
+    result.Ok = true;
+    return result;
+}
+
+bool tPlaceDatabase::ReadMatches(const QString &sql, const QString &key, tFoundPlaces &found, bool &truncated,
+                                 QString &reason) const
+{
+    // SQLite's own interface: a whole country is tens of thousands of rows, and Qt's row
+    // objects would cost more than the query.
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sqlText = sql.toUtf8();
+    if (sqlite3_prepare_v2(FLite, sqlText.constData(), int(sqlText.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        reason = QString::fromUtf8(sqlite3_errmsg(FLite));
+        return false;
+    }
+    const QByteArray pattern = (key + QLatin1Char('%')).toUtf8();
+    for (int i = 1; i <= (key.isEmpty() ? 0 : found.Alternates ? 2 : 1); ++i)
+        sqlite3_bind_text(stmt, i, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
+    tSharedTexts shared;
+    int rc = SQLITE_ROW;
+    StartQuery();
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        // Ranking needs the rows read, but never without end: the time limit stops a
+        // query, and so does this many places.
+        if (found.Hits.size() >= size_t(MaxScannedRows)) {
+            truncated = true;
+            break;
+        }
+        const tCell fullCell = CheckedText(stmt, 1, kMaxFullNameLength);
+        const tCell altCell = CheckedText(stmt, 6, kMaxShortText);
+        const QString full = fullCell.ToString();
+        const QString alt = altCell.ToString();
+        bool exact = false;
+        qsizetype keyLength = 0;
+        if (key.isEmpty()) {
+            // Listing every place, only a place without a key matches exactly; no key is
+            // needed as text then.
+            exact = sqlite3_column_bytes(stmt, 2) == 0;
+        } else {
+            const char *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2));
+            const QString matched = t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt, 2)) : QString();
+            exact = matched.compare(key, Qt::CaseInsensitive) == 0;
+            keyLength = matched.size();
+        }
+        found.Take(sqlite3_column_int64(stmt, 0), fullCell.IsNull() ? nullptr : &full, exact, keyLength,
+                   sqlite3_column_int64(stmt, 3), shared.Get(CheckedText(stmt, 4, kMaxShortText)),
+                   shared.Get(CheckedText(stmt, 5, kMaxShortText)), altCell.IsNull() ? nullptr : &alt);
+    }
+    reason = QString::fromUtf8(sqlite3_errmsg(FLite));
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+void tPlaceDatabase::Rank(tFoundPlaces &found, int maxRows, tSearchResult &result)
+{
+    std::vector<tPlaceHit> &hits = found.Hits;
+    result.Skipped = found.Bad;
     // Ranked through an index, so that the sort moves numbers, not places.
     std::vector<size_t> order;
-    order.reserve(found.size());
-    for (size_t i = 0; i < found.size(); ++i) {
-        if (found[i].Bad)
-            ++result.Skipped;
-        else
+    order.reserve(hits.size());
+    for (size_t i = 0; i < hits.size(); ++i)
+        if (found.Usable[i])
             order.push_back(i);
-    }
-    std::sort(order.begin(), order.end(), [&found](size_t i, size_t j) {
-        const tPlaceHit &a = found[i].Hit, &b = found[j].Hit;
+    const auto before = [&hits](size_t i, size_t j) {
+        const tPlaceHit &a = hits[i], &b = hits[j];
         if (a.Exact != b.Exact)
             return a.Exact;
         if (a.Population != b.Population)
             return a.Population > b.Population;
         const int c = a.FullName.compare(b.FullName);
         return c != 0 ? c < 0 : i < j;
-    });
-    if (maxRows > 0 && order.size() > size_t(maxRows)) {
+    };
+    // The order is total (the row read first wins a tie), so each way below gives the same
+    // list. A whole country of a database written in this order (as the atlas builder
+    // writes it) needs no sorting.
+    const bool cut = maxRows > 0 && order.size() > size_t(maxRows);
+    if (!std::is_sorted(order.begin(), order.end(), before)) {
+        if (cut)
+            std::partial_sort(order.begin(), order.begin() + maxRows, order.end(), before);
+        else
+            std::sort(order.begin(), order.end(), before);
+    }
+    if (cut) {
         order.resize(size_t(maxRows));
         result.Truncated = true;
     }
-    std::vector<tPlaceHit> hits;
-    hits.reserve(order.size());
-    for (size_t i : order)
-        hits.push_back(std::move(found[i].Hit));
-    result.FullNames.reserve(qsizetype(hits.size()));
-    for (const tPlaceHit &h : hits)
+    // Places read in their ranked order are handed on as they are, without a copy of the
+    // list (tens of thousands of places for a whole country).
+    bool asRead = true;
+    for (size_t k = 0; k < order.size() && asRead; ++k)
+        asRead = order[k] == k;
+    if (asRead) {
+        hits.erase(hits.begin() + qsizetype(order.size()), hits.end());
+        result.Hits = std::move(hits);
+    } else {
+        result.Hits.reserve(order.size());
+        for (size_t i : order)
+            result.Hits.push_back(std::move(hits[i]));
+    }
+    result.FullNames.reserve(qsizetype(result.Hits.size()));
+    for (const tPlaceHit &h : result.Hits)
         result.FullNames.append(h.FullName);
-    result.Hits = std::move(hits);
-    result.Ok = true;
-    return result;
 }
 
 qint64 tPlaceDatabase::RowCount(QString *error) const

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+struct sqlite3;
+
 // One place found by a search: its fullname, and the alternate name that matched when it
 // was not found by its own name.
 struct tPlaceHit
@@ -65,12 +67,19 @@ public:
     qint64 RowCount(QString *error = nullptr) const;
 
 private:
+    struct tFoundPlaces;
+    // The stages of a search: the rows of the query, then their ranking.
+    bool ReadMatches(const QString &sql, const QString &key, tFoundPlaces &found, bool &truncated,
+                     QString &reason) const;
+    static void Rank(tFoundPlaces &found, int maxRows, tSearchResult &result);
+
     void ReadLayout() const;
     bool CheckSchema(QString *error);
     void StartQuery() const;
 
     QString FConnection;
     bool FOpen = false;
+    sqlite3 *FLite = nullptr; // the open connection's own handle, for the row-by-row reads
     // What the database holds beyond fullname and searchname; read at the first search.
     mutable bool FLayoutRead = false;
     mutable bool FHasDetails = false;  // placesdata.population, zone and detail

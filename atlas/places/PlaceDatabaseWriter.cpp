@@ -10,6 +10,10 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace {
 
 QAtomicInt gWriterCount;
@@ -42,10 +46,28 @@ bool Write(QSqlDatabase &db, const std::vector<tPlaceRow> &rows, QString *error)
                                   "VALUES (?, ?, ?, ?, ?, ?)"))
         || !names.prepare(QStringLiteral("INSERT INTO placenames (place, searchname, altname) VALUES (?, ?, ?)")))
         return Fail(error, q.lastError().text());
+    // The places are stored in the order a listing of the whole country shows them (a place
+    // without a key first, then by population, largest first, then by fullname), so that
+    // such a listing finds them sorted.
+    std::vector<QString> keys;
+    keys.reserve(rows.size());
+    for (const tPlaceRow &row : rows)
+        keys.push_back(Prepare(PlaceName(row.FullName)));
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) {
+        if (keys[i].isEmpty() != keys[j].isEmpty())
+            return keys[i].isEmpty();
+        const qint64 a = std::max<qint64>(0, rows[i].Population), b = std::max<qint64>(0, rows[j].Population);
+        if (a != b)
+            return a > b;
+        return rows[i].FullName.compare(rows[j].FullName) < 0;
+    });
     qint64 id = 0;
-    for (const tPlaceRow &row : rows) {
+    for (const size_t i : order) {
+        const tPlaceRow &row = rows[i];
+        const QString &key = keys[i];
         ++id;
-        const QString key = Prepare(PlaceName(row.FullName));
         q.bindValue(0, id);
         q.bindValue(1, row.FullName);
         q.bindValue(2, key);
@@ -57,12 +79,12 @@ bool Write(QSqlDatabase &db, const std::vector<tPlaceRow> &rows, QString *error)
             return Fail(error, q.lastError().text());
         // One row per key: an alternate that folds to the name's own key, or to an
         // earlier alternate's, finds nothing new.
-        QSet<QString> keys{key};
+        QSet<QString> known{key};
         for (const QString &alt : row.AltNames) {
             const QString altKey = Prepare(alt);
-            if (altKey.isEmpty() || alt.contains(QLatin1Char(',')) || keys.contains(altKey))
+            if (altKey.isEmpty() || alt.contains(QLatin1Char(',')) || known.contains(altKey))
                 continue;
-            keys.insert(altKey);
+            known.insert(altKey);
             names.bindValue(0, id);
             names.bindValue(1, altKey);
             names.bindValue(2, alt);

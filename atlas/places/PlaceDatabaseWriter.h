@@ -18,6 +18,7 @@ struct tPlaceRow
 // Writes a place database: table placesdata with the fullname of every place, its
 // searchname (the key of its name), population, zone and second-level region, and table
 // placenames with the key of every alternate name; both indexed for the prefix search.
+// The places are stored in the order in which a search for every place ranks them.
 // Replaces the file.
 bool WritePlaceDatabaseRows(const QString &filePath, const std::vector<tPlaceRow> &rows, QString *error);
 

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,8 +59,27 @@ QString PlaceDisplayLine(const QString &fullName, bool isUS, const QStringList &
     const qsizetype c2 = fullName.indexOf(QLatin1Char(','), c1 + 1);
     const QStringView name = QStringView(fullName).left(c1);
     QStringView region = QStringView(fullName).mid(c1 + 1, c2 < 0 ? -1 : c2 - c1 - 1);
-    if (isUS)
-        return name.toString() + QLatin1String(" (") + region.left(2).toString().toUpper() + QLatin1Char(')');
+    // Each line is written in one piece, for the same reason.
+    const auto withRegion = [name](QStringView shown) {
+        QString line(name.size() + shown.size() + 3, Qt::Uninitialized);
+        QChar *out = std::copy(name.begin(), name.end(), line.data());
+        *out++ = QLatin1Char(' ');
+        *out++ = QLatin1Char('(');
+        out = std::copy(shown.begin(), shown.end(), out);
+        *out = QLatin1Char(')');
+        return line;
+    };
+    if (isUS) {
+        const QStringView state = region.left(2);
+        if (std::any_of(state.begin(), state.end(), [](QChar c) { return c.unicode() >= 0x80; }))
+            return withRegion(state.toString().toUpper());
+        QChar upper[2];
+        for (qsizetype i = 0; i < state.size(); ++i) {
+            const char16_t c = state[i].unicode();
+            upper[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c);
+        }
+        return withRegion(QStringView(upper, state.size()));
+    }
     const qsizetype star = region.indexOf(QLatin1Char('*'));
     if (star >= 0)
         region = region.left(star);
@@ -67,7 +87,7 @@ QString PlaceDisplayLine(const QString &fullName, bool isUS, const QStringList &
     const int n = region.toInt(&ok);
     if (!ok || n <= 0 || n > regionList.size())
         return name.toString();
-    return name.toString() + QLatin1String(" (") + regionList[n - 1] + QLatin1Char(')');
+    return withRegion(regionList[n - 1]);
 }
 
 QString PlaceSelectedName(const tPlaceRecord &place, bool isUS)

@@ -27,15 +27,20 @@ QString Whereabouts(const tPlaceHit &hit, const QString &countryCode)
            + StringFromLatLon(true, QChar(0x00B0), false, place.Lon) + QLatin1String(", ") + zone;
 }
 
-// Indexes of the lines that share their text with another line.
+// Indexes of the lines that share their text with another line: each line is looked up once,
+// beside the first line of its text.
 std::vector<bool> Repeated(const QStringList &lines)
 {
-    QHash<QString, int> count;
-    for (const QString &l : lines)
-        ++count[l];
+    QHash<QStringView, qsizetype> first; // text -> index of its first line + 1
+    first.reserve(lines.size());
     std::vector<bool> out(size_t(lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        out[size_t(i)] = count.value(lines[i]) > 1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        qsizetype &seen = first[QStringView(lines[i])];
+        if (seen == 0)
+            seen = i + 1;
+        else
+            out[size_t(i)] = out[size_t(seen - 1)] = true;
+    }
     return out;
 }
 

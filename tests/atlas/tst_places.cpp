@@ -44,6 +44,30 @@ void WriteRawDatabase(const QString &path, const QList<QVariant> &fullNames)
     QSqlDatabase::removeDatabase(QStringLiteral("raw"));
 }
 
+// A database of places with every column, rows stored in the order given (the writer would
+// store them in ranked order), for the search to rank itself.
+void WriteRawPlaces(const QString &path, const QList<QVariantList> &rows)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE placesdata (fullname, searchname, population, zone, detail)")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE placenames (place, searchname, altname)")));
+        QVERIFY(db.transaction());
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO placesdata VALUES (?, ?, ?, ?, ?)")));
+        for (const QVariantList &row : rows) {
+            for (int i = 0; i < 5; ++i)
+                q.bindValue(i, row.value(i));
+            QVERIFY(q.exec());
+        }
+        QVERIFY(db.commit());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
 } // namespace
 
 class TestPlaces : public QObject
@@ -451,6 +475,100 @@ private slots:
         const auto late = db.Search(QStringLiteral("NOTHERE"));
         QVERIFY(!late.Ok);
         QVERIFY2(late.Error.contains(QStringLiteral("longer")), qPrintable(late.Error));
+    }
+
+    // Listing every place ranks them the same whatever order the file stores them in: the
+    // writer's ranked order (read as it stands), another order (sorted), and a list cut
+    // short (only its head sorted). A place without a key counts as an exact match, a
+    // negative population as none.
+    void rankingDoesNotDependOnStoredOrder()
+    {
+        const QList<QVariantList> places{
+            {"Zeta,1,10,50", "ZETA", 500, "Europe/Berlin", ""},   {"Gamma,1,10,50", "GAMMA", -5, "", ""},
+            {"Alpha,1,10,50", "ALPHA", 500, "Europe/Berlin", ""}, {"Beta,1,10,50", "BETA", 9000, "", "Kreis"},
+            {"-,1,10,50", "", 1, "", ""},                         {"Delta,1,10,50", "DELTA", 0, "", ""},
+            {"Epsilon,1,10,50", "EPSILON", 500, "", ""}};
+        const QStringList ranked{"-,1,10,50",    "Beta,1,10,50",  "Alpha,1,10,50", "Epsilon,1,10,50",
+                                 "Zeta,1,10,50", "Delta,1,10,50", "Gamma,1,10,50"};
+        QCOMPARE(Prepare(QStringLiteral("-")), QString());
+        QTemporaryDir dir;
+        std::vector<tPlaceRow> rows;
+        for (const QVariantList &p : places)
+            rows.push_back({p[0].toString(), p[2].toLongLong(), p[3].toString(), p[4].toString(), {}});
+        QString error;
+        QVERIFY2(WritePlaceDatabaseRows(dir.filePath(QStringLiteral("written.db3")), rows, &error), qPrintable(error));
+        WriteRawPlaces(dir.filePath(QStringLiteral("given.db3")), places);
+        WriteRawPlaces(dir.filePath(QStringLiteral("reversed.db3")), QList<QVariantList>(places.rbegin(), places.rend()));
+        for (const char *file : {"written.db3", "given.db3", "reversed.db3"}) {
+            tPlaceDatabase db;
+            QVERIFY(db.Open(dir.filePath(QLatin1String(file))));
+            for (int maxRows = 0; maxRows <= ranked.size(); ++maxRows) {
+                const auto found = db.Search(QString(), maxRows);
+                QVERIFY(found.Ok);
+                const QStringList expected = maxRows == 0 ? ranked : ranked.first(maxRows);
+                QVERIFY2(found.FullNames == expected, qPrintable(QStringLiteral("%1, %2 rows: %3")
+                                                                     .arg(QLatin1String(file)).arg(maxRows)
+                                                                     .arg(found.FullNames.join(QLatin1Char(' ')))));
+                QCOMPARE(found.Truncated, maxRows > 0 && maxRows < ranked.size());
+                QCOMPARE(found.Hits.size(), size_t(expected.size()));
+                if (maxRows == 0) {
+                    QCOMPARE(found.Hits[0].Exact, true);
+                    QCOMPARE(found.Hits[1].Detail, QStringLiteral("Kreis"));
+                    QCOMPARE(found.Hits[2].Zone, QStringLiteral("Europe/Berlin"));
+                    QCOMPARE(found.Hits[6].Population, qint64(0));
+                }
+            }
+        }
+    }
+
+    // The limits on the texts of a row count characters, not bytes: a fullname of 1000
+    // two-byte letters is used, one of 1001 is skipped; a zone, second-level region or
+    // alternate name of more than 200 characters is left out, its place kept.
+    void textLimitsCountCharacters()
+    {
+        const QString e = QString::fromUtf8("\u00e9");
+        const QString tail = QStringLiteral(",1,10,50");
+        const QString longest = e.repeated(1000 - int(tail.size())) + tail;
+        const QString tooLong = e.repeated(1001 - int(tail.size())) + tail;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("places_xx.db3"));
+        WriteRawPlaces(path, {{longest, "E", 3, e.repeated(200), e.repeated(201)},
+                              {tooLong, "E", 2, "", ""},
+                              {"Ebb,1,10,50", "EBB", 1, e.repeated(201), QString(200, QLatin1Char('d'))}});
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO placenames VALUES (3, 'EBBA', '%1'), (3, 'EBBE', 'Ebbe')")
+                               .arg(QString(201, QLatin1Char('a')))));
+            QVERIFY(q.exec(QStringLiteral("SELECT length(fullname), length(CAST(fullname AS BLOB)) FROM placesdata "
+                                          "ORDER BY rowid LIMIT 1")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 1000); // SQLite's own count, against the bytes
+            QVERIFY(q.value(1).toInt() > 1900);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        tPlaceDatabase db;
+        QVERIFY(db.Open(path));
+        const auto all = db.Search(QString());
+        QVERIFY(all.Ok);
+        QCOMPARE(all.FullNames, (QStringList{longest, "Ebb,1,10,50"}));
+        QCOMPARE(all.Skipped, 1);
+        QCOMPARE(all.Hits[0].Zone, e.repeated(200));
+        QVERIFY(all.Hits[0].Detail.isNull());
+        QVERIFY(all.Hits[1].Zone.isNull());
+        QCOMPARE(all.Hits[1].Detail, QString(200, QLatin1Char('d')));
+        // An alternate name too long to show finds its place as its own name would.
+        const auto typed = db.Search(QStringLiteral("EBB"));
+        QVERIFY(typed.Ok);
+        QCOMPARE(typed.FullNames, QStringList{"Ebb,1,10,50"});
+        QVERIFY(typed.Hits[0].AltName.isEmpty());
+        QVERIFY(typed.Hits[0].Exact);
+        const auto byAlternate = db.Search(QStringLiteral("EBBE"));
+        QCOMPARE(byAlternate.Hits.size(), size_t(1));
+        QCOMPARE(byAlternate.Hits[0].AltName, QStringLiteral("Ebbe"));
     }
 
     void countryIndex_data()

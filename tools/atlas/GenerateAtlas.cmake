@@ -48,7 +48,7 @@ if(NOT installed_hash STREQUAL lock_hash)
 endif()
 
 message(STATUS "World atlas: places and zones")
-file(COPY ${tool_dir}/generate.cjs DESTINATION ${npm_dir})
+file(COPY ${tool_dir}/generate.cjs ${tool_dir}/zone_choice.cjs DESTINATION ${npm_dir})
 file(REMOVE_RECURSE ${WORK_DIR}/input)
 execute_process(COMMAND ${NODE} ${npm_dir}/generate.cjs ${WORK_DIR}/input ${tool_dir}/aliases.tsv
                 RESULT_VARIABLE rc)
