@@ -584,6 +584,7 @@ private:
 
     // Panels, bars and body selection; synastry and composite commands
     void ConnectPanels();
+    void WatchPanelHeights();
     void ConnectSelectors();
     void ConnectSynastry();
 

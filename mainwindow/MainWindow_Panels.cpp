@@ -187,9 +187,39 @@ void TMainWindow::ConnectPanels()
     SetButtonBarImage(ui->BFComp_ButtonRadix, kImageRadix);
     SetButtonBarImage(ui->BFComp_ButtonList, kImageList);
 
-    // The extended panels under their open bars: placed again whenever a panel's contents
-    // or captions change height, a bar opens or closes, or a second bar is shown or hidden.
-    // One pass after the events of a change.
+    WatchPanelHeights();
+
+    // Composite lock.
+    connect(ui->LockComp, &QAbstractButton::clicked, this, [this] { LockCompClick(); });
+    SetCheckedQuietly(ui->LockComp, CompositeLocked);
+    LockCompClick();
+
+    // State buttons of the input panels.
+    for (TInputPanelFrame *p : {IFOne, IFTwo}) {
+        QAbstractButton *dst = p->ui->button_dst;
+        QAbstractButton *source = p->ui->button_source;
+        connect(dst, &QAbstractButton::clicked, this, [this, dst] { button_DSTClick(dst); });
+        connect(source, &QAbstractButton::clicked, this, [this, source] { button_SourceClick(source); });
+    }
+
+    // Links of the extended panels.
+    for (TExtdPanelFrame *cf : {CFOne, CFTwo, CFComp})
+        for (QLabel *l : {cf->ui->CurrMidpointTree, cf->ui->CurrLink}) {
+            l->setTextFormat(Qt::RichText);
+            l->setOpenExternalLinks(false);
+            l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+            connect(l, &QLabel::linkActivated, this, [this, l](const QString &link) { TreeClick(l, link); });
+        }
+
+    ConnectSelectors();
+    ConnectSynastry();
+}
+
+// The extended panels under their open bars: placed again whenever a panel's contents or
+// captions change height, a bar opens or closes, or a second bar is shown or hidden. One pass
+// after the events of a change.
+void TMainWindow::WatchPanelHeights()
+{
     class tRefit : public QObject
     {
     public:
@@ -236,31 +266,6 @@ void TMainWindow::ConnectPanels()
                              ui->SecondBarOne, ui->SecondBarTwo})
         watched->installEventFilter(refit);
     FitPanelsUnderBars();
-
-    // Composite lock.
-    connect(ui->LockComp, &QAbstractButton::clicked, this, [this] { LockCompClick(); });
-    SetCheckedQuietly(ui->LockComp, CompositeLocked);
-    LockCompClick();
-
-    // State buttons of the input panels.
-    for (TInputPanelFrame *p : {IFOne, IFTwo}) {
-        QAbstractButton *dst = p->ui->button_dst;
-        QAbstractButton *source = p->ui->button_source;
-        connect(dst, &QAbstractButton::clicked, this, [this, dst] { button_DSTClick(dst); });
-        connect(source, &QAbstractButton::clicked, this, [this, source] { button_SourceClick(source); });
-    }
-
-    // Links of the extended panels.
-    for (TExtdPanelFrame *cf : {CFOne, CFTwo, CFComp})
-        for (QLabel *l : {cf->ui->CurrMidpointTree, cf->ui->CurrLink}) {
-            l->setTextFormat(Qt::RichText);
-            l->setOpenExternalLinks(false);
-            l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-            connect(l, &QLabel::linkActivated, this, [this, l](const QString &link) { TreeClick(l, link); });
-        }
-
-    ConnectSelectors();
-    ConnectSynastry();
 }
 
 // ---------------------------------------------------------------------------------------------
