@@ -76,7 +76,8 @@ void TLoadAtlasForm::FitColumns(QListWidget *list)
 {
     // As many whole columns as the list's width holds, sharing it: no column is cut at the
     // right edge, and a name never is; scrolling moves whole columns.
-    const int need = ColumnNeed(list);
+    const auto known = FColumnNeed.constFind(list);
+    const int need = known != FColumnNeed.cend() ? *known : ColumnNeed(list);
     const int room = list->viewport()->width();
     const int columns = std::max(1, room / need);
     const int width = std::max(need, room / columns);
@@ -89,8 +90,10 @@ void TLoadAtlasForm::FitWindow()
 {
     // Wide enough for two columns of the longest name in either list, within the screen.
     int extra = 0;
-    for (QListWidget *list : {ui->lbAvailable, ui->lbInstalled})
-        extra = std::max(extra, 2 * ColumnNeed(list) - list->viewport()->width());
+    for (QListWidget *list : {ui->lbAvailable, ui->lbInstalled}) {
+        FColumnNeed[list] = ColumnNeed(list);
+        extra = std::max(extra, 2 * FColumnNeed[list] - list->viewport()->width());
+    }
     if (extra > 0) {
         int width = this->width() + extra;
         if (const QScreen *s = screen())

@@ -4,6 +4,7 @@
 // installed one for the atlas dialog.
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
@@ -72,6 +73,9 @@ private:
     QString FileName;     // archive of the running download ("de.zip")
     QString FCode;        // its country code
     bool Stop = false;
+    // Column width each list needs, measured once per filling: a server index may list
+    // thousands of names, too many to measure again at every resize.
+    QHash<const QListWidget *, int> FColumnNeed;
 };
 
 extern TLoadAtlasForm *LoadAtlasForm;
