@@ -16,6 +16,8 @@
 #include <QEvent>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -69,6 +71,48 @@ private:
     }
     tList FEnter, FLeave, FClick;
 };
+
+// The texts of an extended panel, from the midpoint tree down to the print button, go into a
+// frameless, see-through scroll area. With room enough it lays them out as the panel did;
+// under an open bar with little room left on the page they scroll, and nothing is cut.
+QScrollArea *ScrollTextsOf(TExtdPanelFrame *cf)
+{
+    auto *outer = qobject_cast<QBoxLayout *>(cf->layout());
+    const int first = outer ? outer->indexOf(cf->ui->CurrMidpointTree) : -1;
+    if (first < 0)
+        return nullptr;
+    auto *scroll = new QScrollArea(cf);
+    scroll->setObjectName(QStringLiteral("TextScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidgetResizable(false); // sized where the panel is placed
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    scroll->setMinimumHeight(1); // the room left under a bar may be less than a scroll bar's
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *texts = new QWidget;
+    texts->setObjectName(QStringLiteral("TextArea"));
+    texts->setAutoFillBackground(false);
+    auto *inner = new QVBoxLayout(texts);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(outer->spacing());
+    while (outer->count() > first)
+        if (QLayoutItem *item = outer->takeAt(first)) {
+            if (QWidget *w = item->widget()) {
+                delete item; // before the new item, which takes over the widget's size cache
+                inner->addWidget(w);
+            } else if (QLayout *l = item->layout()) {
+                l->setParent(nullptr);
+                inner->addLayout(l);
+            } else {
+                inner->addItem(item);
+            }
+        }
+    scroll->setWidget(texts);
+    texts->setAutoFillBackground(false);
+    outer->addWidget(scroll, 1);
+    return scroll;
+}
 
 void SetCheckedQuietly(QAbstractButton *button, bool checked)
 {
@@ -230,6 +274,12 @@ void TMainWindow::WatchPanelHeights()
         {
             switch (event->type()) {
             case QEvent::LayoutRequest:
+                // The texts in their scroll area: sized before their own layout places them.
+                if (watched->property("refitAtOnce").toBool()) {
+                    FWindow->FitPanelsUnderBars();
+                    break;
+                }
+                [[fallthrough]];
             case QEvent::Show:
             case QEvent::Resize:
             case QEvent::ShowToParent:
@@ -253,14 +303,20 @@ void TMainWindow::WatchPanelHeights()
     };
     // The controls above the context texts keep their heights when a long text needs more
     // room than the panel has, so the texts start where the placement expects them.
-    for (TExtdPanelFrame *cf : {CFOne, CFTwo, CFComp})
+    auto *refit = new tRefit(this);
+    for (TExtdPanelFrame *cf : {CFOne, CFTwo, CFComp}) {
+        // The texts' own changes of height are seen in their scroll area, not in the panel.
+        if (QScrollArea *scroll = ScrollTextsOf(cf)) {
+            scroll->widget()->setProperty("refitAtOnce", true);
+            scroll->widget()->installEventFilter(refit);
+        }
         for (QWidget *c : {static_cast<QWidget *>(cf->ui->cgAspects), static_cast<QWidget *>(cf->ui->cgHarmonics),
                            static_cast<QWidget *>(cf->ui->l1MultPlanets), static_cast<QWidget *>(cf->ui->l2MultPlanets)}) {
             QSizePolicy policy = c->sizePolicy();
             policy.setVerticalPolicy(QSizePolicy::Fixed);
             c->setSizePolicy(policy);
         }
-    auto *refit = new tRefit(this);
+    }
     for (QWidget *watched : {static_cast<QWidget *>(CFOne), static_cast<QWidget *>(CFTwo),
                              static_cast<QWidget *>(CFComp), ui->InputBarOne, ui->InputBarTwo,
                              ui->SecondBarOne, ui->SecondBarTwo})
@@ -355,6 +411,47 @@ void TMainWindow::HideInputBarsComp()
     FitPanelsUnderBars();
 }
 
+// The texts of a panel one under the other, then the print button's row; the stretch between
+// them takes no room of its own. Asked of the widgets themselves: the layout's items may still
+// hold the heights of earlier texts.
+static int TextsHeight(QWidget *texts, int width)
+{
+    QLayout *inner = texts->layout();
+    int height = 0, shown = 0;
+    for (int i = 0; i < inner->count(); ++i) {
+        QLayoutItem *item = inner->itemAt(i);
+        if (item->spacerItem() || item->isEmpty())
+            continue;
+        QWidget *w = item->widget();
+        height += w && w->hasHeightForWidth() ? w->heightForWidth(width) : item->sizeHint().height();
+        if (shown++)
+            height += inner->spacing();
+    }
+    return height;
+}
+
+// The texts fill the scroll area's view, or more when they need more: then they scroll,
+// narrower by the scroll bar.
+static void SizeTexts(TExtdPanelFrame *panel, QScrollArea *scroll)
+{
+    QWidget *texts = scroll ? scroll->widget() : nullptr;
+    if (!texts || !texts->layout())
+        return;
+    panel->layout()->activate();
+    const int room = scroll->height();
+    int view = scroll->width();
+    if (TextsHeight(texts, view) > room) {
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view -= scroll->verticalScrollBar()->sizeHint().width();
+    } else {
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    const QSize size(view, std::max(room, TextsHeight(texts, view)));
+    if (texts->size() != size)
+        texts->resize(size);
+    texts->layout()->activate();
+}
+
 // Places an extended panel under its bar, whose shown part ends at barBottom (in the
 // page's coordinates; -1: the bar is closed).
 static void FitPanelUnderBar(TExtdPanelFrame *panel, int barBottom)
@@ -365,9 +462,18 @@ static void FitPanelUnderBar(TExtdPanelFrame *panel, int barBottom)
     if (!panel->property("placeBelowBar").isValid())
         panel->setProperty("placeBelowBar", panel->geometry());
     const QRect place = panel->property("placeBelowBar").toRect();
+    auto *scroll = panel->findChild<QScrollArea *>(QStringLiteral("TextScroll"), Qt::FindDirectChildrenOnly);
+    // Where the panel was and how far its texts were scrolled: placed elsewhere, they show
+    // their start again, else they stay where the user scrolled them.
+    const QRect before = panel->geometry();
+    const int scrolled = scroll ? scroll->verticalScrollBar()->value() : 0;
     if (barBottom < 0) {
-        if (panel->geometry() != place)
+        if (panel->geometry() != place) {
             panel->setGeometry(place);
+            if (scroll)
+                scroll->verticalScrollBar()->setValue(0);
+        }
+        SizeTexts(panel, scroll);
         return;
     }
     // The height at which nothing is squeezed; there the first context text keeps its
@@ -378,17 +484,33 @@ static void FitPanelUnderBar(TExtdPanelFrame *panel, int barBottom)
     if (panel->height() < roomy)
         panel->resize(place.width(), roomy);
     layout->activate();
-    const int firstText = panel->ui->CurrMidpointTree->geometry().top();
-    // Laid out so, the texts end above the empty stretch; the print button's row follows.
-    const int printRow = panel->height() - panel->ui->PrintButton->geometry().top();
-    const int needed = panel->ui->CurrSabian->geometry().bottom() + 1 + layout->spacing() + printRow;
+    QWidget *texts = scroll ? scroll->widget() : nullptr;
+    QWidget *textTop = scroll ? static_cast<QWidget *>(scroll) : panel->ui->CurrMidpointTree;
+    const int firstText = textTop->geometry().top();
+    // The texts down to the print button, laid out whole at the panel's width.
+    int needed;
+    if (texts && texts->layout()) {
+        needed = firstText + TextsHeight(texts, scroll->width()) + layout->contentsMargins().bottom();
+    } else {
+        const int printRow = panel->height() - panel->ui->PrintButton->geometry().top();
+        needed = panel->ui->CurrSabian->geometry().bottom() + 1 + layout->spacing() + printRow;
+    }
     // Moved down, so that the texts start just below the bar; the controls above them stay
     // under the bar, where they were. The panel ends where it did, or lower when its texts
-    // need more room than is left: they then run on to the foot of the page.
+    // need more room than is left, but never past the foot of the page: there its texts
+    // scroll.
     const int top = std::max(place.top(), barBottom + 3 - firstText);
-    const QRect fitted(place.left(), top, place.width(), std::max(place.bottom() - top + 1, needed));
+    int height = std::max(place.bottom() - top + 1, needed);
+    // (Its empty bottom margin may fall below the page.)
+    if (scroll && panel->parentWidget())
+        height = std::max(std::min(height, panel->parentWidget()->height() + layout->contentsMargins().bottom() - top),
+                          place.bottom() - top + 1);
+    const QRect fitted(place.left(), top, place.width(), height);
     if (panel->geometry() != fitted)
         panel->setGeometry(fitted);
+    SizeTexts(panel, scroll);
+    if (scroll)
+        scroll->verticalScrollBar()->setValue(fitted != before ? 0 : scrolled);
 }
 
 void TMainWindow::FitPanelsUnderBars()

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -212,6 +214,49 @@ void tst_window_panels::compInputBar()
     QVERIFY(!Find<QAbstractButton>(w, "ShowListBarComp")->isChecked());
 }
 
+// No text or control of an extended panel reaches past the foot of its page, and the last line of the
+// midpoint tree and the print button can each be scrolled into view there, whole and not
+// covered. Returns 1 when the texts had to scroll, 0 when they did not, -1 when something
+// cannot be reached.
+static int PanelTextsReachable(QWidget *page, TExtdPanelFrame *panel)
+{
+    const auto onPage = [page](QWidget *c) { return QRect(c->mapTo(page, QPoint(0, 0)), c->size()); };
+    auto *scroll = panel->findChild<QScrollArea *>();
+    for (QWidget *c : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = onPage(c);
+        if (c->isVisibleTo(page) && r.bottom() >= page->height()) {
+            qWarning("%s %d..%d past the page's foot %d", qPrintable(c->objectName()), r.top(), r.bottom(), page->height());
+            return -1;
+        }
+    }
+    auto *tree = Find<QLabel>(panel, "CurrMidpointTree");
+    auto *print = Find<QWidget>(panel, "PrintButton");
+    if (!scroll || !scroll->isAncestorOf(tree) || !scroll->isAncestorOf(print)) {
+        qWarning("the texts are not in a scroll area");
+        return -1;
+    }
+    const QRect view = onPage(scroll->viewport()) & page->rect();
+    const int line = tree->fontMetrics().height();
+    // The tree's last line, then the print button.
+    scroll->ensureWidgetVisible(tree, 0, 0);
+    scroll->ensureVisible(0, tree->mapTo(scroll->widget(), QPoint(0, tree->height() - line)).y() + line / 2, 0, line / 2 + 1);
+    QApplication::processEvents();
+    const QPoint lastLine = onPage(tree).bottomLeft() + QPoint(8, -line / 2);
+    if (!view.contains(lastLine) || page->childAt(lastLine) != tree) {
+        qWarning("the tree's last line at %d is not seen (view %d..%d)", lastLine.y(), view.top(), view.bottom());
+        return -1;
+    }
+    const QRect printInTexts(print->mapTo(scroll->widget(), QPoint(0, 0)), print->size());
+    scroll->ensureVisible(printInTexts.center().x(), printInTexts.center().y(), 0, print->height() / 2 + 1);
+    QApplication::processEvents();
+    const QRect button = onPage(print);
+    if (!view.contains(button) || page->childAt(button.center()) != print) {
+        qWarning("print button %d..%d is not seen (view %d..%d)", button.top(), button.bottom(), view.top(), view.bottom());
+        return -1;
+    }
+    return scroll->verticalScrollBar()->isVisible() ? 1 : 0;
+}
+
 void tst_window_panels::compPanelBelowOpenBar_data()
 {
     QTest::addColumn<QString>("language");
@@ -261,6 +306,9 @@ void tst_window_panels::compPanelBelowOpenBar()
     auto *link = Find<QLabel>(w->CFComp, "CurrLink");
     QVERIFY(link->text().contains(GetTrans(QStringLiteral("wl0"))));
     QVERIFY(link->height() >= link->heightForWidth(link->width()));
+    // The short texts fit: they do not scroll.
+    QCOMPARE(PanelTextsReachable(page, w->CFComp), 0);
+    QVERIFY(!w->CFComp->findChild<QScrollArea *>()->verticalScrollBar()->isVisible());
     // Closed, the panel has its place again under the closed bar.
     QTest::mouseClick(Find<QAbstractButton>(w, "ShowInputBarComp"), Qt::LeftButton);
     QCOMPARE(w->CFComp->geometry(), QRect(688, 106, 324, 420));
@@ -330,6 +378,14 @@ void tst_window_panels::chartPanelTextsBelowOpenBar()
         for (const char *name : {"CurrMidpointTree", "CurrLink", "CurrInfo", "PrintButton"})
             QVERIFY2(page->rect().contains(onPage(Find(panel, name))), name);
 
+    // Whatever room is left, the tree's tail and the print button can be reached on the page;
+    // the texts scroll only when the places leave too little room for a long tree.
+    const int scrolls = PanelTextsReachable(page, panel);
+    QVERIFY(scrolls >= 0);
+    if (!second && pairs <= 3)
+        QCOMPARE(scrolls, 0);
+    if (second && pairs >= 12)
+        QCOMPARE(scrolls, 1);
     // Closed, the bar gives the panel its place again, whole.
     QTest::mouseClick(Find<QAbstractButton>(w, QStringLiteral("ShowInputBar") + chart), Qt::LeftButton);
     QApplication::processEvents();
