@@ -12,15 +12,15 @@
 // degrees. Returns right ascension in [0, 360), declination, distance and their speeds.
 txx EquatorialFromEcliptic(const txx &ecl, double obliquity);
 
-// The true obliquity between knots a day apart, each knot computed once (by `compute`)
+// The true obliquity between knots four days apart, each knot computed once (by `compute`)
 // and the value between them taken from the cubic through the four nearest: the nutation's
-// shortest terms (9 and 13.7 days) leave it within 0.001" of the library's, so that even a
-// slow body's declination, where it grazes a limit, crosses it within a second of the
-// library's moment.
+// shortest terms (9 and 13.7 days) leave it within 0.03" of the library's. That is for the
+// Moon, whose declination runs fast enough that this moves its bounds changes by well under
+// a second; a slow body grazing a limit would take seconds from it.
 class tObliquityOfDate
 {
 public:
-    static constexpr double KnotDays = 1;
+    static constexpr double KnotDays = 4;
 
     // compute(jd, obliquity) returns false when the library fails.
     template <typename Compute>

@@ -479,11 +479,11 @@ void tSearch::DoCalcEquatorial()
 }
 
 // A body's equatorial values of date are its ecliptic ones of the same call turned by the
-// true obliquity; in the sidereal zodiac the longitude would want the ayanamsa as well.
+// true obliquity. The Moon's are taken so (a third of its calls went to its declination);
+// in the sidereal zodiac the longitude would want the ayanamsa as well.
 bool tSearch::EquatorialFollowsEcliptic() const
 {
-    const int c = R.FiTransit;
-    return (R.FiFlag & ~SpeedFlag) == 0 && !IsProgressedAxis(c) && !IsArcOrDirectedAxis(c);
+    return R.FiTransit == cMoon && (R.FiFlag & ~SpeedFlag) == 0;
 }
 
 // The equatorial values of the moving body from its ecliptic values at the present moment.

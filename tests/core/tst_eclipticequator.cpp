@@ -1,6 +1,7 @@
 // The equatorial values of a body derived from its ecliptic ones and the true obliquity,
 // against the library's own equatorial call (SEFLG_EQUATORIAL): exact obliquity, and the
-// obliquity interpolated between knots a day apart as the transit search takes it.
+// obliquity interpolated between knots four days apart as the transit search takes it for
+// the Moon.
 
 #include "EclipticToEquator.h"
 #include "Ephemeris.h"
@@ -97,9 +98,9 @@ void TestEclipticEquator::interpolatedObliquityKeepsTheDeclination()
         const txx eq = EquatorialFromEcliptic(Library(jd, SE_MOON, SEFLG_SPEED), eps);
         worst = std::max(worst, std::fabs(eq[1] - Library(jd, SE_MOON, SEFLG_SPEED | SEFLG_EQUATORIAL)[1]));
     }
-    QVERIFY2(worst < 0.005 * ArcSecond, qPrintable(QStringLiteral("%1\"").arg(worst * 3600)));
-    // Knots from the one before the first sample's day to the second after the last's.
-    QCOMPARE(knots, int(std::floor(to)) - int(std::floor(from)) + 4);
+    QVERIFY2(worst < 0.05 * ArcSecond, qPrintable(QStringLiteral("%1\"").arg(worst * 3600)));
+    // Knots from the one before the first sample's to the second after the last's.
+    QCOMPARE(knots, int(std::floor(to / 4)) - int(std::floor(from / 4)) + 4);
     QVERIFY(samples > 800);
     qInfo("declination within %.4f\" of the library's over %d samples, %d obliquity knots", worst * 3600, samples,
           knots);

@@ -569,10 +569,12 @@ void TestTransitEvents::boundsChangesMatchTheDeclination()
     tEphemerisTrace trace;
     const tTransitResult r = RunTransitSearch(req, stop, {}, {}, &trace);
     QCOMPARE(r.Verdict, tSearchVerdict::Finished);
-    // The declinations follow from the ecliptic calls and the obliquity: the library is
-    // never asked for equatorial values.
-    QCOMPARE(std::count_if(trace.begin(), trace.end(), [](const tEphemerisCall &c) { return c.iflag & EquatorialFlag; }),
-             0);
+    // The Moon's declinations follow from its ecliptic calls and the obliquity: the library is
+    // never asked for its equatorial values.
+    if (moving == SE_MOON)
+        QCOMPARE(std::count_if(trace.begin(), trace.end(),
+                               [](const tEphemerisCall &c) { return c.iflag & EquatorialFlag; }),
+                 0);
     auto limit = [](double jd) {
         int y, m, d;
         double h;
