@@ -122,8 +122,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    // As the program does: the web engine is loaded as a plugin later.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As the program does: the web engine is loaded as a plugin later, and its shared OpenGL
+    // context is made then.
     return RunWindowBenchmarks(argc, argv, [] {
         delete Bench;
         Bench = nullptr;

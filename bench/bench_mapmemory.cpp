@@ -16,10 +16,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMainWindow>
 #include <QFile>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -107,9 +110,26 @@ int main(int argc, char **argv)
 {
     QElapsedTimer clock;
     clock.start();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // --share-gl-at-start: the OpenGL share context made with the application object, as the
+    // program did before it was made when the map first opens.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--share-gl-at-start") == 0)
+            QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const bool openMap = app.arguments().contains(QStringLiteral("--open-map"));
+    // --minimal: the floor, a plain main window with a label, in the same kind of process.
+    if (app.arguments().contains(QStringLiteral("--minimal"))) {
+        const double since = SinceProcessStart() - double(clock.elapsed());
+        QMainWindow window;
+        window.setCentralWidget(new QLabel(QStringLiteral("Kestrom")));
+        window.show();
+        QApplication::processEvents();
+        std::printf("first shown window after %.0f ms (minimal window, from the process's start)\n",
+                    since + double(clock.elapsed()));
+        Wait(1000);
+        Report("idle, minimal window");
+        return 0;
+    }
     // With KESTROM_BENCH_HOME (a home folder a run before has filled) the start measured
     // is the process's own, from its beginning (the loading of its libraries included).
     // Without it a first start makes the folders and a second one is measured from main,

@@ -5,9 +5,8 @@
 
 int main(int argc, char *argv[])
 {
-    // Qt WebEngine, loaded with the map's plugin when the map is first shown, shares its
-    // OpenGL contexts; that must be said before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt WebEngine's shared OpenGL context is made when the map is first shown
+    // (MapEngine), not here: the start loads no OpenGL driver.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrom"));
 
