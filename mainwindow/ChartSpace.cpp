@@ -61,5 +61,7 @@ void tImageSpace::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (!FImage.isNull())
         p.drawImage(QPoint(0, 0), FImage);
+    else if (!FBlank.isEmpty())
+        p.fillRect(QRect(QPoint(0, 0), FBlank), Qt::white);
     RenderTextLayouts(p, FItems);
 }

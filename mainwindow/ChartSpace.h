@@ -73,6 +73,11 @@ public:
 
     void SetImage(const QImage &image);
     const QImage &Image() const { return FImage; }
+    // Lets go of the image without repainting, so that drawing into the layer it shares
+    // needs no copy of it; the layer is shown again when the drawing is done.
+    void ReleaseImage() { FImage = QImage(); }
+    // Without an image, a white area of this size is shown (a layer not drawn yet).
+    void SetBlankSize(QSize size) { FBlank = size; }
     // The text layouts drawn over the bitmap; nullptr draws none.
     void SetTextItems(const tTextLayoutList *items) { FItems = items; update(); }
     const tTextLayoutList *TextItems() const { return FItems; }
@@ -82,6 +87,7 @@ protected:
 
 private:
     QImage FImage;
+    QSize FBlank;
     const tTextLayoutList *FItems = nullptr;
 };
 

@@ -184,6 +184,8 @@ public:
     std::function<void(const QStringList &)> RenderSabians;
     // The chart space of the active tab: Two, the composite, or One for every other tab.
     tOneTwoCo ActiveSpace() const;
+    // Makes the space's bitmaps at its first drawing and takes them from its images.
+    void PrepareLayers(ChartSpace &space);
     // Puts the layer of the space's view into its wheel image and the text layer into its
     // text image.
     void ShowLayers(ChartSpace &space);

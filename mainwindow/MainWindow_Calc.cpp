@@ -494,6 +494,7 @@ void TMainWindow::DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bo
     if (space != co) {
         ChartSpace &other = space == one ? Two : One;
         ResetLabels(cur);
+        PrepareLayers(cur);
         dc.PointAt(cur.Layers);
         dc.Space = SpaceInputsOf(cur, space == one ? static_cast<QWidget *>(ui->RulerSwitchOne_1)
                                                    : static_cast<QWidget *>(ui->RulerSwitchTwo_1));
@@ -517,6 +518,7 @@ void TMainWindow::DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bo
     }
     if (!noComposite && r.CompositeRan && Comp.PlanetList) {
         ResetLabels(Comp);
+        PrepareLayers(Comp);
         dc.PointAt(Comp.Layers);
         dc.Space = SpaceInputsOf(Comp, ui->RulerSwitchComp_1);
         tSpaceDraw d;
@@ -595,6 +597,16 @@ void TMainWindow::StartCalcLists(int mode, tOneTwoCo space, const tCalcResult &r
 
 // ---------------------------------------------------------------------------------------------
 // Showing the layers
+
+// Before a space is drawn: its bitmaps, made at its first drawing, and none of them held by
+// an image on screen, which would make the drawing copy it.
+void TMainWindow::PrepareLayers(ChartSpace &s)
+{
+    if (s.Layers.bmWheel.isNull())
+        s.Layers.CreateScreen();
+    s.WheelSpace->ReleaseImage();
+    s.TextSpace->ReleaseImage();
+}
 
 void TMainWindow::ShowLayers(ChartSpace &s)
 {

@@ -309,10 +309,11 @@ void TMainWindow::SmallListBar(QAbstractButton *button)
 
 void TMainWindow::CreateLayers()
 {
+    // The bitmaps of a space are made when it is first drawn (PrepareLayers); until then its
+    // images show the white they would have shown.
     for (ChartSpace *s : {&One, &Two, &Comp}) {
-        s->Layers.CreateScreen();
-        s->WheelSpace->SetImage(s->Layers.bmWheel);
-        s->TextSpace->SetImage(s->Layers.bmText);
+        s->WheelSpace->SetBlankSize(WheelLayerSize);
+        s->TextSpace->SetBlankSize(TextLayerSize);
         s->rWheelOut = &s->Layers.rWheel;
         s->WheelSpace->SetTextItems(s->rWheelOut);
         s->TextSpace->SetTextItems(&s->Layers.rText);
