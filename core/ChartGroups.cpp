@@ -168,6 +168,13 @@ QList<tChartBlock> SplitChartBlocks(QStringView text)
         }
         return true;
     });
+    // The blank line between two charts parts them and belongs to neither: left on, it
+    // would become a line of the chart's last comment or event.
+    for (tChartBlock &b : blocks) {
+        const qsizetype lastBreak = b.Text.lastIndexOf(u'\n');
+        if (lastBreak >= 0 && QStringView(b.Text).mid(lastBreak + 1).trimmed().isEmpty())
+            b.Text.truncate(lastBreak);
+    }
     return blocks;
 }
 
@@ -188,18 +195,17 @@ void ExportToAAF(QStringView chartText, QStringList &out)
     QString chart;
     chart.reserve(chartText.size());
     bool first = true;
-    bool lastEmpty = true;
     ForEachLine(chartText, [&](QStringView line) {
         if (!first)
             chart += u'\n';
         first = false;
         chart += line;
-        lastEmpty = line.isEmpty();
         return true;
     });
     if (first)
         return;
     out.append(chart);
-    if (!lastEmpty)
-        out.append(QString());
+    // Always one blank line after a chart: the import takes exactly one away, so a chart
+    // whose own last line is empty comes back whole.
+    out.append(QString());
 }

@@ -52,8 +52,8 @@ bool LoadGroupFile(const QString &fileName, QStringList &entries, QString *error
 bool SaveGroupFile(const QString &fileName, const QStringList &entries, QString *errorText = nullptr);
 
 // One chart of a file of several charts: its lines from its "#A93:" line up to the next
-// such line, joined by line feeds, and the file name its person fields give (not yet
-// cleaned).
+// such line, joined by line feeds, without the blank line that parts it from the next,
+// and the file name its person fields give (not yet cleaned).
 struct tChartBlock
 {
     QString Name;
@@ -70,6 +70,6 @@ qsizetype FindChartLine(const QStringList &lines);
 // The same in a file's text: where that line starts, -1 when no line holds "#A93:".
 qsizetype FindChartLineStart(QStringView text);
 // Appends the chart lines of a file's text from the start of its "#A93:" line to the end,
-// and an empty line when the file's last line is not empty. The chart's lines come as one
+// and an empty line that parts it from the next chart. The chart's lines come as one
 // entry joined by line feeds (as a file is written), whatever line ends the file had.
 void ExportToAAF(QStringView chartText, QStringList &out);

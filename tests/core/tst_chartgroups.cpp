@@ -410,7 +410,8 @@ void TestChartGroups::importMultipleChartFile()
     const QStringList rao = FileLines(d + U("people/Rao.aaf"));
     QCOMPARE(rao.mid(0, 2), (QStringList{U("#A93:Rao,*,m,2.10.1969,6:05:00,Bombay,India"), U("#B93:*,18n58,72e50,5e30,0")}));
     QVERIFY(rao.value(2).startsWith(U("#LPOS:So")));
-    QCOMPARE(rao.last(), QString());
+    // The blank line that parted it from the next chart is not carried into it.
+    QVERIFY(!rao.last().isEmpty());
     QVERIFY(!AAFIsMultiple(d + U("people/Miller,Anna.aaf")));
 
     QVERIFY(WriteFile(d + U("none.aaf"), "no chart here\n"));
