@@ -848,7 +848,9 @@ bool tReader::ReadFurtherRecords(tScanner &s)
         const QStringView tag = f.startsWith(u'#') ? f.mid(1) : f;
         if (tag == u"ZNAM") {
             Record = tAAFRecord::ZoneName;
-            C.ZoneName = UTF8extract(s.Field(sText));
+            // The record's own line only: an empty "#ZNAM:" is an empty name, never the
+            // first field of the record after it.
+            C.ZoneName = UTF8extract(s.RestOfLine().section(u',', 0, 0).trimmed());
         } else if (tag == u"CWORD") {
             Record = tAAFRecord::Comment;
             AddCommentLine(GetTrans(QStringLiteral("Category")) + QStringLiteral(": ") + UTF8extract(s.RestOfLine()));
@@ -918,9 +920,8 @@ void tReader::Run(const tLineSource &linesIn)
         return;
 
     C.WholeComment = std::move(Whole);
-
-    if (C.ZoneName == u"LMT")
-        C.Zone = SignedStr(LMTZone);
+    // Local mean time comes from the zone fields alone: a zone name "LMT" beside a fixed
+    // offset is only a name, and the offset is what the chart was calculated with.
     MendForSaving();
 }
 

@@ -582,7 +582,7 @@ void MendQCKTexts(const tQCKColumns &t, const QString &name, tQCKRead &v, tQCKRe
 
 // The chart of the values read, with result's notes; refused when its date cannot be
 // written.
-tQCKResult ChartOfQCK(const tQCKColumns &t, const tQCKRead &v, tAAFChart &c, tQCKResult result)
+tQCKResult ChartOfQCK(const tQCKRead &v, tAAFChart &c, tQCKResult result)
 {
     // Local mean time is the zone named "LMT" whose offset is that of the longitude (to
     // the minute the column holds); another offset under that name is a fixed zone.
@@ -602,12 +602,10 @@ tQCKResult ChartOfQCK(const tQCKColumns &t, const tQCKRead &v, tAAFChart &c, tQC
         c.Zone = QStringLiteral("L");
         c.ZoneName = QStringLiteral("LMT");
     } else {
+        // Another offset is a fixed zone, whatever its name: the chart file keeps the name,
+        // and mean time is read from its zone fields alone.
         c.Zone = TZToStr(v.ZoneValue);
-        // A chart file takes the name "LMT" for local mean time: a fixed offset keeps none.
-        if (namedLMT)
-            result.Notes.append({QStringLiteral("qckNotLMT"), tAAFField::ZoneName, t.Zone});
-        else
-            c.ZoneName = v.ZoneName;
+        c.ZoneName = v.ZoneName;
     }
     c.Lon = StringFromDeg(v.LonDeg, v.LonMin, v.LonSec, v.LonDir);
     c.Lat = StringFromDeg(v.LatDeg, v.LatMin, v.LatSec, v.LatDir);
@@ -629,7 +627,7 @@ tQCKResult ChartFromColumns(const tQCKColumns &t, tAAFChart &c, QString &name)
     }
     tQCKResult result;
     MendQCKTexts(t, name, v, result);
-    return ChartOfQCK(t, v, c, std::move(result));
+    return ChartOfQCK(v, c, std::move(result));
 }
 
 tQCKResult LinesOfChart(tQCKResult r, const tAAFChart &c, QStringList &chartLines)
