@@ -1,6 +1,8 @@
 #include "ChartGroups.h"
 
 #include "AAF.h"
+#include "LangData.h"
+#include "Log.h"
 #include "TextLines.h"
 
 #include <QDir>
@@ -100,13 +102,26 @@ tGroupEntry ResolveGroupEntry(const QString &entry, const QString &dataDir)
     return r;
 }
 
+namespace {
+
+// The reason a group file could not be read or written, in words.
+QString GroupFileError(const tAAFFileResult &r, const char *tooLargeKey)
+{
+    if (r.Status == tAAFFileStatus::TooLarge)
+        return GetTrans(QString::fromLatin1(tooLargeKey)).arg(GroupMaxFileSize / (1024 * 1024));
+    return r.ErrorText.isEmpty() ? AAFMessageText(r.MessageKey) : r.ErrorText;
+}
+
+} // namespace
+
 bool LoadGroupFile(const QString &fileName, QStringList &entries, QString *errorText)
 {
     QString text;
-    const tAAFFileResult r = LoadAAFText(fileName, text);
+    const tAAFFileResult r = LoadAAFText(fileName, text, GroupMaxFileSize);
     if (!r.ok()) {
+        qCWarning(lcCore) << "group file not read:" << int(r.Status) << r.ErrorText;
         if (errorText)
-            *errorText = r.ErrorText.isEmpty() ? r.MessageKey : r.ErrorText;
+            *errorText = GroupFileError(r, "ErrGroupTooLarge");
         return false;
     }
     entries.clear();
@@ -122,9 +137,12 @@ bool LoadGroupFile(const QString &fileName, QStringList &entries, QString *error
 bool SaveGroupFile(const QString &fileName, const QStringList &entries, QString *errorText)
 {
     // The same form as chart files: UTF-8 with byte-order mark, one line each.
-    const tAAFFileResult r = SaveAAFLines(fileName, entries);
-    if (!r.ok() && errorText)
-        *errorText = r.ErrorText;
+    const tAAFFileResult r = SaveAAFLines(fileName, entries, true, GroupMaxFileSize);
+    if (!r.ok()) {
+        qCWarning(lcCore) << "group file not saved:" << int(r.Status) << r.ErrorText;
+        if (errorText)
+            *errorText = GroupFileError(r, "ErrGroupSaveTooLarge");
+    }
     return r.ok();
 }
 

@@ -47,7 +47,10 @@ tGroupEntry ResolveGroupEntry(const QString &entry, const QString &dataDir);
 
 // Group files: read decoded by byte-order mark, one entry per non-empty line (blanks
 // around it trimmed); written as UTF-8 with byte-order mark through a temporary file.
-// errorText gets the platform's reason on failure.
+// Both keep to GroupMaxFileSize, so every group that is saved can be loaded again; a
+// group of a million charts of long names fits. errorText gets the reason in words
+// on failure.
+inline constexpr qint64 GroupMaxFileSize = 64 * 1024 * 1024;
 bool LoadGroupFile(const QString &fileName, QStringList &entries, QString *errorText = nullptr);
 bool SaveGroupFile(const QString &fileName, const QStringList &entries, QString *errorText = nullptr);
 

@@ -11,6 +11,7 @@
 #include "SafeWrite.h"
 #include "StoredPositions.h"
 #include "GroupTransfer.h"
+#include "LangData.h"
 #include "PlacementSearch.h"
 #include "QCK.h"
 #include "helpers_core.h"
@@ -79,6 +80,7 @@ private slots:
     void addToGroup();
     void resolveEntries();
     void groupFileRoundTrip();
+    void groupAtAndOverTheLimit();
     void importMultipleChartFile();
     void importQCKFile();
     void importExportOfACollection();
@@ -391,6 +393,41 @@ void TestChartGroups::longNameImported()
     const tImportReport r = ImportCharts(d + U("long.aaf"));
     QCOMPARE(r.Charts, 1);
     QCOMPARE(r.Written, QStringList{d + U("long/") + U("ü").repeated(100) + U(".aaf")});
+}
+
+void TestChartGroups::groupAtAndOverTheLimit()
+{
+    // A group exactly as large as a group file may be is saved and loaded again; one byte
+    // more is refused when saving, with the reason in words, and the old file stays.
+    tLangData lang;
+    QVERIFY(lang.LoadLangFile(QStringLiteral(KESTROM_SHARE_DIR "/res.lng")));
+    SetAppLanguage(&lang);
+    const auto restore = qScopeGuard([] { SetAppLanguage(nullptr); });
+    QTemporaryDir dir;
+    const QString file = dir.path() + U("/big.kqg");
+    const QString entry = U("Folder/") + QString(992, u'x') + U(".aaf"); // 1003 bytes, 1004 with its line end
+    const qint64 room = GroupMaxFileSize - 3;                           // less the byte-order mark
+    QStringList entries(room / 1004, entry);
+    entries.append(U("Folder/") + QString(room % 1004 - 1 - 11, u'y') + U(".aaf"));
+    QVERIFY(SaveGroupFile(file, entries));
+    QCOMPARE(QFileInfo(file).size(), GroupMaxFileSize);
+    QStringList back;
+    QString error;
+    QVERIFY2(LoadGroupFile(file, back, &error), qPrintable(error));
+    QCOMPARE(back.size(), entries.size());
+    QCOMPARE(back, entries);
+
+    entries.last() += u'z';
+    QVERIFY(!SaveGroupFile(file, entries, &error));
+    QVERIFY2(error.contains(U("64 MB")) && !error.contains(U("Err")), qPrintable(error));
+    QCOMPARE(QFileInfo(file).size(), GroupMaxFileSize);
+
+    // A file over the limit written by another program is refused in words too.
+    QFile grown(file);
+    QVERIFY(grown.open(QIODevice::Append) && grown.write("z\n") == 2);
+    grown.close();
+    QVERIFY(!LoadGroupFile(file, back, &error));
+    QVERIFY2(error.contains(U("64 MB")) && !error.contains(U("Err")), qPrintable(error));
 }
 
 void TestChartGroups::importMultipleChartFile()
