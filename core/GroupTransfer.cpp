@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringConverter>
 
@@ -111,8 +112,15 @@ public:
         ++Number;
         const QString base = ImportedChartName(name, QStringLiteral("Chart %1").arg(Number));
         QString file = base;
-        for (int n = 2; Used.contains(file); ++n)
-            file = base + QStringLiteral(" (%1)").arg(n);
+        if (Used.contains(file)) {
+            // Numbers go on from where the last chart of this name stopped: thousands of
+            // charts of one name cost no more than as many names.
+            int &n = NextNumber[base];
+            n = std::max(n, 2);
+            do
+                file = base + QStringLiteral(" (%1)").arg(n++);
+            while (Used.contains(file));
+        }
         const QString path = R.TargetDir + file + QStringLiteral(".aaf");
         const tAAFFileResult saved = SaveAAFLines(path, lines, false);
         if (!saved.ok()) {
@@ -187,6 +195,7 @@ private:
     tImportReport &R;
     const tImportOptions &O;
     QSet<QString> Used;
+    QHash<QString, int> NextNumber; // per name: the number its next copy tries first
     int Number = 0;
     qint64 Steps = 0;
 
