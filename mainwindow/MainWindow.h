@@ -620,16 +620,14 @@ private:
     void FallBackLanguage(const QString &wanted);
 
     // Input that cannot be read: the calculation refuses it
-    void RefuseUnreadableInput(tOneTwoCo panel, const QString &field,
-                               const std::vector<tCheckResult> &earlier);
+    void RefuseUnreadableInput(tOneTwoCo panel, const QString &field);
     // The stages of CalcAll, in their order
-    std::vector<tCheckResult> RepairPanelMoment(TInputPanelFrame *panel);
+    void MarkJulianDate(TInputPanelFrame *panel);
     tCalcRequest CalcRequestOf(tOneTwoCo space, bool noLists, bool noComposite, int compSyn);
     void TakeCalcResult(tOneTwoCo space, tCalcResult &r);
     void DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bool noComposite,
                               int compSyn);
-    void ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r,
-                         const std::vector<tCheckResult> &checks, int houseSys);
+    void ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r, int houseSys);
     void StartCalcLists(int mode, tOneTwoCo space, const tCalcResult &r);
     // The stages of StartTransitLists
     void ClearTransitList(tOneTwoCo space);

@@ -229,8 +229,17 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
     req.Target = targetLon;
     req.Start = body.ChartData.cdJD;
     // The natal moment the progression was made from: it reads the natal panel, whose chart
-    // may not have been calculated anew since that panel was last edited.
-    req.NatalJD = PanelMoment(MomentTexts(bodyChart == one ? IFTwo : IFOne)).JD;
+    // may not have been calculated anew since that panel was last edited. A text there that
+    // cannot be read is reported, not taken as today.
+    const tOneTwoCo natalChart = bodyChart == one ? two : one;
+    const tInboxMoment natal = PanelMoment(MomentTexts(natalChart == two ? IFTwo : IFOne));
+    if (req.Kind != tDragKind::Natal && req.Kind != tDragKind::Axis && (!natal.DateOk || !natal.TimeOk || !natal.ZoneOk)) {
+        RefuseUnreadableInput(natalChart, !natal.DateOk ? QStringLiteral("date")
+                                          : !natal.TimeOk ? QStringLiteral("time")
+                                                          : QStringLiteral("tz"));
+        return;
+    }
+    req.NatalJD = natal.JD;
     // A solar-arc chart lists the directed Sun: the arc found from it adds to the listed body.
     req.BodyLon = bodyLon;
     req.SunLon = sunLon;

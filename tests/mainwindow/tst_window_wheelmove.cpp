@@ -221,13 +221,18 @@ void tst_window_wheelmove::unreadableFieldIsReportedByTheStep()
     t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
     t.in(one, "date")->setText(date);
     t.in(one, "time")->setText(time);
+    const double shown = t.w->One.ChartData.cdJD;
     t.fx.Messages.Shown.clear();
     MoveButton(t.w, qPrintable(button))->click();
     const QStringList errors = t.fx.Messages.Of(tMsgKind::Error);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(GetTrans(key)), qPrintable(errors.first()));
-    // The chart shown is the one of the texts in the panel.
-    QVERIFY(std::abs(t.w->One.ChartData.cdJD - PanelJD(t)) < 1e-6);
+    // Nothing is stepped from a text that cannot be read: it stays as typed and marked, and
+    // the chart is the one shown before.
+    QCOMPARE(t.in(one, "date")->text(), date);
+    QCOMPARE(t.in(one, "time")->text(), time);
+    QVERIFY(t.in(one, key == u"Err06" ? "date" : "time")->property("unreadable").toBool());
+    QCOMPARE(t.w->One.ChartData.cdJD, shown);
 }
 
 void tst_window_wheelmove::heldButtonRepeatsOneCalculationPerStep()
