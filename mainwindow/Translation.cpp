@@ -641,7 +641,7 @@ void ApplyDirLetters(QWidget *root)
     // the eclipse place written by the last calculation until it opens.
     for (QLineEdit *edit : root->findChildren<QLineEdit *>()) {
         const QString name = edit->objectName();
-        if (name != u"lon" && name != u"lon_reloc" && name != u"geo_lon")
+        if (name != u"lon" && name != u"lon_reloc" && name != u"geo_lon" && name != u"def_lon")
             continue;
         const QString text = RelabelLongitude(edit->text(), oldEast, oldWest);
         if (text != edit->text()) {
