@@ -566,6 +566,8 @@ private:
     void InstallInputChecks();
     void FillNow(TInputPanelFrame *panel);
     void InitFormatSettings();
+    // The weekday names of the date texts in the window's language.
+    void ApplyWeekdayNames();
     QString NowDateText(const QDateTime &now) const;
     QString NowTimeText(const QDateTime &now) const;
     static QString ZoneText(int hhmm);

@@ -7,7 +7,9 @@
 #include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
+#include "CommaText.h"
 #include "FormatSettings.h"
+#include "LangData.h"
 #include "Frames.h"
 #include "MomentStep.h"
 #include "ui_InputPanelFrame.h"
@@ -21,6 +23,20 @@ void TMainWindow::InitFormatSettings()
     const QLocale locale = FSeams.LocaleName.isEmpty() ? QLocale::system() : QLocale(FSeams.LocaleName);
     // Numeric dates with four-digit years and no weekday, whatever the system writes.
     FS = tFormatSettings::FromLocale(locale);
+    SetCurrentFS(FS);
+}
+
+void TMainWindow::ApplyWeekdayNames()
+{
+    // The lists name weekdays in the language of the window, whatever the system's locale;
+    // a language file without its seven names keeps the locale's.
+    const QStringList names = CommaTextSplit(GetTrans(QStringLiteral("WeekdaysShort")));
+    if (names.size() == 7 && !names.contains(QString()))
+        FS.ShortDayNames = names;
+    else
+        FS.ShortDayNames = tFormatSettings::FromLocale(FSeams.LocaleName.isEmpty() ? QLocale::system()
+                                                                                  : QLocale(FSeams.LocaleName))
+                               .ShortDayNames;
     SetCurrentFS(FS);
 }
 
