@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 
@@ -511,6 +512,8 @@ public:
     // The drop of the label `tag` of wheel `from` on `target` (a wheel image or a label) at
     // `pos` in target's coordinates.
     void WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, QPointF pos);
+    // What a dragged label looks like: its body's glyph as the wheel of `space` shows it.
+    QPixmap DragImage(const tHintLabel *label, tOneTwoCo space);
 
     // Pop-up hints of the controls (the hint unit).
     tHintService *Hints = nullptr; // owned by the window
@@ -651,6 +654,7 @@ private:
     tAtlasSource FillAtlasDialog(QObject *sender);
     void TakeAtlasPlace(const tAtlasSource &from, QObject *sender);
     // The stages of WheelSpaceDragDrop
+    bool NatalMomentOf(tOneTwoCo natalChart, double &jd);
     bool DropLongitudeOf(QObject *target, const ChartSpace &wheel, QPointF pos, double rotation,
                          double &targetLon);
     void ShowDragProblem(tDragOutcome outcome);
