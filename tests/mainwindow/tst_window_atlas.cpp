@@ -312,6 +312,35 @@ private slots:
         });
     }
 
+    // A search that finds nothing says so, naming what was typed and the country searched,
+    // in the window's language.
+    void emptyResultIsSaid_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("country");
+        QTest::newRow("English") << "_en" << "Germany";
+        QTest::newRow("German") << "_de" << "Deutschland";
+    }
+    void emptyResultIsSaid()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, country);
+        tAtlasWindow t;
+        t.w->findChild<QComboBox *>(QStringLiteral("cbLanguages"))->setCurrentIndex(t.w->Languages.LanList.indexOf(language));
+        t.in(one, "country")->setText("DE");
+        t.fx.Messages.Shown.clear();
+        t.runAtlas(t.in<QAbstractButton>(one, "button_atlas"), [&] {
+            t.search("Springfield");
+            QCOMPARE(t.listed(), QStringList{});
+            QCOMPARE(t.messages(), QStringList{GetTrans("aMsgNoPlace").arg("Springfield", country)});
+            QVERIFY(t.messages().first().contains(country));
+            // A search that finds places says nothing more.
+            t.search("Ber");
+            QCOMPARE(t.listed(), QStringList{"Berlin (Berlin)"});
+            QCOMPARE(t.messages().size(), 1);
+        });
+    }
+
     // A date or time typed in the dialog after the selection: the zone found for the old
     // moment is not accepted with the new one; selecting again gives the new moment's zone.
     void editedMomentNeedsANewSelection_data()
