@@ -109,7 +109,7 @@ const locateRegion = regionLocator(newerCities);
 const regionStats = { same: 0, nearest: 0, none: 0, unresolved: 0, named: 0 };
 const unresolvedCodes = new Set();
 function regionOf(cc, name, lat, lng, old1, old2) {
-  const found = locateRegion(cc, name, lat, lng);
+  const found = locateRegion(cc, name, lat, lng, old1);
   if (!found) { regionStats.none++; return { number: 0, detail: '' }; }
   regionStats[found.same ? 'same' : 'nearest']++;
   const code = cc + '.' + found.admin1;
