@@ -17,12 +17,11 @@ QString MapNumber(double value)
 QString MapPolyText(const tAcgLine &line)
 {
     QString out;
-    const int last = int(AcgLatitudes.size()) - 1;
     for (size_t i = 0; i < line.Points.size(); ++i) {
         const tAcgPoint &p = line.Points[i];
         out += QStringLiteral("new ol.proj.transform([") + MapNumber(p.Lon) + QStringLiteral(", ") + MapNumber(p.Lat)
                + QStringLiteral("], 'EPSG:4326', 'EPSG:3857')");
-        if (line.LatIndex.at(i) < last)
+        if (i + 1 < line.Points.size())
             out += u',';
         out += u'\n';
     }

@@ -19,7 +19,7 @@ inline constexpr int MapDefaultZoom = 12;
 QString MapNumber(double value);
 
 // The point list of a line: one point a line, each an OpenLayers transform of
-// longitude and latitude, followed by "," unless it belongs to the last latitude.
+// longitude and latitude, followed by "," unless it is the last.
 QString MapPolyText(const tAcgLine &line);
 
 // A text as a script string literal, quotes included. Everything but letters, digits
