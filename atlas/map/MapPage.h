@@ -47,8 +47,8 @@ struct tMapClick
 };
 std::optional<tMapClick> ParseMapClick(const QString &value);
 
-// A coordinate as a degree text from its whole degrees, minutes and seconds, with the
-// direction by sign ("13°24'36 E").
+// A coordinate as a degree text, rounded to the nearest second, with the direction by
+// sign ("13°24'36 E").
 QString MapDegreeText(double value, bool isLongitude);
 
 // The local-mean-time offset of a longitude as a zone text: whole hours toward zero,
