@@ -425,7 +425,8 @@ private slots:
             }
         qInfo("%d of %d places between 82 and 85 South on land", onLand, looked);
         QVERIFY2(looked > 100, "the south of Antarctica is not in the view");
-        QVERIFY2(onLand > looked * 9 / 10, qPrintable(QStringLiteral("%1 of %2 on land").arg(onLand).arg(looked)));
+        // All of them, but for a line of the grid crossing a column.
+        QVERIFY2(onLand >= looked - 5, qPrintable(QStringLiteral("%1 of %2 on land").arg(onLand).arg(looked)));
         GeoForm->hide();
     }
 
