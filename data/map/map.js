@@ -265,6 +265,7 @@ function kestromMap(centre, zoom, texts) {
         loaded[scale.name].lines.setVisible(i === best);
       }
     });
+    // The scale on the map, for whoever watches the page (the program's tests).
     map.set('kestromScale', best < 0 ? '' : kestromScales[best].name);
     return best === want;
   }
