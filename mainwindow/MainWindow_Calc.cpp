@@ -449,6 +449,7 @@ void TMainWindow::TakeCalcResult(tOneTwoCo space, tCalcResult &r)
     Two.Unknown = r.TwoUnknown;
     Comp.Unknown = r.CompUnknown;
     cur.ChartData = r.ChartData;
+    cur.HouseSys = r.Work.iHouseSys;
     if (space != co)
         ApplyMidpoint(cur.Midpoints, r.MidpointUpdate, r.Midpoints);
     ApplyMidpoint(Comp.Midpoints, r.CompMidpointUpdate, r.CompMidpoints);
