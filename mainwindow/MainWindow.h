@@ -11,6 +11,7 @@
 #include "Preferences.h"
 #include "Shortcuts.h"
 #include "Translation.h"
+#include "TransitListSearch.h"
 
 #include <QByteArray>
 #include <QList>
@@ -38,7 +39,6 @@ class QUrl;
 struct tFolderScanRun;
 struct tTransitResult;
 struct tTransitRequest;
-struct tListStart;
 struct tAtlasSource;
 enum class tDragOutcome;
 class tLangData;
@@ -130,7 +130,6 @@ public:
     tTextLayoutList rAnalyzeSpace;
     QStringList CountryListShort, CountryListLong;
     std::array<int, 21> PlanetWeights{};
-    QString sAnchorYear;
 
     // ------------------------------------------------------------------ start-up
     void FormCreate();
@@ -443,7 +442,8 @@ public:
     void HideListDetailsTwo();
     void HideListDetailsComp();
     void ShowContext(TExtdPanelFrame *panel, const tHintLabelRecord &label);
-    int iyear = 0; // year of the date read last for a list search
+    // The list search: its list start and the stages that need no window.
+    tTransitListSearch ListSearch;
 
     // ------------------------------------------------------------------ chart folders: search and analysis
     // The name search, the placement search and the analysis of the search tab, over a folder
@@ -634,8 +634,6 @@ private:
     // The stages of StartTransitLists
     void ClearTransitList(tOneTwoCo space);
     tListStart ListStartOf(tOneTwoCo space, const tCalcWork &work);
-    tTransitRequest TransitRequestOf(tOneTwoCo space, const tCalcWork &work,
-                                     const tListStart &from, const tPlanetList &natal);
     void KeepListContext(tOneTwoCo space, const tCalcWork &work, const tListStart &from);
     void StartTransitWorker(tTransitRequest &&req);
     // The stages of button_loadintoClick
