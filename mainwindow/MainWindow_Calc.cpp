@@ -240,7 +240,7 @@ namespace {
 // What the drawing of one space needs beyond the context's settings.
 struct tSpaceDraw
 {
-    int Which = 0;                       // 0 One, 1 Two, 2 the composite
+    tOneTwoCo Which = one;               // chart One, chart Two or the composite
     tPlanetList *List = nullptr;         // the space's own bodies
     const tPlanetList *Second = nullptr; // the other chart (outer ring, synastry aspects)
     bool HasSecond = false;              // the outer ring is shown
@@ -261,7 +261,7 @@ struct tSpaceDraw
 // outer ring. A printed page has no dignity table.
 static void DrawSpace(tDrawContext &dc, const tSpaceDraw &d)
 {
-    const bool composite = d.Which == 2;
+    const bool composite = d.Which == co;
     const bool print = d.Print;
     dc.PlanetList = d.List;
     dc.hcusps = d.Cusps;
@@ -498,7 +498,7 @@ void TMainWindow::DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bo
         dc.Space = SpaceInputsOf(cur, space == one ? static_cast<QWidget *>(ui->RulerSwitchOne_1)
                                                    : static_cast<QWidget *>(ui->RulerSwitchTwo_1));
         tSpaceDraw d;
-        d.Which = space == one ? 0 : 1;
+        d.Which = space == one ? one : two;
         d.List = cur.PlanetList.get();
         d.Second = other.PlanetList.get();
         d.HasSecond = cur.HasSyn != 0;
@@ -520,7 +520,7 @@ void TMainWindow::DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bo
         dc.PointAt(Comp.Layers);
         dc.Space = SpaceInputsOf(Comp, ui->RulerSwitchComp_1);
         tSpaceDraw d;
-        d.Which = 2;
+        d.Which = co;
         d.List = Comp.PlanetList.get();
         d.HasSecond = compSyn > 0;
         d.Second = compSyn == 1 ? One.PlanetList.get()
@@ -660,7 +660,7 @@ void TMainWindow::DrawSpaceAgain(tDrawContext &dc, tOneTwoCo space, tLayerSet &l
 
     tSpaceDraw d;
     d.Print = print;
-    d.Which = space == one ? 0 : space == two ? 1 : 2;
+    d.Which = space;
     d.List = s.PlanetList.get();
     if (space == co) {
         d.HasSecond = Comp.HasSyn > 0;
