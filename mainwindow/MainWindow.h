@@ -510,7 +510,7 @@ public:
     void PlanetClickLabel(tHintLabel *label);
     // The drop of the label `tag` of wheel `from` on `target` (a wheel image or a label) at
     // `pos` in target's coordinates.
-    void WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, QPointF pos);
+    void WheelSpaceDragDrop(QObject *target, tOneTwoCo from, tLabelTag tag, QPointF pos);
 
     // Pop-up hints of the controls (the hint unit).
     tHintService *Hints = nullptr; // owned by the window

@@ -280,7 +280,7 @@ static void DrawSpace(tDrawContext &dc, const tSpaceDraw &d)
         WriteMoonPhase(dc, print);
 
     const tPlanetSet &selSet = dc.Space.SelPlanetSet;
-    const int selPlanet = dc.Space.SelPlanet;
+    const tBodySelection selPlanet = dc.Space.SelPlanet;
     const bool synastry = d.HasSecond && d.Second;
     if (synastry)
         WriteAllAspects(dc, *d.Second, selPlanet, selSet, dc.WheelOffset, d.TimeUnknown, true,
@@ -324,10 +324,9 @@ static void ApplyPlanetLabels(TMainWindow &w, ChartSpace &s)
 
 const tHintLabelRecord &TMainWindow::ContextLabel(const ChartSpace &s) const
 {
-    // SelPlanet is the tag of the clicked label: ring * cSecondListSelection + label number.
-    const int ring = s.SelPlanet / cSecondListSelection, n = s.SelPlanet % cSecondListSelection;
-    if (s.SelPlanet > 0 && ring <= 1 && n >= 1 && n <= 22 && s.Layers.lPlanets[size_t(ring)][size_t(n)].Visible)
-        return s.Layers.lPlanets[size_t(ring)][size_t(n)];
+    const tLabelTag tag = s.SelPlanet.Tag();
+    if (s.SelPlanet.IsLabel() && tag.IsValid() && s.Layers.lPlanets[size_t(tag.Ring)][size_t(tag.Position)].Visible)
+        return s.Layers.lPlanets[size_t(tag.Ring)][size_t(tag.Position)];
     return s.Layers.lPlanets[0][1];
 }
 
@@ -368,8 +367,8 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
     PointAt(cur);
 
     // A second click on the same body clears the selection (not the multiple selection).
-    if (cur.LastSelPlanet == cur.SelPlanet && cur.SelPlanet != cSelectionSet)
-        cur.SelPlanet = 0;
+    if (cur.LastSelPlanet == cur.SelPlanet && !cur.SelPlanet.IsSet())
+        cur.SelPlanet = tBodySelection();
     cur.LastSelPlanet = cur.SelPlanet;
 
     const std::vector<tCheckResult> checks = RepairPanelMoment(space == two ? IFTwo : IFOne);

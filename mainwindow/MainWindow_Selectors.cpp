@@ -247,8 +247,8 @@ void TMainWindow::SelectPlanets(int code, tPlanetSet &set, QLabel *label1, bool 
     SetGlyphRow(label1, own);
     QString other;
     if (synastry)
-        for (int p = cSecondListSelection + 1; p <= cSecondListSelection + 22; ++p)
-            if (set.test(size_t(p)))
-                other += GetSingleCharGlyph(p - cSecondListSelection);
+        for (int p = 1; p <= 22; ++p)
+            if (set.test(size_t(tLabelTag{1, p}.Number())))
+                other += GetSingleCharGlyph(p);
     SetGlyphRow(label2, other);
 }

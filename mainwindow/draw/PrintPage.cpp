@@ -288,7 +288,7 @@ QString LegendHarmonics(const std::array<bool, 3> &cgHarmonics)
 
 void WriteWheelLegends(tTextLayoutList &rWheel, const tWheelLegend &lg, const tTextMeasurer &m)
 {
-    if (lg.SelPlanet == 0) {
+    if (lg.SelPlanet.IsNone()) {
         const QString glyphs = LegendAspectGlyphs(lg.cgAspects);
         const QString harmonics = LegendHarmonics(lg.cgHarmonics);
         if (!glyphs.isEmpty() || !harmonics.isEmpty()) {
@@ -299,7 +299,7 @@ void WriteWheelLegends(tTextLayoutList &rWheel, const tWheelLegend &lg, const tT
             if (!harmonics.isEmpty())
                 TextOut(rWheel, harmonics, Font(36), x, 40, m);
         }
-    } else if (lg.SelPlanet == cSelectionSet) {
+    } else if (lg.SelPlanet.IsSet()) {
         TextOut(rWheel, GetTrans(QStringLiteral("Aspects Between")), Font(30), 20, 0, m);
         TextOut(rWheel, lg.l1MultPlanets, Font(36, clBlack, 0, SymbolFontFamily), 20, 46, m);
         TextOut(rWheel, lg.l2MultPlanets, Font(36, clRed, 0, SymbolFontFamily), 20, 92, m);

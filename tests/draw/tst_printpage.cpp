@@ -416,7 +416,7 @@ void TestPrintPage::twoGroupLegendAndSettings()
 {
     tWheelLegend lg;
     lg.cgAspects = {true, true, true, true};
-    lg.SelPlanet = 200;
+    lg.SelPlanet = tBodySelection::Set();
     lg.l1MultPlanets = QStringLiteral("QW");
     lg.l2MultPlanets = QStringLiteral("E");
     lg.ZodiacMode = QStringLiteral("Tropical");
