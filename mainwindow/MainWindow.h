@@ -11,6 +11,7 @@
 #include "Preferences.h"
 #include "Shortcuts.h"
 #include "Translation.h"
+#include "TransitListSearch.h"
 
 #include <QByteArray>
 #include <QList>
@@ -39,7 +40,6 @@ class QUrl;
 struct tFolderScanRun;
 struct tTransitResult;
 struct tTransitRequest;
-struct tListStart;
 struct tAtlasSource;
 enum class tDragOutcome;
 class tLangData;
@@ -131,7 +131,6 @@ public:
     tTextLayoutList rAnalyzeSpace;
     QStringList CountryListShort, CountryListLong;
     std::array<int, 21> PlanetWeights{};
-    QString sAnchorYear;
 
     // ------------------------------------------------------------------ start-up
     void FormCreate();
@@ -444,7 +443,8 @@ public:
     void HideListDetailsTwo();
     void HideListDetailsComp();
     void ShowContext(TExtdPanelFrame *panel, const tHintLabelRecord &label);
-    int iyear = 0; // year of the date read last for a list search
+    // The list search: its list start and the stages that need no window.
+    tTransitListSearch ListSearch;
 
     // ------------------------------------------------------------------ chart folders: search and analysis
     // The name search, the placement search and the analysis of the search tab, over a folder
@@ -511,7 +511,7 @@ public:
     void PlanetClickLabel(tHintLabel *label);
     // The drop of the label `tag` of wheel `from` on `target` (a wheel image or a label) at
     // `pos` in target's coordinates.
-    void WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, QPointF pos);
+    void WheelSpaceDragDrop(QObject *target, tOneTwoCo from, tLabelTag tag, QPointF pos);
     // What a dragged label looks like: its body's glyph as the wheel of `space` shows it.
     QPixmap DragImage(const tHintLabel *label, tOneTwoCo space);
 
@@ -637,8 +637,6 @@ private:
     // The stages of StartTransitLists
     void ClearTransitList(tOneTwoCo space);
     tListStart ListStartOf(tOneTwoCo space, const tCalcWork &work);
-    tTransitRequest TransitRequestOf(tOneTwoCo space, const tCalcWork &work,
-                                     const tListStart &from, const tPlanetList &natal);
     void KeepListContext(tOneTwoCo space, const tCalcWork &work, const tListStart &from);
     void StartTransitWorker(tTransitRequest &&req);
     // The stages of button_loadintoClick

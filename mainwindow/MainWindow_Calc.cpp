@@ -240,7 +240,7 @@ namespace {
 // What the drawing of one space needs beyond the context's settings.
 struct tSpaceDraw
 {
-    int Which = 0;                       // 0 One, 1 Two, 2 the composite
+    tOneTwoCo Which = one;               // chart One, chart Two or the composite
     tPlanetList *List = nullptr;         // the space's own bodies
     const tPlanetList *Second = nullptr; // the other chart (outer ring, synastry aspects)
     bool HasSecond = false;              // the outer ring is shown
@@ -261,7 +261,7 @@ struct tSpaceDraw
 // outer ring. A printed page has no dignity table.
 static void DrawSpace(tDrawContext &dc, const tSpaceDraw &d)
 {
-    const bool composite = d.Which == 2;
+    const bool composite = d.Which == co;
     const bool print = d.Print;
     dc.PlanetList = d.List;
     dc.hcusps = d.Cusps;
@@ -280,7 +280,7 @@ static void DrawSpace(tDrawContext &dc, const tSpaceDraw &d)
         WriteMoonPhase(dc, print);
 
     const tPlanetSet &selSet = dc.Space.SelPlanetSet;
-    const int selPlanet = dc.Space.SelPlanet;
+    const tBodySelection selPlanet = dc.Space.SelPlanet;
     const bool synastry = d.HasSecond && d.Second;
     if (synastry)
         WriteAllAspects(dc, *d.Second, selPlanet, selSet, dc.WheelOffset, d.TimeUnknown, true,
@@ -324,10 +324,9 @@ static void ApplyPlanetLabels(TMainWindow &w, ChartSpace &s)
 
 const tHintLabelRecord &TMainWindow::ContextLabel(const ChartSpace &s) const
 {
-    // SelPlanet is the tag of the clicked label: ring * cSecondListSelection + label number.
-    const int ring = s.SelPlanet / cSecondListSelection, n = s.SelPlanet % cSecondListSelection;
-    if (s.SelPlanet > 0 && ring <= 1 && n >= 1 && n <= 22 && s.Layers.lPlanets[size_t(ring)][size_t(n)].Visible)
-        return s.Layers.lPlanets[size_t(ring)][size_t(n)];
+    const tLabelTag tag = s.SelPlanet.Tag();
+    if (s.SelPlanet.IsLabel() && tag.IsValid() && s.Layers.lPlanets[size_t(tag.Ring)][size_t(tag.Position)].Visible)
+        return s.Layers.lPlanets[size_t(tag.Ring)][size_t(tag.Position)];
     return s.Layers.lPlanets[0][1];
 }
 
@@ -365,8 +364,8 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
     PointAt(cur);
 
     // A second click on the same body clears the selection (not the multiple selection).
-    if (cur.LastSelPlanet == cur.SelPlanet && cur.SelPlanet != cSelectionSet)
-        cur.SelPlanet = 0;
+    if (cur.LastSelPlanet == cur.SelPlanet && !cur.SelPlanet.IsSet())
+        cur.SelPlanet = tBodySelection();
     cur.LastSelPlanet = cur.SelPlanet;
 
     MarkJulianDate(space == two ? IFTwo : IFOne);
@@ -489,7 +488,7 @@ void TMainWindow::DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bo
         dc.Space = SpaceInputsOf(cur, space == one ? static_cast<QWidget *>(ui->RulerSwitchOne_1)
                                                    : static_cast<QWidget *>(ui->RulerSwitchTwo_1));
         tSpaceDraw d;
-        d.Which = space == one ? 0 : 1;
+        d.Which = space == one ? one : two;
         d.List = cur.PlanetList.get();
         d.Second = other.PlanetList.get();
         d.HasSecond = cur.HasSyn != 0;
@@ -511,7 +510,7 @@ void TMainWindow::DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bo
         dc.PointAt(Comp.Layers);
         dc.Space = SpaceInputsOf(Comp, ui->RulerSwitchComp_1);
         tSpaceDraw d;
-        d.Which = 2;
+        d.Which = co;
         d.List = Comp.PlanetList.get();
         d.HasSecond = compSyn > 0;
         d.Second = compSyn == 1 ? One.PlanetList.get()
@@ -648,7 +647,7 @@ void TMainWindow::DrawSpaceAgain(tDrawContext &dc, tOneTwoCo space, tLayerSet &l
 
     tSpaceDraw d;
     d.Print = print;
-    d.Which = space == one ? 0 : space == two ? 1 : 2;
+    d.Which = space;
     d.List = s.PlanetList.get();
     if (space == co) {
         d.HasSecond = Comp.HasSyn > 0;

@@ -140,7 +140,7 @@ void TMainWindow::ComposeChartPage(tOneTwoCo space, tChartPage &page, tPageHeade
 
     // Header.
     header = tPageHeader();
-    header.Which = space == one ? 0 : space == two ? 1 : 2;
+    header.Which = space;
     header.PersonOne = IFOne->ui->person->text();
     header.PersonTwo = IFTwo->ui->person->text();
     header.CompHasSyn = Comp.HasSyn;
@@ -193,7 +193,7 @@ void TMainWindow::PrintButtonClick(QObject *sender)
         printer->setResolution(600);
         // The dialog proposes the document's name as the PDF file's name.
         tPageHeader names;
-        names.Which = space == one ? 0 : space == two ? 1 : 2;
+        names.Which = space;
         names.PersonOne = IFOne->ui->person->text();
         names.PersonTwo = IFTwo->ui->person->text();
         names.CompHasSyn = Comp.HasSyn;

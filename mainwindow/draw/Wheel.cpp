@@ -13,7 +13,7 @@ namespace {
 struct tWheelRun
 {
     tDrawContext &dc;
-    int which;
+    tOneTwoCo which;
     const tPlanetList *second;
     QRgb ringColor;
     bool hasSecond;
@@ -318,7 +318,7 @@ void WriteTextView(tWheelRun &w)
     ClearLayer(dc, lyText);
     // The composite's list is complete and stays in its order; a chart's list is shown in
     // calculation order.
-    if (w.which != 2 && dc.PlanetList)
+    if (w.which != co && dc.PlanetList)
         SortPlanetsByOrder(*dc.PlanetList);
     WritePlanetPos(w, dc.PlanetList, false, dc.TextRow1);
     if (w.hasSecond) {
@@ -498,21 +498,21 @@ void TitleLine(tDrawContext &dc, tTextLayoutList &list, const QString &text, tFo
 
 } // namespace
 
-void DrawTops(tDrawContext &dc, tTextLayoutList &list, int which, QRgb ringColor, bool hasSecondList)
+void DrawTops(tDrawContext &dc, tTextLayoutList &list, tOneTwoCo which, QRgb ringColor, bool hasSecondList)
 {
     QString first, second;
     QRgb secondColor = ringColor;
-    if (which == 2) {
+    if (which == co) {
         first = GetTrans(QStringLiteral("Composite"));
         if (dc.CompHasSyn == 1)
             second = dc.Charts[0].person;
         else if (dc.CompHasSyn == 2)
             second = dc.Charts[1].person;
     } else {
-        const size_t own = which == 1 ? 1 : 0;
+        const size_t own = which == two ? 1 : 0;
         const tChartTitle &t = dc.Charts[own];
         const tChartTitle &partner = dc.Charts[1 - own];
-        const bool hasSyn = which == 1 ? dc.TwoHasSyn : dc.OneHasSyn;
+        const bool hasSyn = which == two ? dc.TwoHasSyn : dc.OneHasSyn;
         if (t.relocated && hasSyn) {
             first = t.person + QStringLiteral(" (") + t.place_reloc + QLatin1Char(')');
             second = partner.person;

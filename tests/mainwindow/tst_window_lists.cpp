@@ -272,7 +272,7 @@ void tst_window_lists::searchRunsOnItsWorker()
              GetPlanetName(6) + u' ' + GetTrans(QStringLiteral("over")) + u' ' + GetPlanetName(0, true));
 
     // The list opens five rows above the first line of this year (the fixture's 2024).
-    QCOMPARE(w->sAnchorYear, QStringLiteral("2024"));
+    QCOMPARE(w->ListSearch.AnchorYear(), QStringLiteral("2024"));
     int first = -1;
     for (int i = 0; i < s.Text.size() && first < 0; ++i)
         if (s.Text.at(i).contains(QStringLiteral("2024")))
@@ -383,7 +383,7 @@ void tst_window_lists::requestFromTheChart()
     QVERIFY2(std::fabs(r.FTransitDay - (base + startDays)) < 1e-6, qPrintable(QString::number(r.FTransitDay - base)));
     QCOMPARE(r.FiYear, firstYear);
     QCOMPARE(r.FEndYear, endYear);
-    QCOMPARE(w->sAnchorYear, anchor);
+    QCOMPARE(w->ListSearch.AnchorYear(), anchor);
     QCOMPARE(r.FdTZ, zone);
     QCOMPARE(r.FiTransit, moving);
     QCOMPARE(r.FiBirthplanet, 0);

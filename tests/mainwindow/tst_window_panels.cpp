@@ -976,14 +976,14 @@ void tst_window_panels::checkDrawAspects()
         for (QCheckBox *c : space.CF->findChildren<QCheckBox *>())
             c->setChecked(false);
         space.Midpoints.mpString.clear();
-        space.SelPlanet = 0;
+        space.SelPlanet = tBodySelection();
         QVERIFY(!w->CheckDrawAspects(s));
         if (what == QStringLiteral("midpoint"))
             space.Midpoints.mpString = QStringLiteral("QW");
         else if (what == QStringLiteral("planet"))
-            space.SelPlanet = 3;
+            space.SelPlanet = tBodySelection::Label({0, 3});
         else if (what == QStringLiteral("set"))
-            space.SelPlanet = 200;
+            space.SelPlanet = tBodySelection::Set();
         else if (!what.isEmpty())
             Find<QCheckBox>(space.CF, what)->setChecked(true);
         QCOMPARE(w->CheckDrawAspects(s), draws);
@@ -996,7 +996,7 @@ void tst_window_panels::checkDrawAspectsReadsOwnPanel()
         for (QCheckBox *c : s->CF->findChildren<QCheckBox *>())
             c->setChecked(false);
         s->Midpoints.mpString.clear();
-        s->SelPlanet = 0;
+        s->SelPlanet = tBodySelection();
     }
     // The composite is drawn while the working references still point at chart One.
     w->PointAt(w->One);

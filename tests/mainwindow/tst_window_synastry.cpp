@@ -368,7 +368,7 @@ void tst_window_synastry::selectionRowsFollowTheRing()
         // The multiple mode as its check box starts it, then three bodies chosen.
         auto *multiple = Find<QAbstractButton>(c.Space->CF, QStringLiteral("cbShowMultipleAspects"));
         QTest::mouseClick(multiple, Qt::LeftButton, {}, QPoint(6, multiple->height() / 2));
-        QCOMPARE(c.Space->SelPlanet, 200);
+        QCOMPARE(c.Space->SelPlanet, tBodySelection::Set());
         auto *l1 = Find<QLabel>(c.Space->CF, QStringLiteral("l1MultPlanets"));
         auto *l2 = Find<QLabel>(c.Space->CF, QStringLiteral("l2MultPlanets"));
         for (int code : {1, 3, 101})

@@ -444,7 +444,7 @@ void tst_window_wheelmove::clickSelectsOnlyWithoutTheMoveBar()
     QVERIFY(mars->isVisible() && venus->isVisible());
 
     QTest::mouseClick(mars, Qt::LeftButton);
-    QCOMPARE(t.w->One.SelPlanet, 5);
+    QCOMPARE(t.w->One.SelPlanet, tBodySelection::Label({0, 5}));
     QVERIFY(!info->text().isEmpty());
     QCOMPARE(info->text(), t.w->One.Layers.lPlanets[0][5].FInfoText);
 
@@ -452,18 +452,18 @@ void tst_window_wheelmove::clickSelectsOnlyWithoutTheMoveBar()
     t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
     const int calcs = t.w->CalcCount;
     QTest::mouseClick(venus, Qt::LeftButton);
-    QCOMPARE(t.w->One.SelPlanet, 5);
+    QCOMPARE(t.w->One.SelPlanet, tBodySelection::Label({0, 5}));
     QCOMPARE(t.w->CalcCount, calcs);
 
     // Closed again, clicks select; the south node stands for the true node, and a second
     // click on the selected body clears the selection.
     t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
     QTest::mouseClick(venus, Qt::LeftButton);
-    QCOMPARE(t.w->One.SelPlanet, 4);
+    QCOMPARE(t.w->One.SelPlanet, tBodySelection::Label({0, 4}));
     QTest::mouseClick(t.w->One.lPlanets[0][19], Qt::LeftButton);
-    QCOMPARE(t.w->One.SelPlanet, 18);
+    QCOMPARE(t.w->One.SelPlanet, tBodySelection::Label({0, 18}));
     QTest::mouseClick(t.w->One.lPlanets[0][19], Qt::LeftButton);
-    QCOMPARE(t.w->One.SelPlanet, 0);
+    QCOMPARE(t.w->One.SelPlanet, tBodySelection());
 }
 
 void tst_window_wheelmove::ascendantThatNeverRisesThereIsReported()
