@@ -475,10 +475,10 @@ void TestWindowSearch::resultRowsReadable()
     QCOMPARE(files->model()->rowCount(), 4);
     files->selectAll();
     d->button_selectClick();
-    auto *group = d->findChild<QListWidget *>(QStringLiteral("GroupList"));
-    QCOMPARE(group->count(), 4);
+    auto *group = d->findChild<QListView *>(QStringLiteral("GroupList"));
+    QCOMPARE(group->model()->rowCount(), 4);
     QApplication::processEvents();
-    for (QListView *list : {files, static_cast<QListView *>(group)}) {
+    for (QListView *list : {files, group}) {
         QSet<QString> seen;
         for (int r = 0; r < list->model()->rowCount(); ++r) {
             const QString text = list->model()->index(r, 0).data().toString();
