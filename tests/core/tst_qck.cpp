@@ -87,6 +87,8 @@ private slots:
     void padding();
     void zoneNameLMT_data();
     void zoneNameLMT();
+    void paddingWithoutClosingMarks_data();
+    void paddingWithoutClosingMarks();
 };
 
 void TestQCK::exportedColumns()
@@ -432,6 +434,50 @@ void TestQCK::zoneNameLMT()
     // The Moon moves half a degree an hour: a zone taken wrongly shows at once.
     QVERIFY2(std::abs(std::remainder((*moon)->PlanetPos - xx[0], 360.0)) < 1.0 / 3600,
              qPrintable(QString::number((*moon)->PlanetPos, 'f', 5) + u' ' + QString::number(xx[0], 'f', 5)));
+}
+
+void TestQCK::paddingWithoutClosingMarks_data()
+{
+    // Lines as other programs write them: padded in bytes or in characters, the longitude
+    // and latitude with or without the closing '"' (a blank instead).
+    QTest::addColumn<QString>("person");
+    QTest::addColumn<bool>("inBytes");
+    QTest::addColumn<bool>("marks");
+    const QStringList people{U("Smith,John"), U("Müller,Jürgen"), U("Muñoz,José"), U("Wałęsa,Łukasz"),
+                             U("Guðmundsdóttir,Þóra"), U("Пушкин,Саша")};
+    for (const QString &person : people)
+        for (const bool inBytes : {true, false})
+            for (const bool marks : {true, false})
+                QTest::addRow("%s, %s, %s", qPrintable(person), inBytes ? "bytes" : "characters",
+                              marks ? "with '\"'" : "without '\"'")
+                    << person << inBytes << marks;
+}
+
+void TestQCK::paddingWithoutClosingMarks()
+{
+    QFETCH(QString, person);
+    QFETCH(bool, inBytes);
+    QFETCH(bool, marks);
+    const QByteArray name = person.toUtf8();
+    const qsizetype padding = 23 - (inBytes ? name.size() : person.size());
+    QVERIFY(padding >= 0);
+    const QByteArray mark = marks ? "\"" : " ";
+    const QByteArray line = name + QByteArray(padding, ' ') + "MAR 12, 195602:30:15 PM PST+08:00122W20'00" + mark
+                            + "47N36'00" + mark + QByteArray("Seattle,USA").leftJustified(25) + ' ';
+    tAAFChart c;
+    QString read;
+    const tQCKResult r = ChartFromQCKBytes(line, c, read);
+    QVERIFY2(r.ok(), qPrintable(r.MessageKey + u' ' + r.Detail));
+    QCOMPARE(c.Person, person);
+    QCOMPARE(c.Date, StringFromDate(1956, 3, 12, {}, QCKTextEnv()));
+    QCOMPARE(c.Time, U("14:30:15"));
+    int d = 0, m = 0, s = 0;
+    QCOMPARE(DegFromString(c.Lon, d, m, s, true), DirWest);
+    QCOMPARE(QList<int>({d, m, s}), QList<int>({122, 20, 0}));
+    QCOMPARE(DegFromString(c.Lat, d, m, s, false), DirNorth);
+    QCOMPARE(QList<int>({d, m, s}), QList<int>({47, 36, 0}));
+    QCOMPARE(c.Place, U("Seattle"));
+    QCOMPARE(c.Country, U("USA"));
 }
 
 QTEST_GUILESS_MAIN(TestQCK)
