@@ -150,6 +150,10 @@ TGroupDialog::TGroupDialog(QWidget *parent) : QDialog(parent), ui(new Ui::TGroup
     ui->GroupFiles->setModel(FFiles);
     FFilesDelegate = new tUniformWidthDelegate(ui->GroupFiles);
     ui->GroupFiles->setItemDelegate(FFilesDelegate);
+    FGroup = new QStringListModel(this);
+    ui->GroupList->setModel(FGroup);
+    FGroupDelegate = new tUniformWidthDelegate(ui->GroupList);
+    ui->GroupList->setItemDelegate(FGroupDelegate);
     ui->button_select->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     ui->button_deselect->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     connect(ui->GroupDirs, &QListWidget::itemClicked, this, &TGroupDialog::GroupDirsItemClick);
@@ -195,18 +199,20 @@ void TGroupDialog::FormHide()
     FFiles->setStringList({});
 }
 
-QStringList TGroupDialog::GroupEntries() const
-{
-    QStringList entries;
-    for (int i = 0; i < ui->GroupList->count(); ++i)
-        entries.append(ui->GroupList->item(i)->text());
-    return entries;
-}
+QStringList TGroupDialog::GroupEntries() const { return FGroup->stringList(); }
 
-void TGroupDialog::SetGroupEntries(const QStringList &entries)
+void TGroupDialog::SetGroupEntries(const QStringList &entries) { ShowGroup(entries); }
+
+void TGroupDialog::ShowGroup(const QStringList &entries, qsizetype measureFrom)
 {
-    ui->GroupList->clear();
-    ui->GroupList->addItems(entries);
+    // Every row is as wide as the widest entry, so that no entry is cut.
+    tTextWidthBound width(ui->GroupList->font());
+    int widest = measureFrom > 0 ? FGroupDelegate->Width : 0;
+    const int margin = 2 * (ui->GroupList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->GroupList) + 1);
+    for (qsizetype i = measureFrom; i < entries.size(); ++i)
+        widest = qMax(widest, width(entries.at(i)) + margin);
+    FGroupDelegate->Width = widest;
+    FGroup->setStringList(entries);
 }
 
 void TGroupDialog::ReadDir(const QString &folder)
@@ -272,53 +278,61 @@ void TGroupDialog::GroupDirsItemClick(QListWidgetItem *item)
 void TGroupDialog::AddToGroup(const QString &path)
 {
     QStringList entries = GroupEntries();
+    const qsizetype before = entries.size();
     if (::AddToGroup(entries, path, RootDir))
-        ui->GroupList->addItem(entries.last());
+        ShowGroup(entries, before);
 }
 
 void TGroupDialog::AddAllToGroup(const QStringList &paths)
 {
-    QSet<QString> have;
-    have.reserve(ui->GroupList->count() + paths.size());
-    for (int i = 0; i < ui->GroupList->count(); ++i)
-        have.insert(ui->GroupList->item(i)->text());
-    QStringList added;
+    QStringList entries = GroupEntries();
+    const qsizetype before = entries.size();
+    QSet<QString> have(entries.begin(), entries.end());
+    have.reserve(entries.size() + paths.size());
     for (const QString &path : paths) {
         QString entry = path;
         if (!RootDir.isEmpty() && entry.startsWith(RootDir))
             entry.remove(0, RootDir.size());
         if (!have.contains(entry)) {
             have.insert(entry);
-            added.append(entry);
+            entries.append(entry);
         }
     }
-    ui->GroupList->addItems(added);
+    ShowGroup(entries, before);
 }
 
 void TGroupDialog::button_selectClick()
 {
-    QModelIndexList chosen = ui->GroupFiles->selectionModel()->selectedRows();
-    std::sort(chosen.begin(), chosen.end());
-    // The group is read and compared once for all chosen files, not once a file.
-    QStringList entries = GroupEntries();
-    QSet<QString> present(entries.begin(), entries.end());
-    QStringList added;
-    for (const QModelIndex &i : chosen) {
-        QStringList one;
-        ::AddToGroup(one, CurrDir + i.data().toString(), RootDir);
-        if (!one.isEmpty() && !present.contains(one.first())) {
-            present.insert(one.first());
-            added.append(one.first());
-        }
-    }
-    ui->GroupList->addItems(added);
+    // The chosen rows by their ranges, in list order: a million chosen files are not a
+    // million indexes.
+    const QStringList files = FFiles->stringList();
+    std::vector<char> chosen(size_t(files.size()), 0);
+    for (const QItemSelectionRange &r : ui->GroupFiles->selectionModel()->selection())
+        for (int row = r.top(); row <= r.bottom() && row < files.size(); ++row)
+            chosen[size_t(row)] = 1;
+    QStringList paths;
+    for (qsizetype row = 0; row < files.size(); ++row)
+        if (chosen[size_t(row)])
+            paths.append(CurrDir + files.at(row));
+    AddAllToGroup(paths);
 }
 
 void TGroupDialog::button_deselectClick()
 {
-    for (int i = ui->GroupList->count() - 1; i >= 0; --i)
-        if (ui->GroupList->item(i)->isSelected())
-            delete ui->GroupList->takeItem(i);
+    const QItemSelection selected = ui->GroupList->selectionModel()->selection();
+    if (selected.isEmpty())
+        return;
+    const QStringList entries = GroupEntries();
+    std::vector<char> drop(size_t(entries.size()), 0);
+    for (const QItemSelectionRange &r : selected)
+        for (int row = r.top(); row <= r.bottom() && row < entries.size(); ++row)
+            drop[size_t(row)] = 1;
+    QStringList kept;
+    kept.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (!drop[size_t(i)])
+            kept.append(entries.at(i));
+    FGroup->setStringList(kept);
 }
 
 void TGroupDialog::GroupChanged()
@@ -329,7 +343,7 @@ void TGroupDialog::GroupChanged()
 
 void TGroupDialog::button_newClick()
 {
-    ui->GroupList->clear();
+    ShowGroup({});
     GroupName.clear();
     GroupChanged();
 }

@@ -88,8 +88,15 @@ private:
     // progress window whose Cancel stops it.
     tImportReport RunImport(const QString &fileName, const tImportOptions &options);
 
+    // Shows the group's entries; the rows from `measureFrom` on are new and may be wider.
+    void ShowGroup(const QStringList &entries, qsizetype measureFrom = 0);
+
     QStringListModel *FFiles = nullptr;
     tUniformWidthDelegate *FFilesDelegate = nullptr;
+    // The group as a plain list of texts of one row height: a group of a million entries
+    // shows at once.
+    QStringListModel *FGroup = nullptr;
+    tUniformWidthDelegate *FGroupDelegate = nullptr;
     // The number of the latest listing; a listing that finds it changed is stale.
     std::shared_ptr<std::atomic<int>> FListingNumber = std::make_shared<std::atomic<int>>(0);
     int FListed = 0; // the number of the listing shown

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 tSearchResultModel::tSearchResultModel(bool withPosition, QObject *parent)
@@ -15,8 +16,8 @@ tSearchResultModel::tSearchResultModel(bool withPosition, QObject *parent)
 void tSearchResultModel::reset(const QString &root)
 {
     beginResetModel();
-    FRows.clear();
-    FRows.shrink_to_fit();
+    FRows = {};
+    FOrder = {};
     FRoot = root;
     endResetModel();
 }
@@ -27,6 +28,7 @@ tSearchResultModel::tRow tSearchResultModel::makeRow(const tScanRow &row) const
     r.Shown = row.Shown;
     r.Position = row.Position;
     r.NameStart = int(row.Shown.lastIndexOf(u'/') + 1);
+    r.Key = (FWithPosition ? QStringView(r.Position) : name(r)).toString().toCaseFolded();
     // A row that cannot be opened by its text and has no bytes either still must not be
     // taken for one that can.
     if (!row.Loadable)
@@ -78,41 +80,45 @@ QStringView tSearchResultModel::name(const tRow &r) const
     return file.chopped(qMin<qsizetype>(4, file.size()));
 }
 
-QStringView tSearchResultModel::sortKey(const tRow &r) const { return FWithPosition ? QStringView(r.Position) : name(r); }
 
 void tSearchResultModel::addRows(const QList<tScanRow> &rows)
 {
     if (rows.isEmpty())
         return;
-    std::vector<tRow> added;
-    added.reserve(size_t(rows.size()));
-    for (const tScanRow &row : rows)
-        added.push_back(makeRow(row));
-    const auto less = [this](const tRow &a, const tRow &b) {
-        return sortKey(a).compare(sortKey(b), Qt::CaseInsensitive) < 0;
-    };
+    const int first = int(FRows.size());
+    std::vector<int> added(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        FRows.push_back(makeRow(rows.at(i)));
+        added[size_t(i)] = first + int(i);
+    }
+    const auto less = [this](int a, int b) { return FRows[size_t(a)].Key < FRows[size_t(b)].Key; };
     if (!std::is_sorted(added.begin(), added.end(), less))
         std::stable_sort(added.begin(), added.end(), less);
 
-    // Rows already shown come first among equals, so the order of arrival holds.
+    // Each new row goes after the rows of equal text already shown, so the order of
+    // arrival holds. A few rows into many are placed by halving, many by one merge.
     const QModelIndexList persistent = persistentIndexList();
     emit layoutAboutToBeChanged();
-    std::vector<tRow> merged;
-    merged.reserve(FRows.size() + added.size());
-    std::vector<int> movedTo; // old row -> new row, only needed for persistent indexes
+    std::vector<int> merged;
+    merged.reserve(FOrder.size() + added.size());
+    std::vector<int> movedTo; // old grid row -> new grid row, only for persistent indexes
     if (!persistent.isEmpty())
-        movedTo.resize(FRows.size());
-    size_t i = 0, j = 0;
-    while (i < FRows.size() || j < added.size()) {
-        if (j == added.size() || (i < FRows.size() && !less(added[j], FRows[i]))) {
-            if (!movedTo.empty())
-                movedTo[i] = int(merged.size());
-            merged.push_back(std::move(FRows[i++]));
-        } else {
-            merged.push_back(std::move(added[j++]));
-        }
+        movedTo.resize(FOrder.size());
+    const bool halving = double(added.size()) * std::log2(double(FOrder.size()) + 2) < double(FOrder.size());
+    auto from = FOrder.cbegin();
+    for (const int a : added) {
+        const auto at = halving ? std::upper_bound(from, FOrder.cend(), a, less)
+                                : std::find_if(from, FOrder.cend(), [&](int old) { return less(a, old); });
+        for (auto it = from; it != at && !movedTo.empty(); ++it)
+            movedTo[size_t(it - FOrder.cbegin())] = int(merged.size() + size_t(it - from));
+        merged.insert(merged.end(), from, at);
+        merged.push_back(a);
+        from = at;
     }
-    FRows.swap(merged);
+    for (auto it = from; it != FOrder.cend() && !movedTo.empty(); ++it)
+        movedTo[size_t(it - FOrder.cbegin())] = int(merged.size() + size_t(it - from));
+    merged.insert(merged.end(), from, FOrder.cend());
+    FOrder.swap(merged);
     if (!persistent.isEmpty()) {
         QModelIndexList to;
         for (const QModelIndex &p : persistent)
@@ -122,31 +128,39 @@ void tSearchResultModel::addRows(const QList<tScanRow> &rows)
     emit layoutChanged();
 }
 
+const tSearchResultModel::tRow *tSearchResultModel::rowAt(int row) const
+{
+    if (row < 0 || size_t(row) >= FOrder.size())
+        return nullptr;
+    return &FRows[size_t(FOrder[size_t(row)])];
+}
+
 QString tSearchResultModel::path(int row) const
 {
-    if (row < 0 || size_t(row) >= FRows.size() || !FRows[size_t(row)].loadable())
-        return QString();
-    return FRows[size_t(row)].Shown;
+    const tRow *r = rowAt(row);
+    return r && r->loadable() ? r->Shown : QString();
 }
 
 QString tSearchResultModel::shownPath(int row) const
 {
-    return row < 0 || size_t(row) >= FRows.size() ? QString() : FRows[size_t(row)].Shown;
+    const tRow *r = rowAt(row);
+    return r ? r->Shown : QString();
 }
 
 QByteArray tSearchResultModel::nativePath(int row) const
 {
-    if (row < 0 || size_t(row) >= FRows.size())
+    const tRow *r = rowAt(row);
+    if (!r)
         return QByteArray();
-    const tRow &r = FRows[size_t(row)];
-    return r.loadable() ? QFile::encodeName(r.Shown) : r.Native;
+    return r->loadable() ? QFile::encodeName(r->Shown) : r->Native;
 }
 
 QString tSearchResultModel::text(int row, int column) const
 {
-    if (row < 0 || size_t(row) >= FRows.size())
+    const tRow *found = rowAt(row);
+    if (!found)
         return QString();
-    const tRow &r = FRows[size_t(row)];
+    const tRow &r = *found;
     if (FWithPosition) {
         if (column == 0)
             return r.Position;
@@ -165,7 +179,7 @@ void tSearchResultModel::setLoadTexts(const QString &one, const QString &two)
 {
     FLoadOne = one;
     FLoadTwo = two;
-    if (!FRows.empty())
+    if (!FOrder.empty())
         emit dataChanged(index(0, columnCount() - 2), index(rowCount() - 1, columnCount() - 1));
 }
 
@@ -177,7 +191,7 @@ void tSearchResultModel::setHeaders(const QStringList &labels)
 
 int tSearchResultModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(FRows.size());
+    return parent.isValid() ? 0 : int(FOrder.size());
 }
 
 int tSearchResultModel::columnCount(const QModelIndex &parent) const
@@ -207,10 +221,11 @@ QVariant tSearchResultModel::headerData(int section, Qt::Orientation orientation
 
 bool tSearchResultModel::removeRows(int row, int count, const QModelIndex &parent)
 {
-    if (parent.isValid() || row < 0 || count <= 0 || size_t(row) + size_t(count) > FRows.size())
+    if (parent.isValid() || row < 0 || count <= 0 || size_t(row) + size_t(count) > FOrder.size())
         return false;
     beginRemoveRows(parent, row, row + count - 1);
-    FRows.erase(FRows.begin() + row, FRows.begin() + row + count);
+    // The rows themselves stay stored until the next search; the grid no longer shows them.
+    FOrder.erase(FOrder.begin() + row, FOrder.begin() + row + count);
     endRemoveRows();
     return true;
 }

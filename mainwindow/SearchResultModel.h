@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <vector>
 
 struct tScanRow;
@@ -59,18 +60,23 @@ private:
     {
         QString Shown;    // the path as shown (bytes that are not UTF-8 as \xNN)
         QString Position; // placement grid only
+        QString Key;      // the first column's text case-folded: the order of the grid
         int NameStart = 0;
         QByteArray Native; // only when Shown does not open the file
         bool loadable() const { return Native.isEmpty(); }
     };
     QStringView name(const tRow &r) const;
     QStringView folder(const tRow &r) const;
-    QStringView sortKey(const tRow &r) const;
     tRow makeRow(const tScanRow &row) const;
+    // The row shown at a grid row; null outside the grid.
+    const tRow *rowAt(int row) const;
 
     bool FWithPosition;
     QString FRoot;
-    std::vector<tRow> FRows;
+    // Rows in the order they came (a deque: growing never moves them) and, per grid row,
+    // the index of the row it shows. A handover moves indexes, not rows.
+    std::deque<tRow> FRows;
+    std::vector<int> FOrder;
     QString FLoadOne, FLoadTwo;
     QStringList FHeaders;
 };

@@ -4,9 +4,11 @@
 // group files, export and import.
 
 #include "AAF.h"
+#include "FolderScanRun.h"
 #include "Frames.h"
 #include "GroupDialog.h"
 #include "LangData.h"
+#include "SearchResultModel.h"
 #include "helpers_window.h"
 
 #include <QAbstractButton>
@@ -26,6 +28,9 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
@@ -153,6 +158,7 @@ private slots:
     void openFolderOnlyForFolders();
     void groupDialogBrowseAndFiles();
     void groupDialogExportImport();
+    void millionRowsHandedOverWithoutPause();
 };
 
 void TestWindowSearch::placementSearchAndLoad()
@@ -535,10 +541,10 @@ void TestWindowSearch::resultRowsReadable()
     QCOMPARE(files->model()->rowCount(), 4);
     files->selectAll();
     d->button_selectClick();
-    auto *group = d->findChild<QListWidget *>(QStringLiteral("GroupList"));
-    QCOMPARE(group->count(), 4);
+    auto *group = d->findChild<QListView *>(QStringLiteral("GroupList"));
+    QCOMPARE(group->model()->rowCount(), 4);
     QApplication::processEvents();
-    for (QListView *list : {files, static_cast<QListView *>(group)}) {
+    for (QListView *list : {files, group}) {
         QSet<QString> seen;
         for (int r = 0; r < list->model()->rowCount(); ++r) {
             const QString text = list->model()->index(r, 0).data().toString();
@@ -692,6 +698,59 @@ void TestWindowSearch::groupDialogExportImport()
     const QStringList errors = s.messages(tMsgKind::Error);
     QVERIFY(!errors.isEmpty());
     QVERIFY2(errors.last().startsWith(U("The file is larger than 64 MB")), qPrintable(errors.last()));
+}
+
+void TestWindowSearch::millionRowsHandedOverWithoutPause()
+{
+    // A name search that finds a million charts: the rows reach the shown grid in eight
+    // hand-overs, each sorted as the walk sorts them, while a tick timer measures how long
+    // the window's thread stands still.
+    tSearchWindow s;
+    s.c<QTabWidget>("SearchPanel")->setCurrentWidget(s.c<QWidget>("IncSearch"));
+    QTableView *grid = s.grid("gIncSearchResults");
+    auto *model = qobject_cast<tSearchResultModel *>(grid->model());
+    QVERIFY(model);
+    const QString root = U("/data/charts/");
+    model->reset(root);
+    constexpr int kRows = 1000000, kHandovers = 8;
+    QList<QList<tScanRow>> batches(kHandovers);
+    QRandomGenerator rng(40);
+    for (int i = 0; i < kRows; ++i) {
+        tScanRow row;
+        row.Shown = root + QStringLiteral("sub%1/Miller %2, Anna.aaf").arg(i % 100).arg(rng.bounded(10000000));
+        batches[i % kHandovers].append(std::move(row));
+    }
+    for (QList<tScanRow> &b : batches)
+        tSearchResultModel::sortRows(b, false);
+
+    qint64 longest = 0;
+    QElapsedTimer sinceTick;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = qMax(longest, sinceTick.restart());
+    });
+    int handed = 0;
+    QTimer handover;
+    handover.setInterval(100);
+    QObject::connect(&handover, &QTimer::timeout, [&] {
+        if (handed < kHandovers) {
+            model->addRows(batches.at(handed));
+            batches[handed++].clear();
+        }
+    });
+    sinceTick.start();
+    tick.start();
+    handover.start();
+    QTRY_COMPARE_WITH_TIMEOUT(handed, kHandovers, 120000);
+    QTest::qWait(200); // the last rows drawn
+    qInfo() << "longest pause of the window's thread:" << longest << "ms";
+    QCOMPARE(model->rowCount(), kRows);
+    // Sorted by name without regard to case.
+    for (int r = 1; r < kRows; r += 997)
+        QVERIFY(model->text(r - 1, 0).compare(model->text(r, 0), Qt::CaseInsensitive) <= 0);
+    // Wide margin: the sanitizer builds on a loaded machine run several times slower.
+    QVERIFY2(longest < 1500, qPrintable(QString::number(longest)));
 }
 
 QTEST_MAIN(TestWindowSearch)
