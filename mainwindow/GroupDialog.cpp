@@ -269,13 +269,6 @@ void TGroupDialog::GroupDirsItemClick(QListWidgetItem *item)
     ReadDir(folder);
 }
 
-void TGroupDialog::AddToGroup(const QString &path)
-{
-    QStringList entries = GroupEntries();
-    if (::AddToGroup(entries, path, RootDir))
-        ui->GroupList->addItem(entries.last());
-}
-
 void TGroupDialog::AddAllToGroup(const QStringList &paths)
 {
     QSet<QString> have;

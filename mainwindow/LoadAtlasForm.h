@@ -43,7 +43,6 @@ public:
 
     QStringList AvailableCountriesLong, AvailableCountriesShort;
     bool IsDownloading() const;
-    bool IsFetchingIndex() const;
 
     void FormShow();
     void SelectAvailable();
