@@ -116,6 +116,7 @@ public:
     tMidpointSel Midpoints;
     std::unique_ptr<std::vector<tTransit>> TransitList; // absent until a search
     tChartData ChartData;
+    int HouseSys = 0; // the house system the chart was computed in, which the setting may no longer show
 
     // True while the chart has changes that are not in a file. This field decides; the save
     // button only shows it (a button on a hidden tab is never "visible" in Qt).

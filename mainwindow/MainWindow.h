@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 
@@ -491,6 +492,8 @@ public:
     // The drop of the label `tag` of wheel `from` on `target` (a wheel image or a label) at
     // `pos` in target's coordinates.
     void WheelSpaceDragDrop(QObject *target, tOneTwoCo from, tLabelTag tag, QPointF pos);
+    // What a dragged label looks like: its body's glyph as the wheel of `space` shows it.
+    QPixmap DragImage(const tHintLabel *label, tOneTwoCo space);
 
     // Pop-up hints of the controls (the hint unit).
     tHintService *Hints = nullptr; // owned by the window
@@ -546,6 +549,8 @@ private:
     void InstallInputChecks();
     void FillNow(TInputPanelFrame *panel);
     void InitFormatSettings();
+    // The weekday names of the date texts in the window's language.
+    void ApplyWeekdayNames();
     QString NowDateText(const QDateTime &now) const;
     QString NowTimeText(const QDateTime &now) const;
     static QString ZoneText(int hhmm);
@@ -600,16 +605,14 @@ private:
     void FallBackLanguage(const QString &wanted);
 
     // Input that cannot be read: the calculation refuses it
-    void RefuseUnreadableInput(tOneTwoCo panel, const QString &field,
-                               const std::vector<tCheckResult> &earlier);
+    void RefuseUnreadableInput(tOneTwoCo panel, const QString &field);
     // The stages of CalcAll, in their order
-    std::vector<tCheckResult> RepairPanelMoment(TInputPanelFrame *panel);
+    void MarkJulianDate(TInputPanelFrame *panel);
     tCalcRequest CalcRequestOf(tOneTwoCo space, bool noLists, bool noComposite, int compSyn);
     void TakeCalcResult(tOneTwoCo space, tCalcResult &r);
     void DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bool noComposite,
                               int compSyn);
-    void ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r,
-                         const std::vector<tCheckResult> &checks, int houseSys);
+    void ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r, int houseSys);
     void StartCalcLists(int mode, tOneTwoCo space, const tCalcResult &r);
     // The stages of StartTransitLists
     void ClearTransitList(tOneTwoCo space);
@@ -629,6 +632,7 @@ private:
     tAtlasSource FillAtlasDialog(QObject *sender);
     void TakeAtlasPlace(const tAtlasSource &from, QObject *sender);
     // The stages of WheelSpaceDragDrop
+    bool NatalMomentOf(tOneTwoCo natalChart, double &jd);
     bool DropLongitudeOf(QObject *target, const ChartSpace &wheel, QPointF pos, double rotation,
                          double &targetLon);
     void ShowDragProblem(tDragOutcome outcome);

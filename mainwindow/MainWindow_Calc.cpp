@@ -333,13 +333,10 @@ const tHintLabelRecord &TMainWindow::ContextLabel(const ChartSpace &s) const
 // ---------------------------------------------------------------------------------------------
 // The calculation
 
-// A text the calculation needs cannot be read: the field's own check says so (and repairs
-// it as when the user leaves the field), and nothing is computed with it.
-void TMainWindow::RefuseUnreadableInput(tOneTwoCo panel, const QString &field,
-                                        const std::vector<tCheckResult> &earlier)
+// A text the calculation needs cannot be read: the field's own check says so and marks it,
+// as when the user leaves the field, and nothing is computed with it.
+void TMainWindow::RefuseUnreadableInput(tOneTwoCo panel, const QString &field)
 {
-    for (const tCheckResult &c : earlier)
-        ShowCheckMessage(c);
     QWidget *frame = field.endsWith(QLatin1String("_reloc"))
                          ? static_cast<QWidget *>(panel == two ? SFTwo : SFOne)
                          : static_cast<QWidget *>(panel == two ? IFTwo : IFOne);
@@ -371,36 +368,29 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
         cur.SelPlanet = tBodySelection();
     cur.LastSelPlanet = cur.SelPlanet;
 
-    const std::vector<tCheckResult> checks = RepairPanelMoment(space == two ? IFTwo : IFOne);
+    MarkJulianDate(space == two ? IFTwo : IFOne);
     WriteTypedCoordinates();
 
     const tCalcRequest req = CalcRequestOf(space, noLists, noComposite, compSyn);
     tCalcResult r = CalcChart(req);
     if (r.Refused) {
-        RefuseUnreadableInput(r.RefusedPanel, r.RefusedField, checks);
+        RefuseUnreadableInput(r.RefusedPanel, r.RefusedField);
         return;
     }
     TakeCalcResult(space, r);
     DrawCalculatedSpaces(space, r, noComposite, compSyn);
     PointAt(cur);
-    ShowCalcOutcome(space, r, checks, req.HouseSys);
+    ShowCalcOutcome(space, r, req.HouseSys);
     StartCalcLists(mode, space, r);
 }
 
-// The date and time of the panel read are checked (and repaired) first; their messages
-// wait until the calculation is over.
-std::vector<tCheckResult> TMainWindow::RepairPanelMoment(TInputPanelFrame *panel)
+// A date of the Julian period in the panel read gets its calendar mark, as when the user
+// leaves the field. What cannot be read stays as typed: the calculation refuses it.
+void TMainWindow::MarkJulianDate(TInputPanelFrame *panel)
 {
-    std::vector<tCheckResult> checks;
     const tCheckResult d = ::CheckIfValidDate(panel->ui->date->text());
-    if (d.changed && d.text != panel->ui->date->text())
+    if (d.ok && d.changed && d.text != panel->ui->date->text())
         panel->ui->date->setText(d.text);
-    checks.push_back(d);
-    const tCheckResult t = ::CheckIfValidTime(panel->ui->time->text(), FieldCaption(panel->ui->time));
-    if (t.changed && t.text != panel->ui->time->text())
-        panel->ui->time->setText(t.text);
-    checks.push_back(t);
-    return checks;
 }
 
 // What the calculation reads: the panels, the spaces' states and the selectors.
@@ -458,6 +448,7 @@ void TMainWindow::TakeCalcResult(tOneTwoCo space, tCalcResult &r)
     Two.Unknown = r.TwoUnknown;
     Comp.Unknown = r.CompUnknown;
     cur.ChartData = r.ChartData;
+    cur.HouseSys = r.Work.iHouseSys;
     if (space != co)
         ApplyMidpoint(cur.Midpoints, r.MidpointUpdate, r.Midpoints);
     ApplyMidpoint(Comp.Midpoints, r.CompMidpointUpdate, r.CompMidpoints);
@@ -542,8 +533,7 @@ void TMainWindow::DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bo
 
 // The list heading of a failed list, the Sabian text, and then, the calculation being
 // complete, the messages.
-void TMainWindow::ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r,
-                                  const std::vector<tCheckResult> &checks, int houseSys)
+void TMainWindow::ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r, int houseSys)
 {
     // The error keys mark the list as aborted at once; their dialogs come below.
     if (!r.AbortKeys.isEmpty()) {
@@ -556,8 +546,6 @@ void TMainWindow::ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r,
         TextSabians = r.TextSabians;
 
     // The calculation is complete: now the messages.
-    for (const tCheckResult &c : checks)
-        ShowCheckMessage(c);
     if (r.ShowErr13)
         MultilineMessage(QStringLiteral("Err13"), 3);
     for (const QString &key : std::as_const(r.AbortKeys))

@@ -132,12 +132,38 @@ void TMainWindow::ConnectDrag()
                     auto *data = new QMimeData;
                     data->setData(LabelMime, QByteArray::number(int(space)) + ' ' + QByteArray::number(l->Tag.Number()));
                     drag->setMimeData(data);
-                    drag->setPixmap(l->grab());
+                    drag->setPixmap(DragImage(l, space));
                     drag->setHotSpot(QPoint(l->width() / 2, l->height() / 2));
                     drag->exec(Qt::MoveAction);
                 });
             }
     }
+}
+
+// The natal moment a progression or solar arc was made from: it reads the natal panel, whose
+// chart may not have been calculated anew since that panel was last edited. A text there that
+// cannot be read is reported, not taken as today.
+bool TMainWindow::NatalMomentOf(tOneTwoCo natalChart, double &jd)
+{
+    const tInboxMoment m = PanelMoment(MomentTexts(natalChart == two ? IFTwo : IFOne));
+    jd = m.JD;
+    if (m.DateOk && m.TimeOk && m.ZoneOk)
+        return true;
+    RefuseUnreadableInput(natalChart, !m.DateOk   ? QStringLiteral("date")
+                                      : !m.TimeOk ? QStringLiteral("time")
+                                                  : QStringLiteral("tz"));
+    return false;
+}
+
+QPixmap TMainWindow::DragImage(const tHintLabel *label, tOneTwoCo space)
+{
+    // The label itself shows nothing (its text is a blank): the glyph is drawn on the wheel
+    // under it, so the drag shows that piece of the wheel.
+    QWidget *wheel = Space(space).WheelSpace;
+    if (!label || !wheel)
+        return {};
+    const QRect onWheel(wheel->mapFromGlobal(label->mapToGlobal(QPoint(0, 0))), label->size());
+    return wheel->grab(onWheel);
 }
 
 void TMainWindow::PlanetClickLabel(tHintLabel *label)
@@ -226,9 +252,9 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, tLabelTag 
     req.Code = code;
     req.Target = targetLon;
     req.Start = body.ChartData.cdJD;
-    // The natal moment the progression was made from: it reads the natal panel, whose chart
-    // may not have been calculated anew since that panel was last edited.
-    req.NatalJD = PanelMoment(MomentTexts(bodyChart == one ? IFTwo : IFOne)).JD;
+    const bool fromNatal = req.Kind != tDragKind::Natal && req.Kind != tDragKind::Axis;
+    if (fromNatal && !NatalMomentOf(bodyChart == one ? two : one, req.NatalJD))
+        return;
     // A solar-arc chart lists the directed Sun: the arc found from it adds to the listed body.
     req.BodyLon = bodyLon;
     req.SunLon = sunLon;

@@ -105,8 +105,15 @@ void TMainWindow::ConnectPrintCommands()
 
 void TMainWindow::TutorialClick()
 {
-    if (TutorialForm)
+    if (!TutorialForm)
+        return;
+    // An open tutorial may lie behind the main window or be minimised: it comes to the front.
+    if (TutorialForm->isMinimized())
+        TutorialForm->showNormal();
+    else
         TutorialForm->show();
+    TutorialForm->raise();
+    TutorialForm->activateWindow();
 }
 
 void TMainWindow::ComposeChartPage(tOneTwoCo space, tChartPage &page, tPageHeader &header,

@@ -467,6 +467,37 @@ QString HarmonicLabel(int harmonic)
     }
 }
 
+namespace {
+
+// A title line in the corner left of the wheel's outer circle, ending before the circle at
+// the line's foot. A name too long for the corner is set smaller, down to two thirds of its
+// size, and only then shortened with "…".
+void TitleLine(tDrawContext &dc, tTextLayoutList &list, const QString &text, tFontChoice fc, double y)
+{
+    constexpr double x = 6, gap = 4;
+    const double r = dc.RadiusOuter, cx = MarginX + r, cy = MarginY + r;
+    const auto room = [&](const tTextLayout &l) {
+        const double dy = cy - (y + l.Height);
+        return (dy >= r ? 2 * cx : cx - std::sqrt(r * r - dy * dy)) - x - gap;
+    };
+    const double smallest = fc.s * 2 / 3;
+    tTextLayout *line = &dc.TextOut(list, text, fc, x, y);
+    while (line->Width > room(*line) && fc.s - 0.5 >= smallest) {
+        list.pop_back();
+        fc.s -= 0.5;
+        line = &dc.TextOut(list, text, fc, x, y);
+    }
+    QString shown = text;
+    while (line->Width > room(*line) && shown.size() > 1) {
+        shown.chop(1);
+        while (shown.size() > 1 && shown.back().isLowSurrogate())
+            shown.chop(1);
+        dc.SetLayoutText(*line, shown.trimmed() + QChar(0x2026));
+    }
+}
+
+} // namespace
+
 void DrawTops(tDrawContext &dc, tTextLayoutList &list, tOneTwoCo which, QRgb ringColor, bool hasSecondList)
 {
     QString first, second;
@@ -499,10 +530,10 @@ void DrawTops(tDrawContext &dc, tTextLayoutList &list, tOneTwoCo which, QRgb rin
     tFontChoice fc = tFontChoice::Create();
     fc.s = dc.ScaleFont;
     fc.c = clBlack;
-    dc.TextOut(list, first, fc, 6, 6);
+    TitleLine(dc, list, first, fc, 6);
     if (!second.isEmpty()) {
         fc.c = secondColor;
-        dc.TextOut(list, second, fc, 6, 21);
+        TitleLine(dc, list, second, fc, 21);
     }
 }
 

@@ -36,7 +36,8 @@ tElQuSums WriteWheel(tDrawContext &dc, const tWheelDraw &d);
 // Fills a layer white (no margin) and empties its text list.
 void ClearLayer(tDrawContext &dc, tLayer layer);
 
-// The title of a layer (chart name, partner, relocation), at (6, 6) and (6, 21).
+// The title of a layer (chart name, partner, relocation), at (6, 6) and (6, 21), each line
+// ending before the wheel's outer circle (set smaller or shortened when it is long).
 void DrawTops(tDrawContext &dc, tTextLayoutList &list, tOneTwoCo which, QRgb ringColor,
               bool hasSecondList);
 

@@ -529,7 +529,7 @@ void tst_window_synastry::davisonBeforeReform()
     QCOMPARE(panel->DSTState, 0);
     QCOMPARE(Find<QAbstractButton>(panel, QStringLiteral("button_dst"))->text(), GetTrans(QStringLiteral("cDST00")));
     QCOMPARE(panel->SourceState, 0);
-    QCOMPARE(Find<QAbstractButton>(panel, QStringLiteral("button_source"))->text(), GetTrans(QStringLiteral("LSrc00")));
+    QCOMPARE(Find<QAbstractButton>(panel, QStringLiteral("button_source"))->text(), GetTrans(QStringLiteral("BSrc00")));
     QCOMPARE(space.CalcWhat, 0);
     QVERIFY2(space.Unsaved, "the Davison chart is a new, unsaved chart");
 
