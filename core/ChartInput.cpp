@@ -322,15 +322,3 @@ QStringList DoSabians(const tPlanetList &list, bool timeUnknown, const QStringLi
     return text;
 }
 
-std::vector<tPlanet> BodiesAndAxes(const tPlanetList &list)
-{
-    std::vector<tPlanet> out;
-    out.reserve(21);
-    for (int i = 0; i < 19; ++i)
-        if (const tPlanet *p = EntryAt(&list, i))
-            out.push_back(*p);
-    for (int code : {cAscendant, cMidheaven})
-        if (const tPlanet *p = AxisEntry(list, code))
-            out.push_back(*p);
-    return out;
-}

@@ -155,6 +155,3 @@ bool CalcMidpoint(tOneTwoCo space, const tPlanetList &list, int birthItem, int m
 // an empty text.
 QStringList DoSabians(const tPlanetList &list, bool timeUnknown, const QStringList &sabianList);
 
-// Copies of the entries the transit search works on: the 19 bodies, the ascendant and
-// the midheaven, in calculation order.
-std::vector<tPlanet> BodiesAndAxes(const tPlanetList &list);

@@ -4,13 +4,6 @@
 #include "PlacementSearch.h"
 
 namespace {
-template <class Table> void AddTable(Table &to, const Table &from)
-{
-    for (size_t r = 0; r < to.size(); ++r)
-        for (size_t i = 0; i < to[r].size(); ++i)
-            to[r][i] += from[r][i];
-}
-
 template <size_t N>
 void AddRow(std::array<qint64, N> &sum, const std::array<int, N> &row, qint64 factor)
 {
@@ -18,17 +11,6 @@ void AddRow(std::array<qint64, N> &sum, const std::array<int, N> &row, qint64 fa
         sum[i] += row[i] * factor;
 }
 } // namespace
-
-void tAnalyzeResult::add(const tAnalyzeResult &other)
-{
-    AddTable(Elements, other.Elements);
-    AddTable(Qualities, other.Qualities);
-    AddTable(Signs, other.Signs);
-    AddTable(Houses, other.Houses);
-    AddTable(Decanates, other.Decanates);
-    AddTable(Degrees, other.Degrees);
-    Files += other.Files;
-}
 
 void GetProperties(const tStoredPositions &chart, tAnalyzeResult &result)
 {

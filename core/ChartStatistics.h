@@ -26,8 +26,6 @@ struct tAnalyzeResult
     int Files = 0;                                           // charts counted
 
     void clear() { *this = tAnalyzeResult{}; }
-    // Adds another count (of another part of the same walk).
-    void add(const tAnalyzeResult &other);
 };
 
 // Counts one chart. Entries that are empty, "*", of an unknown body, or not a position

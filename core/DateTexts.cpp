@@ -728,10 +728,6 @@ QString MoveMonthLess(const QString &date, const tDateTextEnv &env) { return mov
 QString MoveMonthMore(const QString &date, const tDateTextEnv &env) { return moveDate(date, DateMove::MonthMore, env); }
 QString MoveDayLess(const QString &date, const tDateTextEnv &env) { return moveDate(date, DateMove::DayLess, env); }
 QString MoveDayMore(const QString &date, const tDateTextEnv &env) { return moveDate(date, DateMove::DayMore, env); }
-QString MoveMonthLess(const QString &date) { return MoveMonthLess(date, tDateTextEnv::Current()); }
-QString MoveMonthMore(const QString &date) { return MoveMonthMore(date, tDateTextEnv::Current()); }
-QString MoveDayLess(const QString &date) { return MoveDayLess(date, tDateTextEnv::Current()); }
-QString MoveDayMore(const QString &date) { return MoveDayMore(date, tDateTextEnv::Current()); }
 
 QString AAFDate(int year, int month, int day, bool isGregorian, bool isJulian)
 {
@@ -751,7 +747,6 @@ QString AAFDateFromString(const QString &date, const tDateTextEnv &env)
     return AAFDate(y, m, d, g, j);
 }
 
-QString AAFDateFromString(const QString &date) { return AAFDateFromString(date, tDateTextEnv::Current()); }
 
 bool TimeFromString(const QString &text, int &hour, int &minute, int &second, const tDateTextEnv &env)
 {
@@ -794,10 +789,6 @@ QString MoveHourLess(const QString &time, bool &dayCarry, const tDateTextEnv &en
 QString MoveHourMore(const QString &time, bool &dayCarry, const tDateTextEnv &env) { return moveTime(time, TimeMove::HourMore, dayCarry, env); }
 QString MoveMinuteLess(const QString &time, bool &dayCarry, const tDateTextEnv &env) { return moveTime(time, TimeMove::MinuteLess, dayCarry, env); }
 QString MoveMinuteMore(const QString &time, bool &dayCarry, const tDateTextEnv &env) { return moveTime(time, TimeMove::MinuteMore, dayCarry, env); }
-QString MoveHourLess(const QString &time, bool &dayCarry) { return MoveHourLess(time, dayCarry, tDateTextEnv::Current()); }
-QString MoveHourMore(const QString &time, bool &dayCarry) { return MoveHourMore(time, dayCarry, tDateTextEnv::Current()); }
-QString MoveMinuteLess(const QString &time, bool &dayCarry) { return MoveMinuteLess(time, dayCarry, tDateTextEnv::Current()); }
-QString MoveMinuteMore(const QString &time, bool &dayCarry) { return MoveMinuteMore(time, dayCarry, tDateTextEnv::Current()); }
 
 QString AAFTime(int hour, int minute, int second)
 {
@@ -814,7 +805,6 @@ QString AAFTimeFromString(const QString &time, const tDateTextEnv &env)
     return AAFTime(h, m, s);
 }
 
-QString AAFTimeFromString(const QString &time) { return AAFTimeFromString(time, tDateTextEnv::Current()); }
 
 double FirstWeekday(int year, int month, int weekday, double hours, bool *ok)
 {

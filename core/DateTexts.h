@@ -73,10 +73,6 @@ QString StringFromDate(int year, int month, int day, tDateStyle style, const tDa
 
 // One month or one day back or forward; an unreadable text moves from today.
 // A move that would leave display years 1 to 9999 keeps the date.
-QString MoveMonthLess(const QString &date);
-QString MoveMonthMore(const QString &date);
-QString MoveDayLess(const QString &date);
-QString MoveDayMore(const QString &date);
 QString MoveMonthLess(const QString &date, const tDateTextEnv &env);
 QString MoveMonthMore(const QString &date, const tDateTextEnv &env);
 QString MoveDayLess(const QString &date, const tDateTextEnv &env);
@@ -87,7 +83,6 @@ QString MoveDayMore(const QString &date, const tDateTextEnv &env);
 // day "." month "." signed year, plain decimals, then "g" and/or "j" (15.3.-43j).
 QString AAFDate(int year, int month, int day, bool isGregorian, bool isJulian);
 // DateFromString (today on failure), then AAFDate.
-QString AAFDateFromString(const QString &date);
 QString AAFDateFromString(const QString &date, const tDateTextEnv &env);
 
 // ---- Display times ----
@@ -106,10 +101,6 @@ QString StringFromTime(int hour, int minute, int second, const tDateTextEnv &env
 
 // One hour or one minute back or forward (seconds kept); dayCarry tells that
 // the hour wrapped past midnight, so the date must move one day the same way.
-QString MoveHourLess(const QString &time, bool &dayCarry);
-QString MoveHourMore(const QString &time, bool &dayCarry);
-QString MoveMinuteLess(const QString &time, bool &dayCarry);
-QString MoveMinuteMore(const QString &time, bool &dayCarry);
 QString MoveHourLess(const QString &time, bool &dayCarry, const tDateTextEnv &env);
 QString MoveHourMore(const QString &time, bool &dayCarry, const tDateTextEnv &env);
 QString MoveMinuteLess(const QString &time, bool &dayCarry, const tDateTextEnv &env);
@@ -119,7 +110,6 @@ QString MoveMinuteMore(const QString &time, bool &dayCarry, const tDateTextEnv &
 
 // hour ":" two-digit minute, and ":" two-digit second only when second > 0.
 QString AAFTime(int hour, int minute, int second);
-QString AAFTimeFromString(const QString &time);
 QString AAFTimeFromString(const QString &time, const tDateTextEnv &env);
 
 // ---- Weekday-of-month rules ----

@@ -269,11 +269,6 @@ bool BodyHasData(int code)
     return DataIndex().HasData(code, RememberedPath());
 }
 
-void RecheckEphemerisData()
-{
-    DataIndex().Recheck();
-}
-
 QString EphemerisPath()
 {
     return QFile::decodeName(RememberedPath());

@@ -73,5 +73,3 @@ private:
 bool BodyHasData(int code);
 // The file a body without data needs in the ephemeris folder; "" for a body with data.
 QString MissingDataFile(int code);
-// The folders are looked at again at the next question (after a file was put there).
-void RecheckEphemerisData();

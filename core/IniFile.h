@@ -42,7 +42,6 @@ public:
     explicit tIniFile(const QString &fileName) : FFileName(fileName) {}
 
     QString FileName() const { return FFileName; }
-    void SetFileName(const QString &fileName) { FFileName = fileName; }
 
     // Reads FileName(), replacing the content. Never throws. On every status but Ok
     // and Garbled the content is empty afterwards; errorText gets a short English

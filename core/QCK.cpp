@@ -691,9 +691,3 @@ tQCKResult ConvertFromQCK(const QString &line, QStringList &chartLines, QString 
     tAAFChart c;
     return LinesOfChart(ChartFromQCK(line, c, name), c, chartLines);
 }
-
-tQCKResult ConvertFromQCKBytes(const QByteArray &line, QStringList &chartLines, QString &name)
-{
-    tAAFChart c;
-    return LinesOfChart(ChartFromQCKBytes(line, c, name), c, chartLines);
-}

@@ -69,4 +69,3 @@ tQCKResult ChartFromQCKBytes(const QByteArray &line, tAAFChart &chart, QString &
 // The same as the lines of a chart file (first line the conversion comment), without
 // stored positions.
 tQCKResult ConvertFromQCK(const QString &line, QStringList &chartLines, QString &name);
-tQCKResult ConvertFromQCKBytes(const QByteArray &line, QStringList &chartLines, QString &name);

@@ -275,14 +275,6 @@ void TGroupDialog::GroupDirsItemClick(QListWidgetItem *item)
     ReadDir(folder);
 }
 
-void TGroupDialog::AddToGroup(const QString &path)
-{
-    QStringList entries = GroupEntries();
-    const qsizetype before = entries.size();
-    if (::AddToGroup(entries, path, RootDir))
-        ShowGroup(entries, before);
-}
-
 void TGroupDialog::AddAllToGroup(const QStringList &paths)
 {
     QStringList entries = GroupEntries();

@@ -61,7 +61,6 @@ public:
     // True while a folder is being read for the lists.
     bool Listing() const;
     void GroupDirsItemClick(QListWidgetItem *item);
-    void AddToGroup(const QString &path);
     // The same for many paths at once, in time linear in their number.
     void AddAllToGroup(const QStringList &paths);
     void button_selectClick();

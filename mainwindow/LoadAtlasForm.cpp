@@ -119,7 +119,6 @@ TLoadAtlasForm::~TLoadAtlasForm()
 }
 
 bool TLoadAtlasForm::IsDownloading() const { return FArchiveFetch->IsRunning(); }
-bool TLoadAtlasForm::IsFetchingIndex() const { return FIndexFetch->IsRunning(); }
 
 void TLoadAtlasForm::showEvent(QShowEvent *e)
 {

@@ -50,7 +50,6 @@ public:
 
     QStringList AvailableCountriesLong, AvailableCountriesShort;
     bool IsDownloading() const;
-    bool IsFetchingIndex() const;
 
     void FormShow();
     void SelectAvailable();

@@ -247,7 +247,6 @@ public:
     void EnumLanguages();
     void cbLanguagesClick();
     void TranslateWithCare();
-    void TranslateLabels();
     void button_mundaneClick();
     void def_combo_hsysChange();
     void rgLilithChange(int index);
@@ -265,7 +264,6 @@ public:
     void CheckIfValidComment(QObject *sender);
     void CheckIfValidName(QObject *sender);
     void CheckIfValidText(QObject *sender);
-    void CheckIfValidOrb(QObject *sender);
     void MarkMovedOne();
     void MarkMovedTwo();
     // The coordinate check reads a longitude in these fields, a latitude elsewhere.
@@ -280,8 +278,6 @@ public:
     // Runs the coordinate check on both fields of a place (one message at most); true when
     // both can be read afterwards.
     bool CoordinatesReadable(QLineEdit *lon, QLineEdit *lat);
-
-    const tAppSeams &Seams() const { return FSeams; }
 
     // ------------------------------------------------------------------ chart files, relocations and events
     // The relocation lists (country, longitude text, latitude text) and the event lines of the
@@ -479,22 +475,6 @@ public:
     // ------------------------------------------------------------------ moving in time, shortcuts, dragging, hints
     // Move bars: one step of a unit on chart One's or Two's date or time, then RefreshAll.
     void MoveStep(tOneTwoCo space, tMoveUnit unit, bool forward);
-    void MoveMonthLessOneClick() { MoveStep(one, tMoveUnit::Month, false); }
-    void MoveMonthMoreOneClick() { MoveStep(one, tMoveUnit::Month, true); }
-    void MoveDayLessOneClick() { MoveStep(one, tMoveUnit::Day, false); }
-    void MoveDayMoreOneClick() { MoveStep(one, tMoveUnit::Day, true); }
-    void MoveHourLessOneClick() { MoveStep(one, tMoveUnit::Hour, false); }
-    void MoveHourMoreOneClick() { MoveStep(one, tMoveUnit::Hour, true); }
-    void MoveMinuteLessOneClick() { MoveStep(one, tMoveUnit::Minute, false); }
-    void MoveMinuteMoreOneClick() { MoveStep(one, tMoveUnit::Minute, true); }
-    void MoveMonthLessTwoClick() { MoveStep(two, tMoveUnit::Month, false); }
-    void MoveMonthMoreTwoClick() { MoveStep(two, tMoveUnit::Month, true); }
-    void MoveDayLessTwoClick() { MoveStep(two, tMoveUnit::Day, false); }
-    void MoveDayMoreTwoClick() { MoveStep(two, tMoveUnit::Day, true); }
-    void MoveHourLessTwoClick() { MoveStep(two, tMoveUnit::Hour, false); }
-    void MoveHourMoreTwoClick() { MoveStep(two, tMoveUnit::Hour, true); }
-    void MoveMinuteLessTwoClick() { MoveStep(two, tMoveUnit::Minute, false); }
-    void MoveMinuteMoreTwoClick() { MoveStep(two, tMoveUnit::Minute, true); }
 
     // Shortcuts: the eight records behind btn0..btn7.
     tActionList ActionList;

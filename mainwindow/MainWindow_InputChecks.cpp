@@ -246,13 +246,6 @@ void TMainWindow::CheckIfValidText(QObject *sender)
     ApplyCheck(sender, ::CheckIfValidText(FieldText(sender), FieldCaption(sender)));
 }
 
-void TMainWindow::CheckIfValidOrb(QObject *sender)
-{
-    if (!sender)
-        return;
-    ApplyCheck(sender, ::CheckIfValidOrb(FieldText(sender)));
-}
-
 void TMainWindow::CheckIfValidDate(QObject *sender)
 {
     if (!sender)

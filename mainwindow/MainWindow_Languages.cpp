@@ -88,11 +88,6 @@ void TMainWindow::TranslateWithCare()
         SetSelectorRow(false);
 }
 
-void TMainWindow::TranslateLabels()
-{
-    ::TranslateLabels(this, MundaneTag);
-}
-
 void TMainWindow::button_mundaneClick()
 {
     MundaneTag = ::button_mundaneClick(this, MundaneTag);

@@ -29,11 +29,6 @@ QString PlaceName(const QString &fullName)
     return fullName.section(QLatin1Char(','), 0, 0);
 }
 
-QString PlaceRegionField(const QString &fullName)
-{
-    return fullName.section(QLatin1Char(','), 1, 1);
-}
-
 bool ParsePlaceRecord(const QString &fullName, tPlaceRecord &out)
 {
     if (fullName.size() > kMaxFullNameLength)

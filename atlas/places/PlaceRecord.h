@@ -23,8 +23,6 @@ inline constexpr int kMaxFullNameLength = 1000;
 
 // The name: the text before the first comma (the whole text without a comma).
 QString PlaceName(const QString &fullName);
-// The region field: the text between the first and second comma.
-QString PlaceRegionField(const QString &fullName);
 
 // Reads a fullname completely: four fields, the numbers with "." as decimal point, the
 // longitude within -180..180 and the latitude within -90..90. False for anything else.

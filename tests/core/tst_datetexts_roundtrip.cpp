@@ -230,11 +230,11 @@ void TestDateTextsRoundTrip::processWideSettings()
     SetCurrentFS(tFormatSettings::FromLocale(QLocale(QStringLiteral("de_DE"))));
     SetClock(std::make_shared<tFixedClock>(kNow));
     QCOMPARE(StringFromDate(-43, 3, 15, {.Julian = true}), QStringLiteral("15.03.0044 v. Chr.j"));
-    QCOMPARE(MoveDayMore(QStringLiteral("31.12.0001 v. Chr.")), QStringLiteral("01.01.0001"));
-    QCOMPARE(AAFDateFromString(QStringLiteral("kein Datum")), QStringLiteral("15.6.2024"));
+    QCOMPARE(MoveDayMore(QStringLiteral("31.12.0001 v. Chr."), tDateTextEnv::Current()), QStringLiteral("01.01.0001"));
+    QCOMPARE(AAFDateFromString(QStringLiteral("kein Datum"), tDateTextEnv::Current()), QStringLiteral("15.6.2024"));
     QCOMPARE(StringFromTime(14, 30, 0), QStringLiteral("14:30"));
     bool carry = false;
-    QCOMPARE(MoveHourMore(QStringLiteral("23:00"), carry), QStringLiteral("00:00"));
+    QCOMPARE(MoveHourMore(QStringLiteral("23:00"), carry, tDateTextEnv::Current()), QStringLiteral("00:00"));
     QVERIFY(carry);
     SetCurrentFS(tFormatSettings::FromLocale(QLocale(QStringLiteral("en_US"))));
     QCOMPARE(StringFromTime(14, 30, 0), QStringLiteral("2:30 PM"));
