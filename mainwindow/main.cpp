@@ -1,3 +1,4 @@
+#include "LogFile.h"
 #include "MainWindow.h"
 #include "MessageBoxService.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrom"));
+    InstallLogFile(SettingsFolderForLog); // the file is opened at the first message
 
     // Problems found while the window is built are shown before it appears.
     MessageBoxService startMessages;
