@@ -118,8 +118,10 @@ void NoteDamage(const char *err)
 {
     tDamageStore &d = DamageStore();
     std::lock_guard<std::mutex> g(d.m);
-    if (d.first.isEmpty())
+    if (d.first.isEmpty()) {
         d.first = QString::fromUtf8(err).trimmed();
+        qCWarning(lcCore).noquote() << "ephemeris file damaged, the system's files are used:" << d.first;
+    }
 }
 
 // swe_calc_ut with the fallback above; called under the lock.
@@ -264,6 +266,7 @@ bool SetEphemerisPath(const QString &ephDir, QString *error)
     // Setting the same folder again (the settings saved anew) looks at its files again.
     DataIndex().Recheck();
     if (!why.isEmpty()) {
+        qCWarning(lcCore).noquote() << "ephemeris path refused:" << why;
         if (error)
             *error = why + QStringLiteral(" Only %1 is used.").arg(QString::fromUtf8(SystemEpheDir));
         return false;

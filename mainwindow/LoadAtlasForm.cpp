@@ -4,6 +4,7 @@
 #include "AppSeams.h"
 #include "LangData.h"
 #include "Messages.h"
+#include "UiLog.h"
 #include "download/AtlasArchive.h"
 #include "download/HttpFetch.h"
 #include "download/ServerAddress.h"
@@ -161,6 +162,7 @@ void TLoadAtlasForm::FormShow()
         // where the address is set: the field of the settings tab.
         const QString field = GetTrans(QStringLiteral("def_LabelServer"));
         const QString tab = GetTrans(QStringLiteral("Prefs"));
+        qCWarning(lcUi).noquote() << "no usable server address:" << ServerAddressProblem(BaseURL); // holds no password
         ui->LabelWait->setText(BaseURL.trimmed().isEmpty()
                                    ? GetTrans(QStringLiteral("laNoServer")).arg(field, tab)
                                    : GetTrans(QStringLiteral("laBadServer")).arg(ServerAddressProblem(BaseURL), field, tab));

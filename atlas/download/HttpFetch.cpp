@@ -1,5 +1,6 @@
 #include "HttpFetch.h"
 
+#include "AtlasLog.h"
 #include "AtlasText.h"
 
 #include <QNetworkAccessManager>
@@ -168,7 +169,9 @@ void tHttpFetch::End(bool ok, QString detail)
         if (!ok)
             FFile.remove();
     }
-    if (!ok)
+    if (!ok) {
         FData.clear();
+        qCWarning(lcAtlas).noquote() << "download failed:" << detail;
+    }
     emit Finished(ok, detail);
 }

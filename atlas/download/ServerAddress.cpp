@@ -2,12 +2,26 @@
 
 #include "AtlasText.h"
 
+#include <QRegularExpression>
+
+namespace {
+
+// The address as it may be shown and logged: everything up to an "@" after the scheme (a
+// "user:password@" part) is cut out, also from a text that is no address at all.
+QString WithoutUserPart(const QString &text)
+{
+    static const QRegularExpression userPart(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://)?[^@]*@"));
+    return QString(text).replace(userPart, QStringLiteral("\\1"));
+}
+
+} // namespace
+
 QString ServerAddressProblem(const QString &baseUrl)
 {
-    const QString text = baseUrl.trimmed();
+    const QString text = WithoutUserPart(baseUrl.trimmed());
     if (text.isEmpty())
         return AtlasText("netNoAddress", "no server address is set");
-    const QUrl base(text, QUrl::StrictMode);
+    const QUrl base(baseUrl.trimmed(), QUrl::StrictMode);
     const QString scheme = base.scheme().toLower();
     if (!base.isValid() || scheme.isEmpty())
         return AtlasText("netAddressForm", "\"%1\" is no web address (it must begin with http:// or https://)").arg(text.left(100));
