@@ -17,13 +17,22 @@
 #include "StoredPositions.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +137,90 @@ void BM_PlacementSearch(benchmark::State &state)
     state.counters["charts/s"] = benchmark::Counter(double(state.iterations()) * kCharts, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlacementSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor of the placement search: a plain walk (readdir) that opens each chart file,
+// reads it into one buffer used again for every file, finds the stored-positions record and
+// compares the Sun's sign; no texts, no lists. Returns the hits, or -1 when a file could not
+// be read.
+int FloorSearch(std::string &path, std::vector<char> &buffer)
+{
+    DIR *dir = ::opendir(path.c_str());
+    if (!dir)
+        return -1;
+    int hits = 0;
+    std::vector<std::string> subfolders;
+    while (const dirent *e = ::readdir(dir)) {
+        const std::string_view name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (e->d_type == DT_DIR) {
+            subfolders.emplace_back(name);
+            continue;
+        }
+        if (!name.ends_with(".aaf"))
+            continue;
+        const size_t base = path.size();
+        path.append(name);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        path.resize(base);
+        if (fd < 0)
+            return -1;
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        ::close(fd);
+        if (n <= 0)
+            return -1;
+        const std::string_view text(buffer.data(), size_t(n));
+        const size_t at = text.find("\n#LPOS:So");
+        if (at != std::string_view::npos && text.substr(at + 11, 2) == "le")
+            ++hits;
+    }
+    ::closedir(dir);
+    for (const std::string &sub : subfolders) {
+        const size_t base = path.size();
+        path.append(sub).push_back('/');
+        const int h = FloorSearch(path, buffer);
+        path.resize(base);
+        if (h < 0)
+            return -1;
+        hits += h;
+    }
+    return hits;
+}
+
+// The placement search (Sun in Leo) and its floor, run by turns over the same folder; the
+// median of each and their ratio.
+void BM_PlacementSearchAgainstFloor(benchmark::State &state)
+{
+    tFolder &folder = Folder();
+    std::vector<double> search, floor;
+    int hits = 0, floorHits = 0;
+    std::vector<char> buffer(1 << 16);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        hits = 0;
+        ScanStoredPositions({false, folder.Root, {}, {}}, [&hits](const tChartFileRef &, const tStoredPositions &p) {
+            QString pos;
+            hits += FindMatch(p, QStringLiteral("so"), QStringLiteral("le"), pos);
+        });
+        search.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        std::string root = QFile::encodeName(folder.Root).toStdString();
+        floorHits = FloorSearch(root, buffer);
+        floor.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    if (hits != floorHits)
+        state.SkipWithError("the floor found other charts");
+    state.counters["search_ms"] = median(search);
+    state.counters["floor_ms"] = median(floor);
+    state.counters["ratio"] = median(search) / std::max(median(floor), 1e-9);
+    state.counters["hits"] = hits;
+}
+BENCHMARK(BM_PlacementSearchAgainstFloor)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 void BM_PlacementSearchHouse(benchmark::State &state)
 {

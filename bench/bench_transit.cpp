@@ -209,13 +209,27 @@ void RunAgainstFloor(benchmark::State &state, const std::vector<tTransitRequest>
     Setup();
     std::atomic<bool> stop{false};
     std::vector<double> ends;
-    size_t calls = 0;
+    size_t calls = 0, equatorial = 0, obliquity = 0;
     for (const tTransitRequest &r : requests) {
         tEphemerisTrace trace;
         const tTransitResult res = RunTransitSearch(r, stop, {}, {}, &trace);
         calls += LibraryCalls(trace);
+        for (const tEphemerisCall &c : trace) {
+            equatorial += (c.iflag & EquatorialFlag) != 0;
+            obliquity += c.code == EclNutBody;
+        }
         ends.push_back(res.Transits.back().When);
     }
+    // Of the searches' calls: those for the declination, and those for the obliquity
+    // (the knots the declinations are derived with, and the limits of the years).
+    state.counters["eq_calls"] = double(equatorial);
+    state.counters["obliquity_calls"] = double(obliquity);
+    size_t floorEq = 0;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        transit_floor::tFloor f(requests[i], NatalLon(requests[i]));
+        floorEq += f.Run(ScanStart(requests[i]), ends[i]).EqCalls;
+    }
+    state.counters["floor_eq_calls"] = double(floorEq);
     auto floors = [&] {
         size_t n = 0;
         for (size_t i = 0; i < requests.size(); ++i) {

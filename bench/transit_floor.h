@@ -22,6 +22,7 @@ namespace transit_floor {
 struct tFloorResult
 {
     size_t Calls = 0;
+    size_t EqCalls = 0; // of them, equatorial calls for the declination
     size_t Events = 0;
 };
 
@@ -118,6 +119,7 @@ private:
         char serr[256];
         swe_calc_ut(s.C, Body, R.FiFlag | SEFLG_EQUATORIAL, xx, serr);
         ++Result.Calls;
+        ++Result.EqCalls;
         s.HasEq = true;
         const double limit = 1.00007 * 23.44;
         s.Excess = std::fabs(xx[1]) - limit;

@@ -667,16 +667,11 @@ bool tReader::Relocation(tScanner &s)
 
 bool tReader::TakeEvents(const tLineSource &linesIn, QList<QStringView> &kept)
 {
-    // Events: every block from a line beginning "#SUB1_EV" (not the first line)
-    // up to the next line beginning "#SUB" or "#A93". Reading an event's own lines starts
-    // with its tag. Only a tag at the start of a line counts: a text that holds
-    // the word cuts nothing out of the chart.
     ClearEvent(C);
-    auto isEventLine = [](QStringView line) { return line.startsWith(u"#SUB1_EV"); };
     qsizetype firstEvent = -1;
     qsizetype index = 0;
     linesIn.ForEach([&](QStringView line) {
-        if (isEventLine(line)) {
+        if (line.startsWith(u"#SUB1_EV")) {
             firstEvent = index;
             return false;
         }
@@ -689,24 +684,19 @@ bool tReader::TakeEvents(const tLineSource &linesIn, QList<QStringView> &kept)
     const QList<QStringView> all = linesIn.ToList();
     kept.reserve(firstEvent);
     qsizetype i = 0;
-    while (i < all.size()) {
-        if (i >= firstEvent && isEventLine(all.at(i))) {
-            qsizetype j = i + 1;
-            // The block also ends where the next chart of a file begins.
-            while (j < all.size() && !all.at(j).startsWith(u"#SUB") && !all.at(j).startsWith(u"#A93"))
-                ++j;
-            tAAFEvent ev;
-            ev.Lines.reserve(j - i);
-            for (qsizetype k = i; k < j; ++k)
-                ev.Lines.append(all.at(k).toString());
-            ev.Name = EventName(all.at(i));
-            C.Events.append(std::move(ev));
-            i = j;
-        } else {
+    for (const tAAFLineRange &block : AAFEventBlocks(all)) {
+        for (; i < block.First; ++i)
             kept.append(all.at(i));
-            ++i;
-        }
+        tAAFEvent ev;
+        ev.Lines.reserve(block.End - block.First);
+        for (qsizetype k = block.First; k < block.End; ++k)
+            ev.Lines.append(all.at(k).toString());
+        ev.Name = EventName(all.at(block.First));
+        C.Events.append(std::move(ev));
+        i = block.End;
     }
+    for (; i < all.size(); ++i)
+        kept.append(all.at(i));
     std::stable_sort(C.Events.begin(), C.Events.end(), [](const tAAFEvent &a, const tAAFEvent &b) {
         return AAFCompareNames(a.Name, b.Name) < 0;
     });
@@ -851,7 +841,9 @@ bool tReader::ReadFurtherRecords(tScanner &s)
         const QStringView tag = f.startsWith(u'#') ? f.mid(1) : f;
         if (tag == u"ZNAM") {
             Record = tAAFRecord::ZoneName;
-            C.ZoneName = UTF8extract(s.Field(sText));
+            // The record's own line only: an empty "#ZNAM:" is an empty name, never the
+            // first field of the record after it.
+            C.ZoneName = UTF8extract(s.RestOfLine().section(u',', 0, 0).trimmed());
         } else if (tag == u"CWORD") {
             Record = tAAFRecord::Comment;
             AddCommentLine(GetTrans(QStringLiteral("Category")) + QStringLiteral(": ") + UTF8extract(s.RestOfLine()));
@@ -921,9 +913,8 @@ void tReader::Run(const tLineSource &linesIn)
         return;
 
     C.WholeComment = std::move(Whole);
-
-    if (C.ZoneName == u"LMT")
-        C.Zone = SignedStr(LMTZone);
+    // Local mean time comes from the zone fields alone: a zone name "LMT" beside a fixed
+    // offset is only a name, and the offset is what the chart was calculated with.
     MendForSaving();
 }
 
@@ -959,6 +950,27 @@ void tReader::MendForSaving()
 }
 
 } // namespace
+
+QList<tAAFLineRange> AAFEventBlocks(const QList<QStringView> &lines)
+{
+    // Only a tag at the start of a line counts: a text that holds the word cuts nothing
+    // out of the chart.
+    QList<tAAFLineRange> blocks;
+    qsizetype i = 1;
+    while (i < lines.size()) {
+        if (!lines.at(i).startsWith(u"#SUB1_EV")) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        // The block also ends where the next chart of a file begins.
+        while (j < lines.size() && !lines.at(j).startsWith(u"#SUB") && !lines.at(j).startsWith(u"#A93"))
+            ++j;
+        blocks.append({i, j});
+        i = j;
+    }
+    return blocks;
+}
 
 tAAFReadResult ReadAAFText(QStringView text, tAAFChart &chart, const tDateTextEnv &env, qsizetype commentLines)
 {

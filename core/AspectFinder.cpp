@@ -42,7 +42,7 @@ bool FamilyShown(const tAspectFamily &family, const tAspectChoice &choice)
     if (family.HarmonicItem >= 0 && family.HarmonicItem < int(choice.cgHarmonics.size()))
         return choice.cgHarmonics[size_t(family.HarmonicItem)];
     if (family.AspectItem >= 0 && family.AspectItem < int(choice.cgAspects.size()))
-        return choice.cgAspects[size_t(family.AspectItem)] || choice.SelPlanet > 0;
+        return choice.cgAspects[size_t(family.AspectItem)] || !choice.SelPlanet.IsNone();
     return false;
 }
 
@@ -81,27 +81,27 @@ tAspectExactness AspectExactness(const tAspectFamily &family, double a1, double 
     return aeWider;
 }
 
-bool PlanetIsSelected(int c1, int c2, int selPlanet, const tAspectSelectionSet &set,
+bool PlanetIsSelected(int c1, int c2, tBodySelection selPlanet, const tAspectSelectionSet &set,
                       bool secondListMode)
 {
-    if (selPlanet == 0)
+    if (selPlanet.IsNone())
         return true;
     auto inSet = [&set](int member) {
         return member > 0 && member < int(set.size()) && set.test(size_t(member));
     };
-    if (selPlanet == cSelectionSet) {
+    if (selPlanet.IsSet()) {
         const int l1 = GetPlanetLabelNo(c1), l2 = GetPlanetLabelNo(c2);
         if (l1 <= 0 || l2 <= 0)
             return false;
         if (secondListMode)
-            return inSet(l1 + cSecondListSelection) && inSet(l2);
+            return inSet(tLabelTag{1, l1}.Number()) && inSet(l2);
         return inSet(l1) && inSet(l2);
     }
-    const int position = selPlanet % cSecondListSelection;
+    const int position = selPlanet.Tag().Position;
     if (position < 1 || position > int(ChartBodies.size()))
         return false; // no body at that position: nothing is selected
     const int code = ChartBodies[size_t(position - 1)];
-    if (selPlanet > cSecondListSelection)
+    if (selPlanet.Tag().Ring > 0)
         return code == c1;
     if (secondListMode)
         return code == c2;
@@ -140,7 +140,7 @@ std::vector<tAspectHit> FindAspects(const tPlanetList &outer, const tPlanetList 
     const tPlanetList &outerList = secondListMode ? outer : own;
     if (!secondListMode)
         outerTimeUnknown = ownTimeUnknown;
-    const bool minorsOn = choice.cbShowAspectsToMinors || choice.SelPlanet > 0;
+    const bool minorsOn = choice.cbShowAspectsToMinors || !choice.SelPlanet.IsNone();
 
     for (int i = 0; i < int(outerList.size()); ++i) {
         double a1 = 0;

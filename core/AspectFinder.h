@@ -54,7 +54,7 @@ struct tAspectChoice
     std::array<bool, 3> cgHarmonics{}; // "5", "7", "9"
     bool cbShowAspectsToMinors = false;
     tShowMinors cgShowMinors{};
-    int SelPlanet = 0; // 0 none, 1..99 own body, 101..199 second list, cSelectionSet the set
+    tBodySelection SelPlanet;
     tAspectSelectionSet SelPlanetSet;
     tAspectOrbs Orbs;
 };
@@ -77,7 +77,7 @@ enum tAspectExactness {
 tAspectExactness AspectExactness(const tAspectFamily &family, double a1, double a2);
 
 // Whether a line between the outer body c1 and the inner body c2 belongs to the selection.
-bool PlanetIsSelected(int c1, int c2, int selPlanet, const tAspectSelectionSet &set,
+bool PlanetIsSelected(int c1, int c2, tBodySelection selPlanet, const tAspectSelectionSet &set,
                       bool secondListMode);
 
 // The longitude an aspect uses: the midheaven entry's MCPos, else PlanetPos.

@@ -59,12 +59,46 @@ inline constexpr int cProgressedAscendant = 220, cProgressedMidheaven = 221;
 // the Sun's arc is the progressed Sun); directed ascendant and midheaven.
 inline constexpr int cArcBase = 300, cFirstArc = 301, cLastArc = 314;
 inline constexpr int cDirectedAscendant = 320, cDirectedMidheaven = 321;
-// A chart space's selection (SelPlanet) that stands for the multiple-aspect set rather
-// than one clicked label.
-inline constexpr int cSelectionSet = 200;
-// A selection of a body of the second list is its position plus this (101..199); so are
-// second-list members in the selection set.
-inline constexpr int cSecondListSelection = 100;
+// A body label of a wheel: its ring (0 the chart's own bodies, 1 the second list) and its
+// position 1..22 in ChartBodies. Its number, ring * 100 + position, keys the multiple-
+// aspect set and is what a dragged label carries.
+struct tLabelTag
+{
+    int Ring = 0;
+    int Position = 0;
+
+    static constexpr int RingStride = 100;
+    constexpr int Number() const { return Ring * RingStride + Position; }
+    static constexpr tLabelTag FromNumber(int number)
+    {
+        return {number / RingStride, number % RingStride};
+    }
+    // A label the wheels have: ring 0 or 1, position 1..22.
+    constexpr bool IsValid() const { return Ring >= 0 && Ring <= 1 && Position >= 1 && Position <= 22; }
+    friend constexpr bool operator==(tLabelTag, tLabelTag) = default;
+};
+
+// A chart space's body selection: nothing, one clicked label, or the multiple-aspect set.
+class tBodySelection
+{
+public:
+    constexpr tBodySelection() = default;
+    static constexpr tBodySelection Label(tLabelTag tag) { return {tKind::Label, tag}; }
+    static constexpr tBodySelection Set() { return {tKind::Set, {}}; }
+
+    constexpr bool IsNone() const { return FKind == tKind::None; }
+    constexpr bool IsLabel() const { return FKind == tKind::Label; }
+    constexpr bool IsSet() const { return FKind == tKind::Set; }
+    // The clicked label; ring 0, position 0 unless IsLabel.
+    constexpr tLabelTag Tag() const { return FTag; }
+    friend constexpr bool operator==(const tBodySelection &, const tBodySelection &) = default;
+
+private:
+    enum class tKind { None, Label, Set };
+    constexpr tBodySelection(tKind kind, tLabelTag tag) : FKind(kind), FTag(tag) {}
+    tKind FKind = tKind::None;
+    tLabelTag FTag;
+};
 
 constexpr bool IsCusp(int code) { return code >= cFirstCusp && code <= cLastCusp; }
 // The cusp code of house 1..12, and the house of a cusp code.

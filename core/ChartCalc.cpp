@@ -62,8 +62,8 @@ std::unique_ptr<tPlanet> CuspEntry(int code, double pos, const tCalcWork &w)
     p->PlanetLat = 0;
     p->PlanetDecl = 0;
     p->H12 = mod30(p->PlanetPos);
-    p->Progressed = w.Progressed || w.TrProgressed;
-    p->Directed = w.Directed;
+    p->Progressed = w.Mode == cwProgressed || w.Mode == cwTransitProgressed;
+    p->Directed = w.Mode == cwDirected;
     p->Retrograde = false;
     p->OutOfBounds = false;
     p->Speed = -1;
@@ -85,13 +85,13 @@ bool ComputeHouses(tCalcWork &w, thouses &hcusps, tascmc &ascmc)
     const char hsys = HouseSystemLetter(w.iHouseSys);
     hcusps.fill(0);
     ascmc.fill(0);
-    if (w.Directed) {
+    if (w.Mode == cwDirected) {
         const tPlanetList &natal = *w.NatalList;
         for (int i = 1; i <= 12; ++i)
             hcusps[size_t(i)] = ReduceLon(natal[size_t(18 + i)]->PlanetPos + w.SolarArc);
         ascmc[0] = hcusps[1];
         ascmc[1] = ReduceLon(natal[28]->MCPos + w.SolarArc);
-    } else if (w.Progressed || w.TrProgressed) {
+    } else if (w.Mode == cwProgressed || w.Mode == cwTransitProgressed) {
         // Whole years counted down (floor): before birth the two years still differ.
         const double k = std::floor(w.Years);
         const double f = w.Years - k;

@@ -367,10 +367,11 @@ tScanReport ScanStoredPositions(const tWalkSource &source,
                                 const std::atomic<bool> *cancel, const tWalkProgress &progress, int progressEvery)
 {
     tScanReport report;
+    tStoredPositionsReader reader;
+    tStoredPositions chart;
+    QString why;
     const auto read = [&](const tChartFileRef &file) {
-        tStoredPositions chart;
-        QString why;
-        switch (ReadStoredPositionsAt(file.Native, chart, &why)) {
+        switch (reader.Read(file.Native, chart, &why)) {
         case tStoredStatus::Ok:
             ++report.Counted;
             visit(file, chart);

@@ -1,6 +1,7 @@
 #include "ChartGroups.h"
 
 #include "AAF.h"
+#include "LangData.h"
 #include "Log.h"
 #include "TextLines.h"
 
@@ -102,13 +103,26 @@ tGroupEntry ResolveGroupEntry(const QString &entry, const QString &dataDir)
     return r;
 }
 
+namespace {
+
+// The reason a group file could not be read or written, in words.
+QString GroupFileError(const tAAFFileResult &r, const char *tooLargeKey)
+{
+    if (r.Status == tAAFFileStatus::TooLarge)
+        return GetTrans(QString::fromLatin1(tooLargeKey)).arg(GroupMaxFileSize / (1024 * 1024));
+    return r.ErrorText.isEmpty() ? AAFMessageText(r.MessageKey) : r.ErrorText;
+}
+
+} // namespace
+
 bool LoadGroupFile(const QString &fileName, QStringList &entries, QString *errorText)
 {
     QString text;
-    const tAAFFileResult r = LoadAAFText(fileName, text);
+    const tAAFFileResult r = LoadAAFText(fileName, text, GroupMaxFileSize);
     if (!r.ok()) {
+        qCWarning(lcCore) << "group file not read:" << int(r.Status) << r.ErrorText;
         if (errorText)
-            *errorText = r.ErrorText.isEmpty() ? r.MessageKey : r.ErrorText;
+            *errorText = GroupFileError(r, "ErrGroupTooLarge");
         return false;
     }
     entries.clear();
@@ -124,9 +138,12 @@ bool LoadGroupFile(const QString &fileName, QStringList &entries, QString *error
 bool SaveGroupFile(const QString &fileName, const QStringList &entries, QString *errorText)
 {
     // The same form as chart files: UTF-8 with byte-order mark, one line each.
-    const tAAFFileResult r = SaveAAFLines(fileName, entries);
-    if (!r.ok() && errorText)
-        *errorText = r.ErrorText;
+    const tAAFFileResult r = SaveAAFLines(fileName, entries, true, GroupMaxFileSize);
+    if (!r.ok()) {
+        qCWarning(lcCore) << "group file not saved:" << int(r.Status) << r.ErrorText;
+        if (errorText)
+            *errorText = GroupFileError(r, "ErrGroupSaveTooLarge");
+    }
     return r.ok();
 }
 
@@ -170,6 +187,13 @@ QList<tChartBlock> SplitChartBlocks(QStringView text)
         }
         return true;
     });
+    // The blank line between two charts parts them and belongs to neither: left on, it
+    // would become a line of the chart's last comment or event.
+    for (tChartBlock &b : blocks) {
+        const qsizetype lastBreak = b.Text.lastIndexOf(u'\n');
+        if (lastBreak >= 0 && QStringView(b.Text).mid(lastBreak + 1).trimmed().isEmpty())
+            b.Text.truncate(lastBreak);
+    }
     return blocks;
 }
 
@@ -190,18 +214,17 @@ void ExportToAAF(QStringView chartText, QStringList &out)
     QString chart;
     chart.reserve(chartText.size());
     bool first = true;
-    bool lastEmpty = true;
     ForEachLine(chartText, [&](QStringView line) {
         if (!first)
             chart += u'\n';
         first = false;
         chart += line;
-        lastEmpty = line.isEmpty();
         return true;
     });
     if (first)
         return;
     out.append(chart);
-    if (!lastEmpty)
-        out.append(QString());
+    // Always one blank line after a chart: the import takes exactly one away, so a chart
+    // whose own last line is empty comes back whole.
+    out.append(QString());
 }

@@ -47,13 +47,16 @@ tGroupEntry ResolveGroupEntry(const QString &entry, const QString &dataDir);
 
 // Group files: read decoded by byte-order mark, one entry per non-empty line (blanks
 // around it trimmed); written as UTF-8 with byte-order mark through a temporary file.
-// errorText gets the platform's reason on failure.
+// Both keep to GroupMaxFileSize, so every group that is saved can be loaded again; a
+// group of a million charts of long names fits. errorText gets the reason in words
+// on failure.
+inline constexpr qint64 GroupMaxFileSize = 64 * 1024 * 1024;
 bool LoadGroupFile(const QString &fileName, QStringList &entries, QString *errorText = nullptr);
 bool SaveGroupFile(const QString &fileName, const QStringList &entries, QString *errorText = nullptr);
 
 // One chart of a file of several charts: its lines from its "#A93:" line up to the next
-// such line, joined by line feeds, and the file name its person fields give (not yet
-// cleaned).
+// such line, joined by line feeds, without the blank line that parts it from the next,
+// and the file name its person fields give (not yet cleaned).
 struct tChartBlock
 {
     QString Name;
@@ -70,6 +73,6 @@ qsizetype FindChartLine(const QStringList &lines);
 // The same in a file's text: where that line starts, -1 when no line holds "#A93:".
 qsizetype FindChartLineStart(QStringView text);
 // Appends the chart lines of a file's text from the start of its "#A93:" line to the end,
-// and an empty line when the file's last line is not empty. The chart's lines come as one
+// and an empty line that parts it from the next chart. The chart's lines come as one
 // entry joined by line feeds (as a file is written), whatever line ends the file had.
 void ExportToAAF(QStringView chartText, QStringList &out);

@@ -199,15 +199,15 @@ tProgressionOutcome PrepareProgressions(int mode, const tPlanetList *natalList,
     switch (out.Mode) {
     case cwProgressed:
         label = QStringLiteral("Pr");
-        w.Progressed = true;
+        w.Mode = cwProgressed;
         break;
     case cwTransitProgressed:
         label = QStringLiteral("Tr/Pr");
-        w.TrProgressed = true;
+        w.Mode = cwTransitProgressed;
         break;
     default:
         label = QStringLiteral("Dir");
-        w.Directed = true;
+        w.Mode = cwDirected;
         break;
     }
 
@@ -222,7 +222,7 @@ tProgressionOutcome PrepareProgressions(int mode, const tPlanetList *natalList,
 
 void ComputeBody(int code, int listIndex, tCalcWork &w, tPlanetList &list)
 {
-    const double moment = (w.TrProgressed && !PlanetIsFast(code)) ? w.TargetJD : w.JD;
+    const double moment = (w.Mode == cwTransitProgressed && !PlanetIsFast(code)) ? w.TargetJD : w.JD;
 
     double sunLon = 0;
     bool sunOk = false;
@@ -234,7 +234,7 @@ void ComputeBody(int code, int listIndex, tCalcWork &w, tPlanetList &list)
 
     txx xx{}, eq{};
     bool error = false;
-    if (w.Directed) {
+    if (w.Mode == cwDirected) {
         const tPlanet *natal = EntryAt(w.NatalList, listIndex);
         if (natal) {
             xx[0] = ReduceLon(natal->PlanetPos + w.SolarArc);
@@ -253,7 +253,7 @@ void ComputeBody(int code, int listIndex, tCalcWork &w, tPlanetList &list)
     // Only the Sun's house is used: it decides day or night.
     if (code == cSun) {
         int house = 0;
-        if (!error && !w.Progressed && !w.TrProgressed && !w.Directed && !w.TimeUnknown)
+        if (!error && w.Mode == cwRadix && !w.TimeUnknown)
             house = int(SweHousePos(w.ARMC, w.Lat, w.Eps, HouseSystemLetter(w.iHouseSys), lon, 0,
                                     w.iflag, moment));
         w.Night = house < 7;
@@ -261,16 +261,16 @@ void ComputeBody(int code, int listIndex, tCalcWork &w, tPlanetList &list)
 
     auto p = std::make_unique<tPlanet>();
     p->PlanetPos = lon;
-    p->PlanetLat = w.Directed ? 0.0 : xx[1];
-    p->PlanetDecl = w.Directed ? 0.0 : eq[1];
+    p->PlanetLat = w.Mode == cwDirected ? 0.0 : xx[1];
+    p->PlanetDecl = w.Mode == cwDirected ? 0.0 : eq[1];
     p->H12 = mod30(lon);
     p->MCPos = 0;
-    p->Speed = w.Directed ? 0.0 : xx[3];
+    p->Speed = w.Mode == cwDirected ? 0.0 : xx[3];
     p->Retrograde = p->Speed < 0;
     p->OutOfBounds = std::fabs(p->PlanetDecl) > 1.00007 * w.Eps;
-    p->Progressed = w.Progressed || (w.TrProgressed && PlanetIsFast(code));
-    p->Directed = w.Directed;
-    p->RelSpeed = w.Directed ? -1.0 : GetAvgSpeed(code, p->Speed);
+    p->Progressed = w.Mode == cwProgressed || (w.Mode == cwTransitProgressed && PlanetIsFast(code));
+    p->Directed = w.Mode == cwDirected;
+    p->RelSpeed = w.Mode == cwDirected ? -1.0 : GetAvgSpeed(code, p->Speed);
     p->MoonPhase = phase;
     p->OrderNo = w.BodyCounter++;
     p->PlanetNo = code;

@@ -80,9 +80,7 @@ struct tCalcWork
     double TargetJD = 0;           // the chart's own moment, unprogressed
     double SolarArc = 0;           // progressed Sun minus natal Sun, [0, 360); not a number
                                    // when either Sun cannot be computed (modes 1 and 2)
-    bool Progressed = false;       // mode 1
-    bool TrProgressed = false;     // mode 2
-    bool Directed = false;         // mode 3
+    tCalcWhat Mode = cwRadix;      // which of modes 1 to 3, if any
     const tPlanetList *NatalList = nullptr; // the natal chart's bodies in modes 1 to 3
 
     double Eps = 0;                // true obliquity at JD

@@ -368,7 +368,7 @@ void tCrossingScan::Bounds(tScanSample &a, tScanSample &b, double path, std::vec
                                   .S;
         tScanEvent e;
         e.Type = tScanEventType::Bounds;
-        e.At = H.Ecliptic(s.C);
+        e.At = s.HasEcl ? s : H.Ecliptic(s.C);
         e.At.Eq = s.Eq;
         e.At.HasEq = true;
         e.Out = Excess(s) > 0;

@@ -28,6 +28,7 @@
 struct tScanSample
 {
     double C = 0;       // scan coordinate: a day, or a progressed day
+    bool HasEcl = false; // Ecl holds the ecliptic values at C (set by the Ecliptic hook)
     txx Ecl{};          // longitude in [0, 360), latitude, distance and their speeds
     bool HasEq = false; // Eq holds the equatorial values at C
     txx Eq{};           // right ascension, declination, distance and their speeds
@@ -58,7 +59,8 @@ struct tScanHooks
 {
     // The ecliptic values at a coordinate (one library call).
     std::function<tScanSample(double c)> Ecliptic;
-    // Fills s.Eq at s.C (one library call).
+    // Fills s.Eq at s.C (one library call, or none when they follow from s.Ecl; a sample
+    // without them may get its ecliptic values too).
     std::function<void(tScanSample &s)> Equatorial;
     // The out-of-bounds limit (degrees of declination) at a coordinate, for a body at
     // declination decl (the limit may be approximate where it cannot decide the side).

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringConverter>
 
@@ -26,43 +27,70 @@ bool IsRecord(QStringView line, QStringView tag)
            && line.at(tag.size() + 1) == u':';
 }
 
-// The lines of a chart with the position records in place of its empty ones, or where the
-// writer puts them: before the relocations and events, else after the last line.
-QString WithPositionRecords(const QString &chart, const QStringList &positions)
+// Which lines of a chart's lines are its own, not those of its events.
+QList<bool> OwnLines(const QStringList &lines)
 {
-    QStringList lines = chart.split(u'\n');
-    qsizetype at = -1;
-    // Empty position records and their continuation lines (lines without "#").
-    for (qsizetype i = 0; i < lines.size();) {
-        if (!IsRecord(lines.at(i), u"LPOS") && !IsRecord(lines.at(i), u"HPOS")) {
-            ++i;
+    QList<QStringView> views;
+    views.reserve(lines.size());
+    for (const QString &line : lines)
+        views.append(line);
+    QList<bool> own(lines.size(), true);
+    for (const tAAFLineRange &block : AAFEventBlocks(views))
+        for (qsizetype k = block.First; k < block.End; ++k)
+            own[k] = false;
+    return own;
+}
+
+// The chart's own lines, without those of its events.
+QString OwnText(const QStringList &lines, const QList<bool> &own)
+{
+    QStringList kept;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (own.at(i))
+            kept.append(lines.at(i));
+    return kept.join(u'\n');
+}
+
+// The lines of a chart with the position records in place of its own empty ones, or where
+// the writer puts them: before the relocations and events, else after the last line. The
+// records of its events stay with the events.
+QString WithPositionRecords(const QStringList &lines, const QList<bool> &own, const QStringList &positions)
+{
+    QStringList out;
+    out.reserve(lines.size() + positions.size());
+    qsizetype removedAt = -1, boundaryAt = -1;
+    bool continuation = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (own.at(i) && (IsRecord(line, u"LPOS") || IsRecord(line, u"HPOS"))) {
+            if (removedAt < 0)
+                removedAt = out.size();
+            continuation = true;
             continue;
         }
-        if (at < 0)
-            at = i;
-        lines.removeAt(i);
-        while (i < lines.size() && !lines.at(i).startsWith(u'#') && !lines.at(i).trimmed().isEmpty())
-            lines.removeAt(i);
+        // Continuation lines of a removed record carry no "#".
+        if (continuation && own.at(i) && !line.startsWith(u'#') && !line.trimmed().isEmpty())
+            continue;
+        continuation = false;
+        if (boundaryAt < 0 && i > 0 && (!own.at(i) || IsRecord(line, u"SUB1_OH")))
+            boundaryAt = out.size();
+        out.append(line);
     }
-    if (at < 0) {
-        for (qsizetype i = 1; i < lines.size() && at < 0; ++i)
-            if (IsRecord(lines.at(i), u"SUB1_OH") || IsRecord(lines.at(i), u"SUB1_EV"))
-                at = i;
-    }
+    qsizetype at = removedAt >= 0 ? removedAt : boundaryAt;
     if (at < 0) {
         // After the last line; a comment runs on over empty lines, so the records go after
         // those, or it would lose them.
-        at = lines.size();
-        qsizetype lastRecord = lines.size() - 1;
-        while (lastRecord > 0 && !lines.at(lastRecord).startsWith(u'#'))
+        at = out.size();
+        qsizetype lastRecord = out.size() - 1;
+        while (lastRecord > 0 && !out.at(lastRecord).startsWith(u'#'))
             --lastRecord;
-        if (!IsRecord(lines.at(lastRecord), u"COM"))
-            while (at > 1 && lines.at(at - 1).trimmed().isEmpty())
+        if (!IsRecord(out.at(lastRecord), u"COM"))
+            while (at > 1 && out.at(at - 1).trimmed().isEmpty())
                 --at;
     }
     for (qsizetype i = 0; i < positions.size(); ++i)
-        lines.insert(at + i, positions.at(i));
-    return lines.join(u'\n');
+        out.insert(at + i, positions.at(i));
+    return out.join(u'\n');
 }
 
 class tImporter
@@ -84,8 +112,15 @@ public:
         ++Number;
         const QString base = ImportedChartName(name, QStringLiteral("Chart %1").arg(Number));
         QString file = base;
-        for (int n = 2; Used.contains(file); ++n)
-            file = base + QStringLiteral(" (%1)").arg(n);
+        if (Used.contains(file)) {
+            // Numbers go on from where the last chart of this name stopped: thousands of
+            // charts of one name cost no more than as many names.
+            int &n = NextNumber[base];
+            n = std::max(n, 2);
+            do
+                file = base + QStringLiteral(" (%1)").arg(n++);
+            while (Used.contains(file));
+        }
         const QString path = R.TargetDir + file + QStringLiteral(".aaf");
         const tAAFFileResult saved = SaveAAFLines(path, lines, false);
         if (!saved.ok()) {
@@ -122,8 +157,13 @@ public:
     // where the window puts them; the rest of its lines stay as they are.
     QString ChartBlockText(const tChartBlock &block)
     {
+        if (!O.StorePositions)
+            return block.Text;
+        // Only the chart's own records count: positions its events store are the events'.
+        const QStringList lines = block.Text.split(u'\n');
+        const QList<bool> own = OwnLines(lines);
         tStoredPositions stored;
-        if (!O.StorePositions || StoredPositionsFromText(block.Text, stored) != tStoredStatus::NoPositions)
+        if (StoredPositionsFromText(OwnText(lines, own), stored) != tStoredStatus::NoPositions)
             return block.Text;
         const tDateTextEnv env = tDateTextEnv::Current();
         tAAFChart shown;
@@ -148,13 +188,14 @@ public:
         qsizetype first = 0;
         while (first < written.size() && !IsRecord(written.at(first), u"LPOS"))
             ++first;
-        return WithPositionRecords(block.Text, written.mid(first));
+        return WithPositionRecords(lines, own, written.mid(first));
     }
 
 private:
     tImportReport &R;
     const tImportOptions &O;
     QSet<QString> Used;
+    QHash<QString, int> NextNumber; // per name: the number its next copy tries first
     int Number = 0;
     qint64 Steps = 0;
 

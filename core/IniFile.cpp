@@ -11,10 +11,13 @@ namespace {
 const QByteArray kBom("\xEF\xBB\xBF");
 
 // UTF-8 when the bytes are valid UTF-8, otherwise Latin-1, which maps every byte to
-// a character, so that an old 8-bit file shows its umlauts instead of U+FFFD.
+// a character, so that an old 8-bit file shows its umlauts instead of U+FFFD. A U+FEFF
+// at the start of a name or value is a character of it (the file's own byte-order mark
+// is taken off before): dropped, the name would never be found again.
 QString decodeBytes(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return QString::fromLatin1(bytes);

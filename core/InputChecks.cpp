@@ -69,7 +69,7 @@ tCheckResult CheckIfValidGeo(const QString &text, bool isLongitude, const QStrin
     return FailedWithKey(tMsgKind::Information, QStringLiteral("Err08"), field, text, false);
 }
 
-tCheckResult CheckIfValidDate(const QString &text, const tDateTextEnv &env)
+tCheckResult CheckIfValidDate(const QString &text, const QString &field, const tDateTextEnv &env)
 {
     int year, month, day;
     bool isGregorian, isJulian;
@@ -82,19 +82,24 @@ tCheckResult CheckIfValidDate(const QString &text, const tDateTextEnv &env)
         }
         return Passed(text);
     }
-    // The parser hands back today's date for a text that is not a date.
+    // The text stays as typed: today's date (which the parser hands back) shows the form.
     const QString today = StringFromDate(year, month, day, {}, env);
     const QString example = StringFromDate(40, 4, 5, {}, env) + env.EraMarker;
     const QString key = QStringLiteral("Err06");
-    const QString message = GetTrans(key) + u'\n' + GetTrans(QStringLiteral("Err06a")) + QStringLiteral("\n\n")
-                            + today + QStringLiteral("\n\n") + GetTrans(QStringLiteral("Err06b")) + u'\n'
-                            + example;
-    return Failed(tMsgKind::Error, key, message, today, true);
+    const QString message = InputMessageLine(field) + GetTrans(key) + u'\n' + GetTrans(QStringLiteral("Err06a"))
+                            + QStringLiteral("\n\n") + today + QStringLiteral("\n\n") + GetTrans(QStringLiteral("Err06b"))
+                            + u'\n' + example;
+    return Failed(tMsgKind::Error, key, message, text, false);
 }
 
-tCheckResult CheckIfValidDate(const QString &text)
+tCheckResult CheckIfValidDate(const QString &text, const tDateTextEnv &env)
 {
-    return CheckIfValidDate(text, tDateTextEnv::Current());
+    return CheckIfValidDate(text, QString(), env);
+}
+
+tCheckResult CheckIfValidDate(const QString &text, const QString &field)
+{
+    return CheckIfValidDate(text, field, tDateTextEnv::Current());
 }
 
 tCheckResult CheckIfValidTime(const QString &text, const QString &field, const tDateTextEnv &env)
@@ -102,12 +107,12 @@ tCheckResult CheckIfValidTime(const QString &text, const QString &field, const t
     int hour, minute, second;
     if (TimeFromString(text, hour, minute, second, env))
         return Passed(text);
-    // The parser hands back the current time for a text that is not a time.
+    // The text stays as typed: the current time (which the parser hands back) shows the form.
     const QString now = StringFromTime(hour, minute, second, env);
     const QString key = QStringLiteral("Err07");
     const QString message = InputMessageLine(field) + GetTrans(key) + u'\n'
                             + GetTrans(QStringLiteral("Err07a")) + QStringLiteral("\n\n") + now;
-    return Failed(tMsgKind::Error, key, message, now, true);
+    return Failed(tMsgKind::Error, key, message, text, false);
 }
 
 tCheckResult CheckIfValidTime(const QString &text, const QString &field)

@@ -44,15 +44,17 @@ tCheckResult CheckIfValidGeo(const QString &text, bool isLongitude, const QStrin
 
 // Date field: any text DateFromString accepts. A valid date without a calendar
 // mark that lies in the Julian period (IsJulian) passes with "j" appended
-// (changed, no message). An unreadable text gives an error message (own layout,
-// no heading: "Err06", "Err06a", today's date, "Err06b", 5 April 40 with the
-// era marker) and the field becomes today's date.
-tCheckResult CheckIfValidDate(const QString &text);
+// (changed, no message). An unreadable text gives an error message (heading, "Err06",
+// "Err06a", today's date as an example of the form, "Err06b", 5 April 40 with the era
+// marker) and is kept as typed, so that nothing the user wrote is lost; the window
+// marks the field and calculates nothing until it reads.
+tCheckResult CheckIfValidDate(const QString &text, const QString &field = {});
+tCheckResult CheckIfValidDate(const QString &text, const QString &field, const tDateTextEnv &env);
 tCheckResult CheckIfValidDate(const QString &text, const tDateTextEnv &env);
 
 // Time field: any text TimeFromString accepts (an empty text is noon and passes).
-// Otherwise an error message (heading, "Err07", "Err07a", the current time)
-// and the field becomes the current time.
+// Otherwise an error message (heading, "Err07", "Err07a", the current time as an
+// example of the form); the text is kept as typed, like an unreadable date.
 tCheckResult CheckIfValidTime(const QString &text, const QString &field = {});
 tCheckResult CheckIfValidTime(const QString &text, const QString &field, const tDateTextEnv &env);
 

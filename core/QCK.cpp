@@ -295,16 +295,17 @@ struct tQCKColumns
     bool NameBroken = false, PlaceBroken = false;     // a broken sequence shows as U+FFFD
 };
 
-constexpr qsizetype kQuoteAfterLon = 65;
 constexpr qsizetype kZoneSign = 50;
 constexpr qsizetype kPlaceStart = 75;
 constexpr qsizetype kPlaceWidth = 25;
 
-// A line as a row of units: code points, or bytes of a line padded in bytes.
+// A line as a row of units: code points, or bytes of a line padded in bytes. Both forms
+// have the month letters and the zone sign at their columns; the quote after the longitude
+// is left out by some programs.
 template <typename Units>
 bool LooksLikeQCK(const Units &u)
 {
-    if (u.size() <= kQuoteAfterLon)
+    if (u.size() <= kZoneSign)
         return false;
     for (qsizetype i = 23; i < 26; ++i) {
         const uint c = uint(u[i]);
@@ -312,7 +313,7 @@ bool LooksLikeQCK(const Units &u)
             return false;
     }
     const auto sign = uint(u[kZoneSign]);
-    return uint(u[kQuoteAfterLon]) == '"' && (sign == '+' || sign == '-');
+    return sign == '+' || sign == '-';
 }
 
 QString CodePoints(const QList<uint> &u, qsizetype from, qsizetype count)
@@ -391,9 +392,18 @@ bool OnlyBlanks(QByteArrayView b)
     return true;
 }
 
+struct tQCKRead;
+tQCKResult ReadQCKDate(const tQCKColumns &t, tQCKRead &v);
+tQCKResult ReadQCKTime(const tQCKColumns &t, tQCKRead &v);
+tQCKResult ChartFromColumns(const tQCKColumns &t, tAAFChart &c, QString &name);
+
+// How well a line reads in one form of padding: 0 not at all, 1 its month, zone sign,
+// date and time read, 2 the whole line reads.
+int FormFit(bool looksLike, const tQCKColumns &columns);
+
 // The columns of a line read from a file. Other programs pad the columns either in
-// characters or in bytes of UTF-8; each line is taken in the form its fixed characters
-// (month, zone sign, the quote after the longitude) stand in.
+// characters or in bytes of UTF-8; each line is taken in the form in which it reads,
+// the whole line before its date and time alone.
 tQCKColumns ColumnsOfBytes(QByteArray b)
 {
     while (b.endsWith('\r') || b.endsWith('\n'))
@@ -402,17 +412,19 @@ tQCKColumns ColumnsOfBytes(QByteArray b)
     if (IsAscii(b))
         return SplitBytes(b);
     const QList<uint> chars = DecodeLineBytes(b).toUcs4();
-    const bool byBytes = LooksLikeQCK(b), byChars = LooksLikeQCK(chars);
-    if (byBytes && byChars) {
-        // Up to the place both agree; a place longer than its 25 bytes but not than its
-        // 25 characters was padded in characters.
-        QByteArrayView rest = QByteArrayView(b).sliced(std::min<qsizetype>(kPlaceStart, b.size()));
-        while (!rest.isEmpty() && rest.back() == ' ')
-            rest.chop(1);
-        const qsizetype restChars = DecodeLineBytes(rest).toUcs4().size();
-        return rest.size() > kPlaceWidth && restChars <= kPlaceWidth ? SplitCodePoints(chars) : SplitBytes(b);
-    }
-    return byBytes ? SplitBytes(b) : SplitCodePoints(chars);
+    tQCKColumns byBytes = SplitBytes(b), byChars = SplitCodePoints(chars);
+    const int bytesFit = FormFit(LooksLikeQCK(b), byBytes), charsFit = FormFit(LooksLikeQCK(chars), byChars);
+    if (bytesFit != charsFit)
+        return bytesFit > charsFit ? byBytes : byChars;
+    if (bytesFit == 0)
+        return byChars;
+    // Up to the place both agree; a place longer than its 25 bytes but not than its 25
+    // characters was padded in characters.
+    QByteArrayView rest = QByteArrayView(b).sliced(std::min<qsizetype>(kPlaceStart, b.size()));
+    while (!rest.isEmpty() && rest.back() == ' ')
+        rest.chop(1);
+    const qsizetype restChars = DecodeLineBytes(rest).toUcs4().size();
+    return rest.size() > kPlaceWidth && restChars <= kPlaceWidth ? byChars : byBytes;
 }
 
 tQCKColumns ColumnsOfText(QString t)
@@ -582,7 +594,7 @@ void MendQCKTexts(const tQCKColumns &t, const QString &name, tQCKRead &v, tQCKRe
 
 // The chart of the values read, with result's notes; refused when its date cannot be
 // written.
-tQCKResult ChartOfQCK(const tQCKColumns &t, const tQCKRead &v, tAAFChart &c, tQCKResult result)
+tQCKResult ChartOfQCK(const tQCKRead &v, tAAFChart &c, tQCKResult result)
 {
     // Local mean time is the zone named "LMT" whose offset is that of the longitude (to
     // the minute the column holds); another offset under that name is a fixed zone.
@@ -602,12 +614,10 @@ tQCKResult ChartOfQCK(const tQCKColumns &t, const tQCKRead &v, tAAFChart &c, tQC
         c.Zone = QStringLiteral("L");
         c.ZoneName = QStringLiteral("LMT");
     } else {
+        // Another offset is a fixed zone, whatever its name: the chart file keeps the name,
+        // and mean time is read from its zone fields alone.
         c.Zone = TZToStr(v.ZoneValue);
-        // A chart file takes the name "LMT" for local mean time: a fixed offset keeps none.
-        if (namedLMT)
-            result.Notes.append({QStringLiteral("qckNotLMT"), tAAFField::ZoneName, t.Zone});
-        else
-            c.ZoneName = v.ZoneName;
+        c.ZoneName = v.ZoneName;
     }
     c.Lon = StringFromDeg(v.LonDeg, v.LonMin, v.LonSec, v.LonDir);
     c.Lat = StringFromDeg(v.LatDeg, v.LatMin, v.LatSec, v.LatDir);
@@ -629,7 +639,17 @@ tQCKResult ChartFromColumns(const tQCKColumns &t, tAAFChart &c, QString &name)
     }
     tQCKResult result;
     MendQCKTexts(t, name, v, result);
-    return ChartOfQCK(t, v, c, std::move(result));
+    return ChartOfQCK(v, c, std::move(result));
+}
+
+int FormFit(bool looksLike, const tQCKColumns &columns)
+{
+    tQCKRead v;
+    if (!looksLike || !ReadQCKDate(columns, v).ok() || !ReadQCKTime(columns, v).ok())
+        return 0;
+    tAAFChart chart;
+    QString name;
+    return ChartFromColumns(columns, chart, name).ok() ? 2 : 1;
 }
 
 tQCKResult LinesOfChart(tQCKResult r, const tAAFChart &c, QStringList &chartLines)

@@ -13,7 +13,8 @@
 // The line carries no calendar mark: dates are written in the calendar in force at the
 // time (Julian before 15 October 1582, Gregorian from then on), which is how the chart
 // reader takes an unmarked date. Local mean time is written as the offset of the
-// longitude with the zone name "LMT" and read back as local mean time.
+// longitude with the zone name "LMT" and read back as local mean time; "LMT" beside any
+// other offset is a fixed zone of that name.
 //
 // Both directions go through the chart reader and writer, so a line becomes a chart file
 // only when every field reads completely; nothing is half-converted.

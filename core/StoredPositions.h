@@ -2,7 +2,13 @@
 // The positions a chart file stores for the folder search ("#LPOS:" entries such as
 // "So05ar12:34") and its house record ("#HPOS:": the house-system code and six cusp
 // fields), read without calculating anything.
+//
+// Only the chart's own records count: those of its events (the blocks from a
+// "#SUB1_EV:" line on, which may store positions of their own) are the events', as the
+// chart reader sees it.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -21,9 +27,10 @@ enum class tStoredStatus {
     NoPositions     // no position entries
 };
 
-// The entries of the first record of the tag and of its continuation lines (lines without
-// "#"), joined with those of records of the same tag that follow it directly; empty entries
-// and double quotes dropped.
+// The entries of the chart's first record of the tag and of its continuation lines (lines
+// without "#"), joined with those of records of the same tag that follow it directly;
+// empty entries and double quotes dropped. The chart's records end where its first event
+// or a next chart begins.
 QStringList RecordEntries(QStringView text, const QString &tag);
 
 // Reads the stored positions of a single-chart file's text.
@@ -33,3 +40,15 @@ tStoredStatus StoredPositionsFromText(QStringView text, tStoredPositions &out);
 tStoredStatus ReadStoredPositions(const QString &fileName, tStoredPositions &out, QString *why = nullptr);
 // The same for a path in the system's bytes (a name need not be UTF-8).
 tStoredStatus ReadStoredPositionsAt(const QByteArray &nativePath, tStoredPositions &out, QString *why = nullptr);
+
+// Reads the stored positions of many files one after the other into one buffer that it
+// keeps: the walk over a folder of chart files costs an open, a size, a read and a close
+// per file.
+class tStoredPositionsReader
+{
+public:
+    tStoredStatus Read(const QByteArray &nativePath, tStoredPositions &out, QString *why = nullptr);
+
+private:
+    QByteArray FBuffer;
+};

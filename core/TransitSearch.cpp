@@ -4,6 +4,7 @@
 #include "BracketRoot.h"
 #include "CrossingScan.h"
 #include "DegreeTexts.h"
+#include "EclipticToEquator.h"
 #include "Ephemeris.h"
 #include "LangData.h"
 #include "Log.h"
@@ -221,6 +222,10 @@ private:
     // The scan follows the longitude (DoCalc); the equatorial values come with each event
     // it hands back, and are computed apart (DoCalcEquatorial) where it needs them.
     void DoCalcEquatorial();
+    bool EquatorialFollowsEcliptic() const;
+    void DeriveEquatorial(const txx &ecl);
+    tObliquityOfDate FObliquity;
+    tScanSample EclipticSample(double c);
     double LonAt(int code, double tjd);
     double GetProgrPos(int code);
     void DoCalc();
@@ -474,6 +479,33 @@ void tSearch::DoCalcEquatorial()
     tSweError err{};
     if (SweCalcUt(tjd, code, flags, FxxEq, &err) < 0)
         Fail(BodyName(code) + QStringLiteral(": ") + QString::fromUtf8(err.data()));
+}
+
+// A body's equatorial values of date are its ecliptic ones of the same call turned by the
+// true obliquity. The Moon's are taken so (a third of its calls went to its declination);
+// in the sidereal zodiac the longitude would want the ayanamsa as well.
+bool tSearch::EquatorialFollowsEcliptic() const
+{
+    return R.FiTransit == cMoon && (R.FiFlag & ~SpeedFlag) == 0;
+}
+
+// The equatorial values of the moving body from its ecliptic values at the present moment.
+void tSearch::DeriveEquatorial(const txx &ecl)
+{
+    const double tjd = IsProgressedBody(R.FiTransit) ? FProgr : FSample;
+    double obliquity = 0;
+    const bool ok = FObliquity.At(tjd, obliquity, [this](double jd, double &value) {
+        if (FTrace)
+            FTrace->push_back({jd, EclNutBody, 0, false});
+        txx xx{};
+        if (!SweEclNut(jd, xx) || !(xx[0] > 0))
+            return false;
+        value = xx[0];
+        return true;
+    });
+    if (!ok)
+        Fail(QStringLiteral("The obliquity of the ecliptic cannot be computed."));
+    FxxEq = EquatorialFromEcliptic(ecl, obliquity);
 }
 
 // The limit for a year: the obliquity on 1 December of the year before, widened.
@@ -819,31 +851,43 @@ std::vector<tScanPoint> tSearch::PointsOf(int target)
     return out;
 }
 
+tScanSample tSearch::EclipticSample(double c)
+{
+    CheckStop();
+    SetCoord(c);
+    DoCalc();
+    tScanSample s;
+    s.C = c;
+    s.HasEcl = true;
+    s.Ecl = Fxx;
+    s.Ecl[0] = ReduceLon(Fxx[0]);
+    if (FMovingAxis)
+        s.Ecl[3] = FMovingAxisSpeed;
+    s.TargetLon = FTargetLon;
+    s.TargetSpeed = FTargetSpeed;
+    return s;
+}
+
 tScanHooks tSearch::Hooks()
 {
     tScanHooks h;
-    h.Ecliptic = [this](double c) {
-        CheckStop();
-        SetCoord(c);
-        DoCalc();
-        tScanSample s;
-        s.C = c;
-        s.Ecl = Fxx;
-        s.Ecl[0] = ReduceLon(Fxx[0]);
-        if (FMovingAxis)
-            s.Ecl[3] = FMovingAxisSpeed;
-        s.TargetLon = FTargetLon;
-        s.TargetSpeed = FTargetSpeed;
-        return s;
-    };
+    h.Ecliptic = [this](double c) { return EclipticSample(c); };
     if (FMovingAxis || FTargetAxis) {
         h.NextJump = [this](double c) { return NextAxisKnot(c); };
         h.BeforeJump = [this](tScanSample &s) { BeforeAxisKnot(s); };
     }
     h.Equatorial = [this](tScanSample &s) {
         CheckStop();
-        SetMoments(s.C);
-        DoCalcEquatorial();
+        if (EquatorialFollowsEcliptic()) {
+            if (s.HasEcl)
+                SetMoments(s.C);
+            else
+                s = EclipticSample(s.C);
+            DeriveEquatorial(s.Ecl);
+        } else {
+            SetMoments(s.C);
+            DoCalcEquatorial();
+        }
         s.Eq = FxxEq;
         s.HasEq = true;
     };

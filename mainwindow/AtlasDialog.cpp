@@ -155,6 +155,10 @@ void TAtlasDialog::atlas_Search()
     const QStringList &regions = NoRegions ? QStringList() : RegionList;
     PlacesList = found.FullNames;
     ui->lb_places->addItems(PlaceResultLines(found.Hits, IsUSCountry(cc), regions, cc));
+    // An empty list alone would leave the user guessing whether the search ran at all.
+    if (ui->lb_places->count() == 0 && found.Skipped == 0)
+        SimpleMessage(GetTrans(QStringLiteral("aMsgNoPlace"))
+                          .arg(ui->atlas_place->text().trimmed(), ui->atlas_country->currentText()));
     if (found.Truncated)
         SimpleMessage(GetTrans(QStringLiteral("aMsgTooManyPlaces")).arg(MaxListedPlaces));
     if (found.Skipped > 0)

@@ -37,7 +37,7 @@ class tHintLabel : public QLabel
 public:
     explicit tHintLabel(QWidget *parent = nullptr);
 
-    int Tag = 0;        // ring * 100 + position
+    tLabelTag Tag;
     QString FHintText;  // filled by the glyph placement
     bool MoveMode = false; // while the move bar is open: dragged, no click and no hint
 
@@ -110,12 +110,13 @@ public:
     int HasSyn = 0;        // One/Two: 0/1; Comp: 0 none, 1 ring of chart One, 2 ring of chart Two
     bool Unknown = false;  // the birth time is unknown
     int CalcWhat = 0;      // the last calculation kind
-    int SelPlanet = 0;
-    int LastSelPlanet = 0;
+    tBodySelection SelPlanet;
+    tBodySelection LastSelPlanet;
     tPlanetSet SelPlanetSet;
     tMidpointSel Midpoints;
     std::unique_ptr<std::vector<tTransit>> TransitList; // absent until a search
     tChartData ChartData;
+    int HouseSys = 0; // the house system the chart was computed in, which the setting may no longer show
 
     // True while the chart has changes that are not in a file. This field decides; the save
     // button only shows it (a button on a hidden tab is never "visible" in Qt).

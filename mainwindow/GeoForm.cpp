@@ -14,6 +14,7 @@
 #include "MapPage.h"
 #include "Messages.h"
 #include "RelocDialog.h"
+#include "Translation.h"
 #include "ui_ButtonsFrame.h"
 #include "ui_InputPanelFrame.h"
 #include "ui_MainWindow.h"
@@ -191,8 +192,14 @@ void TGeoForm::TranslateForm()
     FillCombo(ui->combo_GeoMidpoint, QStringLiteral("combo_GeoMidpoint.Items"));
     FillCombo(ui->combo_GeoAxis, QStringLiteral("combo_GeoAxis.Items"));
     if (MainWindow && ui->combo_GeoAxis->count() > 9) {
-        ui->combo_GeoAxis->setItemText(3, MainWindow->Languages.ICStringH);
-        ui->combo_GeoAxis->setItemText(9, MainWindow->Languages.MCStringH);
+        // Cusps 4 and 10 are named as the chart's own houses have them: equal houses
+        // have no midheaven among their cusps.
+        const ChartSpace &cs = MainWindow->Space(ActiveChart());
+        const tAxisNames names = cs.PlanetList ? AxisNamesForHouseSystem(cs.HouseSys)
+                                               : tAxisNames{{}, {}, MainWindow->Languages.MCStringH,
+                                                            MainWindow->Languages.ICStringH};
+        ui->combo_GeoAxis->setItemText(3, names.ICStringH);
+        ui->combo_GeoAxis->setItemText(9, names.MCStringH);
     }
     ui->LabelPlanet->setText(GetTrans(QStringLiteral("LabelPlanet")));
     ui->LabelMidpoint->setText(GetTrans(QStringLiteral("LabelMidpoint")));
@@ -335,8 +342,9 @@ void TGeoForm::button_ShowACGClick()
     req.Axis = axis;
     req.SidTime = cs.ChartData.cdSidTime;
     req.Eps = cs.ChartData.cdEps;
-    req.HouseSys = qMax(0, MainWindow->ui->def_combo_hsys->currentIndex());
-    // The zodiac the chart was computed in, which the switch may no longer show.
+    // The houses and the zodiac the chart was computed in, which the settings may no
+    // longer show.
+    req.HouseSys = cs.HouseSys;
     req.iflag = cs.ChartData.cdSidereal ? SiderealFlag : 0;
     req.JD = cs.ChartData.cdJD;
     const tAcgLine line = AcgLine(req);

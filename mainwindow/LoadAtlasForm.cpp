@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QLockFile>
 #include <QNetworkAccessManager>
 #include <QScreen>
 #include <QScrollBar>
@@ -44,9 +45,8 @@ TLoadAtlasForm::TLoadAtlasForm(QWidget *parent)
     connect(ui->button_selectinstalled, &QPushButton::clicked, this, &TLoadAtlasForm::SelectInstalled);
     connect(FIndexFetch, &tHttpFetch::Finished, this, &TLoadAtlasForm::IndexFetched);
     connect(FArchiveFetch, &tHttpFetch::Finished, this, &TLoadAtlasForm::DownloadCompleted);
-    connect(FArchiveFetch, &tHttpFetch::Progress, this, [this](qint64 bytes) {
-        ui->LabelProgr->setText(QString::number(bytes) + QLatin1Char(' ') + GetTrans(QStringLiteral("laBytes")));
-    });
+    connect(FArchiveFetch, &tHttpFetch::Progress, this, &TLoadAtlasForm::ShowProgress);
+    connect(ui->button_cancel, &QPushButton::clicked, this, &TLoadAtlasForm::CancelDownload);
     // The columns follow the width of the lists.
     for (QListWidget *list : {ui->lbAvailable, ui->lbInstalled})
         list->viewport()->installEventFilter(this);
@@ -143,6 +143,7 @@ void TLoadAtlasForm::FormShow()
     ui->LabelAvailable->setText(GetTrans(QStringLiteral("laAvailable")));
     ui->button_selectinstalled->setText(GetTrans(QStringLiteral("lab_installed")));
     ui->button_selectavailable->setText(GetTrans(QStringLiteral("lab_available")));
+    ui->button_cancel->setText(GetTrans(QStringLiteral("laCancel")));
     ui->LabelWait->setText(GetTrans(QStringLiteral("laWait")));
     ui->LabelWait->hide();
     ui->LabelProgr->clear();
@@ -153,27 +154,48 @@ void TLoadAtlasForm::FormShow()
     AvailableCountriesLong.clear();
     AvailableCountriesShort.clear();
     SetBusy(false);
+    const QUrl url = ServerUrl(BaseURL, QStringLiteral("atlas/") + kIndex);
+    ui->LabelAvailable->setVisible(url.isValid());
+    ui->lbAvailable->setVisible(url.isValid());
     FitWindow();
 
-    const QUrl url = ServerUrl(BaseURL, QStringLiteral("atlas/") + kIndex);
     if (!url.isValid()) {
-        // No usable server: no traffic at all; the installed countries stay usable. An
-        // address that is set but cannot be used is named with its reason. Both texts say
-        // where the address is set: the field of the settings tab.
-        const QString field = GetTrans(QStringLiteral("def_LabelServer"));
-        const QString tab = GetTrans(QStringLiteral("Prefs"));
-        qCWarning(lcUi).noquote() << "no usable server address:" << ServerAddressProblem(BaseURL); // holds no password
-        ui->LabelWait->setText(BaseURL.trimmed().isEmpty()
-                                   ? GetTrans(QStringLiteral("laNoServer")).arg(field, tab)
-                                   : GetTrans(QStringLiteral("laBadServer")).arg(ServerAddressProblem(BaseURL), field, tab));
+        ShowNoServer();
+        return;
+    }
+    // Another instance fetching or installing into the same folder is left alone: the list
+    // shows the countries known so far.
+    FLock = LockAtlasFolder(AtlasDir);
+    if (!FLock) {
+        ui->LabelWait->setText(GetTrans(QStringLiteral("laBusy")));
         ui->LabelWait->show();
-        ui->button_selectavailable->hide();
         BuildAvailable();
         return;
     }
     ui->LabelWait->show();
     ui->button_selectavailable->setEnabled(false);
     FIndexFetch->Start(url, AtlasDir + kNewIndex, MaxIndexBytes, TimeoutMs);
+}
+
+// No usable server: no traffic at all and no list of countries to download; the installed
+// countries stay usable. The text names the country the window was opened for, an address
+// that is set but cannot be used with its reason, and where the address is set: the field
+// of the settings tab.
+void TLoadAtlasForm::ShowNoServer()
+{
+    const QString field = GetTrans(QStringLiteral("def_LabelServer"));
+    const QString tab = GetTrans(QStringLiteral("Prefs"));
+    if (!BaseURL.trimmed().isEmpty())
+        qCWarning(lcUi).noquote() << "no usable server address:" << ServerAddressProblem(BaseURL); // holds no password
+    QString text = BaseURL.trimmed().isEmpty()
+                       ? GetTrans(QStringLiteral("laNoServer")).arg(field, tab)
+                       : GetTrans(QStringLiteral("laBadServer")).arg(ServerAddressProblem(BaseURL), field, tab);
+    if (!ForCountry.trimmed().isEmpty())
+        text = GetTrans(QStringLiteral("laNotInstalled")).arg(ForCountry.trimmed()) + QLatin1Char(' ') + text;
+    ui->LabelWait->setText(text);
+    ui->LabelWait->show();
+    ui->button_selectavailable->hide();
+    emit IndexDone();
 }
 
 void TLoadAtlasForm::IndexFetched(bool ok, const QString &detail)
@@ -189,22 +211,40 @@ void TLoadAtlasForm::IndexFetched(bool ok, const QString &detail)
             data = f.readAll();
         ok = IsValidCountryIndex(data, &why);
     }
+    QString backupLost;
     if (ok) {
-        // The previous index stays as countries.idx.bak (a copy), and the new one replaces it
-        // by one rename: a kill leaves the old index or the new one, never none.
-        const QString current = AtlasDir + kIndex, backup = current + QStringLiteral(".bak");
-        QFile::remove(backup);
-        if (QFile::exists(current))
-            QFile::copy(current, backup);
-        if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(current).constData()) != 0) {
-            why = QString::fromLocal8Bit(strerror(errno));
-            ok = false;
-        }
+        backupLost = ReplaceIndex(fresh, ok);
+        if (!ok)
+            why = std::exchange(backupLost, QString());
     }
     QFile::remove(fresh);
+    FLock.reset();
     if (!ok && !Stop && MessageService())
         MessageService()->Show(tMsgKind::Error, GetTrans(QStringLiteral("laIndexFailed")) + QStringLiteral("\n\n") + why);
+    else if (ok && !backupLost.isEmpty() && MessageService())
+        MessageService()->Show(tMsgKind::Warning, backupLost);
     BuildAvailable();
+}
+
+// The previous index stays as countries.idx.bak (a copy), and the new one replaces it by
+// one rename: a kill leaves the old index or the new one, never none. Returns why the copy
+// could not be kept (the index is renewed all the same), or with ok false why the index
+// could not be replaced.
+QString TLoadAtlasForm::ReplaceIndex(const QString &fresh, bool &ok)
+{
+    const QString current = AtlasDir + kIndex, backup = current + QStringLiteral(".bak");
+    QString lost;
+    QFile::remove(backup);
+    QFile previous(current);
+    if (previous.exists() && !previous.copy(backup)) {
+        qCWarning(lcUi) << "country index: no copy kept as" << backup << ":" << previous.errorString();
+        lost = GetTrans(QStringLiteral("laBackupLost")).arg(backup, previous.errorString());
+    }
+    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(current).constData()) != 0) {
+        ok = false;
+        return QString::fromLocal8Bit(strerror(errno));
+    }
+    return lost;
 }
 
 void TLoadAtlasForm::BuildAvailable()
@@ -233,6 +273,12 @@ void TLoadAtlasForm::BuildAvailable()
     }
     ui->lbAvailable->clear();
     ui->lbAvailable->addItems(AvailableCountriesLong);
+    // The country the window was opened for is chosen, when the server offers it.
+    const QString wanted = ForCountry.trimmed();
+    for (qsizetype i = 0; !wanted.isEmpty() && i < AvailableCountriesShort.size(); ++i)
+        if (AvailableCountriesShort.at(i).compare(wanted, Qt::CaseInsensitive) == 0
+            || AvailableCountriesLong.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
+            ui->lbAvailable->setCurrentRow(int(i));
     FitWindow();
     emit IndexDone();
 }
@@ -251,8 +297,16 @@ void TLoadAtlasForm::SelectAvailable()
     if (!Questions || Questions->AskWith(question, tQuestionButtons::YesNo) != tAnswer::Yes)
         return;
 
+    // One download into the atlas folder at a time, whichever instance runs it.
+    FLock = LockAtlasFolder(AtlasDir);
+    if (!FLock) {
+        if (MessageService())
+            MessageService()->Show(tMsgKind::Warning, GetTrans(QStringLiteral("laBusy")));
+        return;
+    }
     FCode = code;
     FileName = code.toLower() + QStringLiteral(".zip");
+    FCancelled = false;
     SetBusy(true);
     FArchiveFetch->Start(ServerUrl(BaseURL, QStringLiteral("atlas/") + FileName), AtlasDir + FileName, MaxArchiveBytes,
                          TimeoutMs);
@@ -262,10 +316,16 @@ void TLoadAtlasForm::DownloadCompleted(bool ok, const QString &detail)
 {
     SetBusy(false);
     const QString archive = AtlasDir + FileName;
-    if (!ok || Stop) {
+    if (!ok || Stop || FCancelled) {
         QFile::remove(archive);
-        if (MessageService())
+        FLock.reset();
+        if (FCancelled) {
+            // Asked for: no error, only what became of it.
+            ui->LabelWait->setText(GetTrans(QStringLiteral("laCancelled")));
+            ui->LabelWait->show();
+        } else if (MessageService()) {
             MessageService()->Show(tMsgKind::Error, GetTrans(QStringLiteral("laFailed")) + QStringLiteral("\n\n") + detail);
+        }
         emit DownloadDone(false);
         return;
     }
@@ -273,6 +333,7 @@ void TLoadAtlasForm::DownloadCompleted(bool ok, const QString &detail)
     limits.ShippedAtlasDir = ShippedAtlasDir;
     const tInstallReport report = InstallAtlasArchive(archive, AtlasDir, FCode, limits);
     QFile::remove(archive);
+    FLock.reset();
     if (!report.Ok) {
         if (MessageService())
             MessageService()->Show(tMsgKind::Error,
@@ -286,6 +347,26 @@ void TLoadAtlasForm::DownloadCompleted(bool ok, const QString &detail)
     ui->lbInstalled->addItems(InstalledNames);
     FitWindow();
     emit DownloadDone(true);
+}
+
+void TLoadAtlasForm::CancelDownload()
+{
+    if (!FArchiveFetch->IsRunning())
+        return;
+    FCancelled = true;
+    FArchiveFetch->Abort();
+}
+
+void TLoadAtlasForm::ShowProgress(qint64 bytes, qint64 total)
+{
+    if (total > 0) {
+        ui->ProgressBar->setRange(0, 1000);
+        ui->ProgressBar->setValue(int(std::min(bytes, total) * 1000 / total));
+        ui->LabelProgr->setText(GetTrans(QStringLiteral("laBytesOf")).arg(bytes).arg(total));
+    } else {
+        ui->ProgressBar->setRange(0, 0); // no size announced: the bar only moves
+        ui->LabelProgr->setText(QString::number(bytes) + QLatin1Char(' ') + GetTrans(QStringLiteral("laBytes")));
+    }
 }
 
 void TLoadAtlasForm::SelectInstalled()
@@ -316,6 +397,12 @@ void TLoadAtlasForm::SetBusy(bool busy)
     ui->button_selectinstalled->setVisible(!busy);
     ui->LabelWait->setVisible(busy);
     ui->LabelProgr->setVisible(busy);
-    if (!busy)
+    ui->ProgressBar->setVisible(busy);
+    ui->button_cancel->setVisible(busy);
+    if (busy) {
+        ui->ProgressBar->setRange(0, 0);
+        ui->LabelWait->setText(GetTrans(QStringLiteral("laWait")));
+    } else {
         ui->LabelProgr->clear();
+    }
 }

@@ -1,18 +1,22 @@
 #pragma once
 // The atlas download window: refreshes the country index from the program's server, lists
 // the countries offered and those installed, downloads and installs one country, or picks an
-// installed one for the atlas dialog.
+// installed one for the atlas dialog. A download shows its progress against the size the
+// server announced and can be cancelled; while it runs, the atlas folder is locked against
+// other instances of the program.
 
 #include <QDialog>
 #include <QHash>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace Ui {
 class TLoadAtlasForm;
 }
 class QListWidget;
+class QLockFile;
 class QNetworkAccessManager;
 class tHttpFetch;
 class tMessageService;
@@ -32,6 +36,7 @@ public:
     QString LanSuffix;
     QString BaseURL;                     // setting [Server] BaseURL; empty: no network traffic
     QStringList InstalledNames;          // CountryListLong
+    QString ForCountry;                  // the country (code or name) without an atlas it was opened for
     std::function<QStringList()> EnumAtlasCountries; // rebuilds and returns CountryListLong
     std::function<void(int)> PickInstalled;          // the atlas dialog's country index
     tQuestionService *Questions = nullptr;
@@ -39,7 +44,9 @@ public:
     // Limits of the transfers (tests make them small).
     int TimeoutMs = 20000;
     qint64 MaxIndexBytes = qint64(1) << 20;
-    qint64 MaxArchiveBytes = qint64(512) << 20;
+    // The largest country's archive is under 3 MB: a few times that bounds a download, and
+    // with it the deadline of a server that announces no size.
+    qint64 MaxArchiveBytes = qint64(8) << 20;
 
     QStringList AvailableCountriesLong, AvailableCountriesShort;
     bool IsDownloading() const;
@@ -48,6 +55,7 @@ public:
     void FormShow();
     void SelectAvailable();
     void SelectInstalled();
+    void CancelDownload(); // stops the running download; the atlas stays as it was
     void FormHide();
 
 signals:
@@ -61,6 +69,9 @@ protected:
 
 private:
     void IndexFetched(bool ok, const QString &detail);
+    QString ReplaceIndex(const QString &fresh, bool &ok);
+    void ShowNoServer();
+    void ShowProgress(qint64 bytes, qint64 total);
     void BuildAvailable();
     void DownloadCompleted(bool ok, const QString &detail);
     void SetBusy(bool busy);
@@ -73,6 +84,8 @@ private:
     QString FileName;     // archive of the running download ("de.zip")
     QString FCode;        // its country code
     bool Stop = false;
+    bool FCancelled = false;
+    std::unique_ptr<QLockFile> FLock; // the atlas folder's, while a transfer runs
     // Column width each list needs, measured once per filling: a server index may list
     // thousands of names, too many to measure again at every resize.
     QHash<const QListWidget *, int> FColumnNeed;

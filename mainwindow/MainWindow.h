@@ -11,10 +11,12 @@
 #include "Preferences.h"
 #include "Shortcuts.h"
 #include "Translation.h"
+#include "TransitListSearch.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 
@@ -38,7 +40,6 @@ class QUrl;
 struct tFolderScanRun;
 struct tTransitResult;
 struct tTransitRequest;
-struct tListStart;
 struct tAtlasSource;
 enum class tDragOutcome;
 class tLangData;
@@ -130,7 +131,6 @@ public:
     tTextLayoutList rAnalyzeSpace;
     QStringList CountryListShort, CountryListLong;
     std::array<int, 21> PlanetWeights{};
-    QString sAnchorYear;
 
     // ------------------------------------------------------------------ start-up
     void FormCreate();
@@ -443,7 +443,8 @@ public:
     void HideListDetailsTwo();
     void HideListDetailsComp();
     void ShowContext(TExtdPanelFrame *panel, const tHintLabelRecord &label);
-    int iyear = 0; // year of the date read last for a list search
+    // The list search: its list start and the stages that need no window.
+    tTransitListSearch ListSearch;
 
     // ------------------------------------------------------------------ chart folders: search and analysis
     // The name search, the placement search and the analysis of the search tab, over a folder
@@ -510,7 +511,9 @@ public:
     void PlanetClickLabel(tHintLabel *label);
     // The drop of the label `tag` of wheel `from` on `target` (a wheel image or a label) at
     // `pos` in target's coordinates.
-    void WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, QPointF pos);
+    void WheelSpaceDragDrop(QObject *target, tOneTwoCo from, tLabelTag tag, QPointF pos);
+    // What a dragged label looks like: its body's glyph as the wheel of `space` shows it.
+    QPixmap DragImage(const tHintLabel *label, tOneTwoCo space);
 
     // Pop-up hints of the controls (the hint unit).
     tHintService *Hints = nullptr; // owned by the window
@@ -566,6 +569,8 @@ private:
     void InstallInputChecks();
     void FillNow(TInputPanelFrame *panel);
     void InitFormatSettings();
+    // The weekday names of the date texts in the window's language.
+    void ApplyWeekdayNames();
     QString NowDateText(const QDateTime &now) const;
     QString NowTimeText(const QDateTime &now) const;
     static QString ZoneText(int hhmm);
@@ -620,22 +625,18 @@ private:
     void FallBackLanguage(const QString &wanted);
 
     // Input that cannot be read: the calculation refuses it
-    void RefuseUnreadableInput(tOneTwoCo panel, const QString &field,
-                               const std::vector<tCheckResult> &earlier);
+    void RefuseUnreadableInput(tOneTwoCo panel, const QString &field);
     // The stages of CalcAll, in their order
-    std::vector<tCheckResult> RepairPanelMoment(TInputPanelFrame *panel);
+    void MarkJulianDate(TInputPanelFrame *panel);
     tCalcRequest CalcRequestOf(tOneTwoCo space, bool noLists, bool noComposite, int compSyn);
     void TakeCalcResult(tOneTwoCo space, tCalcResult &r);
     void DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bool noComposite,
                               int compSyn);
-    void ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r,
-                         const std::vector<tCheckResult> &checks, int houseSys);
+    void ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r, int houseSys);
     void StartCalcLists(int mode, tOneTwoCo space, const tCalcResult &r);
     // The stages of StartTransitLists
     void ClearTransitList(tOneTwoCo space);
     tListStart ListStartOf(tOneTwoCo space, const tCalcWork &work);
-    tTransitRequest TransitRequestOf(tOneTwoCo space, const tCalcWork &work,
-                                     const tListStart &from, const tPlanetList &natal);
     void KeepListContext(tOneTwoCo space, const tCalcWork &work, const tListStart &from);
     void StartTransitWorker(tTransitRequest &&req);
     // The stages of button_loadintoClick
@@ -651,6 +652,7 @@ private:
     tAtlasSource FillAtlasDialog(QObject *sender);
     void TakeAtlasPlace(const tAtlasSource &from, QObject *sender);
     // The stages of WheelSpaceDragDrop
+    bool NatalMomentOf(tOneTwoCo natalChart, double &jd);
     bool DropLongitudeOf(QObject *target, const ChartSpace &wheel, QPointF pos, double rotation,
                          double &targetLon);
     void ShowDragProblem(tDragOutcome outcome);

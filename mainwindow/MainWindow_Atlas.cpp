@@ -5,6 +5,7 @@
 #include "places/AtlasFolders.h"
 #include "places/CountryIndex.h"
 #include "Frames.h"
+#include "LoadAtlasForm.h"
 #include "MainWindow.h"
 #include "ui_AtlasDialog.h"
 #include "ui_InputPanelFrame.h"
@@ -78,26 +79,32 @@ tAtlasSource TMainWindow::FillAtlasDialog(QObject *sender)
         e->clear();
     a->alRuleDesc->clear();
 
+    // The country of the place; without an installed atlas the download window names it.
+    const auto forCountry = [this, dlg](const QString &country) {
+        dlg->CountryTag = CountryIndex(country);
+        if (LoadAtlasForm)
+            LoadAtlasForm->ForCountry = country;
+    };
     tAtlasSource from;
     from.Settings = sender == ui->def_button_atlas;
     from.Map = sender && sender->objectName() == QLatin1String("geo_button_atlas");
     if (sender == IFOne->ui->button_atlas || sender == IFTwo->ui->button_atlas) {
         from.Input = from.Moment = sender == IFOne->ui->button_atlas ? IFOne : IFTwo;
         a->atlas_place->setText(from.Input->ui->place->text());
-        dlg->CountryTag = CountryIndex(from.Input->ui->country->text());
+        forCountry(from.Input->ui->country->text());
     } else if (sender == SFOne->ui->button_atlasreloc || sender == SFTwo->ui->button_atlasreloc) {
         from.Reloc = sender == SFOne->ui->button_atlasreloc ? SFOne : SFTwo;
         from.Moment = from.Reloc == SFOne ? IFOne : IFTwo;
         a->atlas_place->setText(from.Reloc->ui->place_reloc->text());
-        dlg->CountryTag = CountryIndex(from.Reloc->ui->country_reloc->text());
+        forCountry(from.Reloc->ui->country_reloc->text());
     } else if (from.Settings) {
         from.Moment = IFOne;
         a->atlas_place->setText(ui->def_place->text());
-        dlg->CountryTag = CountryIndex(ui->def_country->text());
+        forCountry(ui->def_country->text());
     } else if (from.Map) {
         from.Moment = IFOne;
         a->atlas_place->clear();
-        dlg->CountryTag = CountryIndex(IFOne->ui->country->text());
+        forCountry(IFOne->ui->country->text());
     }
     if (from.Moment) {
         a->atlas_date->setText(from.Moment->ui->date->text());

@@ -240,7 +240,7 @@ namespace {
 // What the drawing of one space needs beyond the context's settings.
 struct tSpaceDraw
 {
-    int Which = 0;                       // 0 One, 1 Two, 2 the composite
+    tOneTwoCo Which = one;               // chart One, chart Two or the composite
     tPlanetList *List = nullptr;         // the space's own bodies
     const tPlanetList *Second = nullptr; // the other chart (outer ring, synastry aspects)
     bool HasSecond = false;              // the outer ring is shown
@@ -261,7 +261,7 @@ struct tSpaceDraw
 // outer ring. A printed page has no dignity table.
 static void DrawSpace(tDrawContext &dc, const tSpaceDraw &d)
 {
-    const bool composite = d.Which == 2;
+    const bool composite = d.Which == co;
     const bool print = d.Print;
     dc.PlanetList = d.List;
     dc.hcusps = d.Cusps;
@@ -280,7 +280,7 @@ static void DrawSpace(tDrawContext &dc, const tSpaceDraw &d)
         WriteMoonPhase(dc, print);
 
     const tPlanetSet &selSet = dc.Space.SelPlanetSet;
-    const int selPlanet = dc.Space.SelPlanet;
+    const tBodySelection selPlanet = dc.Space.SelPlanet;
     const bool synastry = d.HasSecond && d.Second;
     if (synastry)
         WriteAllAspects(dc, *d.Second, selPlanet, selSet, dc.WheelOffset, d.TimeUnknown, true,
@@ -324,23 +324,19 @@ static void ApplyPlanetLabels(TMainWindow &w, ChartSpace &s)
 
 const tHintLabelRecord &TMainWindow::ContextLabel(const ChartSpace &s) const
 {
-    // SelPlanet is the tag of the clicked label: ring * cSecondListSelection + label number.
-    const int ring = s.SelPlanet / cSecondListSelection, n = s.SelPlanet % cSecondListSelection;
-    if (s.SelPlanet > 0 && ring <= 1 && n >= 1 && n <= 22 && s.Layers.lPlanets[size_t(ring)][size_t(n)].Visible)
-        return s.Layers.lPlanets[size_t(ring)][size_t(n)];
+    const tLabelTag tag = s.SelPlanet.Tag();
+    if (s.SelPlanet.IsLabel() && tag.IsValid() && s.Layers.lPlanets[size_t(tag.Ring)][size_t(tag.Position)].Visible)
+        return s.Layers.lPlanets[size_t(tag.Ring)][size_t(tag.Position)];
     return s.Layers.lPlanets[0][1];
 }
 
 // ---------------------------------------------------------------------------------------------
 // The calculation
 
-// A text the calculation needs cannot be read: the field's own check says so (and repairs
-// it as when the user leaves the field), and nothing is computed with it.
-void TMainWindow::RefuseUnreadableInput(tOneTwoCo panel, const QString &field,
-                                        const std::vector<tCheckResult> &earlier)
+// A text the calculation needs cannot be read: the field's own check says so and marks it,
+// as when the user leaves the field, and nothing is computed with it.
+void TMainWindow::RefuseUnreadableInput(tOneTwoCo panel, const QString &field)
 {
-    for (const tCheckResult &c : earlier)
-        ShowCheckMessage(c);
     QWidget *frame = field.endsWith(QLatin1String("_reloc"))
                          ? static_cast<QWidget *>(panel == two ? SFTwo : SFOne)
                          : static_cast<QWidget *>(panel == two ? IFTwo : IFOne);
@@ -368,23 +364,21 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
     PointAt(cur);
 
     // A second click on the same body clears the selection (not the multiple selection).
-    if (cur.LastSelPlanet == cur.SelPlanet && cur.SelPlanet != cSelectionSet)
-        cur.SelPlanet = 0;
+    if (cur.LastSelPlanet == cur.SelPlanet && !cur.SelPlanet.IsSet())
+        cur.SelPlanet = tBodySelection();
     cur.LastSelPlanet = cur.SelPlanet;
 
-    const std::vector<tCheckResult> checks = RepairPanelMoment(space == two ? IFTwo : IFOne);
+    MarkJulianDate(space == two ? IFTwo : IFOne);
     WriteTypedCoordinates();
 
     const tCalcRequest req = CalcRequestOf(space, noLists, noComposite, compSyn);
     tCalcResult r = CalcChart(req);
     if (r.Refused) {
-        RefuseUnreadableInput(r.RefusedPanel, r.RefusedField, checks);
+        RefuseUnreadableInput(r.RefusedPanel, r.RefusedField);
         return;
     }
     if (!r.FailureKey.isEmpty()) {
         // Nothing is drawn: the chart shown stays as it was, and the message names the cause.
-        for (const tCheckResult &c : checks)
-            ShowCheckMessage(c);
         if (tMessageService *service = MessageService())
             service->Show(tMsgKind::Error, GetTrans(r.FailureKey) + QStringLiteral("\n\n") + r.FailureDetail);
         return;
@@ -392,24 +386,17 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
     TakeCalcResult(space, r);
     DrawCalculatedSpaces(space, r, noComposite, compSyn);
     PointAt(cur);
-    ShowCalcOutcome(space, r, checks, req.HouseSys);
+    ShowCalcOutcome(space, r, req.HouseSys);
     StartCalcLists(mode, space, r);
 }
 
-// The date and time of the panel read are checked (and repaired) first; their messages
-// wait until the calculation is over.
-std::vector<tCheckResult> TMainWindow::RepairPanelMoment(TInputPanelFrame *panel)
+// A date of the Julian period in the panel read gets its calendar mark, as when the user
+// leaves the field. What cannot be read stays as typed: the calculation refuses it.
+void TMainWindow::MarkJulianDate(TInputPanelFrame *panel)
 {
-    std::vector<tCheckResult> checks;
     const tCheckResult d = ::CheckIfValidDate(panel->ui->date->text());
-    if (d.changed && d.text != panel->ui->date->text())
+    if (d.ok && d.changed && d.text != panel->ui->date->text())
         panel->ui->date->setText(d.text);
-    checks.push_back(d);
-    const tCheckResult t = ::CheckIfValidTime(panel->ui->time->text(), FieldCaption(panel->ui->time));
-    if (t.changed && t.text != panel->ui->time->text())
-        panel->ui->time->setText(t.text);
-    checks.push_back(t);
-    return checks;
 }
 
 // What the calculation reads: the panels, the spaces' states and the selectors.
@@ -467,6 +454,7 @@ void TMainWindow::TakeCalcResult(tOneTwoCo space, tCalcResult &r)
     Two.Unknown = r.TwoUnknown;
     Comp.Unknown = r.CompUnknown;
     cur.ChartData = r.ChartData;
+    cur.HouseSys = r.Work.iHouseSys;
     if (space != co)
         ApplyMidpoint(cur.Midpoints, r.MidpointUpdate, r.Midpoints);
     ApplyMidpoint(Comp.Midpoints, r.CompMidpointUpdate, r.CompMidpoints);
@@ -506,7 +494,7 @@ void TMainWindow::DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bo
         dc.Space = SpaceInputsOf(cur, space == one ? static_cast<QWidget *>(ui->RulerSwitchOne_1)
                                                    : static_cast<QWidget *>(ui->RulerSwitchTwo_1));
         tSpaceDraw d;
-        d.Which = space == one ? 0 : 1;
+        d.Which = space == one ? one : two;
         d.List = cur.PlanetList.get();
         d.Second = other.PlanetList.get();
         d.HasSecond = cur.HasSyn != 0;
@@ -528,7 +516,7 @@ void TMainWindow::DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bo
         dc.PointAt(Comp.Layers);
         dc.Space = SpaceInputsOf(Comp, ui->RulerSwitchComp_1);
         tSpaceDraw d;
-        d.Which = 2;
+        d.Which = co;
         d.List = Comp.PlanetList.get();
         d.HasSecond = compSyn > 0;
         d.Second = compSyn == 1 ? One.PlanetList.get()
@@ -551,8 +539,7 @@ void TMainWindow::DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bo
 
 // The list heading of a failed list, the Sabian text, and then, the calculation being
 // complete, the messages.
-void TMainWindow::ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r,
-                                  const std::vector<tCheckResult> &checks, int houseSys)
+void TMainWindow::ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r, int houseSys)
 {
     // The error keys mark the list as aborted at once; their dialogs come below.
     if (!r.AbortKeys.isEmpty()) {
@@ -565,8 +552,6 @@ void TMainWindow::ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r,
         TextSabians = r.TextSabians;
 
     // The calculation is complete: now the messages.
-    for (const tCheckResult &c : checks)
-        ShowCheckMessage(c);
     if (r.ShowErr13)
         MultilineMessage(QStringLiteral("Err13"), 3);
     for (const QString &key : std::as_const(r.AbortKeys))
@@ -668,7 +653,7 @@ void TMainWindow::DrawSpaceAgain(tDrawContext &dc, tOneTwoCo space, tLayerSet &l
 
     tSpaceDraw d;
     d.Print = print;
-    d.Which = space == one ? 0 : space == two ? 1 : 2;
+    d.Which = space;
     d.List = s.PlanetList.get();
     if (space == co) {
         d.HasSecond = Comp.HasSyn > 0;

@@ -310,7 +310,7 @@ void TMainWindow::cbShowMultipleAspectsChange()
     if (CalcBusy) {
         // The mode cannot change now: the box goes back to the mode in force.
         const QSignalBlocker block(c->cbShowMultipleAspects);
-        c->cbShowMultipleAspects->setChecked(s.SelPlanet == cSelectionSet);
+        c->cbShowMultipleAspects->setChecked(s.SelPlanet.IsSet());
         return;
     }
     const bool on = c->cbShowMultipleAspects->isChecked();
@@ -321,9 +321,9 @@ void TMainWindow::cbShowMultipleAspectsChange()
         s.SelPlanetSet.reset();
         c->l1MultPlanets->clear();
         c->l2MultPlanets->clear();
-        s.SelPlanet = cSelectionSet;
+        s.SelPlanet = tBodySelection::Set();
     } else {
-        s.SelPlanet = 0;
+        s.SelPlanet = tBodySelection();
     }
     c->l1MultPlanets->setVisible(on);
     c->l2MultPlanets->setVisible(on);

@@ -28,7 +28,7 @@ namespace {
 // The drag data: the wheel (0 One, 1 Two) and the label's tag.
 const QString LabelMime = QStringLiteral("application/x-kestrom-body-label");
 
-bool ReadLabelMime(const QMimeData *data, tOneTwoCo &from, int &tag)
+bool ReadLabelMime(const QMimeData *data, tOneTwoCo &from, tLabelTag &tag)
 {
     if (!data || !data->hasFormat(LabelMime))
         return false;
@@ -37,9 +37,8 @@ bool ReadLabelMime(const QMimeData *data, tOneTwoCo &from, int &tag)
         return false;
     bool ok1 = false, ok2 = false;
     const int space = parts[0].toInt(&ok1);
-    tag = parts[1].toInt(&ok2);
-    if (!ok1 || !ok2 || (space != one && space != two) || tag % 100 < 1 || tag % 100 > 22 || tag / 100 > 1
-        || tag < 0)
+    tag = tLabelTag::FromNumber(parts[1].toInt(&ok2));
+    if (!ok1 || !ok2 || (space != one && space != two) || !tag.IsValid())
         return false;
     from = tOneTwoCo(space);
     return true;
@@ -59,7 +58,7 @@ protected:
         case QEvent::DragMove: {
             auto *e = static_cast<QDragMoveEvent *>(event);
             tOneTwoCo from = one;
-            int tag = 0;
+            tLabelTag tag;
             // A body label moves; anything else is refused.
             if (ReadLabelMime(e->mimeData(), from, tag)) {
                 e->setDropAction(Qt::MoveAction);
@@ -72,7 +71,7 @@ protected:
         case QEvent::Drop: {
             auto *e = static_cast<QDropEvent *>(event);
             tOneTwoCo from = one;
-            int tag = 0;
+            tLabelTag tag;
             if (!ReadLabelMime(e->mimeData(), from, tag)) {
                 e->ignore();
                 return true;
@@ -92,12 +91,11 @@ private:
 };
 
 // The label of a space at a tag, or nullptr.
-tHintLabel *LabelAt(ChartSpace &s, int tag)
+tHintLabel *LabelAt(ChartSpace &s, tLabelTag tag)
 {
-    const int ring = tag / 100, pos = tag % 100;
-    if (ring < 0 || ring > 1 || pos < 1 || pos > 22)
+    if (!tag.IsValid())
         return nullptr;
-    return s.lPlanets[size_t(ring)][size_t(pos)];
+    return s.lPlanets[size_t(tag.Ring)][size_t(tag.Position)];
 }
 
 // The longitude of a list entry (1-based); the midheaven is drawn at MCPos, which differs
@@ -132,14 +130,40 @@ void TMainWindow::ConnectDrag()
                         return;
                     auto *drag = new QDrag(l);
                     auto *data = new QMimeData;
-                    data->setData(LabelMime, QByteArray::number(int(space)) + ' ' + QByteArray::number(l->Tag));
+                    data->setData(LabelMime, QByteArray::number(int(space)) + ' ' + QByteArray::number(l->Tag.Number()));
                     drag->setMimeData(data);
-                    drag->setPixmap(l->grab());
+                    drag->setPixmap(DragImage(l, space));
                     drag->setHotSpot(QPoint(l->width() / 2, l->height() / 2));
                     drag->exec(Qt::MoveAction);
                 });
             }
     }
+}
+
+// The natal moment a progression or solar arc was made from: it reads the natal panel, whose
+// chart may not have been calculated anew since that panel was last edited. A text there that
+// cannot be read is reported, not taken as today.
+bool TMainWindow::NatalMomentOf(tOneTwoCo natalChart, double &jd)
+{
+    const tInboxMoment m = PanelMoment(MomentTexts(natalChart == two ? IFTwo : IFOne));
+    jd = m.JD;
+    if (m.DateOk && m.TimeOk && m.ZoneOk)
+        return true;
+    RefuseUnreadableInput(natalChart, !m.DateOk   ? QStringLiteral("date")
+                                      : !m.TimeOk ? QStringLiteral("time")
+                                                  : QStringLiteral("tz"));
+    return false;
+}
+
+QPixmap TMainWindow::DragImage(const tHintLabel *label, tOneTwoCo space)
+{
+    // The label itself shows nothing (its text is a blank): the glyph is drawn on the wheel
+    // under it, so the drag shows that piece of the wheel.
+    QWidget *wheel = Space(space).WheelSpace;
+    if (!label || !wheel)
+        return {};
+    const QRect onWheel(wheel->mapFromGlobal(label->mapToGlobal(QPoint(0, 0))), label->size());
+    return wheel->grab(onWheel);
 }
 
 void TMainWindow::PlanetClickLabel(tHintLabel *label)
@@ -148,22 +172,22 @@ void TMainWindow::PlanetClickLabel(tHintLabel *label)
         return;
     ui->cMidpointPlanet->setCurrentRow(0);
     // The south node counts as the true node.
-    int id = label->Tag;
-    if (id % 100 == 19)
-        id -= 1;
+    tLabelTag id = label->Tag;
+    if (id.Position == 19)
+        id.Position -= 1;
 
     const tOneTwoCo space = ActiveSpace();
     ChartSpace &s = Space(space);
     TExtdPanelFrame *panel = s.CF;
     if (panel && panel->ui->cbShowMultipleAspects->isChecked()) {
-        s.SelPlanet = cSelectionSet;
+        s.SelPlanet = tBodySelection::Set();
         const bool synastry = space == one ? OneHasSyn() : space == two ? TwoHasSyn() : CompHasSyn() > 0;
-        SelectPlanets(id, s.SelPlanetSet, panel->ui->l1MultPlanets, synastry, panel->ui->l2MultPlanets);
+        SelectPlanets(id.Number(), s.SelPlanetSet, panel->ui->l1MultPlanets, synastry, panel->ui->l2MultPlanets);
     } else {
-        s.SelPlanet = id;
-        const int ring = label->Tag / 100, pos = label->Tag % 100;
-        if (ring >= 0 && ring <= 1 && pos >= 1 && pos <= 22)
-            ShowContext(panel, s.Layers.lPlanets[size_t(ring)][size_t(pos)]);
+        s.SelPlanet = tBodySelection::Label(id);
+        const tLabelTag tag = label->Tag;
+        if (tag.IsValid())
+            ShowContext(panel, s.Layers.lPlanets[size_t(tag.Ring)][size_t(tag.Position)]);
     }
     if (space == one) {
         SmallListBar(ui->ShowListBarOne);
@@ -178,7 +202,7 @@ void TMainWindow::PlanetClickLabel(tHintLabel *label)
     CalcAll(0, true, false, Comp.HasSyn);
 }
 
-void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, QPointF pos)
+void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, tLabelTag tag, QPointF pos)
 {
     if (CalcBusy || from == co)
         return;
@@ -192,8 +216,8 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
 
     // The dragged body: its chart is the wheel's own for the inner ring, the other chart
     // for the outer ring.
-    const bool outer = tag >= 100;
-    const int position = tag % 100;
+    const bool outer = tag.Ring > 0;
+    const int position = tag.Position;
     int code = ChartBodies[size_t(position - 1)];
     const int entry = DragListEntry(position);
     const tOneTwoCo bodyChart = (from == one) != outer ? one : two;
@@ -228,9 +252,9 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, int tag, Q
     req.Code = code;
     req.Target = targetLon;
     req.Start = body.ChartData.cdJD;
-    // The natal moment the progression was made from: it reads the natal panel, whose chart
-    // may not have been calculated anew since that panel was last edited.
-    req.NatalJD = PanelMoment(MomentTexts(bodyChart == one ? IFTwo : IFOne)).JD;
+    const bool fromNatal = req.Kind != tDragKind::Natal && req.Kind != tDragKind::Axis;
+    if (fromNatal && !NatalMomentOf(bodyChart == one ? two : one, req.NatalJD))
+        return;
     // A solar-arc chart lists the directed Sun: the arc found from it adds to the listed body.
     req.BodyLon = bodyLon;
     req.SunLon = sunLon;
@@ -276,8 +300,8 @@ bool TMainWindow::DropLongitudeOf(QObject *target, const ChartSpace &wheel, QPoi
         ontoWheel = two;
     else if (LabelAt(One, onto->Tag) != onto)
         return false;
-    const int ontoPos = onto->Tag % 100;
-    const tOneTwoCo ontoChart = (ontoWheel == one) != (onto->Tag >= 100) ? one : two;
+    const int ontoPos = onto->Tag.Position;
+    const tOneTwoCo ontoChart = (ontoWheel == one) != (onto->Tag.Ring > 0) ? one : two;
     if (!EntryLongitude(Space(ontoChart).PlanetList.get(), DragListEntry(ontoPos), ontoPos, targetLon))
         return false;
     if (ontoPos == 19)

@@ -61,7 +61,7 @@ private:
     bool FRunning = false;
 };
 
-// The property a coordinate field carries while it holds a text that cannot be read.
+// The property a field carries while it holds a text that cannot be read.
 static const char *const kUnreadable = "unreadable";
 
 // Marks a field whose text was kept although it cannot be read: a reddish ground until it
@@ -257,15 +257,20 @@ void TMainWindow::CheckIfValidDate(QObject *sender)
 {
     if (!sender)
         return;
-    // A bad date becomes today's; a date of the Julian period gets its calendar mark.
-    ApplyCheck(sender, ::CheckIfValidDate(FieldText(sender)));
+    // An unreadable date is kept as typed and marked; a date of the Julian period gets its
+    // calendar mark.
+    const tCheckResult r = ::CheckIfValidDate(FieldText(sender), FieldCaption(sender));
+    ApplyCheck(sender, r);
+    MarkUnreadable(sender, !r.ok);
 }
 
 void TMainWindow::CheckIfValidTime(QObject *sender)
 {
     if (!sender)
         return;
-    ApplyCheck(sender, ::CheckIfValidTime(FieldText(sender), FieldCaption(sender)));
+    const tCheckResult r = ::CheckIfValidTime(FieldText(sender), FieldCaption(sender));
+    ApplyCheck(sender, r);
+    MarkUnreadable(sender, !r.ok);
 }
 
 void TMainWindow::MarkMovedOne()

@@ -66,6 +66,7 @@ void TMainWindow::cbLanguagesClick()
             lon = RelabelLongitude(lon, oldEast, oldWest);
     if (result == tLanguageChange::AppliedAtStart || result == tLanguageChange::Applied) {
         FLanguageIndex = ui->cbLanguages->currentIndex();
+        ApplyWeekdayNames();
         RetranslatePlanetHints();
     }
     // The translation shows the selector row's widgets by mode; the row itself may be closed.
@@ -76,6 +77,7 @@ void TMainWindow::cbLanguagesClick()
 void TMainWindow::TranslateWithCare()
 {
     ::TranslateWithCare(this, Languages, HelpDir, TranslateHooks());
+    ApplyWeekdayNames();
     // The layout's caption is a placeholder; a language file without the key keeps the
     // program's name.
     const QString title = GetTrans(QStringLiteral("MainTitle"));

@@ -21,6 +21,7 @@
 #include "ListRender.h"
 #include "Messages.h"
 #include "TransitDetails.h"
+#include "TransitListSearch.h"
 #include "TransitThread.h"
 #include "ui_Calculating.h"
 #include "ui_ExtdPanelFrame.h"
@@ -76,67 +77,6 @@ TCalculating *ProgressWindow(TMainWindow &w)
     if (!Calculating)
         Calculating = new TCalculating(&w);
     return Calculating;
-}
-
-// The cusps 1 to 12 of a calculated chart's list (entries cFirstCusp to cLastCusp).
-thouses CuspsOf(const tPlanetList &list)
-{
-    thouses c{};
-    for (const auto &p : list)
-        if (p && IsCusp(p->OrderNo))
-            c[size_t(CuspHouse(p->OrderNo))] = p->PlanetPos;
-    return c;
-}
-
-// The list's title: moving body over target (and partner), or the cycle of mundane mode.
-QString ListTitle(int moving, int target, int partner, bool mundane)
-{
-    QString title = GetPlanetName(moving);
-    if (mundane) {
-        if (moving == cMoon && target == cSun)
-            return GetTrans(QStringLiteral("Lunation"));
-        return GetTrans(QStringLiteral("BtnCycle")) + u' ' + title + u'/' + GetPlanetName(target);
-    }
-    if (target == TargetEphemerisOnly)
-        return title;
-    if (moving == cSun && target == cSun)
-        return GetTrans(QStringLiteral("Solar"));
-    title += u' ' + GetTrans(QStringLiteral("over")) + u' ' + GetPlanetName(target, true);
-    if (partner >= 0)
-        title += QStringLiteral(" / ") + GetPlanetName(partner);
-    return title;
-}
-
-QString HeadingKey(int moving, int target, bool mundane, bool slow)
-{
-    const bool allPlanets = target == TargetAllPlanets;
-    if (mundane)
-        return QStringLiteral("Planetary Cycle");
-    if (target == TargetEphemerisOnly)
-        return QStringLiteral("Head01");
-    if (PlanetIsProgr(moving))
-        return allPlanets ? QString::fromLatin1(slow ? "Head02" : "Head03") : QStringLiteral("Head04");
-    if (PlanetIsArc(moving))
-        return QStringLiteral("Head08");
-    if (allPlanets)
-        return QString::fromLatin1(slow ? "Head05" : "Head06");
-    if (target == TargetAllHouses)
-        return QStringLiteral("Head06");
-    return QStringLiteral("Head07");
-}
-
-// Why a search cannot be made: the composite has no progressions, directions or searches
-// over all houses or bodies, and solar arcs none over all houses or bodies. Empty: it can.
-QString ListRefusal(tOneTwoCo space, int moving, int target)
-{
-    const bool allHouses = target == TargetAllHouses;
-    const bool allPlanets = target == TargetAllPlanets;
-    const bool movingArc = PlanetIsArc(moving);
-    if (space == co && (allHouses || allPlanets || PlanetIsProgr(target) || PlanetIsProgr(moving) || movingArc))
-        return QStringLiteral("NoComposites");
-    if ((allPlanets || allHouses) && movingArc)
-        return QStringLiteral("NoArcs");
-    return QString();
 }
 
 // Zone of a zone text in hours, or 99 for local mean time; a text that cannot be read
@@ -228,19 +168,6 @@ void TMainWindow::ConnectListCommands()
 // ---------------------------------------------------------------------------------------------
 // Starting a search
 
-// Where a list search starts: its first moment and last year (the first year is iyear),
-// the zone and calendar of its dates, the panel that zone belongs to, and the base moment
-// of progressed axes.
-struct tListStart
-{
-    double Start = 0;
-    int EndYear = 0;
-    double Zone = 0;
-    int Gregflag = 0;
-    const TInputPanelFrame *ZonePanel = nullptr;
-    double NatalDay = 0;
-};
-
 void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
 {
     // Never two searches at a time; the commands that calculate refuse while busy anyway.
@@ -248,37 +175,37 @@ void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
         return;
     const tListControls controls = ListControls(*this, space);
 
-    // 1. The old list goes completely: lines, grid, records, and the details of its rows.
+    // The old list goes completely: lines, grid, records, and the details of its rows.
     ClearTransitList(space);
-    // 2 - 4.
+    // The list start: first moment, years, zone and calendar, and the year it opens at.
     const tListStart from = ListStartOf(space, work);
 
-    // 5 - 6.
+    // The title: moving body, target and partner, or the cycle of mundane mode.
     const int moving = work.TransitCode;
     const int target = work.BirthCode;
     const bool mundane = MundaneTag == 1;
-    const QString title = ListTitle(moving, target, work.MidpointCode, mundane);
+    const QString title = tTransitListSearch::Title(moving, target, work.MidpointCode, mundane);
 
-    // 7. Stop flag and progress window.
+    // Stop flag and progress window.
     CalcStop = false;
     TCalculating *progress = ProgressWindow(*this);
     progress->setWindowTitle(GetTrans(QStringLiteral("Calculating")));
     progress->ui->BarLabel->setText(title);
     progress->ui->BarCancel->setText(GetTrans(QStringLiteral("gCancel")));
-    progress->ui->Bar->setRange(0, qBound(1, from.EndYear - iyear, 100));
+    progress->ui->Bar->setRange(0, tTransitListSearch::ProgressYears(from));
     progress->ui->Bar->setValue(0);
     progress->OnCancel = [this] { BarCancelClick(); };
 
-    // 8. Searches the composite or the solar arcs cannot make: a heading, no worker.
-    const QString refusal = ListRefusal(space, moving, target);
+    // Searches the composite or the solar arcs cannot make: a heading, no worker.
+    const QString refusal = tTransitListSearch::RefusalKey(space, moving, target);
     if (!refusal.isEmpty()) {
         controls.Head->setText(GetTrans(refusal));
         controls.Sub->clear();
         return;
     }
 
-    // 9 - 10. The records were replaced at step 1; the search sorts its own copy of the
-    // natal list where its mode needs an order.
+    // The natal list: the records were replaced with the old list; the search sorts its
+    // own copy of the natal list where its mode needs an order.
     const tPlanetList *natal = One.PlanetList.get();
     if (space == two)
         natal = Two.PlanetList.get();
@@ -288,23 +215,27 @@ void TMainWindow::StartTransitLists(tOneTwoCo space, const tCalcWork &work)
         return;
     }
 
-    // 11. Headings.
-    controls.Head->setText(GetTrans(HeadingKey(moving, target, mundane, work.SlowTransit)));
+    // Headings.
+    controls.Head->setText(GetTrans(tTransitListSearch::HeadingKey(moving, target, mundane, work.SlowTransit)));
     controls.Sub->setText(title);
 
-    // 13 (prepared before the busy mark). The request: a copy of everything the search reads.
-    tTransitRequest req = TransitRequestOf(space, work, from, *natal);
+    // The request, prepared before the busy mark: a copy of everything the search reads.
+    const tListChoices choices{.Mundane = mundane,
+                               .ShortOutput = ShortOutput,
+                               .BirthIndex = ui->cBirthplanet->currentRow(),
+                               .MidpointIndex = ui->cMidpointPlanet->currentRow()};
+    tTransitRequest req = tTransitListSearch::RequestOf(space, work, from, *natal, Comp.PlanetList.get(), choices);
     KeepListContext(space, work, from);
     req.FLMTLon = Space(space).ListContext.Lon;
 
-    // 12. Progress window and busy mark.
+    // Progress window and busy mark.
     progress->adjustSize();
     progress->move(frameGeometry().center() - progress->rect().center());
     progress->show();
     progress->raise();
     CalcBusy = true;
 
-    // 13. The worker.
+    // The worker.
     StartTransitWorker(std::move(req));
 }
 
@@ -322,101 +253,30 @@ void TMainWindow::ClearTransitList(tOneTwoCo space)
     CloseDetails(*this, space);
 }
 
-// 2. Start moment and first year. A Moon list of a natal chart runs around the moment
-// of the other chart's panel, in that panel's zone and calendar.
-// 3. The year the rendered list opens at.
-// 4. Base moment of progressed axes.
+// A Moon list of a natal chart reads the other chart's panel: a date that cannot be read
+// is said, and that chart's unknown birth time is taken over.
 tListStart TMainWindow::ListStartOf(tOneTwoCo space, const tCalcWork &work)
 {
-    const int moving = work.TransitCode;
-    tListStart from;
-    from.Start = work.JD;
-    iyear = work.Panel.iyear;
-    from.EndYear = work.EndYear;
-    from.Zone = work.Panel.dTZ;
-    from.Gregflag = work.Panel.gregflag;
-    // The panel whose zone the dates are in: local mean time is that of its birth place,
-    // whatever place the chart is relocated to.
-    from.ZonePanel = space == two ? IFTwo : IFOne;
-    if (moving == cMoon && !work.Event) {
-        const tOneTwoCo otherSpace = space == one ? two : one;
-        const TInputPanelFrame *panel = otherSpace == two ? IFTwo : IFOne;
-        from.ZonePanel = panel;
-        const tInboxMoment m = PanelMoment(MomentTexts(panel));
-        if (!m.DateOk)
+    tInboxMoment other;
+    if (tTransitListSearch::RunsAroundOtherChart(work)) {
+        const TInputPanelFrame *panel = tTransitListSearch::OtherChart(space) == two ? IFTwo : IFOne;
+        other = PanelMoment(MomentTexts(panel));
+        if (!other.DateOk)
             ShowCheckMessage(::CheckIfValidDate(panel->ui->date->text()));
-        Space(otherSpace).Unknown = m.Unknown;
-        from.Start = m.JD - 365;
-        iyear = m.iyear - 1;
-        from.EndYear = iyear + 3;
-        from.Zone = m.dTZ;
-        from.Gregflag = m.gregflag;
     }
-
-    if (work.Event) {
-        sAnchorYear = QString::number(iyear);
-        if (moving != cMoon) {
-            from.Start -= 1460;
-            iyear -= 4;
-        }
-    } else {
-        sAnchorYear = QString::number(moving == cMoon ? iyear + 1 : CurrentClock()->Today().year());
-    }
-
-    from.NatalDay = (moving == cMoon && !work.Event) ? work.JD : from.Start;
+    const tListStart from = ListSearch.Begin(space, work, other, CurrentClock()->Today().year());
+    if (from.OtherUnknown)
+        Space(tTransitListSearch::OtherChart(space)).Unknown = *from.OtherUnknown;
     return from;
-}
-
-// The request of a list search: a copy of everything the search reads.
-tTransitRequest TMainWindow::TransitRequestOf(tOneTwoCo space, const tCalcWork &work,
-                                              const tListStart &from, const tPlanetList &natal)
-{
-    tTransitRequest req;
-    req.FPlanetList = TransitNatalList(natal);
-    if (space == co)
-        req.FPlanetListComp = CopyPlanetList(*Comp.PlanetList);
-    req.FiTransit = work.TransitCode;
-    req.FiBirthplanet = work.BirthCode;
-    req.FiMidpoint = work.MidpointCode;
-    req.FiYear = iyear;
-    req.FEndYear = from.EndYear;
-    req.FH12Transit = work.SlowTransit;
-    req.FTransitDay = from.Start;
-    req.FNatalDay = from.NatalDay;
-    req.FTransitSpeed = work.SampleStep;
-    req.FRefineSpeed = work.FineStep;
-    req.Ftjdut = work.JD;
-    req.FiFlag = work.iflag;
-    req.Fglon = work.Lon;
-    req.Fglat = work.Lat;
-    req.FiHouseSys = work.iHouseSys;
-    req.Farmc = work.ARMC;
-    req.Feps_true = work.Eps;
-    req.FIsMundane = MundaneTag == 1;
-    req.Fhcusps = CuspsOf(natal);
-    req.FShortOutput = ShortOutput;
-    req.FIsWhat = space;
-    req.FcBirthIndex = qMax(0, ui->cBirthplanet->currentRow());
-    req.FcMidpointIndex = qMax(0, ui->cMidpointPlanet->currentRow());
-    req.FdTZ = from.Zone;
-    req.Fgregflag = from.Gregflag;
-    req.Texts = tTransitTexts::Current();
-    req.DateEnv = tDateTextEnv::Current();
-    return req;
 }
 
 // The details of the rows are computed with what the rows were made with.
 void TMainWindow::KeepListContext(tOneTwoCo space, const tCalcWork &work, const tListStart &from)
 {
-    tListContext &context = Space(space).ListContext;
-    context.Valid = true;
-    context.Moving = work.TransitCode;
-    context.TargetProgressed = PlanetIsProgr(work.BirthCode);
-    context.iflag = work.iflag;
-    context.dTZ = from.Zone;
-    double zoneLat = 0;
-    GetLatLon(from.ZonePanel->ui->lon->text(), from.ZonePanel->ui->lat->text(), context.Lon, zoneLat);
-    context.gregflag = from.Gregflag;
+    const TInputPanelFrame *zonePanel = from.ZoneSpace == two ? IFTwo : IFOne;
+    double zoneLon = 0, zoneLat = 0;
+    GetLatLon(zonePanel->ui->lon->text(), zonePanel->ui->lat->text(), zoneLon, zoneLat);
+    Space(space).ListContext = tTransitListSearch::ContextOf(work, from, zoneLon);
 }
 
 // The worker of a list search: it moves the progress bar, and its end hands the rows over.
@@ -513,23 +373,17 @@ void TMainWindow::RenderTransitLists(tOneTwoCo space)
 {
     ChartSpace &s = Space(space);
 
-    // 1. The list opens five rows above the first line of the anchor year.
-    s.TextPos = 0;
-    if (!sAnchorYear.isEmpty())
-        for (qsizetype i = 0; i < s.Text.size(); ++i)
-            if (s.Text.at(i).contains(sAnchorYear)) {
-                s.TextPos = int(qMax<qsizetype>(0, i - 5));
-                break;
-            }
+    // The row the list opens at.
+    s.TextPos = ListSearch.OpeningRow(s.Text);
 
-    // 2.
+    // The progress window goes.
     if (Calculating) {
         Calculating->ui->Bar->setValue(Calculating->ui->Bar->maximum());
         Calculating->hide();
     }
     activateWindow();
 
-    // 3. The grid: the glyph part in the symbol font, the rest of every line in the list
+    // The grid: the glyph part in the symbol font, the rest of every line in the list
     // font (one monospaced font, so that the columns of the rows line up); "B" lines black.
     const tGridContent content = RenderList(s.Text, s.TextPos);
     QTableWidget *grid = s.gText;
@@ -563,7 +417,7 @@ void TMainWindow::RenderTransitLists(tOneTwoCo space)
         grid->scrollToTop();
     }
 
-    // 4.
+    // The search has ended.
     CalcBusy = false;
 }
 

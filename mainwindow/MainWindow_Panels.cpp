@@ -792,7 +792,7 @@ bool TMainWindow::CheckDrawAspects(tOneTwoCo space) const
             if (c->isChecked())
                 return true;
     }
-    return !s.Midpoints.mpString.isEmpty() || s.SelPlanet != 0;
+    return !s.Midpoints.mpString.isEmpty() || !s.SelPlanet.IsNone();
 }
 
 // ---------------------------------------------------------------------------------------------

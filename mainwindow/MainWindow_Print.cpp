@@ -105,8 +105,15 @@ void TMainWindow::ConnectPrintCommands()
 
 void TMainWindow::TutorialClick()
 {
-    if (TutorialForm)
+    if (!TutorialForm)
+        return;
+    // An open tutorial may lie behind the main window or be minimised: it comes to the front.
+    if (TutorialForm->isMinimized())
+        TutorialForm->showNormal();
+    else
         TutorialForm->show();
+    TutorialForm->raise();
+    TutorialForm->activateWindow();
 }
 
 void TMainWindow::ComposeChartPage(tOneTwoCo space, tChartPage &page, tPageHeader &header,
@@ -133,7 +140,7 @@ void TMainWindow::ComposeChartPage(tOneTwoCo space, tChartPage &page, tPageHeade
 
     // Header.
     header = tPageHeader();
-    header.Which = space == one ? 0 : space == two ? 1 : 2;
+    header.Which = space;
     header.PersonOne = IFOne->ui->person->text();
     header.PersonTwo = IFTwo->ui->person->text();
     header.CompHasSyn = Comp.HasSyn;
@@ -186,7 +193,7 @@ void TMainWindow::PrintButtonClick(QObject *sender)
         printer->setResolution(600);
         // The dialog proposes the document's name as the PDF file's name.
         tPageHeader names;
-        names.Which = space == one ? 0 : space == two ? 1 : 2;
+        names.Which = space;
         names.PersonOne = IFOne->ui->person->text();
         names.PersonTwo = IFTwo->ui->person->text();
         names.CompHasSyn = Comp.HasSyn;

@@ -305,7 +305,11 @@ void StartGridSearch(TMainWindow &w, tScanRequest &request, TDirGroupFrame *fram
             ResultsOf(grid)->addRows(rows);
             FitColumns(grid, rows);
         },
-        {});
+        [&w, grid, kind = request.Kind](const tScanOutcome &o) {
+            // An empty grid is said to be the result, not left to look like no search.
+            if (!o.Report.Cancelled && ResultsOf(grid)->rowCount() == 0)
+                SetWalkStatus(&w, kind, GetTrans(QStringLiteral("walkNothingFound")).arg(QLocale().toString(o.Report.Files)));
+        });
 }
 
 } // namespace
@@ -415,6 +419,11 @@ void TMainWindow::button_searchClick(QObject *sender)
         rAnalyzeSpace.clear();
         ui->AnalyzeSpace->update();
         SetScanRoot(*this, request, DFAnalyze, GroupAnalyze, DefSearchDir);
+        // With no body chosen every bar would read 0.
+        if (ui->list_analyze_planets->selectedItems().isEmpty()) {
+            SimpleMessage(GetTrans(QStringLiteral("AnalyzeNoBody")));
+            return;
+        }
         if (!NewAnalysis || ui->list_analyze->currentIndex() < 0) {
             ShowProperties();
             return;
@@ -426,6 +435,8 @@ void TMainWindow::button_searchClick(QObject *sender)
             // Counts of a cancelled walk are shown but counted again next time.
             if (o.Report.Counted > 0 && !o.Report.Cancelled)
                 NewAnalysis = false;
+            if (o.Report.Counted == 0 && !o.Report.Cancelled)
+                SetWalkStatus(this, tScanKind::Analysis, GetTrans(QStringLiteral("walkNoCharts")));
             ShowProperties();
         });
         return;
@@ -446,6 +457,11 @@ void TMainWindow::button_searchClick(QObject *sender)
 
 void TMainWindow::IncSearchEditClick()
 {
+    // An empty pattern matches nothing; a search that cannot find anything is not started.
+    if (ui->IncSearchEdit->text().trimmed().isEmpty()) {
+        SimpleMessage(GetTrans(QStringLiteral("IncSearchEmpty")));
+        return;
+    }
     tScanRequest request;
     request.Kind = tScanKind::Names;
     request.Pattern = ui->IncSearchEdit->text().toLower();

@@ -7,6 +7,7 @@
 #include "BodyCodes.h"
 #include "Frames.h"
 #include "Glyphs.h"
+#include "SelectorLink.h"
 #include "ui_ExtdPanelFrame.h"
 
 #include <QListWidget>
@@ -194,26 +195,30 @@ void TMainWindow::TreeClick(QObject *sender, const QString &anchor)
         return;
     // The anchors are written by the glyph placement; anything else is ignored.
     bool ok = false;
-    const int n = anchor.trimmed().toInt(&ok);
-    if (!ok || n == -1000)
+    const tSelectorLink link = tSelectorLink::FromNumber(anchor.trimmed().toInt(&ok));
+    // A body in none of the lists has a link that picks nothing.
+    if (!ok || (link.List == tSelectorLink::tList::Transit && link.Row == NotInList))
         return;
     const auto sel = Selectors(ui);
-    if (n <= -100) {
-        if (!SelectEntry(sel[1], -(n + 100)))
+    switch (link.List) {
+    case tSelectorLink::tList::Transit:
+        if (!SelectEntry(sel[1], link.Row))
             return;
-    } else if (n < 0) {
-        if (!SelectEntry(sel[0], -(n + 1)))
+        break;
+    case tSelectorLink::tList::Birth:
+        if (!SelectEntry(sel[0], link.Row))
             return;
-    } else {
-        const int birth = n % 100, midpoint = n / 100;
-        if (birth >= sel[0].List->count() || midpoint >= sel[2].List->count())
+        break;
+    case tSelectorLink::tList::BirthAndMidpoint:
+        if (link.Row >= sel[0].List->count() || link.MidpointRow >= sel[2].List->count())
             return;
-        SelectEntry(sel[0], birth);
-        SelectEntry(sel[2], midpoint);
+        SelectEntry(sel[0], link.Row);
+        SelectEntry(sel[2], link.MidpointRow);
+        break;
     }
     if (MundaneTag == 1)
         button_mundaneClick();
-    if (n >= 0)
+    if (link.List == tSelectorLink::tList::BirthAndMidpoint)
         RefreshAll(sender);
 }
 
@@ -242,8 +247,8 @@ void TMainWindow::SelectPlanets(int code, tPlanetSet &set, QLabel *label1, bool 
     SetGlyphRow(label1, own);
     QString other;
     if (synastry)
-        for (int p = cSecondListSelection + 1; p <= cSecondListSelection + 22; ++p)
-            if (set.test(size_t(p)))
-                other += GetSingleCharGlyph(p - cSecondListSelection);
+        for (int p = 1; p <= 22; ++p)
+            if (set.test(size_t(tLabelTag{1, p}.Number())))
+                other += GetSingleCharGlyph(p);
     SetGlyphRow(label2, other);
 }

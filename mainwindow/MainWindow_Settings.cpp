@@ -140,7 +140,10 @@ void TMainWindow::LoadPrefsClick(QObject *sender)
             FallBackLanguage(prefs.LanguageCode);
     }
 
-    ShowPreferences(prefs);
+    // A language change re-reads the file, but what the tab shows stays: the user's
+    // changes there are not saved yet and must not be lost by choosing a language.
+    if (!fromLanguage)
+        ShowPreferences(prefs);
 }
 
 // The folders prepared and taken over; the search pages start in the standard folders.

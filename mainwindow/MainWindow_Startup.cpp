@@ -237,7 +237,7 @@ void TMainWindow::ResetChartState()
     Two.PlanetList.reset();
     Comp.PlanetList.reset();
     for (ChartSpace *s : {&One, &Two, &Comp}) {
-        s->LastSelPlanet = 0;
+        s->LastSelPlanet = tBodySelection();
         s->HasSyn = 0;
         s->Midpoints.mpString.clear();
     }
@@ -329,8 +329,8 @@ tHintLabel *TMainWindow::InitPlanetLabel(QWidget *parent, int a, int b)
     auto *label = new tHintLabel(parent);
     label->setCursor(Qt::PointingHandCursor);
     label->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    label->Tag = a * 100 + b;
-    label->setObjectName(QStringLiteral("PlanetLabel%1").arg(label->Tag));
+    label->Tag = tLabelTag{a, b};
+    label->setObjectName(QStringLiteral("PlanetLabel%1").arg(label->Tag.Number()));
     label->setText(QStringLiteral(" "));
     label->resize(18, 18);
     label->hide();

@@ -59,7 +59,7 @@ static void ShowSelectionRows(TMainWindow &w, ChartSpace &space, bool synastry)
     if (!space.CF)
         return;
     QLabel *l1 = space.CF->ui->l1MultPlanets, *l2 = space.CF->ui->l2MultPlanets;
-    if (space.SelPlanet == cSelectionSet)
+    if (space.SelPlanet.IsSet())
         w.SelectPlanets(-1, space.SelPlanetSet, l1, synastry, l2);
     l1->setWordWrap(!synastry);
 }

@@ -7,7 +7,9 @@
 #include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
+#include "CommaText.h"
 #include "FormatSettings.h"
+#include "LangData.h"
 #include "Frames.h"
 #include "MomentStep.h"
 #include "ui_InputPanelFrame.h"
@@ -21,6 +23,20 @@ void TMainWindow::InitFormatSettings()
     const QLocale locale = FSeams.LocaleName.isEmpty() ? QLocale::system() : QLocale(FSeams.LocaleName);
     // Numeric dates with four-digit years and no weekday, whatever the system writes.
     FS = tFormatSettings::FromLocale(locale);
+    SetCurrentFS(FS);
+}
+
+void TMainWindow::ApplyWeekdayNames()
+{
+    // The lists name weekdays in the language of the window, whatever the system's locale;
+    // a language file without its seven names keeps the locale's.
+    const QStringList names = CommaTextSplit(GetTrans(QStringLiteral("WeekdaysShort")));
+    if (names.size() == 7 && !names.contains(QString()))
+        FS.ShortDayNames = names;
+    else
+        FS.ShortDayNames = tFormatSettings::FromLocale(FSeams.LocaleName.isEmpty() ? QLocale::system()
+                                                                                  : QLocale(FSeams.LocaleName))
+                               .ShortDayNames;
     SetCurrentFS(FS);
 }
 
@@ -103,13 +119,17 @@ void TMainWindow::MoveStep(tOneTwoCo space, tMoveUnit unit, bool forward)
     TInputPanelFrame *panel = space == two ? IFTwo : IFOne;
     // A move button takes no focus, so the exit checks of the fields the step reads (the
     // date also for an hour or a minute, which may carry into it) may not have run: an
-    // unreadable text is reported (and repaired) before it is stepped.
+    // unreadable text is reported, kept and marked, and nothing is stepped.
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
     bool greg = false, jul = false;
-    if (!DateFromString(panel->ui->date->text(), y, mo, d, greg, jul))
+    if (!DateFromString(panel->ui->date->text(), y, mo, d, greg, jul)) {
         CheckIfValidDate(panel->ui->date);
-    if ((unit == tMoveUnit::Hour || unit == tMoveUnit::Minute) && !TimeFromString(panel->ui->time->text(), h, mi, sec))
+        return;
+    }
+    if ((unit == tMoveUnit::Hour || unit == tMoveUnit::Minute) && !TimeFromString(panel->ui->time->text(), h, mi, sec)) {
         CheckIfValidTime(panel->ui->time);
+        return;
+    }
     const tMomentTexts moved
         = StepMoment({panel->ui->date->text(), panel->ui->time->text()}, unit, forward, tDateTextEnv::Current());
     panel->ui->date->setText(moved.Date);

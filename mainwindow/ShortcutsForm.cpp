@@ -14,22 +14,48 @@ TShortcutsForm *ShortcutsForm = nullptr;
 
 namespace {
 
-// Takes only what a shortcut button can show whole: a keystroke or a paste that would
-// make the caption too wide for the button is not taken.
+// The longest caption the field takes when the buttons are not measured.
+constexpr int MaxCaptionLength = 40;
+
+// Takes only what a shortcut button can show whole and what the settings file can keep: a
+// comma (the file's field separator) and control characters are left out, and a keystroke
+// or a paste that would make the caption too wide for the button is not taken. Either is
+// told through the note, so that typing never stops without a word.
 class tCaptionValidator final : public QValidator
 {
 public:
-    tCaptionValidator(const TShortcutsForm *form) : QValidator(const_cast<TShortcutsForm *>(form)), FForm(form) {}
-    State validate(QString &input, int &) const override
+    explicit tCaptionValidator(TShortcutsForm *form) : QValidator(form), FForm(form) {}
+    State validate(QString &input, int &pos) const override
     {
-        const QString caption = CleanCaption(input);
-        if (caption.isEmpty() || !FForm->CaptionFits || FForm->CaptionFits(caption))
-            return Acceptable;
-        return Invalid;
+        QString kept;
+        int keptPos = pos;
+        for (int i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            if (c == u',' || c.category() == QChar::Other_Control) {
+                if (i < pos)
+                    --keptPos;
+                continue;
+            }
+            kept.append(c);
+        }
+        const bool dropped = kept.size() != input.size();
+        const QString caption = CleanCaption(kept);
+        const bool fits = caption.isEmpty()
+                          || (FForm->CaptionFits ? FForm->CaptionFits(caption) : caption.size() <= MaxCaptionLength);
+        if (!fits) {
+            FForm->ShowNote(TShortcutsForm::tNote::TooLong);
+            return Invalid;
+        }
+        if (dropped) {
+            input = kept;
+            pos = keptPos;
+            FForm->ShowNote(TShortcutsForm::tNote::NoComma);
+        }
+        return Acceptable;
     }
 
 private:
-    const TShortcutsForm *FForm;
+    TShortcutsForm *FForm;
 };
 
 } // namespace
@@ -110,6 +136,7 @@ void TShortcutsForm::sd_choosebuttonRadioButtonChange(int index)
 {
     if (sdChanged)
         AskIfSave();
+    ShowNote(tNote::None);
     FCurrent = qBound(0, index, int(Actions.size()) - 1);
     const tActionRecord &r = Actions[size_t(FCurrent)];
     FLoading = true;
@@ -122,6 +149,15 @@ void TShortcutsForm::sd_choosebuttonRadioButtonChange(int index)
     buttonChange(r.a == 0 ? ui->sd_natal : r.a == 1 ? ui->sd_transit : r.a == 2 ? ui->sd_cycle : ui->sd_free);
     ui->sd_shortbox->setChecked(r.sb);
     sdChanged = false;
+}
+
+void TShortcutsForm::ShowNote(tNote note)
+{
+    switch (note) {
+    case tNote::None: ui->sd_note->clear(); break;
+    case tNote::NoComma: ui->sd_note->setText(GetTrans(QStringLiteral("ShortNoComma"))); break;
+    case tNote::TooLong: ui->sd_note->setText(GetTrans(QStringLiteral("ShortTooLong"))); break;
+    }
 }
 
 void TShortcutsForm::buttonChange(QAbstractButton *button)

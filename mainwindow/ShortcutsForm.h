@@ -36,6 +36,11 @@ public:
     bool sdChanged = false; // the shown shortcut has unsaved edits
     bool sdSave = false;    // at least one shortcut was saved during this opening
 
+    // Why the caption field did not take what was typed, shown under it until another
+    // shortcut is chosen.
+    enum class tNote { None, NoComma, TooLong };
+    void ShowNote(tNote note);
+
     void FormShow();
     void sd_choosebuttonRadioButtonChange(int index);
     void buttonChange(QAbstractButton *button);

@@ -537,9 +537,10 @@ void TranslateWithCare(QWidget *root, tLanguageState &state, const QString &help
     state.captions_DST.clear();
     for (int i = 0; i < kDstStates; ++i)
         state.captions_DST.append(GetTrans(key2("cDST", i)));
+    // The rating button shows a short caption (the whole text goes into the chart files).
     state.captions_Source.clear();
     for (int i = 0; i < kSourceStates; ++i)
-        state.captions_Source.append(GetTrans(key2("LSrc", i)));
+        state.captions_Source.append(GetTrans(key2("BSrc", i)));
     if (hooks.RefreshStateButtons)
         hooks.RefreshStateButtons();
 
@@ -641,7 +642,7 @@ void ApplyDirLetters(QWidget *root)
     // the eclipse place written by the last calculation until it opens.
     for (QLineEdit *edit : root->findChildren<QLineEdit *>()) {
         const QString name = edit->objectName();
-        if (name != u"lon" && name != u"lon_reloc" && name != u"geo_lon")
+        if (name != u"lon" && name != u"lon_reloc" && name != u"geo_lon" && name != u"def_lon")
             continue;
         const QString text = RelabelLongitude(edit->text(), oldEast, oldWest);
         if (text != edit->text()) {
@@ -737,7 +738,9 @@ QStringList TranslationKeys()
         add(QString::fromLatin1(key));
     for (int i = 0; i < kDstStates; ++i)
         add(key2("cDST", i));
-    for (int i = 0; i < kSourceStates; ++i)
+    for (int i = 0; i < kSourceStates; ++i) {
         add(key2("LSrc", i));
+        add(key2("BSrc", i));
+    }
     return keys;
 }

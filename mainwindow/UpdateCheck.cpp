@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 tUpdateCheck::tUpdateCheck(QObject *parent)
     : QObject(parent), FNetwork(new QNetworkAccessManager(this)), FFetch(new tHttpFetch(FNetwork, this))
 {
@@ -30,15 +32,29 @@ void tUpdateCheck::Start(const QString &baseUrl, const QString &lanSuffix, tQues
     FFetch->Start(url, QString(), MaxBytes, TimeoutMs);
 }
 
+// A text from the server with a control or format character (a line break, U+202E) is no
+// page name: it could make the address read as something else.
+static bool HasControlCharacters(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+}
+
 QUrl tUpdateCheck::PageUrl(const QString &baseUrl, const QString &site, const QString &doc, const QString &lanSuffix)
 {
     const QUrl server = ServerUrl(baseUrl, QString());
+    if (!server.isValid() || HasControlCharacters(site.trimmed()) || HasControlCharacters(doc.trimmed()))
+        return {};
     const QString page = site.trimmed() + doc.trimmed()
                          + (lanSuffix == QLatin1String("_de") ? QStringLiteral("_de.html") : QStringLiteral(".html"));
     const QUrl url(page, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!server.isValid() || !url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host().compare(server.host(), Qt::CaseInsensitive) != 0 || !url.userInfo().isEmpty())
+    // The same server: its host and its port (the scheme's own when none is given).
+    const auto port = [](const QUrl &u) { return u.port(u.scheme().toLower() == QLatin1String("https") ? 443 : 80); };
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || url.host().compare(server.host(), Qt::CaseInsensitive) != 0 || port(url) != port(server)
+        || !url.userInfo().isEmpty())
         return {};
     return url;
 }

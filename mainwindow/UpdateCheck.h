@@ -2,7 +2,7 @@
 // The check for a newer build at the first display: one small asynchronous GET of
 // "currentversion.txt" from the program's server. Every failure is silent; the window is
 // never blocked. When a newer build exists the user is asked whether to open its page,
-// which must be an http(s) address on the configured server's host.
+// which must be an http(s) address on the configured server's host and port.
 
 #include <QObject>
 #include <QUrl>
@@ -28,7 +28,7 @@ public:
     void Start(const QString &baseUrl, const QString &lanSuffix, tQuestionService *questions);
 
     // The page to open for the update text's site and document, or an invalid address when
-    // it is not http(s) on the host of baseUrl.
+    // it is not http(s) on the host and port of baseUrl or holds a control character.
     static QUrl PageUrl(const QString &baseUrl, const QString &site, const QString &doc, const QString &lanSuffix);
 
 signals:

@@ -1,5 +1,7 @@
 #include "AtlasArchive.h"
 
+#include "FileWrite.h"
+
 #include "AtlasLog.h"
 #include "AtlasText.h"
 #include "RuleKey.h"
@@ -166,7 +168,7 @@ bool ExtractCurrent(unzFile zip, const tEntry &entry, const QString &path, QStri
         why = AtlasText("arWrite", "cannot write %1: %2").arg(path, out.errorString());
         return false;
     };
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return cannotWrite();
     std::vector<char> buf(1 << 16);
     qint64 total = 0;
@@ -185,12 +187,13 @@ bool ExtractCurrent(unzFile zip, const tEntry &entry, const QString &path, QStri
             why = AtlasText("arLarger", "entry \"%1\" is larger than its header says").arg(entry.Name);
             return false;
         }
-        if (out.write(buf.data(), n) != n)
-            return cannotWrite();
+        QString reason;
+        if (!WriteWhole(out, QByteArrayView(buf.data(), n), reason)) {
+            unzCloseCurrentFile(zip);
+            why = AtlasText("arWrite", "cannot write %1: %2").arg(path, reason);
+            return false;
+        }
     }
-    // A full disk shows at the latest here, with its own reason.
-    if (!out.flush())
-        return cannotWrite();
     const int closed = unzCloseCurrentFile(zip);
     if (closed != UNZ_OK || total != entry.Size) {
         why = damaged;
@@ -368,33 +371,77 @@ bool IsAtlasArchiveEntryName(const QString &name, const QString &countryCode)
     return false;
 }
 
+std::unique_ptr<QLockFile> LockAtlasFolder(const QString &atlasDir)
+{
+    QDir().mkpath(atlasDir);
+    auto lock = std::make_unique<QLockFile>(QDir(atlasDir).filePath(QStringLiteral(".download.lock")));
+    if (!lock->tryLock(0)) {
+        qCWarning(lcAtlas) << "atlas folder: another instance is downloading into" << atlasDir
+                           << "(lock error" << int(lock->error()) << ")";
+        return nullptr;
+    }
+    return lock;
+}
+
+namespace {
+
+// What a start or an installation does with an entry of the atlas folder.
+enum class tLeftover { None, Committed, Staging, Download };
+
+tLeftover LeftoverKind(const QFileInfo &e, bool atStart)
+{
+    static const QRegularExpression download(QStringLiteral("^[a-z]{2,3}\\.zip$"));
+    const QString name = e.fileName();
+    if (e.isSymLink())
+        return tLeftover::None;
+    if (e.isDir() && name.startsWith(kCommittedPrefix))
+        return tLeftover::Committed;
+    if (e.isDir() && name.startsWith(kStagingPrefix))
+        return tLeftover::Staging;
+    if (atStart && e.isFile() && (download.match(name).hasMatch() || name == QLatin1String("newcountries.idx")))
+        return tLeftover::Download;
+    return tLeftover::None;
+}
+
+} // namespace
+
 QStringList RecoverAtlasFolder(const QString &atlasDir, bool atStart)
 {
     QStringList done;
     const QDir atlas(atlasDir);
     if (!atlas.exists())
         return done;
-    const QFileInfoList entries =
+    QFileInfoList entries =
         atlas.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    static const QRegularExpression download(QStringLiteral("^[a-z]{2,3}\\.zip$"));
-    for (const QFileInfo &e : entries) {
+    entries.removeIf([atStart](const QFileInfo &e) { return LeftoverKind(e, atStart) == tLeftover::None; });
+    if (entries.isEmpty())
+        return done; // the folder is not touched at all
+    // Another instance's download and installation are its own to finish.
+    std::unique_ptr<QLockFile> lock;
+    if (atStart && !(lock = LockAtlasFolder(atlasDir)))
+        return {QStringLiteral("left alone: another instance is using the atlas folder")};
+    for (const QFileInfo &e : std::as_const(entries)) {
         const QString name = e.fileName();
-        if (e.isSymLink())
-            continue;
-        if (e.isDir() && name.startsWith(kCommittedPrefix)) {
+        switch (LeftoverKind(e, atStart)) {
+        case tLeftover::Committed: {
             int step = 0;
             QString why;
             if (FinishCommitted(e.filePath(), atlasDir, nullptr, &why, {}, step))
                 done << QStringLiteral("finished the interrupted installation %1").arg(name);
             else
                 done << why;
-        } else if (e.isDir() && name.startsWith(kStagingPrefix)) {
+            break;
+        }
+        case tLeftover::Staging:
             RemoveTree(e.filePath());
             done << QStringLiteral("removed %1").arg(name);
-        } else if (atStart && e.isFile()
-                   && (download.match(name).hasMatch() || name == QLatin1String("newcountries.idx"))) {
+            break;
+        case tLeftover::Download:
             QFile::remove(e.filePath());
             done << QStringLiteral("removed %1").arg(name);
+            break;
+        case tLeftover::None:
+            break;
         }
     }
     for (const QString &line : std::as_const(done))
@@ -407,6 +454,11 @@ namespace {
 // The archive opened for reading; empty (with r failed) when it is empty or no ZIP file.
 tUnzFile OpenArchive(const QString &zipPath, tInstallReport &r)
 {
+    if (!QFileInfo::exists(zipPath)) {
+        Fail(r, AtlasText("arVanished", "the downloaded file %1 is gone: another program removed it before it could be installed")
+                    .arg(zipPath));
+        return nullptr;
+    }
     // An archive with no entry at all is only its end record.
     QFile raw(zipPath);
     if (raw.open(QIODevice::ReadOnly) && raw.size() == 22 && raw.read(4) == QByteArray("PK\x05\x06", 4)) {

@@ -14,10 +14,12 @@
 // committed one first, and whatever a kill left of it is finished at the next start
 // (RecoverAtlasFolder), so that a country is either the old one or the new one, whole.
 
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 struct tArchiveLimits
 {
@@ -49,7 +51,14 @@ bool IsAtlasArchiveEntryName(const QString &name, const QString &countryCode);
 tInstallReport InstallAtlasArchive(const QString &zipPath, const QString &atlasDir,
                                    const QString &countryCode, const tArchiveLimits &limits = {});
 
+// The atlas folder's lock, held by the instance of the program that downloads into it or
+// installs from it; null while another running instance holds it. A lock left by an
+// instance that ended is taken over.
+std::unique_ptr<QLockFile> LockAtlasFolder(const QString &atlasDir);
+
 // Finishes an installation that a kill interrupted after it was committed, and removes the
 // private folders of one interrupted before. atStart: also the downloads and index fetches
-// the last run left behind ("de.zip", "newcountries.idx"). Returns what it did, one line each.
+// the last run left behind ("de.zip", "newcountries.idx"); then the folder's lock is taken
+// first, and while another instance holds it nothing is touched. Returns what it did, one
+// line each.
 QStringList RecoverAtlasFolder(const QString &atlasDir, bool atStart);

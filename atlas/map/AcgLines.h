@@ -2,15 +2,15 @@
 // Astrocartography lines: the places on Earth where an ecliptic point (a body, or the
 // midpoint of two bodies) stands on a chosen house cusp or angle at a chart's moment.
 //
-// The curves come from a scan over geographic longitude with the ephemeris library's
-// house position: for each latitude of AcgLatitudes the point is followed eastward in
-// steps of 0.5 degrees until it enters the scanned house, then walked back west in
-// steps of 0.01 degrees to the last longitude where it was still in the next house.
 // Midheaven and imum-coeli lines are meridians and come straight from the point's
-// right ascension, except for the cusp-10 and cusp-4 axes of equal houses, whose
-// cusp 10 is not the midheaven: those are scanned like any other cusp. The ascendant and
-// descendant with the body's latitude are where the body itself rises and sets, from its
-// right ascension and declination, in every house system.
+// right ascension, except for the cusp-10 and cusp-4 axes of equal houses, whose cusp 10
+// is not the midheaven: those are traced like any other cusp. The ascendant and
+// descendant (cusps 1 and 7, and the axes with the body's latitude) are where the point
+// itself rises and sets, from its right ascension and declination, in every house
+// system. Every other cusp line is traced with the ephemeris library's house position
+// (AcgCuspCrossing.h). A curve has a point at each latitude of AcgLatitudes that it
+// crosses, and as many between them and beyond them, up to where it ends or the map
+// does, as keep the drawn line within AcgTraceTolerance of it (AcgTrace.h).
 
 #include "ChartTypes.h"
 
@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-// Latitudes of the line points, in the order the page joins them.
+// Latitudes that every line has a point at where it crosses them.
 inline constexpr std::array<int, 10> AcgLatitudes = {66, 63, 50, 30, 10, -10, -30, -50, -63, -66};
 // Items of the axis selector: 0..11 cusps 1..12, 12 ascendant, 13 imum coeli,
 // 14 descendant, 15 midheaven (the last four with the body's ecliptic latitude).
@@ -43,15 +43,15 @@ struct tAcgRequest
     int Axis = 0;         // item of the axis selector
     double SidTime = 0;   // Greenwich sidereal time in hours
     double Eps = 0;       // true obliquity
-    int HouseSys = 0;     // house-system index (HouseSystemChars)
+    int HouseSys = 0;     // the chart's house-system index (HouseSystemChars)
     int iflag = 0;        // the chart's ephemeris flags (only the sidereal flag matters)
     double JD = 0;        // the chart's moment, for the ayanamsa of a sidereal chart
 };
 
 struct tAcgLine
 {
-    std::vector<tAcgPoint> Points; // in the order of AcgLatitudes, latitudes without a crossing left out
-    std::vector<int> LatIndex;     // index into AcgLatitudes of each point
+    std::vector<tAcgPoint> Points; // from north to south
+    std::vector<int> LatIndex;     // index into AcgLatitudes of each point, -1 for the points between
     double CentreLon = 0;          // the map centre, in [-180, 180)
     bool Meridian = false;
 };

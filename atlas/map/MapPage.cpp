@@ -17,12 +17,11 @@ QString MapNumber(double value)
 QString MapPolyText(const tAcgLine &line)
 {
     QString out;
-    const int last = int(AcgLatitudes.size()) - 1;
     for (size_t i = 0; i < line.Points.size(); ++i) {
         const tAcgPoint &p = line.Points[i];
         out += QStringLiteral("new ol.proj.transform([") + MapNumber(p.Lon) + QStringLiteral(", ") + MapNumber(p.Lat)
                + QStringLiteral("], 'EPSG:4326', 'EPSG:3857')");
-        if (line.LatIndex.at(i) < last)
+        if (i + 1 < line.Points.size())
             out += u',';
         out += u'\n';
     }
@@ -71,9 +70,9 @@ std::optional<tMapClick> ParseMapClick(const QString &value)
 
 QString MapDegreeText(double value, bool isLongitude)
 {
-    // Whole seconds, with a little room for values such as 12.7 that a double holds
-    // just below their true size.
-    const long long s = static_cast<long long>(std::floor(std::abs(value) * 3600.0 + 1e-6));
+    // The nearest whole second: cutting the fraction off would put the place up to a
+    // second west or south of the click.
+    const long long s = std::llround(std::abs(value) * 3600.0);
     const tDirCode dir = isLongitude ? (value < 0 ? DirWest : DirEast) : (value < 0 ? DirSouth : DirNorth);
     return StringFromDeg(int(s / 3600), int(s / 60 % 60), int(s % 60), dir);
 }

@@ -19,7 +19,7 @@ inline constexpr int MapDefaultZoom = 12;
 QString MapNumber(double value);
 
 // The point list of a line: one point a line, each an OpenLayers transform of
-// longitude and latitude, followed by "," unless it belongs to the last latitude.
+// longitude and latitude, followed by "," unless it is the last.
 QString MapPolyText(const tAcgLine &line);
 
 // A text as a script string literal, quotes included. Everything but letters, digits
@@ -47,8 +47,8 @@ struct tMapClick
 };
 std::optional<tMapClick> ParseMapClick(const QString &value);
 
-// A coordinate as a degree text from its whole degrees, minutes and seconds, with the
-// direction by sign ("13°24'36 E").
+// A coordinate as a degree text, rounded to the nearest second, with the direction by
+// sign ("13°24'36 E").
 QString MapDegreeText(double value, bool isLongitude);
 
 // The local-mean-time offset of a longitude as a zone text: whole hours toward zero,

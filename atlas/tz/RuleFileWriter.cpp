@@ -90,6 +90,14 @@ public:
     {
         tLocalTime Exact, Written;
         int OffsetBefore, OffsetAfter; // seconds
+        bool PeriodStart;              // a zone period's start, on the whole hour
+        // The file can carry the true moment: a period start whose skipped or repeated
+        // span, as the reader computes it from minutes, lies inside the true one.
+        bool Exactly() const
+        {
+            const int minutes = roundedMinutes(OffsetAfter) - roundedMinutes(OffsetBefore);
+            return PeriodStart && Written % 3600 == 0 && std::abs(minutes) * 60 <= std::abs(OffsetAfter - OffsetBefore);
+        }
     };
     std::vector<tMovedChange> movedChanges() const
     {
@@ -100,7 +108,7 @@ public:
             // A change hidden by a later one at the same written moment is no change of the file.
             if (i + 1 < m_local.size() && m_local[i + 1].Start <= m_local[i].Start)
                 continue;
-            out.push_back({m_exact[i], m_local[i].Start, m_offset[i - 1], m_offset[i]});
+            out.push_back({m_exact[i], m_local[i].Start, m_offset[i - 1], m_offset[i], stdChanges(i)});
         }
         return out;
     }
@@ -335,27 +343,49 @@ QString clockText(const tLocalParts &p)
     return text;
 }
 
-// Notes for the changes the file starts away from their true moment (zone periods start
-// on whole hours, daylight-saving changes on whole minutes), one for the year of each.
+QString dateText(const tLocalParts &p)
+{
+    return QStringLiteral("%1.%2.%3").arg(p.Day, 2, 10, QLatin1Char('0')).arg(p.Month, 2, 10, QLatin1Char('0')).arg(p.Year);
+}
+
+// Notes for the changes the file gives away from their true moment (daylight-saving changes
+// on the whole minute, offsets with seconds), each about that moment. Zone period starts
+// need none where the file carries their true moment (exactStartLines).
 template <typename tChanges>
 QStringList movedChangeMessages(const tChanges &changes, tRuleFileStats &stats)
 {
     QStringList lines;
     for (const auto &c : changes) {
-        if (c.Exact == Never || c.Written == Never)
+        if (c.Exact == Never || c.Written == Never || c.Exactly())
             continue;
         const tLocalParts exact = partsOf(c.Exact), written = partsOf(c.Written);
-        const QString date = QStringLiteral("%1.%2.%3").arg(exact.Day, 2, 10, QLatin1Char('0'))
-                                 .arg(exact.Month, 2, 10, QLatin1Char('0')).arg(exact.Year);
         const QString old = offsetText(c.OffsetBefore), now = offsetText(c.OffsetAfter);
         const QString at = clockText(exact), given = clockText(written);
-        lines << QStringLiteral("%1,%1|On %2 the offset changed from %3 to %4 at %5 local time; this atlas "
-                                "starts the new offset at %6, so a time between is given with the old one.|"
-                                "Am %2 wechselte die Zonenzeit um %5 Ortszeit von %3 zu %4; dieser Atlas l\u00e4sst "
-                                "die neue Zonenzeit um %6 beginnen, eine Zeit dazwischen hat noch die alte.")
-                     .arg(exact.Year).arg(date, old, now, at, given);
+        lines << QStringLiteral("%1,%2,%3,%4|On %5 the offset changed from %6 to %7 at %4 local time; this atlas "
+                                "starts the new offset at %8, so a time between is given with the old one.|"
+                                "Am %5 wechselte die Zonenzeit um %4 Ortszeit von %6 zu %7; dieser Atlas l\u00e4sst "
+                                "die neue Zonenzeit um %8 beginnen, eine Zeit dazwischen hat noch die alte.")
+                     .arg(exact.Year).arg(exact.Month).arg(exact.Day)
+                     .arg(at, dateText(exact), old, now, given);
         ++stats.MovedChanges;
     }
+    return lines;
+}
+
+// The true local moment of each zone period start the file gives on the whole hour.
+template <typename tChanges>
+QStringList exactStartLines(const tChanges &changes, tRuleFileStats &stats)
+{
+    QStringList lines;
+    for (const auto &c : changes) {
+        if (c.Exact == Never || c.Written == Never || !c.Exactly())
+            continue;
+        const tLocalParts written = partsOf(c.Written), exact = partsOf(c.Exact);
+        lines << QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8").arg(written.Year).arg(written.Month).arg(written.Day)
+                     .arg(written.Hour).arg(exact.Year).arg(exact.Month).arg(exact.Day).arg(clockText(exact));
+        ++stats.ExactStarts;
+    }
+    lines.removeDuplicates();
     return lines;
 }
 
@@ -481,10 +511,15 @@ bool RuleFileLines(const QByteArray &ianaId, QStringList &lines, QString *error,
               << QStringLiteral("<%1.end>").arg(tag) << ends << QStringLiteral("</%1.end>").arg(tag);
         st.RuleLines += int(starts.size() + ends.size());
     }
-    QStringList messages = roundingMessages(history, st);
-    messages << movedChangeMessages(builder.movedChanges(), st);
+    const QStringList exact = exactStartLines(builder.movedChanges(), st);
+    if (!exact.isEmpty())
+        lines << QStringLiteral("<zone.exact>") << exact << QStringLiteral("</zone.exact>");
+    const QStringList messages = roundingMessages(history, st);
     if (!messages.isEmpty())
         lines << QStringLiteral("<messages>") << messages << QStringLiteral("</messages>");
+    const QStringList near = movedChangeMessages(builder.movedChanges(), st);
+    if (!near.isEmpty())
+        lines << QStringLiteral("<messages.near>") << near << QStringLiteral("</messages.near>");
     return true;
 }
 

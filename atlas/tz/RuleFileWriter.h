@@ -20,9 +20,13 @@ struct tRuleFileStats
     // Changes of standard offset whose skipped or repeated span holds no whole hour, so
     // that the period starts up to an hour away from the true change.
     int OffHourZoneChanges = 0;
-    // Changes the file starts away from their true moment (zone periods on whole hours,
-    // daylight-saving changes on whole minutes), each told by a message for its year.
+    // Changes the file gives away from their true moment (zone periods on the whole hour
+    // where the true moment cannot be carried, daylight-saving changes on the whole minute),
+    // each told by a note about that moment.
     int MovedChanges = 0;
+    // Zone period starts given on the whole hour whose true moment the file carries
+    // ("<zone.exact>"), so that the determination is exact there.
+    int ExactStarts = 0;
     // Daylight-saving spans written as zone periods of their own: a second summer in the
     // same year (a year holds one start and one end), or an end that does not turn the
     // clock back by the hour (half hour) the reader asks about.

@@ -296,6 +296,97 @@ bool ReadMovedStarts(const QStringList &lines, std::vector<tLocalTime> &target, 
     return true;
 }
 
+namespace {
+
+// "h:mm" or "h:mm:ss", a time of day before 24:00, in seconds.
+bool parseClock(const QString &text, qint64 &seconds)
+{
+    const QStringList f = text.trimmed().split(u':');
+    qint32 h = 0, m = 0, s = 0;
+    if (f.size() < 2 || f.size() > 3 || !toInt(f[0], h) || h < 0 || h > 23)
+        return false;
+    for (qsizetype i = 1; i < f.size(); ++i)
+        if (f[i].size() != 2 || !f[i][0].isDigit() || !f[i][1].isDigit())
+            return false;
+    m = f[1].toInt();
+    s = f.size() == 3 ? f[2].toInt() : 0;
+    if (m > 59 || s > 59)
+        return false;
+    seconds = qint64(h) * 3600 + m * 60 + s;
+    return true;
+}
+
+// "Year,Month,Day" and a clock text into a local moment; false with the line's reason.
+bool readMoment(const tLine &line, const QStringList &f, qsizetype first, tLocalTime &out, QString *error)
+{
+    qint32 year = 0, month = 0, day = 0;
+    qint64 clock = 0;
+    if (!toInt(f[first], year) || !toInt(f[first + 1], month) || !toInt(f[first + 2], day) || !isYear(year))
+        return lineError(error, line.No, reasonNumber());
+    if (!parseClock(f[first + 3], clock))
+        return lineError(error, line.No, reasonHour());
+    if (!LocalTimeOf(year, month, day, 0, 0, 0, out))
+        return lineError(error, line.No, reasonDate());
+    out += clock;
+    return true;
+}
+
+} // namespace
+
+bool ReadExactStarts(const QStringList &lines, tTZRuleFile &file, QString *error)
+{
+    std::vector<tLine> section;
+    if (!sectionLines(lines, QStringLiteral("<zone.exact>"), QStringLiteral("</zone.exact>"), section, error))
+        return false;
+    for (const tLine &line : section) {
+        QStringList f = line.Text.split(u',');
+        if (f.size() != 8)
+            return lineError(error, line.No, reasonFields());
+        f[3] += QStringLiteral(":00"); // the written start is a whole hour
+        tLocalTime written = 0, exact = 0;
+        if (!readMoment(line, f, 0, written, error) || !readMoment(line, f, 4, exact, error))
+            return false;
+        for (size_t i = 0; i < file.Zones.size(); ++i) {
+            if (file.Zones[i].ZoneStart != written)
+                continue;
+            const bool afterPrevious = i == 0 || file.Zones[i - 1].ZoneStart < exact;
+            const bool beforeNext = i + 1 == file.Zones.size() || exact < file.Zones[i + 1].ZoneStart;
+            if (afterPrevious && beforeNext) {
+                file.Zones[i].ZoneStart = exact;
+                file.MovedStarts.erase(std::remove(file.MovedStarts.begin(), file.MovedStarts.end(), written),
+                                       file.MovedStarts.end());
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+bool ReadNearMessages(const QStringList &lines, const QString &lanSuffix, tTZRuleFile &file, QString *error)
+{
+    std::vector<tLine> section;
+    if (!sectionLines(lines, QStringLiteral("<messages.near>"), QStringLiteral("</messages.near>"), section, error))
+        return false;
+    if (qsizetype(section.size()) > kMaxMessages)
+        return lineError(error, section[kMaxMessages].No, AtlasText("tzErrTooMany", "the section has too many lines"));
+    for (const tLine &line : section) {
+        const qsizetype bar1 = line.Text.indexOf(u'|');
+        const qsizetype bar2 = bar1 < 0 ? -1 : line.Text.indexOf(u'|', bar1 + 1);
+        const QStringList f = line.Text.left(bar1).split(u',');
+        if (bar2 < 0 || f.size() != 4)
+            return lineError(error, line.No, reasonFields());
+        tTZMessage msg;
+        if (!readMoment(line, f, 0, msg.At, error))
+            return false;
+        msg.Near = true;
+        msg.StartYear = msg.EndYear = f[0].trimmed().toInt();
+        msg.MsgText = lanSuffix == QLatin1String("_de") ? line.Text.mid(bar2 + 1)
+                                                       : line.Text.mid(bar1 + 1, bar2 - bar1 - 1);
+        file.Messages.push_back(msg);
+    }
+    return true;
+}
+
 bool ReadRuleFile(const QStringList &lines, const QString &lanSuffix, tTZRuleFile &file, QString *error)
 {
     // Every line is plain text of a sensible length, also outside the sections: a NUL or a
@@ -315,7 +406,8 @@ bool ReadRuleFile(const QStringList &lines, const QString &lanSuffix, tTZRuleFil
            && ReadSection(lines, QStringLiteral("<dst2.end>"), QStringLiteral("</dst2.end>"), file.Dst2End, error)
            && ReadSection(lines, QStringLiteral("<dsth.start>"), QStringLiteral("</dsth.start>"), file.DstHStart, error)
            && ReadSection(lines, QStringLiteral("<dsth.end>"), QStringLiteral("</dsth.end>"), file.DstHEnd, error)
-           && ReadDstNames(lines, file.DstNames, error) && ReadMovedStarts(lines, file.MovedStarts, error);
+           && ReadDstNames(lines, file.DstNames, error) && ReadMovedStarts(lines, file.MovedStarts, error)
+           && ReadExactStarts(lines, file, error) && ReadNearMessages(lines, lanSuffix, file, error);
 }
 
 bool RuleLinesFromBytes(const QByteArray &data, QStringList &lines, QString *error)

@@ -42,6 +42,10 @@ struct tTZMessage
     qint32 StartYear = -1; // -1 open
     qint32 EndYear = -1;
     QString MsgText;
+    // A note about one moment (a change the file gives away from its true moment): shown
+    // only for moments within a day of At, whatever the years say.
+    bool Near = false;
+    tLocalTime At = 0;
 };
 
 using tTZRuleList = std::vector<tTZRule>;
@@ -86,7 +90,19 @@ bool ReadDstNames(const QStringList &lines, std::vector<tTZDstName> &target, QSt
 // that lie away from the true change. An absent section is empty.
 bool ReadMovedStarts(const QStringList &lines, std::vector<tLocalTime> &target, QString *error);
 
-// The whole file: ReadZones, the six sections, the daylight-saving names and the moved starts.
+// The section "<zone.exact>": lines "Year,Month,Day,Hour,ExactYear,ExactMonth,ExactDay,h:mm[:ss]",
+// the true local moment of a zone period start that "<zone.start>" can only give on the
+// whole hour. The period then starts at its true moment and is no moved start any more;
+// a line whose start names no period, or whose moment would put the periods out of
+// order, is left unused.
+bool ReadExactStarts(const QStringList &lines, tTZRuleFile &file, QString *error);
+
+// The section "<messages.near>": lines "Year,Month,Day,h:mm[:ss]|English text|German text",
+// appended to the messages as notes about that moment.
+bool ReadNearMessages(const QStringList &lines, const QString &lanSuffix, tTZRuleFile &file, QString *error);
+
+// The whole file: ReadZones, the six sections, the daylight-saving names, the moved and
+// exact starts and the notes about moments.
 // Refuses, naming the line, what a rule file cannot mean: control characters or overlong
 // lines, years outside 1..9999, a month or day the calendar does not have, a time of day past
 // 24:00, a zone offset beyond 15 hours, a weekday code outside the table, zone periods or

@@ -225,6 +225,18 @@ bool changeAround(const tTZRuleFile &file, const tYearChanges &c, tLocalTime dt,
     return false;
 }
 
+// The notes that concern the moment: those of its year, and those about a moment within a
+// day of it.
+QStringList notesFor(const tTZRuleFile &file, tLocalTime dt, int year)
+{
+    QStringList notes;
+    for (const tTZMessage &m : file.Messages)
+        if (m.Near ? std::abs(dt - m.At) <= SecondsPerDay
+                   : (m.StartYear == -1 || m.StartYear <= year) && (m.EndYear == -1 || m.EndYear >= year))
+            notes << m.MsgText;
+    return notes;
+}
+
 } // namespace
 
 bool DetermineTimeZone(const tTZRuleFile &file, const tTZMoment &moment, const QString &lanSuffix,
@@ -282,10 +294,9 @@ bool DetermineTimeZone(const tTZRuleFile &file, const tTZMoment &moment, const Q
         }
     }
 
-    for (const tTZMessage &m : file.Messages)
-        if ((m.StartYear == -1 || m.StartYear <= year) && (m.EndYear == -1 || m.EndYear >= year)
-            && services.Inform)
-            services.Inform(m.MsgText);
+    const QStringList notes = notesFor(file, dt, year);
+    if (!notes.isEmpty() && services.Inform)
+        services.Inform(notes.join(QLatin1String("\n\n"))); // one message, however many
 
     const bool german = lanSuffix == QLatin1String("_de");
     const int zone = state.Zone;

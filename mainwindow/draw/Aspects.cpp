@@ -1,6 +1,6 @@
 #include "Aspects.h"
 
-tAspectChoice AspectChoiceOf(const tDrawContext &dc, int selPlanet, const tPlanetSet &selSet)
+tAspectChoice AspectChoiceOf(const tDrawContext &dc, tBodySelection selPlanet, const tPlanetSet &selSet)
 {
     tAspectChoice c;
     c.cgAspects = dc.Space.cgAspects;
@@ -28,7 +28,7 @@ double AspectLineWidth(const tDrawContext &dc, tAspectExactness exactness)
     return dc.MiddleLine;
 }
 
-void WriteAllAspects(tDrawContext &dc, const tPlanetList &list, int selPlanet,
+void WriteAllAspects(tDrawContext &dc, const tPlanetList &list, tBodySelection selPlanet,
                      const tPlanetSet &selSet, double wheelOffset, bool timeUnknown,
                      bool secondListMode, bool secondTimeUnknown)
 {

@@ -9,7 +9,7 @@
 
 // What the aspect search reads from the context: the chart space's check groups and
 // selection, the minor bodies shown and the orbs.
-tAspectChoice AspectChoiceOf(const tDrawContext &dc, int selPlanet, const tPlanetSet &selSet);
+tAspectChoice AspectChoiceOf(const tDrawContext &dc, tBodySelection selPlanet, const tPlanetSet &selSet);
 
 // Line width of an aspect of the given exactness: BlackLine within 1 degree, BoldLine
 // within 4, ThickLine within 7, else MiddleLine.
@@ -18,14 +18,13 @@ double AspectLineWidth(const tDrawContext &dc, tAspectExactness exactness);
 // Draws the aspect lines of one chart space on the wheel layer, at radius RI - ScaleLong.
 //  list             the outer list: the second body list in second-list mode, else the
 //                   chart's own list
-//  selPlanet, selSet the space's selection (0 none, 1..99 own body, 101..199 second list,
-//                   cSelectionSet the set)
+//  selPlanet, selSet the space's selection: none, one label, or the set
 //  wheelOffset      longitude at screen angle 0
 //  timeUnknown      the chart has no birth time (its axes take no part)
 //  secondListMode   aspects between the second list and the own list dc.PlanetList
 //  secondTimeUnknown the second list's chart has no birth time (its axes take no part)
 // Without a second list the own list is `list` itself. In second-list mode without an own
 // list (dc.PlanetList unset) nothing is drawn.
-void WriteAllAspects(tDrawContext &dc, const tPlanetList &list, int selPlanet,
+void WriteAllAspects(tDrawContext &dc, const tPlanetList &list, tBodySelection selPlanet,
                      const tPlanetSet &selSet, double wheelOffset, bool timeUnknown,
                      bool secondListMode, bool secondTimeUnknown = false);

@@ -54,7 +54,7 @@ bool CheckDrawAspects(const tSpaceInputs &in)
     for (bool b : in.cgAspects)
         if (b)
             return true;
-    return !in.Midpoints.mpString.isEmpty() || in.SelPlanet > 0;
+    return !in.Midpoints.mpString.isEmpty() || !in.SelPlanet.IsNone();
 }
 
 tDrawContext::tDrawContext()

@@ -62,7 +62,7 @@ struct tSpaceInputs
     std::array<bool, 4> cgAspects{};   // "2,4", "8", "3", "6"
     std::array<bool, 3> cgHarmonics{}; // "5", "7", "9"
     bool cbShowAspectsToMinors = false;
-    int SelPlanet = 0;                 // 0 none, 1..99 own, 101..199 second list, cSelectionSet
+    tBodySelection SelPlanet;
     tPlanetSet SelPlanetSet;
     tMidpointSel Midpoints;
     int RulerMode = 0;                 // rulership switch: 0 classic, 1 modern

@@ -127,7 +127,7 @@ tLayerSet::tLayerSet()
 {
     for (int ring = 0; ring < 2; ++ring)
         for (int n = 0; n < 23; ++n)
-            lPlanets[size_t(ring)][size_t(n)].Tag = ring * 100 + n;
+            lPlanets[size_t(ring)][size_t(n)].Tag = tLabelTag{ring, n};
 }
 
 void tLayerSet::Create(QSize wheel, QSize aspect, QSize dignity, QSize text)

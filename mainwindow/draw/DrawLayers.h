@@ -4,6 +4,8 @@
 // bitmap; whoever shows a layer draws the bitmap and then renders its list over it
 // (RenderTextLayouts), so the same lists serve the screen, the print page and the tests.
 
+#include "BodyCodes.h"
+
 #include <QImage>
 #include <QPainterPath>
 #include <QPointF>
@@ -139,7 +141,7 @@ QImage ComposeLayer(const QImage &bitmap, const tTextLayoutList *list);
 // the texts in its hint and context panel.
 struct tHintLabelRecord
 {
-    int Tag = 0;          // ring * 100 + label number
+    tLabelTag Tag;
     bool Visible = false;
     QPointF Pos;          // top-left in layer coordinates, margin included
     QSizeF Size;

@@ -198,8 +198,8 @@ void PrintHeader(tTextLayoutList &list, const tHeaderData &d, const tTextMeasure
 QString PageNameLine(const tPageHeader &h)
 {
     switch (h.Which) {
-    case 0: return h.PersonOne;
-    case 1: return h.PersonTwo;
+    case one: return h.PersonOne;
+    case two: return h.PersonTwo;
     default: break;
     }
     if (h.CompHasSyn > 0)
@@ -219,7 +219,7 @@ QString ProposedPdfName(const tPageHeader &h)
 
 void WritePageHeader(tTextLayoutList &list, const tPageHeader &h, const tTextMeasurer &m)
 {
-    const bool block = (!h.Synastry || h.PartnerIsEvent) && h.Which != 2;
+    const bool block = (!h.Synastry || h.PartnerIsEvent) && h.Which != co;
     // Room of the name line: up to the place and coordinates of the data block as long as
     // they need, but never less than NameRoomKept; without a block up to the column's end.
     double nameRoom = LeftColumnEnd - NameX;
@@ -232,8 +232,8 @@ void WritePageHeader(tTextLayoutList &list, const tPageHeader &h, const tTextMea
     const size_t first = list.size();
     tTextLayout *name = &TextOut(list, PageNameLine(h), Font(52), NameX, 10, m);
     if (h.Synastry) {
-        const QString partner = h.Which == 0   ? h.PersonTwo
-                                : h.Which == 1 ? h.PersonOne
+        const QString partner = h.Which == one ? h.PersonTwo
+                                : h.Which == two ? h.PersonOne
                                 : h.CompHasSyn == 1 ? h.PersonOne
                                                     : h.PersonTwo;
         TextOut(list, QStringLiteral(" / ") + partner, Font(52, h.PartnerColor), NameX + name->Width, 10, m);
@@ -254,7 +254,7 @@ void WritePageHeader(tTextLayoutList &list, const tPageHeader &h, const tTextMea
         PrintHeader(list, h.Block, m, nameEnd + ColumnGap);
     else if (!h.Synastry || h.PartnerIsEvent)
         LeftText(list, GetTrans(QStringLiteral("Composite")), Font(42), RightColumnX, 10, m, RightColumnEnd);
-    if (h.Which == 2 && h.CompHasSyn > 0) {
+    if (h.Which == co && h.CompHasSyn > 0) {
         LeftText(list, h.PersonOne, Font(PageFontSize, clBlack, fsBold), RightColumnX, 10, m, RightColumnEnd);
         LeftText(list, h.PersonTwo, Font(PageFontSize, clBlack, fsBold), RightColumnX, 58, m, RightColumnEnd);
     }
@@ -288,7 +288,7 @@ QString LegendHarmonics(const std::array<bool, 3> &cgHarmonics)
 
 void WriteWheelLegends(tTextLayoutList &rWheel, const tWheelLegend &lg, const tTextMeasurer &m)
 {
-    if (lg.SelPlanet == 0) {
+    if (lg.SelPlanet.IsNone()) {
         const QString glyphs = LegendAspectGlyphs(lg.cgAspects);
         const QString harmonics = LegendHarmonics(lg.cgHarmonics);
         if (!glyphs.isEmpty() || !harmonics.isEmpty()) {
@@ -299,7 +299,7 @@ void WriteWheelLegends(tTextLayoutList &rWheel, const tWheelLegend &lg, const tT
             if (!harmonics.isEmpty())
                 TextOut(rWheel, harmonics, Font(36), x, 40, m);
         }
-    } else if (lg.SelPlanet == cSelectionSet) {
+    } else if (lg.SelPlanet.IsSet()) {
         TextOut(rWheel, GetTrans(QStringLiteral("Aspects Between")), Font(30), 20, 0, m);
         TextOut(rWheel, lg.l1MultPlanets, Font(36, clBlack, 0, SymbolFontFamily), 20, 46, m);
         TextOut(rWheel, lg.l2MultPlanets, Font(36, clRed, 0, SymbolFontFamily), 20, 92, m);

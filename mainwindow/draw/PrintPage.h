@@ -80,7 +80,7 @@ void PrintHeader(tTextLayoutList &list, const tHeaderData &d,
 // What the header of a page shows.
 struct tPageHeader
 {
-    int Which = 0;             // 0 chart One, 1 chart Two, 2 the composite
+    tOneTwoCo Which = one;     // chart One, chart Two or the composite
     bool Synastry = false;     // the page's chart has a partner ring
     bool PartnerIsEvent = false;
     int CompHasSyn = 0;        // composite: 1 ring of chart One, 2 of chart Two
@@ -105,7 +105,7 @@ struct tWheelLegend
 {
     std::array<bool, 4> cgAspects{};   // "2,4", "8", "3", "6"
     std::array<bool, 3> cgHarmonics{}; // "5", "7", "9"
-    int SelPlanet = 0;                 // 0 none, cSelectionSet two groups
+    tBodySelection SelPlanet;          // the set: two groups
     QString l1MultPlanets, l2MultPlanets; // the glyph rows of the two groups
     QString ZodiacMode, HouseSystem;   // captions of the chosen zodiac and house system
     tMidpointSel Midpoints;

@@ -13,7 +13,7 @@ namespace {
 struct tWheelRun
 {
     tDrawContext &dc;
-    int which;
+    tOneTwoCo which;
     const tPlanetList *second;
     QRgb ringColor;
     bool hasSecond;
@@ -318,7 +318,7 @@ void WriteTextView(tWheelRun &w)
     ClearLayer(dc, lyText);
     // The composite's list is complete and stays in its order; a chart's list is shown in
     // calculation order.
-    if (w.which != 2 && dc.PlanetList)
+    if (w.which != co && dc.PlanetList)
         SortPlanetsByOrder(*dc.PlanetList);
     WritePlanetPos(w, dc.PlanetList, false, dc.TextRow1);
     if (w.hasSecond) {
@@ -467,21 +467,52 @@ QString HarmonicLabel(int harmonic)
     }
 }
 
-void DrawTops(tDrawContext &dc, tTextLayoutList &list, int which, QRgb ringColor, bool hasSecondList)
+namespace {
+
+// A title line in the corner left of the wheel's outer circle, ending before the circle at
+// the line's foot. A name too long for the corner is set smaller, down to two thirds of its
+// size, and only then shortened with "…".
+void TitleLine(tDrawContext &dc, tTextLayoutList &list, const QString &text, tFontChoice fc, double y)
+{
+    constexpr double x = 6, gap = 4;
+    const double r = dc.RadiusOuter, cx = MarginX + r, cy = MarginY + r;
+    const auto room = [&](const tTextLayout &l) {
+        const double dy = cy - (y + l.Height);
+        return (dy >= r ? 2 * cx : cx - std::sqrt(r * r - dy * dy)) - x - gap;
+    };
+    const double smallest = fc.s * 2 / 3;
+    tTextLayout *line = &dc.TextOut(list, text, fc, x, y);
+    while (line->Width > room(*line) && fc.s - 0.5 >= smallest) {
+        list.pop_back();
+        fc.s -= 0.5;
+        line = &dc.TextOut(list, text, fc, x, y);
+    }
+    QString shown = text;
+    while (line->Width > room(*line) && shown.size() > 1) {
+        shown.chop(1);
+        while (shown.size() > 1 && shown.back().isLowSurrogate())
+            shown.chop(1);
+        dc.SetLayoutText(*line, shown.trimmed() + QChar(0x2026));
+    }
+}
+
+} // namespace
+
+void DrawTops(tDrawContext &dc, tTextLayoutList &list, tOneTwoCo which, QRgb ringColor, bool hasSecondList)
 {
     QString first, second;
     QRgb secondColor = ringColor;
-    if (which == 2) {
+    if (which == co) {
         first = GetTrans(QStringLiteral("Composite"));
         if (dc.CompHasSyn == 1)
             second = dc.Charts[0].person;
         else if (dc.CompHasSyn == 2)
             second = dc.Charts[1].person;
     } else {
-        const size_t own = which == 1 ? 1 : 0;
+        const size_t own = which == two ? 1 : 0;
         const tChartTitle &t = dc.Charts[own];
         const tChartTitle &partner = dc.Charts[1 - own];
-        const bool hasSyn = which == 1 ? dc.TwoHasSyn : dc.OneHasSyn;
+        const bool hasSyn = which == two ? dc.TwoHasSyn : dc.OneHasSyn;
         if (t.relocated && hasSyn) {
             first = t.person + QStringLiteral(" (") + t.place_reloc + QLatin1Char(')');
             second = partner.person;
@@ -499,10 +530,10 @@ void DrawTops(tDrawContext &dc, tTextLayoutList &list, int which, QRgb ringColor
     tFontChoice fc = tFontChoice::Create();
     fc.s = dc.ScaleFont;
     fc.c = clBlack;
-    dc.TextOut(list, first, fc, 6, 6);
+    TitleLine(dc, list, first, fc, 6);
     if (!second.isEmpty()) {
         fc.c = secondColor;
-        dc.TextOut(list, second, fc, 6, 21);
+        TitleLine(dc, list, second, fc, 21);
     }
 }
 

@@ -16,7 +16,7 @@ struct tElQuSums
 // Which wheel WriteWheel draws, and how.
 struct tWheelDraw
 {
-    int Which = 0;                           // 0 One, 1 Two, 2 the composite
+    tOneTwoCo Which = one;                   // chart One, chart Two or the composite
     const tPlanetList *SecondList = nullptr; // the second body list (partner, progressions, directions)
     QRgb RingColor = clRed;                  // colour of the second list's bodies (titles)
     bool HasSecondList = false;              // the second list is shown
@@ -36,8 +36,9 @@ tElQuSums WriteWheel(tDrawContext &dc, const tWheelDraw &d);
 // Fills a layer white (no margin) and empties its text list.
 void ClearLayer(tDrawContext &dc, tLayer layer);
 
-// The title of a layer (chart name, partner, relocation), at (6, 6) and (6, 21).
-void DrawTops(tDrawContext &dc, tTextLayoutList &list, int which, QRgb ringColor,
+// The title of a layer (chart name, partner, relocation), at (6, 6) and (6, 21), each line
+// ending before the wheel's outer circle (set smaller or shortened when it is long).
+void DrawTops(tDrawContext &dc, tTextLayoutList &list, tOneTwoCo which, QRgb ringColor,
               bool hasSecondList);
 
 // One harmonic ruler of the aspect layer (3, 5, 7, 8, 9 or 12).

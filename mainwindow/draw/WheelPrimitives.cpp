@@ -420,9 +420,9 @@ void WriteAtDeg(tDrawContext &dc, const tWheelGlyph &g)
 // ---------------------------------------------------------------------------------
 // Hover texts
 
-QString MakeLink(int code, const QString &text)
+QString MakeLink(tSelectorLink link, const QString &text)
 {
-    return QStringLiteral("<a href=\"") + QString::number(code) + QStringLiteral("\">") + text +
+    return QStringLiteral("<a href=\"") + QString::number(link.Number()) + QStringLiteral("\">") + text +
            QStringLiteral("</a>");
 }
 
@@ -487,18 +487,17 @@ tHintTexts HintTexts(const tDrawContext &dc, int body, int ring, const tPlanetLi
     // Links selecting the body in the drop-down lists.
     const QString wl0 = Esc(GetTrans(QStringLiteral("wl0")));
     if (color == clGreen && ((body >= cSun && body <= cMars) || IsAxis(body))) {
-        const int code = body == cAscendant ? -37 : body == cMidheaven ? -38 : -GetPlanetDropdownPos(body, 0) - 20;
-        t.FLinkText += MakeLink(code, QStringLiteral("Progr. ") + Esc(name) + QLatin1Char(' ') + wl0) +
+        const int row = body == cAscendant ? 36 : body == cMidheaven ? 37 : GetPlanetDropdownPos(body, 0) + 19;
+        t.FLinkText += MakeLink(tSelectorLink::Birth(row), QStringLiteral("Progr. ") + Esc(name) + QLatin1Char(' ') + wl0) +
                        QStringLiteral("<br>");
     }
     if (ring == 0) {
-        t.FLinkText += MakeLink(-GetPlanetDropdownPos(body, 0) - 1, Esc(name) + QLatin1Char(' ') + wl0);
+        t.FLinkText += MakeLink(tSelectorLink::Birth(GetPlanetDropdownPos(body, 0)), Esc(name) + QLatin1Char(' ') + wl0);
     } else {
         const int kind = color == clGreen ? 3 : color == clBlue ? 4 : 2;
-        const int code = -GetPlanetDropdownPos(body, kind) - 100;
-        const QString key = code == -(NotInList + 100) ? QStringLiteral("wle")
-                                                       : QStringLiteral("wl") + QString::number(kind);
-        t.FLinkText += MakeLink(code, Esc(name) + QLatin1Char(' ') + Esc(GetTrans(key)));
+        const int row = GetPlanetDropdownPos(body, kind);
+        const QString key = row == NotInList ? QStringLiteral("wle") : QStringLiteral("wl") + QString::number(kind);
+        t.FLinkText += MakeLink(tSelectorLink::Transit(row), Esc(name) + QLatin1Char(' ') + Esc(GetTrans(key)));
     }
 
     // The midpoint tree: every pair of the list whose midpoint the body occupies on the
@@ -528,12 +527,12 @@ tHintTexts HintTexts(const tDrawContext &dc, int body, int ring, const tPlanetLi
                 const double mp = Midpoint(ReduceLon(EntryLon(*pi)), ReduceLon(EntryLon(*pj)));
                 if (InOrb(mod45(mp), own, 45, 1))
                     t.FTree += QStringLiteral("<br>") +
-                               MakeLink(GetPlanetDropdownPos(b1, 0) + 100 * GetPlanetDropdownPos(b2, 1),
+                               MakeLink(tSelectorLink::Pair(GetPlanetDropdownPos(b1, 0), GetPlanetDropdownPos(b2, 1)),
                                         Esc(GetPlanetName(b1)) + QStringLiteral(" / ") +
                                             Esc(GetPlanetName(b2)));
             }
         }
     }
-    t.FTree += QStringLiteral("<br>") + MakeLink(0, Esc(GetTrans(QStringLiteral("Reset"))));
+    t.FTree += QStringLiteral("<br>") + MakeLink(tSelectorLink::Reset(), Esc(GetTrans(QStringLiteral("Reset"))));
     return t;
 }

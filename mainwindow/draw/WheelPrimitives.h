@@ -4,6 +4,7 @@
 // overlapping its neighbours (with its hover label and its marks on the six rulers).
 
 #include "DrawContext.h"
+#include "SelectorLink.h"
 
 #include <QString>
 
@@ -78,8 +79,8 @@ void WriteAspect(tDrawContext &dc, int harmonic, const QString &glyph, double lo
 
 // ---- hover-label texts
 
-// "<a href="code">text</a>"; text is inserted as it is (callers escape).
-QString MakeLink(int code, const QString &text);
+// "<a href="number">text</a>"; text is inserted as it is (callers escape).
+QString MakeLink(tSelectorLink link, const QString &text);
 // Fixed-point text with 5 significant digits and the given decimals, in the number format
 // of the default locale.
 QString FixedText(double value, int decimals);

@@ -4,9 +4,12 @@
 // Right ascension and declination come from the library's own coordinate transform.
 
 #include "AcgLines.h"
+#include "AcgTrace.h"
 #include "Ephemeris.h"
+#include "MapPage.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <swephexp.h>
@@ -78,6 +81,16 @@ void AddRequestColumns()
     QTest::addColumn<int>("hsys");
 }
 
+// The points of a line at the fixed latitudes, with their index into AcgLatitudes.
+std::vector<std::pair<int, tAcgPoint>> FixedPoints(const tAcgLine &line)
+{
+    std::vector<std::pair<int, tAcgPoint>> out;
+    for (size_t i = 0; i < line.Points.size(); ++i)
+        if (line.LatIndex[i] >= 0)
+            out.emplace_back(line.LatIndex[i], line.Points[i]);
+    return out;
+}
+
 // Every consecutive pair of points is joined by the page: never across the whole map.
 void CheckNoJump(const tAcgLine &line)
 {
@@ -85,6 +98,116 @@ void CheckNoJump(const tAcgLine &line)
         QVERIFY2(std::abs(line.Points[i].Lon - line.Points[i - 1].Lon) < 180.0,
                  qPrintable(QStringLiteral("jump between points %1 and %2").arg(i - 1).arg(i)));
     QVERIFY(line.CentreLon >= -180.0 && line.CentreLon < 180.0);
+}
+
+// The map's vertical coordinate of a latitude (web Mercator) and back.
+double MercatorY(double lat)
+{
+    return std::log(std::tan(std::numbers::pi / 4.0 + lat * Rad / 2.0));
+}
+double MercatorLat(double y)
+{
+    return (2.0 * std::atan(std::exp(y)) - std::numbers::pi / 2.0) / Rad;
+}
+
+// The line as the page draws it: the points of the page's text (five significant
+// digits), joined straight on the web-Mercator map, each segment cut into short pieces
+// and taken back to degrees.
+std::vector<tAcgPoint> DrawnPath(const tAcgLine &line)
+{
+    static const QRegularExpression number(QStringLiteral(R"(transform\(\[(-?[0-9.]+), (-?[0-9.]+)\])"));
+    std::vector<tAcgPoint> pts;
+    for (auto it = number.globalMatch(MapPolyText(line)); it.hasNext();) {
+        const auto m = it.next();
+        pts.push_back({m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    std::vector<tAcgPoint> path;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        const double y0 = MercatorY(pts[i].Lat), y1 = MercatorY(pts[i + 1].Lat);
+        for (int k = 0; k < 16; ++k) {
+            const double t = k / 16.0;
+            path.push_back({pts[i].Lon + t * (pts[i + 1].Lon - pts[i].Lon), MercatorLat(y0 + t * (y1 - y0))});
+        }
+    }
+    if (!pts.empty())
+        path.push_back(pts.back());
+    return path;
+}
+
+// How far a place lies from the drawn path, in degrees (a degree of longitude counted as
+// one of latitude).
+double DistanceToPath(const std::vector<tAcgPoint> &path, double lon, double lat)
+{
+    double best = 1e9;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const double bx = path[i + 1].Lon - path[i].Lon, by = path[i + 1].Lat - path[i].Lat;
+        const double px = LonDiff(lon, path[i].Lon), py = lat - path[i].Lat;
+        const double len2 = bx * bx + by * by;
+        const double t = len2 > 0 ? std::clamp((px * bx + py * by) / len2, 0.0, 1.0) : 0.0;
+        best = std::min(best, std::hypot(px - t * bx, py - t * by));
+    }
+    return best;
+}
+
+// The longitude of the drawn path where it first reaches a latitude.
+std::optional<double> PathLonAt(const std::vector<tAcgPoint> &path, double lat)
+{
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const double a = path[i].Lat, b = path[i + 1].Lat;
+        if ((a - lat) * (b - lat) <= 0 && a != b)
+            return path[i].Lon + (lat - a) / (b - a) * (path[i + 1].Lon - path[i].Lon);
+    }
+    return std::nullopt;
+}
+
+// A body of the chart at jd, straight from the library.
+struct tSkyPoint
+{
+    double Lon = 0, Lat = 0, Eps = 0, Gst = 0;
+};
+tSkyPoint SkyPoint(double jd, int body)
+{
+    double xx[6] = {}, nut[6] = {};
+    char serr[256] = {};
+    swe_calc_ut(jd, body, SEFLG_SWIEPH, xx, serr);
+    swe_calc_ut(jd, SE_ECL_NUT, 0, nut, serr);
+    return {xx[0], xx[1], nut[0], swe_sidtime(jd)};
+}
+
+// Cusp `cusp` of a place less the point's longitude, from the library's houses; nothing
+// where the library cannot draw the system.
+std::optional<double> CuspPast(const tSkyPoint &sky, char hsys, int cusp, double lon, double lat)
+{
+    double cusps[13] = {}, ascmc[10] = {};
+    if (swe_houses_armc(std::fmod(lon + 15.0 * sky.Gst + 720.0, 360.0), lat, sky.Eps, hsys, cusps, ascmc) < 0)
+        return std::nullopt;
+    return LonDiff(cusps[cusp], sky.Lon);
+}
+
+// Where the cusp passes the point at a latitude, between two longitudes: the cusp is
+// behind the point at the western one and past it at the eastern one.
+std::optional<double> CuspCrossing(const tSkyPoint &sky, char hsys, int cusp, double lat, double west, double east)
+{
+    const auto w = CuspPast(sky, hsys, cusp, west, lat), e = CuspPast(sky, hsys, cusp, east, lat);
+    if (!w || !e || !(*w <= 0 && *e > 0 && *e - *w < 90))
+        return std::nullopt;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (west + east) / 2.0;
+        const auto m = CuspPast(sky, hsys, cusp, mid, lat);
+        if (!m)
+            return std::nullopt;
+        (*m <= 0 ? west : east) = mid;
+    }
+    return west;
+}
+
+// Whether the cusp passes the point anywhere on a latitude.
+bool CuspCrossesAt(const tSkyPoint &sky, char hsys, int cusp, double lat)
+{
+    for (double lon = -180; lon < 180; lon += 0.5)
+        if (CuspCrossing(sky, hsys, cusp, lat, lon, lon + 0.5))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -120,13 +243,19 @@ private slots:
         const bool ic = axis == 3 || axis == 13;
         const double expected = eq.RA + (ic ? 180.0 : 0.0) - 15.0 * gst;
 
-        QCOMPARE(int(line.Points.size()), 10);
-        for (size_t i = 0; i < line.Points.size(); ++i) {
-            QCOMPARE(line.Points[i].Lat, double(AcgLatitudes[i]));
-            QVERIFY2(std::abs(LonDiff(line.Points[i].Lon, expected)) < Tol,
-                     qPrintable(QStringLiteral("%1 against %2").arg(line.Points[i].Lon).arg(expected)));
+        // The ten latitudes, and the map's edges: a meridian goes on to the poles.
+        const auto fixed = FixedPoints(line);
+        QCOMPARE(int(fixed.size()), 10);
+        for (size_t i = 0; i < fixed.size(); ++i) {
+            QCOMPARE(fixed[i].first, int(i));
+            QCOMPARE(fixed[i].second.Lat, double(AcgLatitudes[i]));
         }
-        QVERIFY(std::abs(LonDiff(line.CentreLon, expected)) < Tol);
+        QCOMPARE(int(line.Points.size()), 12);
+        QVERIFY(line.Points.front().Lat > 85.0 && line.Points.back().Lat < -85.0);
+        for (const tAcgPoint &p : line.Points)
+            QVERIFY2(std::abs(LonDiff(p.Lon, expected)) < 1e-9,
+                     qPrintable(QStringLiteral("%1 against %2").arg(p.Lon).arg(expected)));
+        QVERIFY(std::abs(LonDiff(line.CentreLon, expected)) < 1e-9);
         CheckNoJump(line);
     }
 
@@ -165,26 +294,25 @@ private slots:
         QVERIFY2(clock.elapsed() < 5000, "the scan must end, also where the point never crosses");
         const tEquatorial eq = ToEquatorial(lon, axis >= 12 ? lat : 0.0, eps);
 
-        QCOMPARE(int(line.Points.size()), points);
+        const auto fixed = FixedPoints(line);
+        QCOMPARE(int(fixed.size()), points);
         QVERIFY(!line.Meridian);
         size_t n = 0;
         for (size_t i = 0; i < AcgLatitudes.size(); ++i) {
             const auto expected = HorizonLon(eq, AcgLatitudes[i], gst, axis != 14);
             if (!expected)
                 continue;
-            QVERIFY2(n < line.Points.size(), "a latitude with a crossing has no point");
-            QCOMPARE(line.Points[n].Lat, double(AcgLatitudes[i]));
-            QCOMPARE(line.LatIndex[n], int(i));
-            QVERIFY2(std::abs(LonDiff(line.Points[n].Lon, *expected)) < Tol,
-                     qPrintable(QStringLiteral("latitude %1: %2 against %3")
-                                    .arg(AcgLatitudes[i]).arg(line.Points[n].Lon).arg(*expected)));
-            // The scan never lies east of the crossing.
-            QVERIFY(LonDiff(line.Points[n].Lon, *expected) <= 1e-9);
+            QVERIFY2(n < fixed.size(), "a latitude with a crossing has no point");
+            const tAcgPoint &p = fixed[n].second;
+            QCOMPARE(p.Lat, double(AcgLatitudes[i]));
+            QCOMPARE(fixed[n].first, int(i));
+            QVERIFY2(std::abs(LonDiff(p.Lon, *expected)) < 1e-6,
+                     qPrintable(QStringLiteral("latitude %1: %2 against %3").arg(AcgLatitudes[i]).arg(p.Lon).arg(*expected)));
             if (i == 4)
-                QVERIFY(std::abs(LonDiff(line.CentreLon, *expected)) < Tol);
+                QVERIFY(std::abs(LonDiff(line.CentreLon, *expected)) < 1e-6);
             ++n;
         }
-        QCOMPARE(n, line.Points.size());
+        QCOMPARE(n, fixed.size());
         CheckNoJump(line);
     }
 
@@ -241,38 +369,43 @@ private slots:
             const bool meridian = axis == 13 || axis == 15 || ((axis == 3 || axis == 9) && mcIsCusp10);
             if (meridian) {
                 const double expected = eq.RA + (axis == 3 || axis == 13 ? 180.0 : 0.0) - 15.0 * gst;
-                QCOMPARE(int(line.Points.size()), 10);
+                QCOMPARE(int(FixedPoints(line).size()), 10);
                 for (const tAcgPoint &p : line.Points)
                     QVERIFY2(std::abs(LonDiff(p.Lon, expected)) < Tol, qPrintable(where));
                 continue;
             }
             if (axis == 0 || axis == 6 || axis == 12 || axis == 14) {
                 const bool rising = axis == 0 || axis == 12;
+                const auto fixed = FixedPoints(line);
                 size_t n = 0;
                 for (size_t i = 0; i < AcgLatitudes.size(); ++i) {
                     const auto expected = HorizonLon(eq, AcgLatitudes[i], gst, rising);
                     if (!expected)
                         continue;
-                    QVERIFY2(n < line.Points.size() && line.LatIndex[n] == int(i),
+                    QVERIFY2(n < fixed.size() && fixed[n].first == int(i),
                              qPrintable(where + QStringLiteral(": no point at latitude %1").arg(AcgLatitudes[i])));
-                    QVERIFY2(std::abs(LonDiff(line.Points[n].Lon, *expected)) < Tol,
+                    QVERIFY2(std::abs(LonDiff(fixed[n].second.Lon, *expected)) < Tol,
                              qPrintable(where + QStringLiteral(", latitude %1: %2 against %3")
-                                                    .arg(AcgLatitudes[i]).arg(line.Points[n].Lon).arg(*expected)));
+                                                    .arg(AcgLatitudes[i]).arg(fixed[n].second.Lon).arg(*expected)));
                     ++n;
                 }
-                QVERIFY2(n == line.Points.size(), qPrintable(where + QStringLiteral(": a point where the body never crosses")));
+                QVERIFY2(n == fixed.size(), qPrintable(where + QStringLiteral(": a point where the body never crosses")));
                 continue;
             }
-            // Cusp axis + 1 of the place: not yet past the point at the line, past it just
-            // east of it.
-            QVERIFY2(!line.Points.empty(), qPrintable(where));
+            // Cusp axis + 1 of the place, at every point of the line: not yet past the point
+            // at the line, past it just east of it.
+            QVERIFY2(!FixedPoints(line).empty(), qPrintable(where));
             for (const tAcgPoint &p : line.Points) {
                 auto cuspLess = [&](double atLon) {
                     double cusps[13] = {}, ascmc[10] = {};
                     swe_houses_armc(std::fmod(atLon + 15.0 * gst + 720.0, 360.0), p.Lat, eps, letter, cusps, ascmc);
                     return LonDiff(cusps[axis + 1], lon);
                 };
-                QVERIFY2(cuspLess(p.Lon) <= 1e-6 && cuspLess(p.Lon + Tol) > 0,
+                // Inside the polar circles: beyond them the library's cusps turn half round
+                // where the ecliptic changes sides of the horizon.
+                if (std::abs(p.Lat) >= 90.0 - eps)
+                    continue;
+                QVERIFY2(cuspLess(p.Lon - Tol) <= 0 && cuspLess(p.Lon + Tol) > 0,
                          qPrintable(where + QStringLiteral(", latitude %1 at %2").arg(p.Lat).arg(p.Lon)));
             }
         }
@@ -303,14 +436,16 @@ private slots:
         const double eps = 23.44, gst = 0.0, point = 45.0;
         const tAcgLine line = AcgLine(Request(point, 0, 9, eps, gst, 5));
         QVERIFY(!line.Meridian);
-        QCOMPARE(int(line.Points.size()), 10);
+        QCOMPARE(int(FixedPoints(line).size()), 10);
         for (const tAcgPoint &p : line.Points) {
+            if (std::abs(p.Lat) >= 90.0 - eps)
+                continue;
             auto cusp10 = [&](double lon) {
                 double cusps[13] = {}, ascmc[10] = {};
                 swe_houses_armc(std::fmod(lon + 15.0 * gst + 720.0, 360.0), p.Lat, eps, 'E', cusps, ascmc);
                 return LonDiff(cusps[10], point);
             };
-            QVERIFY2(cusp10(p.Lon) <= 0 && cusp10(p.Lon + 0.01) > 0,
+            QVERIFY2(cusp10(p.Lon - Tol) <= 0 && cusp10(p.Lon + Tol) > 0,
                      qPrintable(QStringLiteral("latitude %1 at %2").arg(p.Lat).arg(p.Lon)));
         }
         // The midheaven axis stays the meridian of the right ascension (42.54 here).
@@ -336,10 +471,112 @@ private slots:
         tAcgRequest sid = trop;
         sid.iflag = SiderealFlag;
         sid.PointLon = tropical - SweAyanamsa(jd);
-        const tAcgLine a = AcgLine(trop), b = AcgLine(sid);
-        QCOMPARE(a.Points.size(), b.Points.size());
-        for (size_t i = 0; i < a.Points.size(); ++i)
-            QVERIFY(std::abs(LonDiff(a.Points[i].Lon, b.Points[i].Lon)) < Tol);
+        const auto a = FixedPoints(AcgLine(trop)), b = FixedPoints(AcgLine(sid));
+        QCOMPARE(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            QVERIFY(std::abs(LonDiff(a[i].second.Lon, b[i].second.Lon)) < Tol);
+    }
+
+    // The drawn line (straight segments between its points on the map, as the page draws
+    // them from its text) against the true curve everywhere along it, not only at the ten
+    // latitudes: the horizon from spherical astronomy, every other cusp from the library's
+    // houses of each place. The line goes on beyond 66 degrees up to where the curve ends
+    // or the map does, and not further.
+    void followsTrueCurve_data()
+    {
+        QTest::addColumn<double>("jd");
+        QTest::addColumn<int>("body");
+        QTest::addColumn<int>("axis");
+        QTest::addColumn<int>("hsys");
+        const double berlin1956 = 2435645.9; // 1956-06-21, 09:36 UT
+        QTest::newRow("Sun 1956, ascendant") << berlin1956 << int(SE_SUN) << 12 << 0;
+        QTest::newRow("Sun 1956, cusp 1") << berlin1956 << int(SE_SUN) << 0 << 1;
+        QTest::newRow("Moon 2006, descendant") << 2454008.5 << int(SE_MOON) << 14 << 0;
+        QTest::newRow("Pholus 2000, ascendant") << 2451545.0 << int(SE_PHOLUS) << 12 << 2;
+        QTest::newRow("Sun 1956, cusp 11, Placidus") << berlin1956 << int(SE_SUN) << 10 << 0;
+        QTest::newRow("Sun 1956, cusp 11, Koch") << berlin1956 << int(SE_SUN) << 10 << 1;
+        QTest::newRow("Mars 1990, cusp 2, Koch") << 2447893.0 << int(SE_MARS) << 1 << 1;
+        QTest::newRow("Venus 2000, cusp 12, Regiomontanus") << 2451545.0 << int(SE_VENUS) << 11 << 2;
+        QTest::newRow("Jupiter 2000, cusp 3, Campanus") << 2451545.0 << int(SE_JUPITER) << 2 << 3;
+        QTest::newRow("Saturn 2000, cusp 5, Porphyry") << 2451545.0 << int(SE_SATURN) << 4 << 4;
+        QTest::newRow("Sun 2000, cusp 10, equal houses") << 2451545.0 << int(SE_SUN) << 9 << 5;
+        QTest::newRow("Moon 2006, cusp 8, equal houses") << 2454008.5 << int(SE_MOON) << 7 << 5;
+    }
+    void followsTrueCurve()
+    {
+        QFETCH(double, jd);
+        QFETCH(int, body);
+        QFETCH(int, axis);
+        QFETCH(int, hsys);
+        const tSkyPoint sky = SkyPoint(jd, body);
+        const bool useLat = axis >= 12;
+        tAcgRequest req = Request(sky.Lon, useLat ? sky.Lat : 0.0, axis, sky.Eps, sky.Gst, hsys);
+        req.JD = jd;
+        QElapsedTimer clock;
+        clock.start();
+        const tAcgLine line = AcgLine(req);
+        qInfo("%d points in %lld ms", int(line.Points.size()), clock.elapsed());
+        CheckNoJump(line);
+        const std::vector<tAcgPoint> path = DrawnPath(line);
+        QVERIFY(path.size() > 1);
+        double worst = 0;
+        auto near = [&](double lon, double lat) {
+            const double d = DistanceToPath(path, lon, lat);
+            worst = std::max(worst, d);
+            if (d < AcgTraceTolerance)
+                return true;
+            qWarning("the curve at %.4f, %.4f lies %.4f from the drawn line", lon, lat, d);
+            return false;
+        };
+
+        if (axis == 0 || axis == 6 || axis == 12 || axis == 14) {
+            // The horizon, followed by the hour angle from one end of the curve to the other.
+            const tEquatorial eq = ToEquatorial(sky.Lon, useLat ? sky.Lat : 0.0, sky.Eps);
+            const bool rising = axis == 0 || axis == 12;
+            for (double h = 0; h <= 180.0; h += 0.02) {
+                const double lat = std::atan(-std::cos(h * Rad) / std::tan(eq.Dec * Rad)) / Rad;
+                if (std::abs(lat) <= AcgMapEdgeLat)
+                    QVERIFY(near((rising ? eq.RA - h : eq.RA + h) - 15.0 * sky.Gst, lat));
+            }
+            // Every point of the line on the horizon, on its side of the meridian.
+            for (const tAcgPoint &p : line.Points) {
+                const double ha = (p.Lon + 15.0 * sky.Gst - eq.RA) * Rad;
+                const double sinAlt = std::sin(p.Lat * Rad) * std::sin(eq.Dec * Rad)
+                                      + std::cos(p.Lat * Rad) * std::cos(eq.Dec * Rad) * std::cos(ha);
+                QVERIFY2(std::abs(std::asin(sinAlt) / Rad) < 1e-6, qPrintable(QStringLiteral("off the horizon at %1").arg(p.Lat)));
+                QVERIFY(rising ? std::sin(ha) <= 1e-9 : std::sin(ha) >= -1e-9);
+            }
+        } else {
+            // Inside the polar circles, where the library's houses keep their orientation
+            // (beyond them its cusps turn half round where the ecliptic changes sides of
+            // the horizon; Placidus and Koch have no cusps there at all).
+            const char letter = HouseSystemChars[hsys];
+            const double polar = 90.0 - sky.Eps;
+            if (letter == 'P' || letter == 'K')
+                QVERIFY(line.Points.front().Lat < polar && line.Points.back().Lat > -polar);
+            // Right at the circles the library's Koch house positions and Koch cusps part
+            // by more than the map's tolerance: the last half degree is left out.
+            const double north = std::min(path.front().Lat, polar - 0.5), south = std::max(path.back().Lat, 0.5 - polar);
+            for (double lat = north; lat >= south; lat -= 0.05) {
+                const auto drawn = PathLonAt(path, lat);
+                QVERIFY2(drawn, qPrintable(QStringLiteral("no line at %1 (%2 to %3)").arg(lat).arg(north).arg(south)));
+                // Where the curve runs almost east-west the drawn longitude at a latitude
+                // may lie a little way off: the crossing nearest to it.
+                std::optional<double> lon;
+                for (double d = 0; d < 5.0 && !lon; d += 0.1)
+                    for (const double from : {*drawn + d, *drawn - d - 0.1})
+                        if (!lon)
+                            lon = CuspCrossing(sky, letter, axis + 1, lat, from, from + 0.1);
+                QVERIFY2(lon, qPrintable(QStringLiteral("no crossing within 5 degrees of the line at %1").arg(lat)));
+                QVERIFY(near(*lon, lat));
+            }
+            // Beyond its ends the curve does not go on.
+            for (double lat = north + 0.5; lat < polar; lat += 0.5)
+                QVERIFY2(!CuspCrossesAt(sky, letter, axis + 1, lat), qPrintable(QStringLiteral("the curve goes on at %1").arg(lat)));
+            for (double lat = south - 0.5; lat > -polar; lat -= 0.5)
+                QVERIFY2(!CuspCrossesAt(sky, letter, axis + 1, lat), qPrintable(QStringLiteral("the curve goes on at %1").arg(lat)));
+        }
+        qInfo("furthest from the curve: %.4f degrees", worst);
     }
 
     void badAxis()

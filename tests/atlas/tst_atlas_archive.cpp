@@ -10,10 +10,12 @@
 #include "places/PlaceDatabaseWriter.h"
 
 #include <QProcess>
+#include <QThread>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <csignal>
+#include <cstdio>
 #include <zlib.h>
 
 Q_DECLARE_METATYPE(tZipEntry)
@@ -421,6 +423,40 @@ private slots:
         QVERIFY(db.Open(AtlasDir() + "/places_xa.db3"));
     }
 
+    // Two instances on one atlas folder: while another process holds the folder's lock, a
+    // start's tidying leaves its download alone and no download of this one begins; once
+    // that process is gone (even killed), its lock is taken over.
+    void anotherInstancesDownloadIsLeftAlone()
+    {
+        WriteFile(AtlasDir() + "/xa.zip", "PK\x03\x04 being downloaded");
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KESTROM_LOCK_CHILD"), AtlasDir());
+        other.setProcessEnvironment(env);
+        other.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(other.waitForReadyRead(30000));
+        QCOMPARE(other.readAll().trimmed(), QByteArray("locked"));
+        const QStringList tidied = RecoverAtlasFolder(AtlasDir(), true);
+        QVERIFY2(tidied.size() == 1 && tidied.first().contains("another instance"), qPrintable(tidied.join('|')));
+        QCOMPARE(ReadAll(AtlasDir() + "/xa.zip"), QByteArray("PK\x03\x04 being downloaded"));
+        QVERIFY(!LockAtlasFolder(AtlasDir()));
+        other.kill();
+        QVERIFY(other.waitForFinished(30000));
+        // Killed: its lock is stale and taken over; the next start tidies.
+        QVERIFY(RecoverAtlasFolder(AtlasDir(), true).contains("removed xa.zip"));
+        QVERIFY(!QFile::exists(AtlasDir() + "/xa.zip"));
+        QVERIFY(LockAtlasFolder(AtlasDir()));
+    }
+
+    // An archive that another program removed before it could be installed says so.
+    void vanishedArchiveIsNamed()
+    {
+        const tInstallReport r = InstallAtlasArchive(AtlasDir() + "/xa.zip", AtlasDir(), QStringLiteral("XA"));
+        QVERIFY(!r.Ok && !r.NotAZip);
+        QVERIFY2(r.Detail.contains("gone") && r.Detail.contains("xa.zip"), qPrintable(r.Detail));
+        QCOMPARE(ReadAll(AtlasDir() + "/places_xb.db3"), QByteArray("old database"));
+    }
+
     void limitsAreKept_data()
     {
         QTest::addColumn<int>("maxEntries");
@@ -484,6 +520,16 @@ private slots:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Run as "KESTROM_LOCK_CHILD=atlas", it is another instance holding the folder's lock
+    // until it is killed.
+    const QString locker = qEnvironmentVariable("KESTROM_LOCK_CHILD");
+    if (!locker.isEmpty()) {
+        const std::unique_ptr<QLockFile> lock = LockAtlasFolder(locker);
+        std::fputs(lock ? "locked\n" : "not locked\n", stdout);
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(1);
+    }
     const QString child = qEnvironmentVariable("KESTROM_INSTALL_CHILD");
     if (!child.isEmpty()) {
         const QStringList a = child.split(QLatin1Char('|'));

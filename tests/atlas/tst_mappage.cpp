@@ -118,6 +118,11 @@ private slots:
         QTest::newRow("held below its size") << 12.7 << true << QString::fromUtf8("12°42 E");
         QTest::newRow("north") << 52.52 << false << QString::fromUtf8("52°31'12 N");
         QTest::newRow("south") << -34.6037 << false << QString::fromUtf8("34°36'13 S");
+        // The nearest second, not the one below: a click lands where it was made.
+        QTest::newRow("rounded up") << -58.3816 << true << QString::fromUtf8("58°22'54 W");
+        QTest::newRow("rounded into the minute") << 52.51666 << false << QString::fromUtf8("52°31 N");
+        QTest::newRow("rounded into the degree") << 12.99999 << true << QString::fromUtf8("13°00 E");
+        QTest::newRow("rounded down") << 65.00013 << false << QString::fromUtf8("65°00 N");
     }
     void degreeText()
     {

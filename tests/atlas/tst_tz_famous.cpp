@@ -166,10 +166,24 @@ private slots:
                                                      << 1 << "occurred twice";
         QTest::newRow("Berlin autumn, summer time ends") << QByteArray("Europe/Berlin") << "27.10.2024" << "02:30" << "+2" << "+1" << 1 << "";
         QTest::newRow("Lord Howe half hour back") << QByteArray("Australia/Lord_Howe") << "07.04.2024" << "01:45" << "+11" << "+10:30" << 1 << "";
-        QTest::newRow("Caracas half hour back at 03:00") << QByteArray("America/Caracas") << "09.12.2007" << "02:45" << "-4" << "-4" << 0
-                                                      << "starts the new offset at 03:00";
-        QTest::newRow("Athens, change off the hour") << QByteArray("Europe/Athens") << "28.07.1916" << "12:00" << "+2" << "+2" << 0
-                                                  << "starts the new offset at";
+        // Changes off the whole hour, at their true moment.
+        QTest::newRow("Caracas half hour back at 03:00") << QByteArray("America/Caracas") << "09.12.2007" << "02:45" << "-4" << "-4:30" << 1
+                                                      << "put back by 0:30 h at 03:00 (offset -4, then -4:30)";
+        QTest::newRow("Caracas before the repeated half hour") << QByteArray("America/Caracas") << "09.12.2007" << "02:29" << "-4" << "-4" << 0 << "";
+        QTest::newRow("Caracas after the repeated half hour") << QByteArray("America/Caracas") << "09.12.2007" << "03:00" << "-4:30" << "-4:30" << 0 << "";
+        QTest::newRow("Caracas half hour forward at 02:30") << QByteArray("America/Caracas") << "01.05.2016" << "02:45" << "-4" << "-4" << 0
+                                                         << "02:45 did not exist at this place on that day: the clocks were put forward by 0:30 h at 02:30. It is taken with the new offset -4";
+        QTest::newRow("Caracas just before the gap") << QByteArray("America/Caracas") << "01.05.2016" << "02:29" << "-4:30" << "-4:30" << 0 << "";
+        QTest::newRow("Caracas, months from a change") << QByteArray("America/Caracas") << "15.03.2007" << "12:00" << "-4" << "-4" << 0 << "";
+        QTest::newRow("St. John's two hours back, first hour") << QByteArray("America/St_Johns") << "29.10.1988" << "22:30" << "-1:30" << "-3:30"
+                                                            << 1 << "put back by 2:00 h at 00:01 (offset -1:30, then -3:30)";
+        QTest::newRow("St. John's two hours back, second hour") << QByteArray("America/St_Johns") << "29.10.1988" << "23:01" << "-1:30" << "-3:30"
+                                                             << 1 << "put back by 2:00 h at 00:01";
+        QTest::newRow("St. John's after the two hours") << QByteArray("America/St_Johns") << "30.10.1988" << "00:01" << "-3:30" << "-3:30" << 0 << "";
+        QTest::newRow("Athens, change at 00:01") << QByteArray("Europe/Athens") << "28.07.1916" << "00:30" << "+2" << "+2" << 0
+                                              << "The offset +1:34:52 of these years is given as +1:35.";
+        QTest::newRow("Athens, in the skipped minutes") << QByteArray("Europe/Athens") << "28.07.1916" << "00:10" << "+2" << "+2" << 0
+                                                     << "00:10 did not exist at this place on that day: the clocks were put forward by 0:25 h at 00:01";
     }
     void gapsFoldsAndMovedChanges()
     {
@@ -191,6 +205,40 @@ private slots:
             else
                 QVERIFY2(all.contains(told), qPrintable(all));
         }
+    }
+
+    // The same questions and messages in German, with the German language file.
+    void gapsAndFoldsInGerman_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Caracas 2007") << QByteArray("America/Caracas") << "09.12.2007" << "02:45"
+                                      << "um 03:00 wurden die Uhren um 0:30 h zur\u00fcckgestellt (Zonenzeit -4, danach -4:30)";
+        QTest::newRow("Caracas 2016") << QByteArray("America/Caracas") << "01.05.2016" << "02:45"
+                                      << "Die Ortszeit 02:45 gab es an diesem Tag an diesem Ort nicht: um 02:30 wurden die Uhren um 0:30 h vorgestellt. "
+                                         "Sie wird mit der neuen Zonenzeit -4 gerechnet";
+        QTest::newRow("St. John's 1988") << QByteArray("America/St_Johns") << "29.10.1988" << "23:01"
+                                         << "um 00:01 wurden die Uhren um 2:00 h zur\u00fcckgestellt (Zonenzeit -1:30, danach -3:30)";
+        QTest::newRow("Athens 1916") << QByteArray("Europe/Athens") << "28.07.1916" << "00:10"
+                                     << "Die Ortszeit 00:10 gab es an diesem Tag an diesem Ort nicht: um 00:01 wurden die Uhren um 0:25 h vorgestellt.";
+    }
+    void gapsAndFoldsInGerman()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QString, text);
+        tLangData german;
+        QString error;
+        QVERIFY2(german.LoadLangFile(QStringLiteral(KESTROM_SOURCE_DIR "/data/res_de.lng"), &error), qPrintable(error));
+        SetAppLanguage(&german);
+        QStringList asked, informed;
+        determine(zone, date, time, "_de", &asked, true, &informed);
+        SetAppLanguage(&m_lang);
+        const QString all = (asked + informed).join(u'\n');
+        QVERIFY2(all.contains(text), qPrintable(all));
     }
 
     void repeatedHourOfBerlinAsks()

@@ -383,7 +383,80 @@ private slots:
         const QString file = rules(QStringLiteral("<messages>\n-1,-1|always|immer\n1940,-1|from 1940|ab 1940\n-1,1945|until 1945|bis 1945 | mit Strich\n</messages>\n"));
         const tRun r = run(file, date, QStringLiteral("12:00"), false, lan);
         QVERIFY(r.Ok);
+        // The notes come together, in file order.
+        QCOMPARE(r.Informed, QStringList{shown.join(QStringLiteral("\n\n"))});
+    }
+
+    void hundredNotesAreOneMessage()
+    {
+        QString notes;
+        for (int i = 1; i <= 100; ++i)
+            notes += QStringLiteral("-1,-1|note %1|Notiz %1\n").arg(i);
+        const tRun r = run(rules(QStringLiteral("<messages>\n") + notes + QStringLiteral("</messages>\n")), "01.01.2000", "12:00");
+        QVERIFY(r.Ok);
+        QCOMPARE(r.Informed.size(), 1);
+        QVERIFY(r.Informed[0].startsWith(QStringLiteral("note 1\n\nnote 2\n\n")));
+        QVERIFY(r.Informed[0].endsWith(QStringLiteral("\n\nnote 100")));
+    }
+
+    // A note about a moment is told only within a day of it.
+    void notesAboutAMoment_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("months before") << "15.03.2007" << "12:00" << QStringList{"year note"};
+        QTest::newRow("a day before") << "08.12.2007" << "02:31" << QStringList{"year note\n\nnear note"};
+        QTest::newRow("more than a day before") << "08.12.2007" << "02:29" << QStringList{"year note"};
+        QTest::newRow("that day") << "09.12.2007" << "12:00" << QStringList{"year note\n\nnear note"};
+        QTest::newRow("the day after") << "10.12.2007" << "02:30" << QStringList{"year note\n\nnear note"};
+        QTest::newRow("two days after") << "11.12.2007" << "12:00" << QStringList{"year note"};
+        QTest::newRow("next year") << "09.12.2008" << "02:30" << QStringList{};
+    }
+    void notesAboutAMoment()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QStringList, shown);
+        const QString file = rules(QStringLiteral("<messages>\n2007,2007|year note|Jahresnotiz\n</messages>\n"
+                                                  "<messages.near>\n2007,12,9,2:30|near note|nahe Notiz\n</messages.near>\n"));
+        const tRun r = run(file, date, time);
+        QVERIFY2(r.Ok, qPrintable(r.Error));
         QCOMPARE(r.Informed, shown);
+    }
+
+    // A zone period start the file gives on the whole hour starts at its true moment where
+    // the file carries it: half an hour back at 03:00 repeats 02:30 to 03:00.
+    void exactStarts_data()
+    {
+        QTest::addColumn<QString>("exact");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("tz");
+        QTest::addColumn<int>("questions");
+        const QString at = QStringLiteral("2007,12,9,3,2007,12,9,2:30\n");
+        QTest::newRow("before the fold") << at << "02:29" << "-4" << 0;
+        QTest::newRow("in the fold, first") << at << "02:30" << "-4" << 1;
+        QTest::newRow("in the fold, late") << at << "02:59:59" << "-4" << 1;
+        QTest::newRow("after the fold") << at << "03:00" << "-4:30" << 0;
+        QTest::newRow("with seconds") << QStringLiteral("2007,12,9,3,2007,12,9,2:30:00\n") << "02:45" << "-4" << 1;
+        QTest::newRow("no such period: the whole hour") << QStringLiteral("2007,12,9,4,2007,12,9,2:30\n") << "02:45" << "-4" << 0;
+        QTest::newRow("out of order: the whole hour") << QStringLiteral("2007,12,9,3,1899,12,9,2:30\n") << "02:45" << "-4" << 0;
+        QTest::newRow("without the section") << QString() << "02:45" << "-4" << 0;
+    }
+    void exactStarts()
+    {
+        QFETCH(QString, exact);
+        QFETCH(QString, time);
+        QFETCH(QString, tz);
+        QFETCH(int, questions);
+        const QString zones = QStringLiteral("1900,1,1,-4,A,A\n2007,12,9,-4:30,B,B,3\n");
+        QString sections = QStringLiteral("<zone.moved>\n2007,12,9,3\n</zone.moved>\n");
+        if (!exact.isEmpty())
+            sections += QStringLiteral("<zone.exact>\n") + exact + QStringLiteral("</zone.exact>\n");
+        const tRun r = run(rules(sections, zones), QStringLiteral("09.12.2007"), time, true);
+        QVERIFY2(r.Ok, qPrintable(r.Error));
+        QCOMPARE(r.Result.TZ, tz);
+        QCOMPARE(r.Asked.size(), questions);
     }
 
     void brokenInputFails_data()
@@ -406,6 +479,11 @@ private slots:
         QTest::newRow("rule day not in the month") << rules("<dst1.start>\n1980,2,30,2\n</dst1.start>\n") << "01.01.2000" << "12:00";
         QTest::newRow("message years not numbers") << rules("<messages>\nx,-1|a|b\n</messages>\n") << "01.01.2000" << "12:00";
         QTest::newRow("message without texts") << rules("<messages>\n-1,-1\n</messages>\n") << "01.01.2000" << "12:00";
+        QTest::newRow("exact start fields missing") << rules("<zone.exact>\n2007,12,9,3,2007,12,9\n</zone.exact>\n") << "01.01.2000" << "12:00";
+        QTest::newRow("exact start not a time") << rules("<zone.exact>\n2007,12,9,3,2007,12,9,24:00\n</zone.exact>\n") << "01.01.2000" << "12:00";
+        QTest::newRow("exact start not a date") << rules("<zone.exact>\n2007,2,30,3,2007,12,9,2:30\n</zone.exact>\n") << "01.01.2000" << "12:00";
+        QTest::newRow("near note without texts") << rules("<messages.near>\n2007,12,9,2:30\n</messages.near>\n") << "01.01.2000" << "12:00";
+        QTest::newRow("near note time with one digit") << rules("<messages.near>\n2007,12,9,2:3|a|b\n</messages.near>\n") << "01.01.2000" << "12:00";
         QTest::newRow("date not a date") << rules(EU) << "30.02.2000" << "12:00";
         QTest::newRow("time not a time") << rules(EU) << "01.01.2000" << "25:70";
     }

@@ -4,6 +4,7 @@
 
 #include "AAF.h"
 #include "BodyCodes.h"
+#include "ChartGroups.h"
 #include "Clock.h"
 #include "DateTexts.h"
 #include "DegreeTexts.h"
@@ -231,6 +232,8 @@ private slots:
     void calendarMarks_data();
     void calendarMarks();
     void foreignRecords();
+    void emptyZoneName_data();
+    void emptyZoneName();
     void severalChartsInOneFile();
     void missingCoordinateIsZero();
     void readErrors_data();
@@ -885,6 +888,13 @@ QString FieldOf(const tAAFChart &c, const QString &name)
     if (name == u"Comment") return c.Comment.join(u'|');
     if (name == u"Via") return c.Via;
     if (name == u"Source") return QString::number(c.Source);
+    if (name == u"Positions") return c.Positions.join(u',') + u'|' + c.HousePositions.join(u',');
+    if (name == u"Events") {
+        QStringList l;
+        for (const tAAFEvent &e : c.Events)
+            l << e.Name + u'/' + QString::number(e.Lines.size());
+        return l.join(u'|');
+    }
     if (name == u"Relocations") {
         QStringList l;
         for (const tAAFRelocation &r : c.Relocations)
@@ -945,7 +955,9 @@ void TestAAF::foreignFields_data()
     QTest::newRow("dst l") << b93("1e00,l") << U("Zone") << U("L/0");
     QTest::newRow("dst unknown") << b93("1e00,x") << U("Zone") << U("+1/0");
     QTest::newRow("dst added to west zone") << b93("0w30,h") << U("Zone") << U("0/3");
-    QTest::newRow("zone name LMT") << Chart("#ZNAM:LMT") << U("Zone") << U("L/0");
+    QTest::newRow("zone name LMT beside a fixed zone") << Chart("#ZNAM:LMT") << U("Zone") << U("+1/0");
+    QTest::newRow("zone name LMT beside mean time")
+        << Chart("#ZNAM:LMT", "#A93:X,*,m,1.2.2000,10:00:00,P,C", "#B93:*,52n31,13e24,*,L") << U("Zone") << U("L/0");
 
     QTest::newRow("lat 52N31") << Chart("", "#A93:X,*,m,1.2.2000,10:00:00,P,C", "#B93:*,52N31,13W24,1e00,0")
                                << U("LatLon") << U("52°31 N/13°24 W");
@@ -1071,6 +1083,59 @@ void TestAAF::foreignRecords()
     QCOMPARE(c.ZoneName, U("CET"));
     QCOMPARE(c.Positions, QStringList({U("So05ar12:34"), U("Mo01ta00:00")}));
     QCOMPARE(c.HousePositions, QStringList({U("PL"), U("*"), U("1ar00")}));
+}
+
+void TestAAF::emptyZoneName_data()
+{
+    // Another program's collection: every chart has an empty "#ZNAM:" followed by another
+    // kind of record, which must be read as that record.
+    QTest::addColumn<QString>("chart");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("comment") << U("Comment") << U("Comment") << U("Born at home|second line");
+    QTest::newRow("via") << U("Via") << U("Via") << U("Midwife notes");
+    QTest::newRow("source") << U("Source") << U("Source") << U("7");
+    QTest::newRow("category") << U("Category") << U("Comment") << U("Category: Musicians");
+    QTest::newRow("positions") << U("Positions") << U("Positions")
+                               << U("So10pi17:58,Mo01le24:03,AC09cn57:09,MC05pi15:21|PL,*,25cn15:20,12le28:49,*,"
+                                    "09ar29:28,27ta53:54");
+    QTest::newRow("houses") << U("Houses") << U("Positions")
+                            << U("|EA,09cn57:09,09le57:09,09vi57:09,05pi15:21,05ar15:21,05ta15:21");
+    QTest::newRow("relocation") << U("Relocation") << U("Relocations") << U("Paris/France/48°52 N/2°20 E");
+    QTest::newRow("event") << U("Event") << U("Events") << U("Wedding/4");
+    QTest::newRow("blanks, then a comment") << U("Blanks") << U("Comment") << U("After blanks");
+    QTest::newRow("last line of the file") << U("Last") << U("Via") << U("Archive");
+}
+
+void TestAAF::emptyZoneName()
+{
+    QFETCH(QString, chart);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QString text;
+    QVERIFY(LoadAAFText(QStringLiteral(KESTROM_TEST_DATA_DIR "/aaf/empty_zone_name.aaf"), text).ok());
+    QString block;
+    for (const tChartBlock &b : SplitChartBlocks(text))
+        if (b.Name == chart)
+            block = b.Text;
+    QVERIFY(!block.isEmpty());
+    tAAFChart c = Stale();
+    QVERIFY(ReadAAFText(block, c, AAFTestEnv()).ok());
+    QCOMPARE(c.ZoneName, QString());
+    QCOMPARE(FieldOf(c, field), value);
+    QCOMPARE(c.Zone, U("+1"));
+    // Saved and read again, nothing is lost (stored positions are the calculation's).
+    if (field == u"Positions")
+        return;
+    QStringList saved;
+    QVERIFY(WriteAAF(saved, c, false, nullptr, 0, AAFTestEnv()).ok());
+    // An event's lines are kept as they were; the chart itself writes no zone name.
+    const qsizetype events = saved.indexOf(QRegularExpression(U("#SUB1_EV:.*")));
+    QVERIFY(!saved.mid(0, events < 0 ? saved.size() : events).join(u'\n').contains(U("#ZNAM")));
+    tAAFChart again = Stale();
+    QVERIFY(Read(saved, again).ok());
+    QCOMPARE(FieldOf(again, field), value);
+    QCOMPARE(again.ZoneName, QString());
 }
 
 void TestAAF::severalChartsInOneFile()

@@ -289,8 +289,6 @@ tAAFChart Expected(tAAFChart c)
                      [](const tAAFEvent &a, const tAAFEvent &b) { return AAFCompareNames(a.Name, b.Name) < 0; });
     if (c.Zone == u"L")
         c.DST = adNone;
-    if (c.ZoneName == u"LMT")
-        c.Zone = QStringLiteral("L");
     return c;
 }
 

@@ -60,6 +60,18 @@ std::vector<tAspectHit> Find(const tPlanetList &own, const tAspectChoice &choice
 {
     return FindAspects(own, own, false, timeUnknown, timeUnknown, choice);
 }
+
+// The selection a row of the table names: 0 nothing, 200 the set, else a label number
+// (ring * 100 + position).
+tBodySelection Selection(int n)
+{
+    if (n == 0)
+        return tBodySelection();
+    if (n == 200)
+        return tBodySelection::Set();
+    return tBodySelection::Label(tLabelTag::FromNumber(n));
+}
+
 } // namespace
 
 class TestAspectFinder : public QObject
@@ -264,12 +276,12 @@ void TestAspectFinder::singleSelection()
     // (quintile to the Sun).
     const auto list = MakeList({{0, 10}, {1, 100}, {2, 70}, {3, 190}, {4, 82}});
     tAspectChoice c;
-    c.SelPlanet = 3; // the third entry of the chart bodies: Mercury
+    c.SelPlanet = tBodySelection::Label({0, 3}); // the third entry of the chart bodies: Mercury
     QCOMPARE(Describe(Find(list, c)), (QStringList{"sextile:0-2", "trine 120:2-3"}));
-    c.SelPlanet = 2; // the Moon
+    c.SelPlanet = tBodySelection::Label({0, 2}); // the Moon
     QCOMPARE(Describe(Find(list, c)), (QStringList{"square 90:0-1", "square 90:1-3"}));
     // Harmonic families still need their boxes.
-    c.SelPlanet = 1;
+    c.SelPlanet = tBodySelection::Label({0, 1});
     QCOMPARE(Describe(Find(list, c)),
              (QStringList{"sextile:0-2", "opposition:0-3", "square 90:0-1"}));
     c.cgHarmonics[0] = true;
@@ -281,7 +293,7 @@ void TestAspectFinder::multipleSelection()
 {
     const auto list = MakeList({{0, 10}, {1, 100}, {2, 70}, {3, 190}});
     tAspectChoice c = AllClassic();
-    c.SelPlanet = 200;
+    c.SelPlanet = tBodySelection::Set();
     c.SelPlanetSet.set(1);
     c.SelPlanetSet.set(2);
     QCOMPARE(Describe(Find(list, c)), QStringList{"square 90:0-1"});
@@ -328,7 +340,7 @@ void TestAspectFinder::planetIsSelected()
     tAspectSelectionSet s;
     for (int m : set)
         s.set(size_t(m));
-    QCOMPARE(PlanetIsSelected(c1, c2, sel, s, second), expected);
+    QCOMPARE(PlanetIsSelected(c1, c2, Selection(sel), s, second), expected);
 }
 
 void TestAspectFinder::minorsAndNodes()
@@ -348,7 +360,7 @@ void TestAspectFinder::minorsAndNodes()
                                                    "trine 120:15-17"}));
     // A selection switches the minors on (the selected body's aspects only).
     c.cbShowAspectsToMinors = false;
-    c.SelPlanet = 18; // the true node
+    c.SelPlanet = tBodySelection::Label({0, 18}); // the true node
     QCOMPARE(Describe(Find(list, c)), (QStringList{"square 90:0-11", "square 90:11-15"}));
 }
 

@@ -659,7 +659,7 @@ void TestChartCalc::progressions()
     QCOMPARE(r.Work.Years, (target - natalJD) / ProgressionYear);
     QCOMPARE(r.Work.JD, natalJD + (target - natalJD) / ProgressionYear);
     QCOMPARE(r.ChartData.cdJD, target); // the panel's own moment
-    QVERIFY(r.Work.Progressed && !r.Work.TrProgressed && !r.Work.Directed);
+    QCOMPARE(r.Work.Mode, cwProgressed);
     QCOMPARE(r.Work.Lon, 13.4); // the natal place
     QCOMPARE(r.Work.Lat, 52.5);
     QCOMPARE(r.PersonOne, QStringLiteral("Pr ") + eventDate);
@@ -695,7 +695,7 @@ void TestChartCalc::transitProgressions()
 {
     const tNatalPair pair = MakePair(QStringLiteral("15.05.2031"));
     const tCalcResult r = CalcChart(ModeRequest(pair, cwTransitProgressed));
-    QVERIFY(r.Work.TrProgressed);
+    QCOMPARE(r.Work.Mode, cwTransitProgressed);
     QCOMPARE(r.PersonOne, QStringLiteral("Tr/Pr 15.05.2031"));
     for (int i = 0; i < 19; ++i) {
         const tPlanet &b = At(r, i);
@@ -715,7 +715,7 @@ void TestChartCalc::directions()
     const tNatalPair pair = MakePair(QStringLiteral("01.01.2040"));
     const tCalcResult r = CalcChart(ModeRequest(pair, cwDirected));
     const tPlanetList &natal = *pair.NatalList;
-    QVERIFY(r.Work.Directed);
+    QCOMPARE(r.Work.Mode, cwDirected);
     QCOMPARE(r.PersonOne, QStringLiteral("Dir 01.01.2040"));
 
     txx sun{};
@@ -801,7 +801,7 @@ void TestChartCalc::directionWithoutSolarArc()
     w.JD = 2466154.5;
     const tProgressionOutcome po = PrepareProgressions(cwDirected, noSun.get(), Berlin2000(), pair.Event, w);
     QCOMPARE(po.FailureKey, QStringLiteral("ErrSolarArc"));
-    QVERIFY(!w.Directed);
+    QVERIFY(w.Mode != cwDirected);
     QCOMPARE(w.JD, 2466154.5);
 
     const tCalcResult p = CalcChart(ModeRequest(pair, cwProgressed));
@@ -824,7 +824,7 @@ void TestChartCalc::directionsTakeTheNatalPanel()
     pair.Natal.Time = QStringLiteral("04:30");
     pair.Natal.Zone = QStringLiteral("0");
     const tCalcResult r = CalcChart(ModeRequest(pair, cwDirected));
-    QVERIFY(r.Work.Directed);
+    QCOMPARE(r.Work.Mode, cwDirected);
 
     const double natalJD = swe_julday(1971, 1, 2, 4.5, SE_GREG_CAL);
     const double target = swe_julday(2024, 1, 13, 12.0, SE_GREG_CAL);
@@ -976,7 +976,7 @@ void TestChartCalc::progressionWithoutNatalChart()
         const tCalcResult r = CalcChart(req);
         QVERIFY(r.ShowErr13);
         QCOMPARE(r.CalcWhatOne, 0);
-        QVERIFY(!r.Work.Progressed && !r.Work.TrProgressed && !r.Work.Directed);
+        QCOMPARE(r.Work.Mode, cwRadix);
         QCOMPARE(r.Work.JD, 2451545.0); // computed as a radix chart
         QCOMPARE(r.PersonOne, event.Person);
         QVERIFY(r.StartLists);
@@ -1056,7 +1056,7 @@ void TestChartCalc::compositeTakesChartOneUnprogressed()
     QVERIFY(!r.ShowErr13);
     QCOMPARE(r.CalcWhatOne, mode);
     QCOMPARE(r.PersonOne, req.One.Person);
-    QVERIFY(!r.Work.Progressed && !r.Work.TrProgressed && !r.Work.Directed);
+    QCOMPARE(r.Work.Mode, cwRadix);
     QVERIFY(r.StartLists);
     const double target = DateTimeFromInbox(QStringLiteral("01.07.2030"), QStringLiteral("10:00"),
                                             QStringLiteral("0"), 0).JD;

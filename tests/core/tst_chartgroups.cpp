@@ -11,6 +11,7 @@
 #include "SafeWrite.h"
 #include "StoredPositions.h"
 #include "GroupTransfer.h"
+#include "LangData.h"
 #include "PlacementSearch.h"
 #include "QCK.h"
 #include "helpers_core.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -78,10 +80,12 @@ private slots:
     void addToGroup();
     void resolveEntries();
     void groupFileRoundTrip();
+    void groupAtAndOverTheLimit();
     void importMultipleChartFile();
     void importQCKFile();
     void importExportOfACollection();
     void importedCollectionFoundBySearch();
+    void importKeepsEventsTheirPositions();
     void exportGroup();
     void exportToQCKAndBack();
     void lineEnds_data();
@@ -391,6 +395,41 @@ void TestChartGroups::longNameImported()
     QCOMPARE(r.Written, QStringList{d + U("long/") + U("ü").repeated(100) + U(".aaf")});
 }
 
+void TestChartGroups::groupAtAndOverTheLimit()
+{
+    // A group exactly as large as a group file may be is saved and loaded again; one byte
+    // more is refused when saving, with the reason in words, and the old file stays.
+    tLangData lang;
+    QVERIFY(lang.LoadLangFile(QStringLiteral(KESTROM_SHARE_DIR "/res.lng")));
+    SetAppLanguage(&lang);
+    const auto restore = qScopeGuard([] { SetAppLanguage(nullptr); });
+    QTemporaryDir dir;
+    const QString file = dir.path() + U("/big.kqg");
+    const QString entry = U("Folder/") + QString(992, u'x') + U(".aaf"); // 1003 bytes, 1004 with its line end
+    const qint64 room = GroupMaxFileSize - 3;                           // less the byte-order mark
+    QStringList entries(room / 1004, entry);
+    entries.append(U("Folder/") + QString(room % 1004 - 1 - 11, u'y') + U(".aaf"));
+    QVERIFY(SaveGroupFile(file, entries));
+    QCOMPARE(QFileInfo(file).size(), GroupMaxFileSize);
+    QStringList back;
+    QString error;
+    QVERIFY2(LoadGroupFile(file, back, &error), qPrintable(error));
+    QCOMPARE(back.size(), entries.size());
+    QCOMPARE(back, entries);
+
+    entries.last() += u'z';
+    QVERIFY(!SaveGroupFile(file, entries, &error));
+    QVERIFY2(error.contains(U("64 MB")) && !error.contains(U("Err")), qPrintable(error));
+    QCOMPARE(QFileInfo(file).size(), GroupMaxFileSize);
+
+    // A file over the limit written by another program is refused in words too.
+    QFile grown(file);
+    QVERIFY(grown.open(QIODevice::Append) && grown.write("z\n") == 2);
+    grown.close();
+    QVERIFY(!LoadGroupFile(file, back, &error));
+    QVERIFY2(error.contains(U("64 MB")) && !error.contains(U("Err")), qPrintable(error));
+}
+
 void TestChartGroups::importMultipleChartFile()
 {
     QTemporaryDir data;
@@ -410,7 +449,8 @@ void TestChartGroups::importMultipleChartFile()
     const QStringList rao = FileLines(d + U("people/Rao.aaf"));
     QCOMPARE(rao.mid(0, 2), (QStringList{U("#A93:Rao,*,m,2.10.1969,6:05:00,Bombay,India"), U("#B93:*,18n58,72e50,5e30,0")}));
     QVERIFY(rao.value(2).startsWith(U("#LPOS:So")));
-    QCOMPARE(rao.last(), QString());
+    // The blank line that parted it from the next chart is not carried into it.
+    QVERIFY(!rao.last().isEmpty());
     QVERIFY(!AAFIsMultiple(d + U("people/Miller,Anna.aaf")));
 
     QVERIFY(WriteFile(d + U("none.aaf"), "no chart here\n"));
@@ -617,6 +657,58 @@ void TestChartGroups::importedCollectionFoundBySearch()
     const tImportReport asIs = ImportCharts(d + U("collection.aaf"), plain);
     QCOMPARE(asIs.Charts, 8);
     QCOMPARE(ReadFile(asIs.TargetDir + U("Unknown.aaf")), "\xEF\xBB\xBF" + blocks.value(U("Unknown")).toUtf8() + '\n');
+}
+
+void TestChartGroups::importKeepsEventsTheirPositions()
+{
+    // Charts whose events store positions of their own: a chart with positions, one
+    // without, one with an empty position record, a relocation and two events. The chart's
+    // records stay the chart's and the events' stay the events'.
+    QTemporaryDir data;
+    const QString d = data.path() + u'/';
+    QVERIFY(QFile::copy(QStringLiteral(KESTROM_TEST_DATA_DIR "/aaf/events_with_positions.aaf"), d + U("events.aaf")));
+    const tImportReport r = ImportCharts(d + U("events.aaf"));
+    QCOMPARE(r.Charts, 3);
+    QVERIFY(r.Changes.isEmpty());
+    QString source;
+    QVERIFY(LoadAAFText(d + U("events.aaf"), source).ok());
+    QHash<QString, QString> blocks;
+    for (const tChartBlock &b : SplitChartBlocks(source))
+        blocks.insert(b.Name, b.Text);
+    // A chart with positions of its own is written as it stands.
+    QCOMPARE(ReadFile(r.TargetDir + U("Pisces,Paula.aaf")), "\xEF\xBB\xBF" + blocks.value(U("Pisces,Paula")).toUtf8() + '\n');
+
+    // The Sun of 1 March 1950, 11:00 UT, as the library has it: in Pisces.
+    double sun[6] = {};
+    char serr[256] = {};
+    QVERIFY(swe_calc_ut(double(JdnGregorian(1950, 3, 1)) - 0.5 + 11.0 / 24, SE_SUN, 0, sun, serr) >= 0);
+    for (const char *name : {"Pisces,Paula", "Nopos,Nora", "Emptypos,Emil"}) {
+        const QStringList lines = FileLines(r.TargetDir + U(name) + U(".aaf"));
+        tAAFChart imported, original;
+        QVERIFY(ReadAAF(lines, imported).ok());
+        QVERIFY(ReadAAF(blocks.value(U(name)).split(u'\n'), original).ok());
+        // Every event keeps its own lines, its positions among them.
+        QCOMPARE(imported.Events, original.Events);
+        QVERIFY(!imported.Events.isEmpty());
+        // The chart's own positions come before its relocations and events.
+        const QString so = imported.Positions.value(0);
+        QVERIFY2(so.startsWith(U("So")) && std::abs(std::remainder(EntryLongitude(so) - sun[0], 360.0)) < 1.0 / 60,
+                 qPrintable(U(name) + u' ' + so));
+        const qsizetype firstSub = lines.indexOf(QRegularExpression(U("#SUB1_.*")));
+        QVERIFY(firstSub > 0);
+        QCOMPARE(lines.mid(0, firstSub).filter(QRegularExpression(U("^#HPOS:PL,"))).size(), 1);
+        // Nothing else of the chart changed.
+        imported.Positions.clear();
+        imported.HousePositions.clear();
+        original.Positions.clear();
+        original.HousePositions.clear();
+        QCOMPARE(imported, original);
+    }
+    // The event that stores only houses keeps them; the empty position record is filled.
+    const QStringList emil = FileLines(r.TargetDir + U("Emptypos,Emil.aaf"));
+    QCOMPARE(emil.filter(U("#LPOS:")).size(), 4);
+    QVERIFY(!emil.contains(U("#LPOS:")));
+    QCOMPARE(emil.filter(U("#HPOS:PL,")).size(), 3);
 }
 
 void TestChartGroups::exportGroup()

@@ -232,6 +232,10 @@ private slots:
     void storedRecords();
     void storedRecordsOfAnyLineEnds_data();
     void storedRecordsOfAnyLineEnds();
+    void eventPositionsStayTheEvents_data();
+    void eventPositionsStayTheEvents();
+    void placementPassesOverEventPositions_data();
+    void placementPassesOverEventPositions();
     void houses_data();
     void houses();
     void housesAgreeWithTheLibrary_data();
@@ -414,20 +418,34 @@ void TestFolderSearch::storedRecordsOfAnyLineEnds_data()
 {
     QTest::addColumn<QByteArray>("lineEnd");
     QTest::addColumn<QByteArray>("head");
-    QTest::newRow("CR LF") << QByteArray("\r\n") << QByteArray();
-    QTest::newRow("CR") << QByteArray("\r") << QByteArray();
-    QTest::newRow("byte-order mark") << QByteArray("\n") << QByteArray("\xEF\xBB\xBF");
+    QTest::addColumn<bool>("utf16");
+    QTest::addColumn<QByteArray>("afterMars"); // bytes after the Mars entry
+    QTest::newRow("CR LF") << QByteArray("\r\n") << QByteArray() << false << QByteArray();
+    QTest::newRow("CR") << QByteArray("\r") << QByteArray() << false << QByteArray();
+    QTest::newRow("byte-order mark") << QByteArray("\n") << QByteArray("\xEF\xBB\xBF") << false << QByteArray();
+    QTest::newRow("UTF-16 with its mark") << QByteArray("\r\n") << QByteArray() << true << QByteArray();
+    // A line of another program's 8-bit encoding: a Latin-1 no-break space, which trims.
+    QTest::newRow("Latin-1 space after an entry") << QByteArray("\n") << QByteArray() << false << QByteArray("\xA0");
+    QTest::newRow("UTF-8 space after an entry") << QByteArray("\n") << QByteArray() << false
+                                                << QByteArray("\xE2\x80\x83\"");
 }
 
 void TestFolderSearch::storedRecordsOfAnyLineEnds()
 {
     QFETCH(QByteArray, lineEnd);
     QFETCH(QByteArray, head);
+    QFETCH(bool, utf16);
+    QFETCH(QByteArray, afterMars);
     QFile source(Fixture("leo.aaf"));
     QVERIFY(source.open(QIODevice::ReadOnly));
     QByteArray bytes = source.readAll();
     QVERIFY(!bytes.contains('\r'));
+    bytes.replace("Ma10ta00:00", "Ma10ta00:00" + afterMars);
     bytes = head + bytes.replace("\n", lineEnd);
+    if (utf16) {
+        const QString text = QString::fromUtf8(bytes);
+        bytes = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("leo.aaf"));
     QFile out(path);
@@ -439,6 +457,72 @@ void TestFolderSearch::storedRecordsOfAnyLineEnds()
                                        U("Ma10ta00:00"), U("Ac10sc00:00"), U("Mc20le00:00")}));
     QCOMPARE(p.Houses, (QStringList{U("PL"), U("*"), U("10sg00:00"), U("10cp00:00"), U("*"), U("20vi00:00"),
                                     U("10li00:00")}));
+}
+
+void TestFolderSearch::eventPositionsStayTheEvents_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("positions");
+    QTest::addColumn<QStringList>("houses");
+    // The chart has no birth time, so no houses; its event stores positions and houses of
+    // its own, and a relocation of the event stores one more position.
+    QTest::newRow("chart and event with positions")
+        << U("event_positions.aaf") << int(tStoredStatus::Ok)
+        << QStringList{U("So10pi49:12"), U("Mo02cn10:00"), U("Me20aq00:00"), U("Ve15ar00:00"), U("Ma28le00:00")}
+        << QStringList{};
+    QTest::newRow("only the event with positions")
+        << U("event_positions_only.aaf") << int(tStoredStatus::NoPositions) << QStringList{} << QStringList{};
+}
+
+void TestFolderSearch::eventPositionsStayTheEvents()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, status);
+    QFETCH(QStringList, positions);
+    QFETCH(QStringList, houses);
+    tStoredPositions p;
+    QCOMPARE(int(ReadStoredPositions(Fixture(fixture.toLatin1().constData()), p)), status);
+    QCOMPARE(p.Positions, positions);
+    QCOMPARE(p.Houses, houses);
+    // The chart reader finds the one event.
+    QString text;
+    QVERIFY(LoadAAFText(Fixture(fixture.toLatin1().constData()), text).Status == tAAFFileStatus::Ok);
+    tAAFChart chart;
+    QVERIFY(ReadAAFText(text, chart, CoreTest::AAFTestEnv()).ok());
+    QCOMPARE(chart.Events.size(), 1);
+}
+
+void TestFolderSearch::placementPassesOverEventPositions_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("criterion");
+    QTest::addColumn<QStringList>("hits");
+    QTest::newRow("Sun in Pisces, the chart's") << U("so") << 11 << QStringList{U("10 pi 49 event_positions")};
+    QTest::newRow("Sun in Gemini, the events'") << U("so") << 2 << QStringList{};
+    QTest::newRow("Moon in Virgo, an event's") << U("mo") << 5 << QStringList{};
+    for (int house = 1; house <= 12; ++house)
+        QTest::addRow("Sun in house %d: the chart has none", house) << U("so") << 11 + house << QStringList{};
+}
+
+void TestFolderSearch::placementPassesOverEventPositions()
+{
+    QFETCH(QString, body);
+    QFETCH(int, criterion);
+    QFETCH(QStringList, hits);
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    for (const char *name : {"event_positions.aaf", "event_positions_only.aaf"})
+        QVERIFY(QFile::copy(Fixture(name), root + QLatin1String(name)));
+    QStringList found;
+    const tScanReport r = ScanStoredPositions({false, root, {}, {}}, [&](const tChartFileRef &f, const tStoredPositions &p) {
+        QString pos;
+        if (FindMatch(p, body, SearchCriterion(criterion), pos))
+            found.append(pos + u' ' + f.Name);
+    });
+    QCOMPARE(found, hits);
+    QCOMPARE(r.Counted, 1);
+    QCOMPARE(r.NoPositions, 1);
 }
 
 void TestFolderSearch::houses_data()

@@ -261,6 +261,13 @@ void TestIniFile::writeAddsKeysAndSections_data()
         << QByteArray("[A]\r\nx=1\r\n") << "B" << "k" << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\nk=v\r\n");
     QTest::newRow("BOM stays in front")
         << QByteArray("\xEF\xBB\xBF[A]\n") << "A" << "k" << QByteArray("\xEF\xBB\xBF[A]\nk=v\n");
+    // A name that begins with U+FEFF keeps it: it is found and replaced, not added again.
+    QTest::newRow("key beginning with U+FEFF")
+        << QByteArray("[A]\n\xEF\xBB\xBFk=1\n") << "A" << QStringLiteral("\uFEFFk")
+        << QByteArray("[A]\n\xEF\xBB\xBFk=v\n");
+    QTest::newRow("section beginning with U+FEFF, file with BOM")
+        << QByteArray("\xEF\xBB\xBF[\xEF\xBB\xBFS]\nk=1\n") << QStringLiteral("\uFEFFS") << "k"
+        << QByteArray("\xEF\xBB\xBF[\xEF\xBB\xBFS]\nk=v\n");
 }
 
 void TestIniFile::writeAddsKeysAndSections()

@@ -201,13 +201,15 @@ void TestInputChecks::date_data()
     QTest::newRow("marked Gregorian stays") << "04.10.1582g" << true << "04.10.1582g";
     QTest::newRow("marked Julian stays") << "01.01.1500j" << true << "01.01.1500j";
     QTest::newRow("BC date gets j") << "15.03.0044 BC" << true << "15.03.0044 BCj";
-    QTest::newRow("xyz becomes today") << "xyz" << false << "05.03.2016";
+    QTest::newRow("xyz is kept") << "xyz" << false << "xyz";
     QTest::newRow("Julian leap day gets j") << "29.02.1500" << true << "29.02.1500j";
     QTest::newRow("Julian leap day of 1 BC") << "29.02.0001 BC" << true << "29.02.0001 BCj";
-    QTest::newRow("Gregorian day check") << "29.02.1500g" << false << "05.03.2016";
-    QTest::newRow("no leap day in 4 BC") << "29.02.0004 BC" << false << "05.03.2016";
-    QTest::newRow("empty becomes today") << "" << false << "05.03.2016";
-    QTest::newRow("day 32") << "32.01.2000" << false << "05.03.2016";
+    QTest::newRow("Gregorian day check") << "29.02.1500g" << false << "29.02.1500g";
+    QTest::newRow("no leap day in 4 BC") << "29.02.0004 BC" << false << "29.02.0004 BC";
+    QTest::newRow("empty is kept") << "" << false << "";
+    QTest::newRow("day 32") << "32.01.2000" << false << "32.01.2000";
+    // Another locale's order is no date here, and stays as typed.
+    QTest::newRow("US order") << "03/31/2024" << false << "03/31/2024";
 }
 
 void TestInputChecks::date()
@@ -215,7 +217,7 @@ void TestInputChecks::date()
     QFETCH(QString, text);
     QFETCH(bool, ok);
     QFETCH(QString, after);
-    const tCheckResult r = CheckIfValidDate(text, Env());
+    const tCheckResult r = CheckIfValidDate(text, QStringLiteral("Datum"), Env());
     QCOMPARE(r.ok, ok);
     QCOMPARE(r.text, after);
     QCOMPARE(r.changed, after != text);
@@ -224,13 +226,15 @@ void TestInputChecks::date()
     } else {
         QCOMPARE(r.kind, tMsgKind::Error);
         QCOMPARE(r.messageKey, QStringLiteral("Err06"));
-        QCOMPARE(r.message, QStringLiteral("no date\nwrite like today:\n\n05.03.2016\n\n"
+        QCOMPARE(r.message, QStringLiteral("Eingabe: Datum\n\nno date\nwrite like today:\n\n05.03.2016\n\n"
                                            "before the era:\n05.04.0040 BC"));
     }
-    // The field's text afterwards passes without a further change.
-    const tCheckResult again = CheckIfValidDate(r.text, Env());
-    QVERIFY(again.ok);
-    QVERIFY(!again.changed);
+    // A passing text, written back, passes without a further change.
+    if (ok) {
+        const tCheckResult again = CheckIfValidDate(r.text, Env());
+        QVERIFY(again.ok);
+        QVERIFY(!again.changed);
+    }
 }
 
 void TestInputChecks::dateProcessWideSettings()
@@ -240,10 +244,15 @@ void TestInputChecks::dateProcessWideSettings()
     const tCheckResult r = CheckIfValidDate(QStringLiteral("xyz"));
     SetClock(nullptr);
     QVERIFY(!r.ok);
-    QVERIFY(r.changed);
+    QVERIFY(!r.changed);
+    QCOMPARE(r.text, QStringLiteral("xyz"));
+    // Today's date is the example of the form in the message.
     int y, m, d;
     bool g, j;
-    QVERIFY(DateFromString(r.text, y, m, d, g, j));
+    // The message: heading, blank line, "Err06", "Err06a", blank line, today's date.
+    const QStringList lines = r.message.split(u'\n');
+    QVERIFY(lines.size() > 5);
+    QVERIFY2(DateFromString(lines.at(5), y, m, d, g, j), qPrintable(r.message));
     QCOMPARE(QDate(y, m, d), QDate(2016, 3, 5));
 }
 
@@ -266,13 +275,13 @@ void TestInputChecks::time()
     QFETCH(bool, ok);
     const tCheckResult r = CheckIfValidTime(text, QStringLiteral("Zeit"), Env());
     QCOMPARE(r.ok, ok);
-    QCOMPARE(r.changed, !ok);
-    QCOMPARE(r.text, ok ? text : QStringLiteral("14:30:07"));
+    // An unreadable time stays as typed; the current time shows the form.
+    QVERIFY(!r.changed);
+    QCOMPARE(r.text, text);
     if (!ok) {
         QCOMPARE(r.kind, tMsgKind::Error);
         QCOMPARE(r.messageKey, QStringLiteral("Err07"));
         QCOMPARE(r.message, QStringLiteral("Eingabe: Zeit\n\nno time\nwrite like now:\n\n14:30:07"));
-        QVERIFY(CheckIfValidTime(r.text, QString(), Env()).ok);
     }
 }
 

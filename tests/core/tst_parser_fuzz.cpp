@@ -524,7 +524,9 @@ void TestParserFuzz::dates()
                 return QStringLiteral("date check disagrees with the parser");
             if (check.ok && check.changed && check.text != t + u'j')
                 return QStringLiteral("date check changed a valid date to %1").arg(check.text);
-            if (!CheckIfValidDate(check.text, env).ok)
+            if (!check.ok && (check.changed || check.text != t))
+                return QStringLiteral("date check replaced an unreadable text with %1").arg(check.text);
+            if (check.ok && !CheckIfValidDate(check.text, env).ok)
                 return QStringLiteral("date check repair %1 fails").arg(check.text);
             return QString();
         }, kDateRounds / int(envs.size()));
@@ -584,8 +586,8 @@ void TestParserFuzz::times()
             const tCheckResult check = CheckIfValidTime(t, QString(), env);
             if (check.ok != valid || (check.ok && check.changed))
                 return QStringLiteral("time check disagrees with the parser");
-            if (!CheckIfValidTime(check.text, QString(), env).ok)
-                return QStringLiteral("time check repair %1 fails").arg(check.text);
+            if (check.text != t)
+                return QStringLiteral("time check replaced %1 with %2").arg(t, check.text);
             return QString();
         }, kDateRounds / int(envs.size()));
     }

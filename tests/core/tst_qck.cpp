@@ -3,11 +3,18 @@
 // broken lines refused without a chart.
 
 #include "AAF.h"
+#include "ChartCalc.h"
 #include "DateTexts.h"
+#include "DegreeTexts.h"
+#include "Ephemeris.h"
 #include "QCK.h"
 #include "helpers_core.h"
 
 #include <QtTest>
+
+#include <swephexp.h>
+
+#include <cmath>
 
 using CoreTest::AAFTestEnv;
 using CoreTest::U;
@@ -63,6 +70,7 @@ class TestQCK : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { QVERIFY(SetEphemerisPath(QString())); }
     void exportedColumns();
     void exportedFields_data();
     void exportedFields();
@@ -77,6 +85,10 @@ private slots:
     void mendedLines();
     void padding_data();
     void padding();
+    void zoneNameLMT_data();
+    void zoneNameLMT();
+    void paddingWithoutClosingMarks_data();
+    void paddingWithoutClosingMarks();
 };
 
 void TestQCK::exportedColumns()
@@ -294,8 +306,8 @@ void TestQCK::mendedLines_data()
         << QStringList{U("#A93:Old,*,e,4.7.1776,15:15:00,*,*"), U("#B93:*,40n42:51,74w00:23,*,L"), U("#ZNAM:LMT")}
         << QStringList{};
     QTest::newRow("LMT with another offset") << U("Fixed                  JUL 04, 177603:15:00 PM LMT+05:00074W00:23\"40N42:51\"")
-        << QStringList{U("#A93:Fixed,*,e,4.7.1776,15:15:00,*,*"), U("#B93:*,40n42:51,74w00:23,5w00,0")}
-        << QStringList{U("qckNotLMT")};
+        << QStringList{U("#A93:Fixed,*,e,4.7.1776,15:15:00,*,*"), U("#B93:*,40n42:51,74w00:23,5w00,0"), U("#ZNAM:LMT")}
+        << QStringList{};
 }
 
 void TestQCK::mendedLines()
@@ -347,6 +359,125 @@ void TestQCK::padding()
     QCOMPARE(c.Place, U("Düsseldorf-Gerresheim"));
     // The byte-padded column holds only the bytes of "DE"; the other line all of "DEÜ".
     QCOMPARE(c.Country, QTest::currentDataTag() == QByteArray("padded in bytes") ? U("DE") : U("DEÜ"));
+}
+
+void TestQCK::zoneNameLMT_data()
+{
+    // Local mean time comes from the zone field alone; "LMT" beside a fixed offset is a name.
+    QTest::addColumn<QString>("source");     // a chart file's lines, or one Quick*Chart line
+    QTest::addColumn<bool>("qck");
+    QTest::addColumn<int>("eastMinutes");    // the offset in force; 9999: mean time of the longitude
+    QTest::addColumn<QString>("zone");       // the zone text read
+    const auto file = [](const char *zone, const char *name) {
+        return U("#A93:Fixed,*,m,1.3.1950,12:00:00,Berlin,Germany\n#B93:*,52n31,13e24,") + U(zone)
+               + U("\n#ZNAM:") + U(name);
+    };
+    QTest::newRow("file, +1 named LMT") << file("1e00,0", "LMT") << false << 60 << U("+1");
+    QTest::newRow("file, +1 named ' LMT'") << file("1e00,0", " LMT") << false << 60 << U("+1");
+    QTest::newRow("file, +1 named 'LMT '") << file("1e00,0", "LMT ") << false << 60 << U("+1");
+    QTest::newRow("file, +2 with daylight saving named lmt") << file("1e00,1", "lmt") << false << 120 << U("+2");
+    QTest::newRow("file, mean time named LMT") << file("*,L", "LMT") << false << 9999 << U("L");
+    QTest::newRow("file, mean time named CET") << file("*,L", "CET") << false << 9999 << U("L");
+    // 78°22' W: mean time is 5h13m29s behind Greenwich.
+    QTest::newRow("Quick*Chart, -3:53 named LMT")
+        << U("Fixed                  JUL 04, 189003:15:00 PM LMT+03:53078W22:00\"40N00:00\"") << true << -233
+        << U("-3:53");
+    QTest::newRow("Quick*Chart, the longitude's offset named LMT")
+        << U("Old                    JUL 04, 189003:15:00 PM LMT+05:13078W22:00\"40N00:00\"") << true << 9999 << U("L");
+}
+
+void TestQCK::zoneNameLMT()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, qck);
+    QFETCH(int, eastMinutes);
+    QFETCH(QString, zone);
+    QStringList lines = source.split(u'\n');
+    if (qck) {
+        QString name;
+        const tQCKResult r = ConvertFromQCK(source, lines, name);
+        QVERIFY2(r.ok(), qPrintable(r.MessageKey));
+        QVERIFY(r.Notes.isEmpty());
+    }
+    // Read, saved and read again, as the window loads and saves it.
+    tAAFChart read;
+    QVERIFY(ReadAAF(lines, read).ok());
+    QStringList saved;
+    QVERIFY(WriteAAF(saved, read, false, nullptr, 0).ok());
+    tAAFChart c;
+    QVERIFY(ReadAAF(saved, c).ok());
+    QCOMPARE(c.Zone, zone);
+    QCOMPARE(c.ZoneName.isEmpty(), false);
+
+    // The moment the chart is calculated for, against the day number of its date.
+    int y = 0, m = 0, d = 0, h = 0, mi = 0, sec = 0;
+    bool g = false, j = false;
+    QVERIFY(DateFromString(c.Date, y, m, d, g, j));
+    QVERIFY(TimeFromString(c.Time, h, mi, sec));
+    int lonDeg = 0, lonMin = 0, lonSec = 0;
+    const tDirCode dir = DegFromString(c.Lon, lonDeg, lonMin, lonSec, true);
+    const double lon = (lonDeg + lonMin / 60.0 + lonSec / 3600.0) * (dir == DirWest ? -1 : 1);
+    const double eastHours = eastMinutes == 9999 ? lon / 15 : eastMinutes / 60.0;
+    const double jd = double(JdnGregorian(y, m, d)) - 0.5 + (h + mi / 60.0 + sec / 3600.0 - eastHours) / 24;
+
+    tCalcRequest req;
+    req.One = {c.Person, c.Date, c.Time, c.Zone, c.Lon, c.Lat, false, {}, {}, c.Kind};
+    req.NoLists = true;
+    req.NoComposite = true;
+    const tCalcResult r = CalcChart(req);
+    QVERIFY(!r.Refused && r.List);
+    double xx[6] = {};
+    char serr[256] = {};
+    QVERIFY(swe_calc_ut(jd, SE_MOON, SEFLG_SPEED, xx, serr) >= 0);
+    const auto moon = std::find_if(r.List->begin(), r.List->end(), [](const auto &p) { return p->PlanetNo == SE_MOON; });
+    QVERIFY(moon != r.List->end());
+    // The Moon moves half a degree an hour: a zone taken wrongly shows at once.
+    QVERIFY2(std::abs(std::remainder((*moon)->PlanetPos - xx[0], 360.0)) < 1.0 / 3600,
+             qPrintable(QString::number((*moon)->PlanetPos, 'f', 5) + u' ' + QString::number(xx[0], 'f', 5)));
+}
+
+void TestQCK::paddingWithoutClosingMarks_data()
+{
+    // Lines as other programs write them: padded in bytes or in characters, the longitude
+    // and latitude with or without the closing '"' (a blank instead).
+    QTest::addColumn<QString>("person");
+    QTest::addColumn<bool>("inBytes");
+    QTest::addColumn<bool>("marks");
+    const QStringList people{U("Smith,John"), U("Müller,Jürgen"), U("Muñoz,José"), U("Wałęsa,Łukasz"),
+                             U("Guðmundsdóttir,Þóra"), U("Пушкин,Саша")};
+    for (const QString &person : people)
+        for (const bool inBytes : {true, false})
+            for (const bool marks : {true, false})
+                QTest::addRow("%s, %s, %s", qPrintable(person), inBytes ? "bytes" : "characters",
+                              marks ? "with '\"'" : "without '\"'")
+                    << person << inBytes << marks;
+}
+
+void TestQCK::paddingWithoutClosingMarks()
+{
+    QFETCH(QString, person);
+    QFETCH(bool, inBytes);
+    QFETCH(bool, marks);
+    const QByteArray name = person.toUtf8();
+    const qsizetype padding = 23 - (inBytes ? name.size() : person.size());
+    QVERIFY(padding >= 0);
+    const QByteArray mark = marks ? "\"" : " ";
+    const QByteArray line = name + QByteArray(padding, ' ') + "MAR 12, 195602:30:15 PM PST+08:00122W20'00" + mark
+                            + "47N36'00" + mark + QByteArray("Seattle,USA").leftJustified(25) + ' ';
+    tAAFChart c;
+    QString read;
+    const tQCKResult r = ChartFromQCKBytes(line, c, read);
+    QVERIFY2(r.ok(), qPrintable(r.MessageKey + u' ' + r.Detail));
+    QCOMPARE(c.Person, person);
+    QCOMPARE(c.Date, StringFromDate(1956, 3, 12, {}, QCKTextEnv()));
+    QCOMPARE(c.Time, U("14:30:15"));
+    int d = 0, m = 0, s = 0;
+    QCOMPARE(DegFromString(c.Lon, d, m, s, true), DirWest);
+    QCOMPARE(QList<int>({d, m, s}), QList<int>({122, 20, 0}));
+    QCOMPARE(DegFromString(c.Lat, d, m, s, false), DirNorth);
+    QCOMPARE(QList<int>({d, m, s}), QList<int>({47, 36, 0}));
+    QCOMPARE(c.Place, U("Seattle"));
+    QCOMPARE(c.Country, U("USA"));
 }
 
 QTEST_GUILESS_MAIN(TestQCK)

@@ -14,6 +14,8 @@
 
 #include <swephexp.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -563,8 +565,16 @@ void TestTransitEvents::boundsChangesMatchTheDeclination()
     QFETCH(int, endYear);
     QFETCH(int, least);
     const tTransitRequest req = MakeRequest(moving, TargetEphemerisOnly, Jd(year), year, endYear);
-    const tTransitResult r = Search(req);
+    std::atomic<bool> stop{false};
+    tEphemerisTrace trace;
+    const tTransitResult r = RunTransitSearch(req, stop, {}, {}, &trace);
     QCOMPARE(r.Verdict, tSearchVerdict::Finished);
+    // The Moon's declinations follow from its ecliptic calls and the obliquity: the library is
+    // never asked for its equatorial values.
+    if (moving == SE_MOON)
+        QCOMPARE(std::count_if(trace.begin(), trace.end(),
+                               [](const tEphemerisCall &c) { return c.iflag & EquatorialFlag; }),
+                 0);
     auto limit = [](double jd) {
         int y, m, d;
         double h;

@@ -109,7 +109,7 @@ void TestAspects::familyColoursAndWidths()
     else
         s.dc.Space.cgAspects[size_t(item)] = true;
     s.dc.PlanetList = const_cast<tPlanetList *>(&list);
-    WriteAllAspects(s.dc, list, 0, tPlanetSet(), 0, false, false);
+    WriteAllAspects(s.dc, list, tBodySelection(), tPlanetSet(), 0, false, false);
     const auto lines = Lines(s.rec);
     QCOMPARE(int(lines.size()), 1);
     QCOMPARE(lines[0].color, QRgb(color));
@@ -123,7 +123,7 @@ void TestAspects::printWidths()
     tScreen s(true);
     const auto list = MakeList({{0, 0.5}, {1, 180.5}, {2, 92.5}, {4, 126.5}});
     s.dc.Space.cgAspects = {true, true, true, true};
-    WriteAllAspects(s.dc, list, 0, tPlanetSet(), 0, false, false);
+    WriteAllAspects(s.dc, list, tBodySelection(), tPlanetSet(), 0, false, false);
     std::vector<double> widths;
     for (const tLine &l : Lines(s.rec))
         widths.push_back(l.width);
@@ -158,7 +158,7 @@ void TestAspects::endpointsAtWholeDegreesAfterTheOffset()
     tScreen s;
     const auto list = MakeList({{0, lon1}, {1, lon2}});
     s.dc.Space.cgAspects[0] = true;
-    WriteAllAspects(s.dc, list, 0, tPlanetSet(), offset, false, false);
+    WriteAllAspects(s.dc, list, tBodySelection(), tPlanetSet(), offset, false, false);
     const auto lines = Lines(s.rec);
     QCOMPARE(int(lines.size()), 1);
     QVERIFY(Near(lines[0].p1, Rim(s.dc, angle1)));
@@ -176,7 +176,7 @@ void TestAspects::orbsComeFromTheContext()
         tScreen s;
         s.dc.Space.cgAspects[3] = true;
         s.dc.seQ = orb;
-        WriteAllAspects(s.dc, list, 0, tPlanetSet(), 0, false, false);
+        WriteAllAspects(s.dc, list, tBodySelection(), tPlanetSet(), 0, false, false);
         const auto lines = Lines(s.rec);
         QCOMPARE(int(lines.size()), orb >= 5 ? 1 : 0);
         if (!lines.empty())
@@ -186,7 +186,7 @@ void TestAspects::orbsComeFromTheContext()
     tScreen s;
     s.dc.Space.cgAspects = {true, true, true, true};
     s.dc.se4 = s.dc.se3 = s.dc.se8 = s.dc.seH = 20;
-    WriteAllAspects(s.dc, list, 0, tPlanetSet(), 0, false, false);
+    WriteAllAspects(s.dc, list, tBodySelection(), tPlanetSet(), 0, false, false);
     for (const tLine &l : Lines(s.rec))
         QVERIFY(l.color != clBlue);
 }
@@ -197,7 +197,7 @@ void TestAspects::sameSquareTwice()
     tScreen s;
     const auto list = MakeList({{0, 10}, {1, 280}});
     s.dc.Space.cgAspects[0] = true;
-    WriteAllAspects(s.dc, list, 0, tPlanetSet(), 0, false, false);
+    WriteAllAspects(s.dc, list, tBodySelection(), tPlanetSet(), 0, false, false);
     const auto lines = Lines(s.rec);
     QCOMPARE(int(lines.size()), 2);
     QVERIFY(Near(lines[0].p1, lines[1].p1) && Near(lines[0].p2, lines[1].p2));
@@ -211,7 +211,7 @@ void TestAspects::selectionDrawsOnlyItsLines()
     const auto list = MakeList({{0, 10}, {1, 100}, {2, 70}});
     {
         tScreen s; // nothing checked, Mercury selected: its sextile only
-        WriteAllAspects(s.dc, list, 3, tPlanetSet(), 0, false, false);
+        WriteAllAspects(s.dc, list, tBodySelection::Label({0, 3}), tPlanetSet(), 0, false, false);
         const auto lines = Lines(s.rec);
         QCOMPARE(int(lines.size()), 1);
         QCOMPARE(lines[0].color, clBlue);
@@ -223,14 +223,14 @@ void TestAspects::selectionDrawsOnlyItsLines()
         set.set(1);
         set.set(2);
         // Like a single selection, the set switches the classic families on.
-        WriteAllAspects(s.dc, list, 200, set, 0, false, false);
+        WriteAllAspects(s.dc, list, tBodySelection::Set(), set, 0, false, false);
         const auto lines = Lines(s.rec);
         QCOMPARE(int(lines.size()), 1);
         QCOMPARE(lines[0].color, clRed);
         QVERIFY(Near(lines[0].p1, Rim(s.dc, 10)) && Near(lines[0].p2, Rim(s.dc, 100)));
         // An empty set: nothing.
         s.rec.Calls.clear();
-        WriteAllAspects(s.dc, list, 200, tPlanetSet(), 0, false, false);
+        WriteAllAspects(s.dc, list, tBodySelection::Set(), tPlanetSet(), 0, false, false);
         QVERIFY(Lines(s.rec).empty());
     }
 }
@@ -244,18 +244,18 @@ void TestAspects::secondListAgainstTheOwnList()
     tScreen s;
     s.dc.PlanetList = const_cast<tPlanetList *>(&own);
     s.dc.Space.cgAspects[0] = true;
-    WriteAllAspects(s.dc, partner, 0, tPlanetSet(), 0, false, true, false);
+    WriteAllAspects(s.dc, partner, tBodySelection(), tPlanetSet(), 0, false, true, false);
     QCOMPARE(int(Lines(s.rec).size()), 5);
     // The partner has no birth time: its midheaven draws nothing, the own ascendant does.
     s.rec.Calls.clear();
-    WriteAllAspects(s.dc, partner, 0, tPlanetSet(), 0, false, true, true);
+    WriteAllAspects(s.dc, partner, tBodySelection(), tPlanetSet(), 0, false, true, true);
     const auto lines = Lines(s.rec);
     QCOMPARE(int(lines.size()), 2);
     QVERIFY(Near(lines[0].p1, Rim(s.dc, 190)) && Near(lines[0].p2, Rim(s.dc, 10)));
     QVERIFY(Near(lines[1].p1, Rim(s.dc, 190)) && Near(lines[1].p2, Rim(s.dc, 100)));
     // The own chart has no birth time: the partner's midheaven squares the Sun (twice).
     s.rec.Calls.clear();
-    WriteAllAspects(s.dc, partner, 0, tPlanetSet(), 0, true, true, false);
+    WriteAllAspects(s.dc, partner, tBodySelection(), tPlanetSet(), 0, true, true, false);
     const auto own2 = Lines(s.rec);
     QCOMPARE(int(own2.size()), 3);
     QVERIFY(Near(own2[1].p1, Rim(s.dc, 280)) && Near(own2[1].p2, Rim(s.dc, 10)));
@@ -267,10 +267,10 @@ void TestAspects::secondListWithoutOwnListDrawsNothing()
     const auto partner = MakeList({{1, 190}, {0, 10}});
     s.dc.Space.cgAspects[0] = true;
     s.dc.PlanetList = nullptr;
-    WriteAllAspects(s.dc, partner, 0, tPlanetSet(), 0, false, true);
+    WriteAllAspects(s.dc, partner, tBodySelection(), tPlanetSet(), 0, false, true);
     QVERIFY(s.rec.Calls.empty());
     // Without a second list the given list is the own list.
-    WriteAllAspects(s.dc, partner, 0, tPlanetSet(), 0, false, false);
+    WriteAllAspects(s.dc, partner, tBodySelection(), tPlanetSet(), 0, false, false);
     QCOMPARE(int(Lines(s.rec).size()), 1);
 }
 
@@ -278,7 +278,7 @@ void TestAspects::nothingCheckedDrawsNothing()
 {
     tScreen s;
     const auto list = MakeChartList(3, 100, 10);
-    WriteAllAspects(s.dc, list, 0, tPlanetSet(), 100, false, false);
+    WriteAllAspects(s.dc, list, tBodySelection(), tPlanetSet(), 100, false, false);
     QVERIFY(s.rec.Calls.empty());
     // The real bitmap stays white when the recording canvas passes nothing on.
     QCOMPARE(s.layers.bmWheel.pixel(260, 253), 0xFFFFFFFFu);

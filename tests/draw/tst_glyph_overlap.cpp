@@ -123,7 +123,7 @@ void TestGlyphOverlap::synastryTextsKeepApart()
     dc.TwoHasSyn = true;
     for (auto &shown : dc.cgShowMinors)
         shown = true;
-    WriteWheel(dc, {.Which = 1, .SecondList = one.List.get(), .HasSecondList = true, .Print = print,
+    WriteWheel(dc, {.Which = tOneTwoCo::two, .SecondList = one.List.get(), .HasSecondList = true, .Print = print,
                     .KeepGreyLines = false});
     WriteBodies(dc, *two.List, 0, clBlack);
     WriteBodies(dc, *one.List, 1, clRed);

@@ -161,8 +161,8 @@ void TestLayers::layersWithoutBitmapSwallowDrawing()
 void TestLayers::layerSetCreateResetsEverything()
 {
     tLayerSet layers;
-    QCOMPARE(layers.lPlanets[1][22].Tag, 122);
-    QCOMPARE(layers.lPlanets[0][1].Tag, 1);
+    QCOMPARE(layers.lPlanets[1][22].Tag.Number(), 122);
+    QCOMPARE(layers.lPlanets[0][1].Tag.Number(), 1);
     layers.CreateScreen();
     QCOMPARE(layers.bmWheel.size(), QSize(524, 508));
     QCOMPARE(layers.bmText.size(), QSize(124, 508));

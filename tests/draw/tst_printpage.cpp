@@ -151,7 +151,7 @@ void TestPrintPage::placeLine()
 void TestPrintPage::headerOfChartOne()
 {
     tPageHeader h;
-    h.Which = 0;
+    h.Which = one;
     h.PersonOne = QStringLiteral("Ada");
     h.PersonTwo = QStringLiteral("Ben");
     h.Block.date = QStringLiteral("10.12.1815g");
@@ -195,7 +195,7 @@ void TestPrintPage::headerOfChartOne()
 void TestPrintPage::headerOfComposite()
 {
     tPageHeader h;
-    h.Which = 2;
+    h.Which = co;
     h.PersonOne = QStringLiteral("Ada");
     h.PersonTwo = QStringLiteral("Ben");
     tTextLayoutList plain;
@@ -231,7 +231,7 @@ void TestPrintPage::headerOfComposite()
 void TestPrintPage::headerWithEventPartner()
 {
     tPageHeader h;
-    h.Which = 1;
+    h.Which = two;
     h.PersonOne = QStringLiteral("Wedding");
     h.PersonTwo = QStringLiteral("Ben");
     h.Synastry = true;
@@ -307,7 +307,7 @@ void TestPrintPage::headerTextsFitTheirPiece()
     auto restore = qScopeGuard([this] { SetAppLanguage(&FLang); });
 
     tPageHeader h;
-    h.Which = which;
+    h.Which = tOneTwoCo(which);
     h.Synastry = synastry;
     h.PartnerIsEvent = partnerIsEvent;
     h.CompHasSyn = compHasSyn;
@@ -416,7 +416,7 @@ void TestPrintPage::twoGroupLegendAndSettings()
 {
     tWheelLegend lg;
     lg.cgAspects = {true, true, true, true};
-    lg.SelPlanet = 200;
+    lg.SelPlanet = tBodySelection::Set();
     lg.l1MultPlanets = QStringLiteral("QW");
     lg.l2MultPlanets = QStringLiteral("E");
     lg.ZodiacMode = QStringLiteral("Tropical");

@@ -60,7 +60,7 @@ struct tFixture
     tElQuSums Draw(bool timeUnknown = false, bool print = false, bool keepGrey = true,
                    const tPlanetList *second = nullptr, int which = 0)
     {
-        return WriteWheel(dc, {.Which = which, .SecondList = second, .HasSecondList = second != nullptr,
+        return WriteWheel(dc, {.Which = tOneTwoCo(which), .SecondList = second, .HasSecondList = second != nullptr,
                                .TimeUnknown = timeUnknown, .Print = print, .KeepGreyLines = keepGrey});
     }
 };
@@ -732,7 +732,7 @@ void TestWheel::titles()
     f.dc.CompHasSyn = compSyn;
     f.dc.InitMeasures(false);
     tTextLayoutList list;
-    DrawTops(f.dc, list, which, clRed, second);
+    DrawTops(f.dc, list, tOneTwoCo(which), clRed, second);
     QCOMPARE(list[0].Text, line1);
     QCOMPARE(list[0].TopLeft, QPointF(6, 6));
     QCOMPARE(list[0].Size, 12.0);

@@ -326,7 +326,7 @@ void TestWheelPrimitives::hoverLabel()
                     .Underline = true, .OutOfBounds = true});
     const tHintLabelRecord &l = layers.lPlanets[0][18];
     QVERIFY(l.Visible);
-    QCOMPARE(l.Tag, 18);
+    QCOMPARE(l.Tag.Number(), 18);
     QCOMPARE(l.Pos, layers.rWheel.back().TopLeft);
     QCOMPARE(l.Size, QSizeF(10, 20));
     QCOMPARE(layers.rWheel.back().Style, tFontStyles(fsUnderline));
@@ -334,7 +334,7 @@ void TestWheelPrimitives::hoverLabel()
     QCOMPARE(l.FHintText, QString("<b>Node</b><br>12 ta 30:00<br>v = 98.8 %<br>d = 21°30 S+"));
     QCOMPARE(l.FInfoText, QString("12 ta 30:00 / 21°30 S+<br>-0.0529°/Day (98.8 %)"));
     QCOMPARE(l.FLinkText, QString("<a href=\"-18\">True Node as birth planet</a>"));
-    QCOMPARE(layers.lPlanets[1][18].Tag, 118);
+    QCOMPARE(layers.lPlanets[1][18].Tag.Number(), 118);
     QVERIFY(!layers.lPlanets[1][18].Visible);
 }
 

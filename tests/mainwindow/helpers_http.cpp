@@ -24,11 +24,12 @@ void tTestHttpServer::Close()
             s->abort();
 }
 
-void tTestHttpServer::Serve(const QString &path, const QByteArray &body, int status)
+void tTestHttpServer::Serve(const QString &path, const QByteArray &body, int status, const QByteArray &extraHeaders)
 {
     tAnswer a;
     a.Status = status;
     a.Body = body;
+    a.Headers = extraHeaders;
     FAnswers.insert(path, a);
 }
 
@@ -51,6 +52,13 @@ void tTestHttpServer::Stall(const QString &path, const QByteArray &firstBytes, q
     FAnswers.insert(path, a);
 }
 
+void tTestHttpServer::Cut(const QString &path, const QByteArray &firstBytes, qint64 claimedLength)
+{
+    Stall(path, firstBytes, claimedLength);
+    FAnswers[path].Stall = false;
+    FAnswers[path].Cut = true;
+}
+
 void tTestHttpServer::Endless(const QString &path, qint64 maxBytes)
 {
     tAnswer a;
@@ -58,9 +66,10 @@ void tTestHttpServer::Endless(const QString &path, qint64 maxBytes)
     FAnswers.insert(path, a);
 }
 
-void tTestHttpServer::Drip(const QString &path, int intervalMs, int maxBytes)
+void tTestHttpServer::Drip(const QString &path, int intervalMs, int maxBytes, bool announced)
 {
     tAnswer a;
+    a.Announced = announced;
     a.DripMs = intervalMs;
     a.ClaimedLength = maxBytes;
     FAnswers.insert(path, a);
@@ -81,6 +90,7 @@ void tTestHttpServer::OnData(QTcpSocket *socket)
     const qsizetype end = buf.indexOf("\r\n\r\n");
     if (end < 0)
         return;
+    RequestHeads.append(buf.left(end));
     const QList<QByteArray> first = buf.left(buf.indexOf("\r\n")).split(' ');
     FPending.remove(socket);
     Answer(socket, first.size() >= 2 ? QString::fromLatin1(first.at(1)) : QString());
@@ -124,7 +134,9 @@ void tTestHttpServer::Answer(QTcpSocket *socket, const QString &path)
     }
     if (a.DripMs > 0) {
         // No length: the body runs until the server closes.
-        socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n"
+                      + (a.Announced ? "Content-Length: " + QByteArray::number(a.ClaimedLength) + "\r\n" : QByteArray())
+                      + "\r\n");
         auto *timer = new QTimer(socket);
         int left = int(a.ClaimedLength);
         connect(timer, &QTimer::timeout, socket, [socket, timer, left]() mutable {
@@ -142,7 +154,9 @@ void tTestHttpServer::Answer(QTcpSocket *socket, const QString &path)
     QByteArray head = "HTTP/1.1 " + QByteArray::number(a.Status) + ' ' + reason + "\r\n";
     if (!a.Location.isEmpty())
         head += "Location: " + a.Location.toUtf8() + "\r\n";
-    head += "Content-Length: " + QByteArray::number(a.Stall ? a.ClaimedLength : a.Body.size()) + "\r\n";
+    head += a.Headers;
+    const bool claimed = a.Stall || a.Cut;
+    head += "Content-Length: " + QByteArray::number(claimed ? a.ClaimedLength : a.Body.size()) + "\r\n";
     head += a.Stall ? "\r\n" : "Connection: close\r\n\r\n";
     socket->write(head + a.Body);
     if (a.Stall) {

@@ -5,6 +5,7 @@
 
 #include "AcgLines.h"
 #include "AtlasDialog.h"
+#include "DegreeTexts.h"
 #include "GeoForm.h"
 #include "LoadAtlasForm.h"
 #include "MainWindow.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QSet>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -30,6 +32,8 @@
 #include <QtTest>
 
 #include <xcb/xcb.h>
+
+#include <cmath>
 
 namespace {
 
@@ -268,7 +272,7 @@ private slots:
     }
 
     // The outline at a city: "Go!" opens the place at zoom 12 with its mark, from the
-    // finest outline alone, and the map zooms no further. Country borders lie where the
+    // finest outline, and the map zooms no further. Country borders lie where the
     // countries meet: the Rhine between France and Germany near 48.9 N 8.2 E.
     void bordersAndCityZoom()
     {
@@ -284,8 +288,12 @@ private slots:
         Geo<QPushButton>("button_goto")->click();
         QVERIFY(waitReady(ready, 1));
         QCOMPARE(Eval(QStringLiteral("map.getView().getZoom()")).toInt(), 12);
-        QVERIFY2(recorder.Local.join(u' ').contains(QStringLiteral("/map/world-10m.js")), qPrintable(recorder.Local.join(u'\n')));
-        QVERIFY(!recorder.Local.join(u' ').contains(QStringLiteral("/map/world-110m.js")));
+        // The coarsest outline first, drawn at once, then the finest; nothing between.
+        const QString loaded = recorder.Local.join(u' ');
+        QVERIFY2(loaded.contains(QStringLiteral("/map/world-10m.js")), qPrintable(recorder.Local.join(u'\n')));
+        QVERIFY(loaded.indexOf(QStringLiteral("/map/world-110m.js")) >= 0
+                && loaded.indexOf(QStringLiteral("/map/world-110m.js")) < loaded.indexOf(QStringLiteral("/map/world-10m.js")));
+        QVERIFY(!loaded.contains(QStringLiteral("/map/world-50m.js")));
         QVERIFY2(recorder.Remote.isEmpty(), qPrintable(recorder.Remote.join(u'\n')));
         QTest::qWait(300);
         const QImage city = SaveShot(QStringLiteral("map_city.png"));
@@ -311,6 +319,169 @@ private slots:
         GeoForm->hide();
     }
 
+    // A page opened anew at a place over the world, its view set in the page; returns once
+    // the outline the zoom wants is drawn.
+    bool openAt(double lon, double lat, int zoom, const QString &scale)
+    {
+        QSignalSpy ready(GeoForm, &TGeoForm::PageReady);
+        if (GeoForm->isVisible())
+            GeoForm->hide();
+        GeoForm->SetPlaceTexts(QString::fromUtf8("10°00 E"), QString::fromUtf8("0°00 N"));
+        GeoForm->show();
+        if (!waitReady(ready, 0))
+            return false;
+        Eval(QStringLiteral("map.getView().setCenter(ol.proj.fromLonLat([%1, %2])); map.getView().setZoom(%3);")
+                 .arg(lon).arg(lat).arg(zoom));
+        QElapsedTimer clock;
+        clock.start();
+        while (Eval(QStringLiteral("map.get('kestromScale')")).toString() != scale && clock.elapsed() < 30000)
+            QTest::qWait(50);
+        Eval(QStringLiteral("window.viewDrawn = false; map.once('rendercomplete', function () { window.viewDrawn = true; }); map.render();"));
+        clock.restart();
+        while (!Eval(QStringLiteral("window.viewDrawn")).toBool() && clock.elapsed() < 10000)
+            QTest::qWait(50);
+        QTest::qWait(200);
+        return Eval(QStringLiteral("map.get('kestromScale')")).toString() == scale;
+    }
+    // Where a place lies in the view.
+    QPoint PixelOf(double lon, double lat)
+    {
+        const QStringList at = Eval(QStringLiteral("map.getPixelFromCoordinate(ol.proj.fromLonLat([%1, %2])).join()").arg(lon).arg(lat))
+                                   .toString().split(u',');
+        return at.size() == 2 ? QPoint(qRound(at[0].toDouble()), qRound(at[1].toDouble())) : QPoint(-1, -1);
+    }
+
+    // Zooming from the whole world to a city in one page, the outline is on the map at
+    // every moment: the coarser one stays until the finer one is read.
+    void outlineWhileZooming()
+    {
+        QVERIFY(openAt(13.4, 52.5, 2, QStringLiteral("110m")));
+        const QColor land(0xf2, 0xef, 0xe6);
+        int shots = 0, worst = 1 << 30;
+        QElapsedTimer clock;
+        clock.start();
+        for (int zoom = 3; zoom <= 12; ++zoom) {
+            Eval(QStringLiteral("map.getView().setZoom(%1)").arg(zoom));
+            QElapsedTimer step;
+            step.start();
+            // Until the finest outline is on the map, and a while at every zoom.
+            while (step.elapsed() < 400 || (zoom == 12 && Eval(QStringLiteral("map.get('kestromScale')")).toString() != QStringLiteral("10m")
+                                             && clock.elapsed() < 60000)) {
+                const QImage shot = GeoForm->Browser()->grab().toImage();
+                const QPoint c = PixelOf(13.4, 52.5);
+                const int n = ColourPixels(shot, land, QRect(c - QPoint(50, 50), QSize(101, 101)));
+                worst = qMin(worst, n);
+                ++shots;
+                QVERIFY2(n > 2000, qPrintable(QStringLiteral("zoom %1, after %2 ms: %3 land pixels around Berlin")
+                                                  .arg(zoom).arg(step.elapsed()).arg(n)));
+                QTest::qWait(30);
+            }
+        }
+        qInfo("%d pictures from zoom 2 to 12, the fewest land pixels of 10201 around the place: %d; finest outline after %lld ms",
+              shots, worst, clock.elapsed());
+        GeoForm->hide();
+    }
+
+    // The finest outline cuts Russia along 180 degrees: no border is drawn there over
+    // Chukotka, where no two countries meet.
+    void noBorderAlongDateLine()
+    {
+        QVERIFY(openAt(180.0, 67.0, 6, QStringLiteral("10m")));
+        const QImage shot = SaveShot(QStringLiteral("map_dateline.png"));
+        const QColor land(0xf2, 0xef, 0xe6), border(0x8c, 0x84, 0x70);
+        const int x = PixelOf(180.0, 67.0).x();
+        int landRows = 0, borderRows = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            if (ColourPixels(shot, land, QRect(x - 6, y, 3, 1)) + ColourPixels(shot, land, QRect(x + 4, y, 3, 1)) < 6)
+                continue;
+            ++landRows;
+            if (ColourPixels(shot, border, QRect(x - 1, y, 3, 1)) > 0)
+                ++borderRows;
+        }
+        qInfo("along 180 degrees: %d rows over land, %d with a border", landRows, borderRows);
+        QVERIFY2(landRows > 100, "Chukotka is not in the view");
+        QVERIFY2(borderRows < landRows / 20, qPrintable(QStringLiteral("%1 rows of border along 180 degrees").arg(borderRows)));
+        // Coasts and borders are drawn elsewhere in the picture.
+        QVERIFY(ColourPixels(shot, border) > 200);
+        GeoForm->hide();
+    }
+
+    // Antarctica reaches the map's southern edge, with no strip of sea along the latitude
+    // where the data begin its ring (84.35 South): the plateau of East Antarctica.
+    void antarcticaToTheEdge()
+    {
+        QVERIFY(openAt(45.0, -82.0, 4, QStringLiteral("50m")));
+        const QImage shot = SaveShot(QStringLiteral("map_antarctica.png"));
+        const QColor land(0xf2, 0xef, 0xe6);
+        int looked = 0, onLand = 0;
+        for (const double lon : {25.0, 35.0, 45.0, 55.0, 65.0})
+            for (double lat = -82.0; lat >= -85.0; lat -= 0.05) {
+                const QPoint p = PixelOf(lon, lat);
+                if (!shot.rect().contains(p))
+                    continue;
+                ++looked;
+                if (ColourPixels(shot, land, QRect(p, QSize(1, 1))) == 1)
+                    ++onLand;
+            }
+        qInfo("%d of %d places between 82 and 85 South on land", onLand, looked);
+        QVERIFY2(looked > 100, "the south of Antarctica is not in the view");
+        // All of them, but for a line of the grid crossing a column.
+        QVERIFY2(onLand >= looked - 5, qPrintable(QStringLiteral("%1 of %2 on land").arg(onLand).arg(looked)));
+        GeoForm->hide();
+    }
+
+    // A click at zoom 12 becomes a birth place within half a second of arc of the place
+    // clicked (the degree texts hold whole seconds), which is half a pixel at the equator.
+    void clickLandsWhereClicked_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::newRow("equator") << 0.0;
+        QTest::newRow("52 North") << 52.0;
+        QTest::newRow("65 North") << 65.0;
+    }
+    void clickLandsWhereClicked()
+    {
+        QFETCH(double, lat);
+        QSignalSpy ready(GeoForm, &TGeoForm::PageReady);
+        if (GeoForm->isVisible())
+            GeoForm->hide();
+        GeoForm->SetPlaceTexts(QString::fromUtf8("10°00 E"), StringFromLatLon(false, DegSign, false, lat));
+        GeoForm->show();
+        QVERIFY(waitReady(ready, 0));
+        Geo<QPushButton>("button_goto")->click();
+        QVERIFY(waitReady(ready, 1));
+        QCOMPARE(Eval(QStringLiteral("map.getView().getZoom()")).toInt(), 12);
+
+        QWidget *view = GeoForm->Browser()->focusProxy() ? GeoForm->Browser()->focusProxy() : GeoForm->Browser();
+        const QPoint at = view->rect().center() + QPoint(37, -23);
+        const QStringList clicked = Eval(QStringLiteral("ol.proj.toLonLat(map.getCoordinateFromPixel([%1, %2])).join()").arg(at.x()).arg(at.y()))
+                                        .toString().split(u',');
+        QCOMPARE(clicked.size(), 2);
+        const double clickLon = clicked[0].toDouble(), clickLat = clicked[1].toDouble();
+
+        QTimer answering;
+        answering.setInterval(20);
+        connect(&answering, &QTimer::timeout, this, [&] {
+            if (RelocDialog && RelocDialog->isVisible())
+                RelocDialog->findChild<QPushButton *>(QStringLiteral("button_birth"))->click();
+        });
+        answering.start();
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_VERIFY_WITH_TIMEOUT(!GeoForm->isVisible(), 10000);
+
+        double lon = 0, placeLat = 0;
+        QVERIFY(GetLatLon(t->in(one, "lon")->text(), t->in(one, "lat")->text(), lon, placeLat));
+        const double pixelsPerDegree = 256.0 * 4096.0 / 360.0;
+        const double dx = (lon - clickLon) * pixelsPerDegree;
+        const double dy = (std::log(std::tan((45.0 + placeLat / 2.0) * M_PI / 180.0))
+                           - std::log(std::tan((45.0 + clickLat / 2.0) * M_PI / 180.0))) * 180.0 / M_PI * pixelsPerDegree;
+        qInfo("click %.6f, %.6f; place %.6f, %.6f; %.2f px east, %.2f px north", clickLon, clickLat, lon, placeLat, dx, dy);
+        QVERIFY(std::abs(lon - clickLon) * 3600.0 <= 0.5 + 1e-3);
+        QVERIFY(std::abs(placeLat - clickLat) * 3600.0 <= 0.5 + 1e-3);
+        if (lat == 0.0)
+            QVERIFY(std::abs(dx) <= 0.5 && std::abs(dy) <= 0.5);
+    }
+
     // The zoom buttons speak the program's language.
     void zoomTooltips()
     {
@@ -329,6 +500,14 @@ private slots:
             QVERIFY(waitReady(ready, 0));
             QCOMPARE(Eval(QStringLiteral("document.querySelector('.ol-zoom-in').title")).toString(), QString::fromUtf8(c.in));
             QCOMPARE(Eval(QStringLiteral("document.querySelector('.ol-zoom-out').title")).toString(), QString::fromUtf8(c.out));
+            // Every axis has a name of its own: the midheaven and imum-coeli cusps are told
+            // from the lines with the body's latitude.
+            auto *axes = Geo<QComboBox>("combo_GeoAxis");
+            QStringList names;
+            for (int i = 0; i < axes->count(); ++i)
+                names << axes->itemText(i);
+            QCOMPARE(names.size(), 16);
+            QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 16);
             GeoForm->hide();
         }
         languages->setCurrentIndex(t->w->Languages.LanList.indexOf(QStringLiteral("_en")));
@@ -453,7 +632,7 @@ private slots:
         Eval(QStringLiteral("document.getElementById('coord').setAttribute('value', '-58.38160,-34.60370')"));
         QTRY_COMPARE_WITH_TIMEOUT(asked, 2, 5000);
         QTRY_VERIFY(!GeoForm->isVisible());
-        QCOMPARE(t->in(one, "lon")->text(), QString::fromUtf8("58°22'53 W"));
+        QCOMPARE(t->in(one, "lon")->text(), QString::fromUtf8("58°22'54 W"));
         QCOMPARE(t->in(one, "lat")->text(), QString::fromUtf8("34°36'13 S"));
         QVERIFY(qAbs(t->w->One.ChartData.cdLon + 58.3814) < 1e-3);
         // Hiding forgets the place and frees the page.

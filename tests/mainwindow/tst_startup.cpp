@@ -114,7 +114,7 @@ void tst_startup::planetLabels()
         QCOMPARE(labels.size(), 44);
         QSet<int> tags;
         for (const tHintLabel *l : labels) {
-            tags.insert(l->Tag);
+            tags.insert(l->Tag.Number());
             QCOMPARE(l->text(), QStringLiteral(" "));
             QCOMPARE(l->cursor().shape(), Qt::PointingHandCursor);
         }
@@ -125,8 +125,8 @@ void tst_startup::planetLabels()
     }
     // The records point at the labels of their own tab.
     QCOMPARE(w->Two.lPlanets[1][22]->parentWidget()->objectName(), QStringLiteral("WheelTwo"));
-    QCOMPARE(w->Two.lPlanets[1][22]->Tag, 122);
-    QCOMPARE(w->Comp.lPlanets[0][1]->Tag, 1);
+    QCOMPARE(w->Two.lPlanets[1][22]->Tag.Number(), 122);
+    QCOMPARE(w->Comp.lPlanets[0][1]->Tag.Number(), 1);
 }
 
 void tst_startup::otherWindowsCreatedHidden()

@@ -843,8 +843,8 @@ void TestTranslation::stateTextsFollowLanguage()
     QCOMPARE(atlas, 1);
     QCOMPARE(state.captions_DST, (QStringList{"de cDST00", "de cDST01", "de cDST02", "de cDST03"}));
     QCOMPARE(state.captions_Source.size(), 11);
-    QCOMPARE(state.captions_Source.at(9), QStringLiteral("de LSrc09"));
-    QCOMPARE(state.captions_Source.at(10), QStringLiteral("de LSrc10"));
+    QCOMPARE(state.captions_Source.at(9), QStringLiteral("de BSrc09"));
+    QCOMPARE(state.captions_Source.at(10), QStringLiteral("de BSrc10"));
     QCOMPARE(state.OpenTitle, QStringLiteral("de OpenTitle"));
     QCOMPARE(state.SaveTitle, QStringLiteral("de SaveTitle"));
     QCOMPARE(state.StartURL, folders.help + "tutorial_de.html");

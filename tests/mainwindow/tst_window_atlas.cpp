@@ -312,6 +312,35 @@ private slots:
         });
     }
 
+    // A search that finds nothing says so, naming what was typed and the country searched,
+    // in the window's language.
+    void emptyResultIsSaid_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("country");
+        QTest::newRow("English") << "_en" << "Germany";
+        QTest::newRow("German") << "_de" << "Deutschland";
+    }
+    void emptyResultIsSaid()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, country);
+        tAtlasWindow t;
+        t.w->findChild<QComboBox *>(QStringLiteral("cbLanguages"))->setCurrentIndex(t.w->Languages.LanList.indexOf(language));
+        t.in(one, "country")->setText("DE");
+        t.fx.Messages.Shown.clear();
+        t.runAtlas(t.in<QAbstractButton>(one, "button_atlas"), [&] {
+            t.search("Springfield");
+            QCOMPARE(t.listed(), QStringList{});
+            QCOMPARE(t.messages(), QStringList{GetTrans("aMsgNoPlace").arg("Springfield", country)});
+            QVERIFY(t.messages().first().contains(country));
+            // A search that finds places says nothing more.
+            t.search("Ber");
+            QCOMPARE(t.listed(), QStringList{"Berlin (Berlin)"});
+            QCOMPARE(t.messages().size(), 1);
+        });
+    }
+
     // A date or time typed in the dialog after the selection: the zone found for the old
     // moment is not accepted with the new one; selecting again gives the new moment's zone.
     void editedMomentNeedsANewSelection_data()
@@ -348,6 +377,39 @@ private slots:
         QCOMPARE(OffsetMinutes(t.in(one, "tz")->text()), IanaOffsetMinutes("Europe/Berlin", date, time));
         QCOMPARE(OffsetMinutes(t.in(one, "tz")->text()), 60);
         QCOMPARE(t.w->IFOne->DSTState, 0);
+    }
+
+    // A half hour that occurred twice is asked about, and a file's notes for the moment
+    // come as one message however many there are.
+    void foldIsAskedAndNotesComeTogether()
+    {
+        tAtlasWindow t;
+        WritePlaces(t.atlas + "/places_ve.db3", {"Caracas,0*america_caracas,-66.87919,10.48801", "Notas,0*notes,-66.9,10.5"});
+        WriteRules(t.atlas + "/tz_america_caracas.idx", "America/Caracas");
+        QString notes = QStringLiteral("<zone.start>\n1900,1,1,-4,VET,VET\n</zone.start>\n<messages>\n");
+        for (int i = 1; i <= 100; ++i)
+            notes += QStringLiteral("-1,-1|note %1|Notiz %1\n").arg(i);
+        WriteText(t.atlas + "/tz_notes.idx", notes + QStringLiteral("</messages>\n"));
+        t.w->EnumAtlasCountriesNow();
+        t.in(one, "country")->setText("VE");
+        t.setMoment(one, QDate(2007, 12, 9), QTime(2, 45));
+        t.fx.Questions.Answers = {tAnswer::No, tAnswer::Yes};
+        t.runAtlas(t.in<QAbstractButton>(one, "button_atlas"), [&] {
+            t.search("Caracas");
+            t.selectRow(0);
+            QCOMPARE(t.fx.Questions.Asked.size(), 1);
+            QVERIFY2(t.fx.Questions.Asked[0].contains("put back by 0:30 h at 03:00 (offset -4, then -4:30)"),
+                     qPrintable(t.fx.Questions.Asked[0]));
+            QCOMPARE(OffsetMinutes(t.a->atlas_tz->text()), -270); // No: the second reading
+            t.selectRow(0);
+            QCOMPARE(OffsetMinutes(t.a->atlas_tz->text()), -240); // Yes: the first
+            QVERIFY(t.messages().isEmpty());
+            t.search("Notas");
+            t.selectRow(0);
+            QCOMPARE(t.messages().size(), 1);
+            QVERIFY(t.messages()[0].startsWith("note 1\n\nnote 2\n\n"));
+            QVERIFY(t.messages()[0].endsWith("\n\nnote 100"));
+        });
     }
 
     // A country change or a failed selection never leaves an earlier zone to be accepted.

@@ -657,7 +657,7 @@ void tst_window_calc::busyRefusesCommands()
     const QString date = F<QLineEdit>(w->IFOne, "date")->text();
     const double sun = w->One.PlanetList->at(0)->PlanetPos;
     const int calcWhat = w->One.CalcWhat;
-    const int selPlanet = w->One.SelPlanet;
+    const tBodySelection selPlanet = w->One.SelPlanet;
     w->CalcBusy = true;
     const int before = w->CalcCount;
     Commands()[size_t(command)].Run(w);

@@ -36,6 +36,8 @@ private slots:
     void unreadableCoordinateIsKeptAndMarked_data();
     void unreadableCoordinateIsKeptAndMarked();
     void typedCoordinateIsCalculatedWithoutLeavingTheField();
+    void unreadableMomentIsKeptAndMarked_data();
+    void unreadableMomentIsKeptAndMarked();
     void markMovedOnce();
 };
 
@@ -59,12 +61,12 @@ void tst_window_checks::leavingRunsCheck_data()
     QTest::newRow("zone 130 hours") << "IFTwo" << "tz" << "130" << 1 << "0";
     QTest::newRow("person with two commas") << "IFOne" << "person" << "a, b, c" << 1 << "a, b, c";
     QTest::newRow("place with a hash") << "IFOne" << "place" << "Bern#2" << 1 << "Bern#2";
-    // Date and time: "<today>" and "<now>" stand for the fixed moment written in the
-    // program's formats, "<julian>" for 5 March 1500 in the date format.
-    QTest::newRow("date xyz") << "IFOne" << "date" << "xyz" << 1 << "<today>";
+    // Date and time: an unreadable text is kept as typed; "<julian>" stands for 5 March
+    // 1500 in the date format.
+    QTest::newRow("date xyz") << "IFOne" << "date" << "xyz" << 1 << "xyz";
     QTest::newRow("julian date gets its mark") << "IFTwo" << "date" << "<julian>" << 0 << "<julian>j";
     QTest::newRow("julian date with mark") << "IFOne" << "date" << "<julian>j" << 0 << "<julian>j";
-    QTest::newRow("time 25:99") << "IFOne" << "time" << "25:99" << 1 << "<now>";
+    QTest::newRow("time 25:99") << "IFOne" << "time" << "25:99" << 1 << "25:99";
     QTest::newRow("empty time is noon") << "IFOne" << "time" << "" << 0 << "";
 }
 
@@ -90,8 +92,6 @@ void tst_window_checks::leavingRunsCheck()
     auto *edit = frame->findChild<QLineEdit *>(field);
     QVERIFY(edit);
     const auto expand = [](QString text) {
-        text.replace(QStringLiteral("<today>"), StringFromDate(2024, 3, 14));
-        text.replace(QStringLiteral("<now>"), StringFromTime(15, 9, 26));
         text.replace(QStringLiteral("<julian>"), StringFromDate(1500, 3, 5));
         return text;
     };
@@ -213,6 +213,74 @@ void tst_window_checks::typedCoordinateIsCalculatedWithoutLeavingTheField()
     QCOMPARE(fx.Messages.Shown.size(), 1);
     QCOMPARE(lon->text(), QStringLiteral("73 59 Q"));
     QVERIFY(lon->property("unreadable").toBool());
+}
+
+void tst_window_checks::unreadableMomentIsKeptAndMarked_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("example"); // the form the message shows
+    QTest::addColumn<QString>("mended");
+    // A date in the day-first order is no date where the month comes first.
+    QTest::newRow("German date, US locale") << "en_US" << "_en" << "date" << "31.03.2024" << "Input: Date"
+                                            << "3/14/2024" << "3/31/2024";
+    QTest::newRow("words for a time") << "de_DE" << "_de" << "time" << "halb drei" << "Eingabe: Zeit"
+                                      << "15:09:26" << "14:30";
+    QTest::newRow("US time, German window") << "en_US" << "_de" << "time" << "25:10" << "Eingabe: Zeit"
+                                            << "3:09:26 PM" << "2:30 PM";
+}
+
+void tst_window_checks::unreadableMomentIsKeptAndMarked()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, language);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, heading);
+    QFETCH(QString, example);
+    QFETCH(QString, mended);
+    tWindowFixture fx;
+    fx.LocaleName = locale;
+    TMainWindow *w = fx.Create();
+    w->show();
+    auto *cb = w->findChild<QComboBox *>(QStringLiteral("cbLanguages"));
+    cb->setCurrentIndex(w->Languages.LanList.indexOf(language));
+    auto *edit = w->IFOne->findChild<QLineEdit *>(field);
+    auto *person = w->IFOne->findChild<QLineEdit *>(QStringLiteral("person"));
+    auto *radix = w->BFOne->findChild<QAbstractButton *>(QStringLiteral("ButtonRadix"));
+    const QColor normal = edit->palette().color(QPalette::Base);
+    edit->setText(typed);
+    fx.Messages.Shown.clear();
+    LeaveField(w, edit, person);
+    // Kept as typed, marked, and a message that names the field and shows the form.
+    QCOMPARE(edit->text(), typed);
+    QVERIFY(edit->property("unreadable").toBool());
+    QVERIFY(edit->palette().color(QPalette::Base) != normal);
+    QCOMPARE(fx.Messages.Shown.size(), 1);
+    QCOMPARE(fx.Messages.Shown.first().first, tMsgKind::Error);
+    const QString message = fx.Messages.Shown.first().second;
+    QVERIFY2(message.startsWith(heading + QStringLiteral("\n\n")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("\n\n") + example), qPrintable(message));
+    // The chart is not calculated from it: the button says so again and keeps the text.
+    const double shown = w->One.ChartData.cdJD;
+    radix->click();
+    QCOMPARE(fx.Messages.Shown.size(), 2);
+    QCOMPARE(edit->text(), typed);
+    QVERIFY(edit->property("unreadable").toBool());
+    QCOMPARE(w->One.ChartData.cdJD, shown);
+    // Mended, it reads: the mark goes and the chart is calculated at that moment.
+    edit->setText(mended);
+    LeaveField(w, edit, person);
+    QCOMPARE(fx.Messages.Shown.size(), 2);
+    QVERIFY(!edit->property("unreadable").toBool());
+    QCOMPARE(edit->palette().color(QPalette::Base), normal);
+    radix->click();
+    QCOMPARE(fx.Messages.Shown.size(), 2);
+    QCOMPARE(edit->text(), mended);
+    QVERIFY(w->One.ChartData.cdJD != shown);
 }
 
 void tst_window_checks::markMovedOnce()

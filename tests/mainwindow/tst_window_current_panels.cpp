@@ -152,14 +152,14 @@ void tst_window_current_panels::contextShowsTheSelectedBody()
     QVERIFY(w->LoadHoroscope(Fixture(QStringLiteral("chart.aaf"))));
     const QString sunBefore = Shown(w->CFOne).Info;
     QCOMPARE(sunBefore, w->One.Layers.lPlanets[0][1].FInfoText);
-    w->One.SelPlanet = w->One.Layers.lPlanets[0][2].Tag;
+    w->One.SelPlanet = tBodySelection::Label(w->One.Layers.lPlanets[0][2].Tag);
     w->CalcAll(0, true, false, 0);
     QCOMPARE(Shown(w->CFOne).Info, w->One.Layers.lPlanets[0][2].FInfoText);
     QVERIFY(Shown(w->CFOne).Info != sunBefore);
 
     t.in(one, "time")->setText(StringFromTime(21, 5, 7));
     F<QAbstractButton>(w->CFOne, QStringLiteral("cgAspects_0"))->click();
-    QCOMPARE(w->One.SelPlanet, 0);
+    QCOMPARE(w->One.SelPlanet, tBodySelection());
     QCOMPARE(Shown(w->CFOne).Info, w->One.Layers.lPlanets[0][1].FInfoText);
     QVERIFY2(Shown(w->CFOne).Info != sunBefore, "twelve hours later the Sun stands elsewhere");
 }

@@ -8,16 +8,24 @@
 
 #include "LoadAtlasForm.h"
 #include "UpdateCheck.h"
+#include "download/AtlasArchive.h"
 #include "download/ZipWriter.h"
 #include "places/PlaceDatabase.h"
 #include "places/PlaceDatabaseWriter.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -48,6 +56,54 @@ qint64 ResidentKiB()
     return 0;
 }
 
+// A gzip stream of `size` zero bytes: a few KiB that unpack to far more than any cap.
+QByteArray GzipOfZeros(qint64 size)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray zeros(1 << 20, '\0'), out, buf(1 << 16, '\0');
+    for (qint64 left = size; left >= 0; left -= zeros.size()) {
+        const bool last = left <= zeros.size();
+        z.next_in = reinterpret_cast<Bytef *>(zeros.data());
+        z.avail_in = uInt(last ? left : zeros.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(buf.data());
+            z.avail_out = uInt(buf.size());
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buf.constData(), buf.size() - z.avail_out);
+        } while (z.avail_out == 0);
+        if (last)
+            break;
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+// A small tmpfs mounted on a folder for the test's life; root only.
+struct tSmallDisk
+{
+    QTemporaryDir Dir;
+    bool Mounted = false;
+    QString Why; // why it is not mounted
+    explicit tSmallDisk(const QByteArray &size)
+    {
+        if (geteuid() != 0) {
+            Why = QStringLiteral("mounting a small file system for a full disk needs root");
+            return;
+        }
+        Mounted = ::mount("tmpfs", QFile::encodeName(Dir.path()).constData(), "tmpfs", 0, ("size=" + size).constData()) == 0;
+        if (!Mounted)
+            Why = QStringLiteral("tmpfs cannot be mounted here: ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~tSmallDisk()
+    {
+        if (Mounted)
+            ::umount2(QFile::encodeName(Dir.path()).constData(), MNT_DETACH);
+    }
+    QString Path() const { return Dir.path() + QLatin1Char('/'); }
+};
+
 } // namespace
 
 class TestWindowDownload : public QObject
@@ -66,10 +122,11 @@ class TestWindowDownload : public QObject
     QString Atlas() const { return w->AtlasDir; }
 
     // Shows the window the way the main window does, but without a nested event loop.
-    void ShowForm()
+    void ShowForm(const QString &forCountry = {}, const QString &atlasDir = {})
     {
         TLoadAtlasForm *f = Form();
-        f->AtlasDir = w->AtlasDir;
+        f->AtlasDir = atlasDir.isEmpty() ? w->AtlasDir : atlasDir;
+        f->ForCountry = forCountry;
         f->LanSuffix = w->Languages.LanSuffix;
         f->BaseURL = w->Prefs.BaseURL;
         f->InstalledNames = w->CountryListLong;
@@ -82,6 +139,25 @@ class TestWindowDownload : public QObject
         QSignalSpy done(f, &TLoadAtlasForm::IndexDone);
         f->show();
         QVERIFY(done.count() == 1 || done.wait(10000));
+    }
+
+    // Chooses the country and answers Yes; the download runs on.
+    void StartDownload(const QString &name)
+    {
+        const auto items = Available()->findItems(name, Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        Available()->setCurrentItem(items.first());
+        fx->Questions.Answers = {tAnswer::Yes};
+        Form()->SelectAvailable();
+    }
+
+    void SwitchLanguage(const QString &suffix)
+    {
+        auto *languages = w->findChild<QComboBox *>("cbLanguages");
+        languages->setCurrentIndex(w->Languages.LanList.indexOf(suffix));
+        QCOMPARE(w->Languages.LanSuffix == "_de", suffix == "_de");
+        fx->Messages.Shown.clear(); // the note on the language change
+        w->Prefs.BaseURL = server->BaseUrl(); // the language change read the settings file again
     }
 
     bool Download(const QString &name)
@@ -136,8 +212,10 @@ private slots:
 
     void cleanup()
     {
-        if (Form())
+        if (Form()) {
             Form()->hide();
+            Form()->ForCountry.clear();
+        }
         server.reset();
         fx.reset();
         w = nullptr;
@@ -333,7 +411,7 @@ private slots:
         QTest::newRow("ftp") << "ftp://127.0.0.1/" << "http://";
         QTest::newRow("no scheme") << "example.org/atlas" << "http://";
         QTest::newRow("user info") << "http://user:secret@127.0.0.1/" << "password";
-        QTest::newRow("query") << "http://127.0.0.1/?x=1" << "password";
+        QTest::newRow("query") << "http://127.0.0.1/?x=1" << "\"?\"";
     }
     void unusableServerAddressIsNamed()
     {
@@ -434,6 +512,242 @@ private slots:
         }
     }
 
+    // A server dripping a byte now and then while announcing a small archive is given the
+    // time that size takes, not the time of the archive cap, and shows its total meanwhile.
+    void dripAgainstAnnouncedSize()
+    {
+        server->Drip("/atlas/xa.zip", 100, 3000, true);
+        ShowForm();
+        QSignalSpy done(Form(), &TLoadAtlasForm::DownloadDone);
+        QElapsedTimer clock;
+        clock.start();
+        StartDownload("Alphaland");
+        QTRY_VERIFY(Control<QLabel>("LabelProgr")->text().contains("3000"));
+        QCOMPARE(Control<QProgressBar>("ProgressBar")->maximum(), 1000);
+        QVERIFY(Control<QProgressBar>("ProgressBar")->isVisible());
+        QVERIFY(done.count() == 1 || done.wait(60000));
+        const qint64 took = clock.elapsed();
+        qInfo("ended after %lld ms", took);
+        QCOMPARE(done.first().first().toBool(), false);
+        QVERIFY2(Shown().last().contains("too slowly") && Shown().last().contains(" 1 seconds"), qPrintable(Shown().last()));
+        // 1.5 s idle timeout plus 3000 bytes at 32 KiB/s; the cap alone would allow minutes.
+        QVERIFY2(took < 30000, qPrintable(QString::number(took)));
+        QVERIFY(!QFile::exists(Atlas() + "xa.zip"));
+    }
+
+    // Cancel stops a running download at once; the atlas folder stays as it was and nothing
+    // is told as an error.
+    void cancelStopsTheDownload()
+    {
+        server->Drip("/atlas/xa.zip", 50, 100000, true);
+        ShowForm();
+        const QStringList before = QDir(Atlas()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QSignalSpy done(Form(), &TLoadAtlasForm::DownloadDone);
+        StartDownload("Alphaland");
+        auto *cancel = Control<QPushButton>("button_cancel");
+        QVERIFY(cancel->isVisible());
+        QTRY_VERIFY(Control<QLabel>("LabelProgr")->text().startsWith("1"));
+        QVERIFY(QFile::exists(Atlas() + "xa.zip"));
+        QElapsedTimer clock;
+        clock.start();
+        cancel->click();
+        QVERIFY(done.count() == 1 || done.wait(10000));
+        qInfo("stopped %lld ms after Cancel", clock.elapsed());
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(done.first().first().toBool(), false);
+        QVERIFY2(Shown().isEmpty(), qPrintable(Shown().join('|')));
+        QCOMPARE(Control<QLabel>("LabelWait")->text(), GetTrans("laCancelled"));
+        QVERIFY(!cancel->isVisible());
+        QCOMPARE(QDir(Atlas()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QVERIFY(!Form()->IsDownloading());
+    }
+
+    // A compressed answer is neither asked for nor unpacked: a gzip bomb is refused at its
+    // head with the reason, long before any timeout.
+    void gzipBombIsRefused()
+    {
+        const QByteArray bomb = GzipOfZeros(qint64(1) << 30);
+        QVERIFY(!bomb.isEmpty() && bomb.size() < (4 << 20));
+        server->Serve("/atlas/xa.zip", bomb, 200, "Content-Encoding: gzip\r\n");
+        ShowForm();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!Download("Alphaland"));
+        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY2(Shown().last().contains("compressed (gzip)"), qPrintable(Shown().last()));
+        for (const QByteArray &head : server->RequestHeads)
+            QVERIFY2(head.toLower().contains("accept-encoding: identity"), head.constData());
+        QVERIFY(!QFile::exists(Atlas() + "xa.zip"));
+    }
+
+    // Failures are told as what happened, in the window's language.
+    void failureMessages_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("serverCase");
+        QTest::addColumn<QString>("key"); // the reason's text up to its first %1
+        for (const char *language : {"_en", "_de"}) {
+            const QByteArray l(language);
+            QTest::newRow(l + ", 404 without body") << language << "404" << "netNotFound";
+            QTest::newRow(l + ", 500") << language << "500" << "netStatus";
+            QTest::newRow(l + ", redirect loop") << language << "loop" << "netRedirectLoop";
+            QTest::newRow(l + ", cut short") << language << "cut" << "netClosed";
+        }
+    }
+    void failureMessages()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, serverCase);
+        QFETCH(QString, key);
+        SwitchLanguage(language);
+        const QString path = "/atlas/xa.zip";
+        if (serverCase == "404")
+            server->Serve(path, "", 404);
+        else if (serverCase == "500")
+            server->Serve(path, "", 500);
+        else if (serverCase == "loop")
+            server->Redirect(path, path);
+        else if (serverCase == "cut")
+            server->Cut(path, "PK\x03\x04 partial", 100000);
+        ShowForm();
+        QVERIFY(!Download(language == "_de" ? "Alphaland DE" : "Alphaland"));
+        QCOMPARE(Shown().size(), 1);
+        const QString said = Shown().last();
+        QVERIFY2(said.startsWith(GetTrans("laFailed") + "\n\n" + GetTrans(key).section("%1", 0, 0)), qPrintable(said));
+        // Nothing of Qt's English words.
+        for (const char *english : {"Error transferring", "Not Found", "Connection closed", "another server"})
+            QVERIFY2(!said.contains(english), qPrintable(said));
+        QVERIFY(!QFile::exists(Atlas() + "xa.zip"));
+    }
+
+    // A full atlas folder: the download stops before writing when the announced size does
+    // not fit, and otherwise says the system's reason; unpacking too.
+    void fullDisk_data()
+    {
+        QTest::addColumn<QString>("serverCase");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("announced size too large") << "announced" << "room";
+        QTest::newRow("no size announced") << "endless" << "system";
+        QTest::newRow("unpacking") << "unpack" << "system";
+    }
+    void fullDisk()
+    {
+        QFETCH(QString, serverCase);
+        QFETCH(QString, expected);
+        tSmallDisk disk("512k");
+        if (!disk.Mounted)
+            QSKIP(qPrintable(disk.Why));
+        const QString path = "/atlas/xa.zip";
+        if (serverCase == "announced") {
+            server->Serve(path, QByteArray(2 << 20, 'z'));
+        } else if (serverCase == "endless") {
+            server->Endless(path, qint64(4) << 20);
+        } else {
+            QString error;
+            QTemporaryDir work;
+            const QString db = work.filePath("places_xa.db3");
+            QVERIFY2(WritePlaceDatabase(db, {"Alphatown,1*xa_zone,10.5,50.25"}, &error), qPrintable(error));
+            QByteArray regions;
+            while (regions.size() < (1 << 20))
+                regions += "North\n";
+            QVERIFY(WriteZipArchive(work.filePath("xa.zip"), {{"places_xa.db3", ReadAll(db)},
+                                                              {"regions_xa.idx", regions},
+                                                              {"tz_xa_zone.idx", "<zone.start>\n1900,1,1,1:00,CET,MEZ\n</zone.start>\n"}}));
+            server->Serve(path, ReadAll(work.filePath("xa.zip")));
+        }
+        ShowForm({}, disk.Path());
+        QVERIFY(!Download("Alphaland"));
+        QCOMPARE(Shown().size(), 1);
+        const QString said = Shown().last();
+        if (expected == "room")
+            QVERIFY2(said.contains(GetTrans("netNoRoom").section("%1", 0, 0)) && said.contains("2097152"), qPrintable(said));
+        else
+            QVERIFY2(said.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(said));
+        QVERIFY2(!said.contains("Unknown error"), qPrintable(said));
+        // Nothing left of the transfer or the unpacking.
+        const QStringList left = QDir(disk.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(left, QStringList{"countries.idx"});
+    }
+
+    // The copy of the previous country index that cannot be made is told, not left out
+    // silently; the new index is in place all the same.
+    void lostIndexCopyIsTold()
+    {
+        WriteAll(Atlas() + "countries.idx", "|XC|Gammaland~Gammaland DE<\n");
+        QVERIFY(QDir().mkpath(Atlas() + "countries.idx.bak/x")); // a folder where the copy goes
+        ShowForm();
+        QCOMPARE(ReadAll(Atlas() + "countries.idx"), kIndex);
+        QCOMPARE(Shown().size(), 1);
+        QVERIFY2(Shown().first().startsWith(GetTrans("laBackupLost").section("%1", 0, 0)), qPrintable(Shown().first()));
+        QDir(Atlas() + "countries.idx.bak").removeRecursively();
+    }
+
+    // Another instance's download is left alone: a start's tidying keeps its file, and a
+    // download of this one waits for the other's to end.
+    void twoInstancesOnOneAtlasFolder()
+    {
+        server->Stall("/atlas/xa.zip", "PK\x03\x04 partial", 100000);
+        ShowForm();
+        StartDownload("Alphaland");
+        QTRY_VERIFY(QFile::exists(Atlas() + "xa.zip"));
+        // What a second instance does at its start.
+        const QStringList tidied = RecoverAtlasFolder(Atlas(), true);
+        QVERIFY2(tidied.size() == 1 && tidied.first().contains("another instance"), qPrintable(tidied.join('|')));
+        QVERIFY(QFile::exists(Atlas() + "xa.zip"));
+        QVERIFY(Form()->IsDownloading());
+        Form()->CancelDownload();
+        QTRY_VERIFY(!Form()->IsDownloading());
+
+        // The other way round: the folder is another instance's.
+        std::unique_ptr<QLockFile> other = LockAtlasFolder(Atlas());
+        QVERIFY(other);
+        fx->Messages.Shown.clear();
+        server->Requests.clear();
+        StartDownload("Alphaland");
+        QCOMPARE(Shown(), QStringList{GetTrans("laBusy")});
+        QVERIFY(server->Requests.isEmpty());
+        Form()->hide();
+        ShowForm();
+        QCOMPARE(Control<QLabel>("LabelWait")->text(), GetTrans("laBusy"));
+        QVERIFY(server->Requests.isEmpty()); // no index fetched over the other's
+        other.reset();
+        Form()->hide();
+        server->ServeFolder("/atlas/", tree.path());
+        server->Serve("/atlas/xa.zip", ReadAll(tree.filePath("xa.zip")));
+        ShowForm();
+        QVERIFY(Download("Alphaland"));
+    }
+
+    // Opened for a country without an atlas while no server is set: it names the country,
+    // lists nothing to download and says where the address is set.
+    void windowWithoutServer_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "_en";
+        QTest::newRow("German") << "_de";
+    }
+    void windowWithoutServer()
+    {
+        QFETCH(QString, language);
+        SwitchLanguage(language);
+        w->Prefs.BaseURL.clear();
+        ShowForm("FR");
+        QVERIFY(server->Requests.isEmpty());
+        const QString text = Control<QLabel>("LabelWait")->text();
+        QCOMPARE(text, GetTrans("laNotInstalled").arg("FR") + ' '
+                           + GetTrans("laNoServer").arg(GetTrans("def_LabelServer"), GetTrans("Prefs")));
+        QVERIFY(Control<QLabel>("LabelWait")->isVisible());
+        QCOMPARE(Available()->count(), 0);
+        QVERIFY(Available()->isHidden());
+        QVERIFY(Control<QLabel>("LabelAvailable")->isHidden());
+        // With a server the list and its heading are back, the country chosen when offered.
+        Form()->hide();
+        w->Prefs.BaseURL = server->BaseUrl();
+        ShowForm("XB");
+        QVERIFY(!Available()->isHidden());
+        QCOMPARE(Available()->currentItem()->text(), QString(language == "_de" ? "Betaland DE" : "Betaland"));
+    }
+
     void choosingNothingWarns()
     {
         ShowForm();
@@ -477,6 +791,13 @@ private slots:
                                               << 200 << "" << "refused" << "";
         QTest::newRow("page not http") << QByteArray("<build>102</build><site>file:///etc/</site><doc>passwd</doc>") << 200
                                        << "" << "refused" << "";
+        QTest::newRow("page on another port of the host")
+            << QByteArray("<build>102</build><site>http://127.0.0.1:1/download/</site><doc>k</doc>") << 200 << ""
+            << "refused" << "";
+        QTest::newRow("page name with U+202E") << QByteArray("<build>102</build>" + site + "<doc>k\xe2\x80\xae" "exe.</doc>")
+                                               << 200 << "" << "refused" << "";
+        QTest::newRow("page name with a line break") << QByteArray("<build>102</build>" + site + "<doc>k\nx</doc>") << 200
+                                                     << "" << "refused" << "";
     }
     void updateCheck()
     {

@@ -11,7 +11,9 @@
 #include "LangData.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,6 +86,7 @@ private slots:
     void switchBothWays();
     void firstLanguageWithoutMessage();
     void coordinatesSurviveALanguageChange();
+    void unsavedSettingsSurviveALanguageChange();
     void datesBeforeOurEraSurviveALanguageChange();
     void eclipsePlaceSurvivesALanguageChange();
     void bodyHintsFollowALanguageChange();
@@ -189,6 +192,69 @@ void tst_window_language::coordinatesSurviveALanguageChange()
     cb->setCurrentIndex(en);
     QCOMPARE(lon->text(), QStringLiteral("9°59 E"));
     calculateAndCheck();
+}
+
+// Settings changed on the tab but not saved stay what the user made them when the language
+// is switched, both ways, while the saved file keeps its values until Save.
+void tst_window_language::unsavedSettingsSurviveALanguageChange()
+{
+    tLanguageWindow t;
+    TMainWindow *w = t.w;
+    const auto line = [w](const char *name) { return ControlOf<QLineEdit>(w, name); };
+    auto *sidereal = ControlOf<QRadioButton>(w, "rgZodiacMode_1");
+    auto *interpolated = ControlOf<QRadioButton>(w, "rgLilith_1");
+    auto *pholus = ControlOf<QCheckBox>(w, "cgShowMinors_0");
+    auto *updates = ControlOf<QCheckBox>(w, "cgLookForUpdates_0");
+    auto *houses = ControlOf<QComboBox>(w, "def_combo_hsys");
+    auto *ruler = ControlOf<QRadioButton>(w, "RulerSwitchOne_1");
+    QVERIFY(!sidereal->isChecked());
+    QVERIFY(!interpolated->isChecked());
+    QVERIFY(!ruler->isChecked());
+    const bool pholusSaved = pholus->isChecked(), updatesSaved = updates->isChecked();
+    const int housesSaved = houses->currentIndex();
+
+    sidereal->setChecked(true);
+    interpolated->setChecked(true);
+    ruler->setChecked(true);
+    pholus->setChecked(!pholusSaved);
+    updates->setChecked(!updatesSaved);
+    houses->setCurrentIndex(housesSaved == 5 ? 4 : 5);
+    const int housesEdited = houses->currentIndex();
+    line("se4")->setText(QStringLiteral("9"));
+    line("wSun")->setText(QStringLiteral("7"));
+    line("def_server")->setText(QStringLiteral("http://atlas.example.org:8080"));
+    line("def_place")->setText(QStringLiteral("Zürich"));
+    line("def_lon")->setText(QStringLiteral("8°33 E"));
+    line("def_lat")->setText(QStringLiteral("47°22 N"));
+
+    const auto unchanged = [&](const QString &east) {
+        QVERIFY(sidereal->isChecked());
+        QVERIFY(interpolated->isChecked());
+        QVERIFY(ruler->isChecked());
+        QCOMPARE(pholus->isChecked(), !pholusSaved);
+        QCOMPARE(updates->isChecked(), !updatesSaved);
+        QCOMPARE(houses->currentIndex(), housesEdited);
+        QCOMPARE(line("se4")->text(), QStringLiteral("9"));
+        QCOMPARE(line("wSun")->text(), QStringLiteral("7"));
+        QCOMPARE(line("def_server")->text(), QStringLiteral("http://atlas.example.org:8080"));
+        QCOMPARE(line("def_place")->text(), QStringLiteral("Zürich"));
+        // The longitude takes the language's letter for East, so that it still reads.
+        QCOMPARE(line("def_lon")->text(), QStringLiteral("8°33 ") + east);
+        QCOMPARE(line("def_lat")->text(), QStringLiteral("47°22 N"));
+    };
+    t.cb->setCurrentIndex(t.de);
+    QCOMPARE(w->Languages.LanSuffix, QStringLiteral("_de"));
+    unchanged(QStringLiteral("O"));
+    // Nothing was saved: the file still holds the old zodiac.
+    QCOMPARE(w->Prefs.ZodiacMode, 0);
+    t.cb->setCurrentIndex(t.en);
+    unchanged(QStringLiteral("E"));
+
+    // Restore still goes back to the saved settings.
+    ControlOf<QAbstractButton>(w, "RestorePreferences")->click();
+    QVERIFY(!sidereal->isChecked());
+    QCOMPARE(houses->currentIndex(), housesSaved);
+    QVERIFY(line("def_server")->text() != QStringLiteral("http://atlas.example.org:8080"));
 }
 
 // A date before our era carries the language's era marker (" BC", " v. Chr."): after a

@@ -16,6 +16,7 @@
 #include "TransitThread.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,6 +225,7 @@ private slots:
     void loadIntoTheOtherWheel();
     void progressedTargetListsEveryAspect_data();
     void progressedTargetListsEveryAspect();
+    void weekdaysInTheWindowsLanguage();
 };
 
 void tst_window_lists::searchRunsOnItsWorker()
@@ -270,7 +272,7 @@ void tst_window_lists::searchRunsOnItsWorker()
              GetPlanetName(6) + u' ' + GetTrans(QStringLiteral("over")) + u' ' + GetPlanetName(0, true));
 
     // The list opens five rows above the first line of this year (the fixture's 2024).
-    QCOMPARE(w->sAnchorYear, QStringLiteral("2024"));
+    QCOMPARE(w->ListSearch.AnchorYear(), QStringLiteral("2024"));
     int first = -1;
     for (int i = 0; i < s.Text.size() && first < 0; ++i)
         if (s.Text.at(i).contains(QStringLiteral("2024")))
@@ -381,7 +383,7 @@ void tst_window_lists::requestFromTheChart()
     QVERIFY2(std::fabs(r.FTransitDay - (base + startDays)) < 1e-6, qPrintable(QString::number(r.FTransitDay - base)));
     QCOMPARE(r.FiYear, firstYear);
     QCOMPARE(r.FEndYear, endYear);
-    QCOMPARE(w->sAnchorYear, anchor);
+    QCOMPARE(w->ListSearch.AnchorYear(), anchor);
     QCOMPARE(r.FdTZ, zone);
     QCOMPARE(r.FiTransit, moving);
     QCOMPARE(r.FiBirthplanet, 0);
@@ -802,6 +804,41 @@ void tst_window_lists::loadIntoTheOtherWheel()
     QVERIFY2(std::fabs(target.ChartData.cdLon - 13.4) < 1e-6 && std::fabs(target.ChartData.cdLat - 52.5) < 1e-6,
              qPrintable(QStringLiteral("%1 %2").arg(target.ChartData.cdLon).arg(target.ChartData.cdLat)));
     QVERIFY(target.Unsaved);
+}
+
+void tst_window_lists::weekdaysInTheWindowsLanguage()
+{
+    // A German window on a system whose locale is English (US): the list names its weekdays
+    // in German, each the weekday of its row's date.
+    w = nullptr;
+    fx = std::make_unique<tWindowFixture>();
+    fx->LocaleName = QStringLiteral("en_US");
+    w = fx->Create();
+    w->show();
+    F<QComboBox>(w, "cbLanguages")->setCurrentIndex(w->Languages.LanList.indexOf(QStringLiteral("_de")));
+    Natal();
+    QVERIFY(Start(one, 6, 0)); // Saturn over the Sun
+    QVERIFY(WaitIdle(w));
+    const QStringList german = {"Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."};
+    const QStringList english = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    const ChartSpace &s = w->One;
+    int dated = 0;
+    for (qsizetype row = 1; row < s.Text.size(); ++row) {
+        const QStringList words = s.Text.at(row).mid(2).split(u' ', Qt::SkipEmptyParts);
+        for (const QString &word : words)
+            QVERIFY2(!english.contains(word), qPrintable(s.Text.at(row)));
+        for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+            if (!german.contains(words.at(i)))
+                continue;
+            int y = 0, m = 0, d = 0;
+            bool g = false, j = false;
+            if (!DateFromString(words.at(i + 1), y, m, d, g, j))
+                continue;
+            QCOMPARE(german.indexOf(words.at(i)) + 1, QDate(y, m, d).dayOfWeek());
+            ++dated;
+        }
+    }
+    QVERIFY2(dated > 10, qPrintable(s.Text.mid(0, 5).join(u'\n')));
 }
 
 QTEST_MAIN(tst_window_lists)

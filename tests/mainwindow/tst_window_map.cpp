@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -89,6 +90,30 @@ double LonDiff(double a, double b)
     return d - 180.0;
 }
 
+// The longitudes of a page's line at the ten fixed latitudes, north to south.
+QList<double> FixedLatitudeLons(const QString &page)
+{
+    static const QRegularExpression number(QStringLiteral(R"(transform\(\[(-?[0-9.]+), (-?[0-9.]+)\])"));
+    QList<double> lons;
+    size_t next = 0;
+    for (auto it = number.globalMatch(page); it.hasNext();) {
+        const auto m = it.next();
+        if (next < AcgLatitudes.size() && m.captured(2).toDouble() == AcgLatitudes[next]) {
+            lons.append(m.captured(1).toDouble());
+            ++next;
+        }
+    }
+    return lons;
+}
+
+// Cusp 11 of a place less the point, in the library's houses of a system.
+double Cusp11Past(const tChartData &cd, char hsys, double pointLon, double lon, double lat)
+{
+    double cusps[13] = {}, ascmc[10] = {};
+    swe_houses_armc(std::fmod(lon + 15.0 * cd.cdSidTime + 720.0, 360.0), lat, cd.cdEps, hsys, cusps, ascmc);
+    return LonDiff(cusps[11], pointLon);
+}
+
 } // namespace
 
 class TestWindowMap : public QObject
@@ -117,8 +142,9 @@ private slots:
         QVERIFY(GeoForm->CurrSrc().isEmpty());
     }
 
-    // The line of the active chart (Two here): ten points on the meridian of the Sun's
-    // right ascension, the map centred on it at zoom 2.
+    // The line of the active chart (Two here): the meridian of the Sun's right ascension
+    // through the ten latitudes from one edge of the map to the other, the map centred on
+    // it at zoom 2.
     void midheavenLineOfChartTwo()
     {
         tMapWindow t;
@@ -134,7 +160,7 @@ private slots:
         const double expected = equ[0] - 15.0 * cs.ChartData.cdSidTime;
 
         const QString page = GeoForm->CurrSrc();
-        QCOMPARE(page.count(QStringLiteral("new ol.proj.transform([")), 10);
+        QCOMPARE(page.count(QStringLiteral("new ol.proj.transform([")), 12);
         QVERIFY(page.contains(QStringLiteral("var points")));
         const QRegularExpression centre(QStringLiteral(R"(kestromMap\(\[(-?[0-9.]+), 0\.000\], 2, )"));
         const auto m = centre.match(page);
@@ -167,11 +193,7 @@ private slots:
         t.pickLine(planet, 0, axis);
         auto points = [] {
             GeoForm->button_ShowACGClick();
-            static const QRegularExpression number(QStringLiteral(R"(transform\(\[(-?[0-9.]+), (-?[0-9.]+)\])"));
-            QList<double> lons;
-            for (auto it = number.globalMatch(GeoForm->CurrSrc()); it.hasNext();)
-                lons.append(it.next().captured(1).toDouble());
-            return lons;
+            return FixedLatitudeLons(GeoForm->CurrSrc());
         };
         const QList<double> tropicalLine = points();
         QCOMPARE(tropicalLine.size(), 10);
@@ -189,6 +211,41 @@ private slots:
 
         tropical->setChecked(true);
         QCOMPARE(points(), siderealLine);
+    }
+
+    // The lines follow the houses the chart was computed in: a Koch chart keeps Koch's
+    // cusp-11 line when the setting is switched to Placidus without a new calculation, and
+    // draws Placidus' once it is computed anew.
+    void houseSystemOfTheChart()
+    {
+        tMapWindow t;
+        auto *hsys = t.w->findChild<QComboBox *>(QStringLiteral("def_combo_hsys"));
+        QVERIFY(hsys);
+        hsys->setCurrentIndex(1); // Koch
+        t.setChart(one, 1990, 5, 17, QStringLiteral("08:15"), QStringLiteral("+1"), QStringLiteral("13°24 E"),
+                   QStringLiteral("52°31 N"));
+        t.pickLine(0, 0, 10);
+        const tChartData cd = t.space(one).ChartData;
+        const double sun = t.space(one).PlanetList->at(0)->PlanetPos;
+        // Each point at a fixed latitude where that system's cusp 11 passes the Sun.
+        auto follows = [&](char letter) {
+            GeoForm->button_ShowACGClick();
+            const QList<double> lons = FixedLatitudeLons(GeoForm->CurrSrc());
+            if (lons.size() != 10)
+                return false;
+            for (qsizetype i = 0; i < lons.size(); ++i) {
+                const double lat = AcgLatitudes[size_t(i)];
+                if (!(Cusp11Past(cd, letter, sun, lons[i] - 0.02, lat) <= 0 && Cusp11Past(cd, letter, sun, lons[i] + 0.02, lat) > 0))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(follows('K'));
+        hsys->setCurrentIndex(0); // Placidus, not yet computed
+        QVERIFY(follows('K'));
+        QVERIFY(!follows('P'));
+        t.bf(one, "ButtonRadix")->click();
+        QVERIFY(follows('P'));
     }
 
     // "Draw line" for a body whose ephemeris file is missing (Debian ships none for these
@@ -261,7 +318,8 @@ private slots:
         t.answer(button);
         GeoForm->MapClick(QStringLiteral("2.35220,48.85660"));
 
-        const QString lon = QString::fromUtf8("2°21'07 E"), lat = QString::fromUtf8("48°51'23 N");
+        // The nearest seconds of 2.35220, 48.85660 (8467.92" and 175883.76").
+        const QString lon = QString::fromUtf8("2°21'08 E"), lat = QString::fromUtf8("48°51'24 N");
         QCOMPARE(GeoForm->LonStr, lon);
         QCOMPARE(GeoForm->LatStr, lat);
         QCOMPARE(t.question, QStringLiteral("<b>") + lon + QStringLiteral(" | ") + lat + QStringLiteral("</b><br><br>")
@@ -295,8 +353,8 @@ private slots:
             QVERIFY(relocOn());
         }
         // The chart was computed for the clicked place.
-        QVERIFY(std::abs(t.w->One.ChartData.cdLon - (2 + 21 / 60.0 + 7 / 3600.0)) < 1e-3);
-        QVERIFY(std::abs(t.w->One.ChartData.cdLat - (48 + 51 / 60.0 + 23 / 3600.0)) < 1e-3);
+        QVERIFY(std::abs(t.w->One.ChartData.cdLon - (2 + 21 / 60.0 + 8 / 3600.0)) < 1e-3);
+        QVERIFY(std::abs(t.w->One.ChartData.cdLat - (48 + 51 / 60.0 + 24 / 3600.0)) < 1e-3);
     }
 
     // A value that is no point asks nothing.

@@ -646,7 +646,7 @@ void tst_window_panels::stateButtonsCycle()
         QTest::mouseClick(source, Qt::LeftButton);
         const int expected = i % 11;
         QCOMPARE(panel->SourceState, expected);
-        QCOMPARE(source->text(), GetTrans(QStringLiteral("LSrc%1").arg(expected, 2, 10, QChar(u'0'))));
+        QCOMPARE(source->text(), GetTrans(QStringLiteral("BSrc%1").arg(expected, 2, 10, QChar(u'0'))));
         QVERIFY(space.Unsaved);
         seen << source->text();
     }
@@ -660,7 +660,7 @@ void tst_window_panels::stateButtonsCycle()
     QCOMPARE(panel->DSTState, 1);
     QCOMPARE(dst->text(), GetTrans(QStringLiteral("cDST01")));
     QVERIFY(dst->text() != before);
-    QCOMPARE(source->text(), GetTrans(QStringLiteral("LSrc01")));
+    QCOMPARE(source->text(), GetTrans(QStringLiteral("BSrc01")));
 }
 
 void tst_window_panels::stateButtonsFromOutside()
@@ -678,7 +678,7 @@ void tst_window_panels::stateButtonsFromOutside()
     w->IFTwo->SourceState = 42;
     w->SetSource(Find<QAbstractButton>(w->IFTwo, "button_source"));
     QCOMPARE(w->IFTwo->SourceState, 0);
-    QCOMPARE(Find<QAbstractButton>(w->IFTwo, "button_source")->text(), GetTrans(QStringLiteral("LSrc00")));
+    QCOMPARE(Find<QAbstractButton>(w->IFTwo, "button_source")->text(), GetTrans(QStringLiteral("BSrc00")));
     w->SetDST(1, nullptr); // no button: nothing happens
     w->SetSource(nullptr);
 }
@@ -976,14 +976,14 @@ void tst_window_panels::checkDrawAspects()
         for (QCheckBox *c : space.CF->findChildren<QCheckBox *>())
             c->setChecked(false);
         space.Midpoints.mpString.clear();
-        space.SelPlanet = 0;
+        space.SelPlanet = tBodySelection();
         QVERIFY(!w->CheckDrawAspects(s));
         if (what == QStringLiteral("midpoint"))
             space.Midpoints.mpString = QStringLiteral("QW");
         else if (what == QStringLiteral("planet"))
-            space.SelPlanet = 3;
+            space.SelPlanet = tBodySelection::Label({0, 3});
         else if (what == QStringLiteral("set"))
-            space.SelPlanet = 200;
+            space.SelPlanet = tBodySelection::Set();
         else if (!what.isEmpty())
             Find<QCheckBox>(space.CF, what)->setChecked(true);
         QCOMPARE(w->CheckDrawAspects(s), draws);
@@ -996,7 +996,7 @@ void tst_window_panels::checkDrawAspectsReadsOwnPanel()
         for (QCheckBox *c : s->CF->findChildren<QCheckBox *>())
             c->setChecked(false);
         s->Midpoints.mpString.clear();
-        s->SelPlanet = 0;
+        s->SelPlanet = tBodySelection();
     }
     // The composite is drawn while the working references still point at chart One.
     w->PointAt(w->One);

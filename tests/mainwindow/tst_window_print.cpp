@@ -126,6 +126,9 @@ private slots:
     void sabiansCopied();
     void tutorialPerLanguage();
     void tutorialLinks();
+    void tutorialComesToTheFront();
+    void tutorialTellsWhereThingsAre_data();
+    void tutorialTellsWhereThingsAre();
     void aboutWindow();
 };
 
@@ -416,6 +419,59 @@ void tst_window_print::tutorialPerLanguage()
     QVERIFY(german.contains(QStringLiteral("Würdentabelle"))); // read as UTF-8
     QVERIFY(german.size() > 3000);
     TutorialForm->hide();
+}
+
+void tst_window_print::tutorialComesToTheFront()
+{
+    // The tutorial is open but the main window was clicked since: "?" brings it back.
+    auto *help = ControlOf<QAbstractButton>(w, "Tutorial");
+    help->click();
+    QVERIFY(QTest::qWaitForWindowActive(TutorialForm));
+    QTextBrowser *browser = TutorialForm->Browser;
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    help->click();
+    QVERIFY(QTest::qWaitForWindowActive(TutorialForm));
+    QCOMPARE(QApplication::activeWindow(), TutorialForm);
+    QCOMPARE(TutorialForm->Browser, browser); // the page the reader was at stays
+    // Minimised, it comes back as it was.
+    TutorialForm->showMinimized();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    help->click();
+    QVERIFY(!TutorialForm->isMinimized());
+    QVERIFY(QTest::qWaitForWindowActive(TutorialForm));
+    TutorialForm->hide();
+}
+
+void tst_window_print::tutorialTellsWhereThingsAre_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("inputBar");
+    QTest::addColumn<QString>("nameSearch");
+    QTest::newRow("English") << "_en" << "input bar at the right of the wheel" << "whose file name contains";
+    QTest::newRow("German") << "_de" << "Eingabeleiste rechts neben dem Horoskoprad" << "deren Dateiname";
+}
+
+void tst_window_print::tutorialTellsWhereThingsAre()
+{
+    // The input bar opens at the wheel's right; the name search matches file names.
+    QFETCH(QString, language);
+    QFETCH(QString, inputBar);
+    QFETCH(QString, nameSearch);
+    ControlOf<QComboBox>(w, "cbLanguages")->setCurrentIndex(w->Languages.LanList.indexOf(language));
+    ControlOf<QAbstractButton>(w, "Tutorial")->click();
+    const QString text = TutorialForm->Browser->toPlainText().simplified();
+    QVERIFY2(text.contains(inputBar), qPrintable(inputBar));
+    QVERIFY2(text.contains(nameSearch), qPrintable(nameSearch));
+    QVERIFY(!text.contains(QStringLiteral("name of the person")));
+    QVERIFY(!text.contains(QStringLiteral("Namen der Person")));
+    QVERIFY(!text.contains(QStringLiteral("top of the wheel")));
+    TutorialForm->hide();
+    // The input bar is indeed at the right of the wheel.
+    const QWidget *wheel = ControlOf<QWidget>(w, "WheelSpaceOne");
+    const QWidget *bar = ControlOf<QWidget>(w, "InputBarOne");
+    QVERIFY(bar->mapTo(w, QPoint(0, 0)).x() >= wheel->mapTo(w, QPoint(wheel->width(), 0)).x() - 1);
 }
 
 void tst_window_print::tutorialLinks()

@@ -7,8 +7,11 @@
 #include "helpers_window.h"
 
 #include "AboutForm.h"
+#include "AtlasDialog.h"
 #include "GroupDialog.h"
 #include "DateTexts.h"
+#include "DrawContext.h"
+#include "DrawLayers.h"
 #include "LangData.h"
 
 #include <QAbstractButton>
@@ -23,9 +26,12 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -68,6 +74,12 @@ private slots:
     void oneLanguageOnScreen();
     void noDesignCaptionLeft_data();
     void noDesignCaptionLeft();
+    void ratingTextsFitWithoutMovingAnything_data();
+    void ratingTextsFitWithoutMovingAnything();
+    void atlasTimeShownWhole_data();
+    void atlasTimeShownWhole();
+    void longChartNameStaysOffTheWheel_data();
+    void longChartNameStaysOffTheWheel();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -365,6 +377,157 @@ void tst_window_readable::noDesignCaptionLeft()
         }
     }
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(" | "))));
+}
+
+void tst_window_readable::ratingTextsFitWithoutMovingAnything_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "_en";
+    QTest::newRow("German") << "_de";
+}
+
+// The rating button steps through its eleven texts: each is shown whole on the button, and
+// no other control of the input panel moves or is cut by it.
+void tst_window_readable::ratingTextsFitWithoutMovingAnything()
+{
+    QFETCH(QString, language);
+    tPanelsWindow t;
+    TMainWindow *w = t.w;
+    SelectLanguage(w, language);
+    w->resize(1366, 768);
+    t.showTab("WheelOne");
+    QWidget *panel = w->IFOne;
+    QVERIFY(panel->isVisible());
+    auto *rating = F<QPushButton>(panel, QStringLiteral("button_source"));
+    const auto layout = [panel] {
+        QMap<QString, QRect> places;
+        for (QWidget *c : panel->findChildren<QWidget *>())
+            if (c->isVisible() && !c->objectName().isEmpty() && c->objectName() != u"button_source")
+                places.insert(c->objectName(), c->geometry());
+        return places;
+    };
+    // Each text inside its control, with the frame and margins the style draws.
+    const auto cut = [panel] {
+        QStringList problems;
+        for (QWidget *c : panel->findChildren<QWidget *>()) {
+            if (!c->isVisible())
+                continue;
+            const QFontMetrics fm(c->font());
+            int need = 0, room = 0;
+            QString text;
+            if (auto *l = qobject_cast<QLabel *>(c)) {
+                text = l->text();
+                need = fm.horizontalAdvance(text);
+                room = l->contentsRect().width();
+            } else if (auto *b = qobject_cast<QPushButton *>(c)) {
+                text = b->text();
+                need = fm.horizontalAdvance(text) + 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+                room = b->width() - 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+            } else if (auto *e = qobject_cast<QLineEdit *>(c)) {
+                text = e->text();
+                need = fm.horizontalAdvance(text) + 2 * 2 + 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
+                room = e->width();
+            }
+            if (need > room)
+                problems << QStringLiteral("%1 \"%2\" needs %3 px in %4").arg(c->objectName(), text).arg(need).arg(room);
+        }
+        return problems;
+    };
+    QCoreApplication::processEvents(); // the layout takes the language's captions
+    const QStringList atFirst = cut();
+    QVERIFY2(atFirst.isEmpty(), qPrintable(atFirst.join(u'\n')));
+    const QMap<QString, QRect> before = layout();
+    const QRect ratingPlace = rating->geometry();
+    for (int state = 1; state <= 11; ++state) {
+        rating->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(w->IFOne->SourceState, state % 11);
+        QCOMPARE(rating->text(), w->Languages.captions_Source.value(state % 11));
+        QCOMPARE(rating->geometry(), ratingPlace);
+        QCOMPARE(layout(), before);
+        const QStringList problems = cut();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+}
+
+void tst_window_readable::atlasTimeShownWhole_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English (US)") << "en_US" << "_en";
+    QTest::newRow("German window, US locale") << "en_US" << "_de";
+    QTest::newRow("German") << "de_DE" << "_de";
+}
+
+// The atlas window's date and time fields show the panel's texts whole, also with the
+// twelve-hour clock of an English (US) locale.
+void tst_window_readable::atlasTimeShownWhole()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, language);
+    tWindowFixture fx;
+    fx.LocaleName = locale;
+    TMainWindow *w = fx.Create();
+    w->show();
+    SelectLanguage(w, language);
+    QWidget *atlas = AtlasDialog;
+    QVERIFY(atlas);
+    for (const auto &[name, text] : {std::pair{"atlas_time", StringFromTime(10, 6, 10)},
+                                     std::pair{"atlas_time", StringFromTime(23, 59, 59)},
+                                     std::pair{"atlas_date", StringFromDate(2026, 12, 28)}}) {
+        auto *edit = F<QLineEdit>(atlas, QLatin1String(name));
+        edit->setText(text);
+        const int need = edit->fontMetrics().horizontalAdvance(text) + 2 * 2
+                         + 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        QVERIFY2(need <= edit->width(), qPrintable(QStringLiteral("%1 needs %2 px in %3").arg(text).arg(need).arg(edit->width())));
+    }
+}
+
+void tst_window_readable::longChartNameStaysOffTheWheel_data()
+{
+    QTest::addColumn<QString>("person");
+    QTest::addColumn<bool>("whole"); // shown whole (perhaps smaller), or shortened
+    QTest::newRow("short") << "Ada Lovelace" << true;
+    QTest::newRow("set smaller") << "Augusta Ada King, Countess of Lovelace" << true;
+    QTest::newRow("long") << "Augusta Ada King-Noel, Countess of Lovelace, born Byron" << false;
+    QTest::newRow("one long word") << QString(60, u'W') << false;
+}
+
+// The chart's name at the wheel's top-left corner ends before the wheel's outer circle at
+// the foot of its line.
+void tst_window_readable::longChartNameStaysOffTheWheel()
+{
+    QFETCH(QString, person);
+    QFETCH(bool, whole);
+    tPanelsWindow t;
+    TMainWindow *w = t.w;
+    t.in(one, "person")->setText(person);
+    t.showTab("WheelOne");
+    t.bf(one, "ButtonRadix")->click();
+    const tTextLayoutList &texts = w->One.Layers.Texts(lyWheel);
+    const tTextLayout *title = nullptr;
+    for (const tTextLayout &l : texts)
+        if (l.TopLeft == QPointF(6, 6))
+            title = &l;
+    QVERIFY(title);
+    if (whole)
+        QCOMPARE(title->Text, person);
+    else
+        QVERIFY2(title->Text.endsWith(QChar(0x2026)) && person.startsWith(title->Text.chopped(1).trimmed()),
+                 qPrintable(title->Text));
+    const tMeasures m = ScreenMeasures();
+    const double r = m.RadiusOuter, cx = MarginX + r, cy = MarginY + r;
+    const double foot = title->TopLeft.y() + title->Height;
+    const double circleX = cx - std::sqrt(r * r - (cy - foot) * (cy - foot));
+    QVERIFY2(title->TopLeft.x() + title->Width < circleX,
+             qPrintable(QStringLiteral("ends at %1, the circle at %2").arg(title->TopLeft.x() + title->Width).arg(circleX)));
+    // The wheel image shows it there: dark pixels of the name left of the circle's edge.
+    const QImage shown = w->One.WheelSpace->grab().toImage();
+    int ink = 0;
+    for (int y = 8; y < int(foot); ++y)
+        for (int x = 6; x < int(circleX) - 4; ++x)
+            ink += qGray(shown.pixel(x, y)) < 100;
+    QVERIFY(ink > 20);
 }
 
 QTEST_MAIN(tst_window_readable)

@@ -6,6 +6,7 @@
 #include "AAF.h"
 #include "Frames.h"
 #include "GroupDialog.h"
+#include "LangData.h"
 #include "helpers_window.h"
 
 #include <QAbstractButton>
@@ -141,6 +142,8 @@ class TestWindowSearch : public QObject
 private slots:
     void placementSearchAndLoad();
     void nameSearch();
+    void emptyResultsAreSaid_data();
+    void emptyResultsAreSaid();
     void groupSearch();
     void analysisDrawnAndWeighted();
     void cancelledWalk();
@@ -205,11 +208,68 @@ void TestWindowSearch::nameSearch()
     QCOMPARE(s.rows(s.grid("gIncSearchResults")), QStringList{U("two|sub|Load into 1|Load into 2")});
     s.w->gIncSearchResultsCellClick(2, 0);
     QCOMPARE(s.in(one, "person")->text(), U("First"));
-    s.c<QLineEdit>("IncSearchEdit")->clear();
+    QVERIFY(s.messages(tMsgKind::Warning).isEmpty());
+}
+
+// Searches that find nothing say so: an empty name is asked for first, a name or a
+// placement no chart has is reported under the page, and the statistics ask for a body.
+void TestWindowSearch::emptyResultsAreSaid_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "_en";
+    QTest::newRow("German") << "_de";
+}
+
+void TestWindowSearch::emptyResultsAreSaid()
+{
+    QFETCH(QString, language);
+    tTree t;
+    tSearchWindow s;
+    SelectLanguage(s.w, language);
+    auto *status = s.c<QLabel>("SearchStatus");
+    const auto information = [&s] { return s.messages(tMsgKind::Information); };
+    s.fx.Messages.Shown.clear();
+
+    // An empty name: nothing is walked, the user is asked for a name.
+    s.showTab("Search");
+    s.c<QTabWidget>("SearchPanel")->setCurrentWidget(s.c<QWidget>("IncSearch"));
+    s.root(s.w->DFIncSearch)->setText(t.root);
+    s.c<QLineEdit>("IncSearchEdit")->setText(U("  "));
+    s.button("button_incsearch")->click();
+    QVERIFY(!s.w->FolderScanRunning());
+    QCOMPARE(information(), QStringList{GetTrans(U("IncSearchEmpty"))});
+    // A name no chart file has: the status line says the search found nothing.
+    s.c<QLineEdit>("IncSearchEdit")->setText(U("Nobody"));
     s.button("button_incsearch")->click();
     s.wait();
     QCOMPARE(s.grid("gIncSearchResults")->model()->rowCount(), 0);
-    QVERIFY(s.messages(tMsgKind::Warning).isEmpty());
+    QVERIFY(status->isVisible());
+    QVERIFY2(status->text().startsWith(GetTrans(U("walkNothingFound")).section(U("%1"), 0, 0)), qPrintable(status->text()));
+    // One that is found: the line goes.
+    s.c<QLineEdit>("IncSearchEdit")->setText(U("leo"));
+    s.button("button_incsearch")->click();
+    s.wait();
+    QCOMPARE(s.grid("gIncSearchResults")->model()->rowCount(), 2);
+    QVERIFY(!status->isVisible());
+
+    // Statistics with no body chosen: asked for one, nothing drawn, nothing walked.
+    s.c<QTabWidget>("SearchPanel")->setCurrentWidget(s.c<QWidget>("Analyze"));
+    s.root(s.w->DFAnalyze)->setText(t.root);
+    s.planets()->clearSelection();
+    s.button("button_analyze")->click();
+    QVERIFY(!s.w->FolderScanRunning());
+    QCOMPARE(information().size(), 2);
+    QCOMPARE(information().last(), GetTrans(U("AnalyzeNoBody")));
+    QVERIFY(s.analysisTexts().isEmpty());
+    // A folder without charts: nothing to count, and the status line says so.
+    QTemporaryDir empty;
+    s.root(s.w->DFAnalyze)->setText(empty.path());
+    s.planets()->item(0)->setSelected(true);
+    s.button("button_analyze")->click();
+    s.wait();
+    QVERIFY(status->isVisible());
+    QCOMPARE(status->text(), GetTrans(U("walkNoCharts")));
+    QCOMPARE(information().size(), 2);
 }
 
 void TestWindowSearch::groupSearch()

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -343,13 +344,32 @@ void tst_window_settings::serverAddressField_data()
     QTest::newRow("no host") << "http://" << QByteArray() << "http://";
     QTest::newRow("password") << "https://anna:secret@atlas.example.org/" << QByteArray() << "atlas.example.org";
     QTest::newRow("query") << "http://127.0.0.1/?x=1" << QByteArray() << "?";
+    QTest::newRow("port out of range") << "http://127.0.0.1:99999/" << QByteArray() << "port";
+    // A password in every form of address: never shown, whatever else is wrong.
+    QTest::newRow("password, ftp") << "ftp://user:secret@127.0.0.1/" << QByteArray() << "\"ftp://127.0.0.1/\"";
+    QTest::newRow("password, no host") << "http://user:secret@/" << QByteArray() << "\"http:///\"";
+    QTest::newRow("password with a blank") << "http://user:se cret@127.0.0.1/" << QByteArray() << "\"http://127.0.0.1/\"";
+    QTest::newRow("password with / and #") << "http://user:se/cr#et@127.0.0.1/" << QByteArray() << "\"http://127.0.0.1/\"";
+    QTest::newRow("password, no scheme") << "user:secret@127.0.0.1" << QByteArray() << "\"127.0.0.1\"";
+    QTest::newRow("password, port out of range") << "http://user:secret@127.0.0.1:99999/" << QByteArray()
+                                                 << "\"http://127.0.0.1:99999/\"";
+    QTest::newRow("password on loopback") << "http://anna:geheim123@127.0.0.1:8000" << QByteArray()
+                                          << "\"http://127.0.0.1:8000\"";
+    QTest::newRow("password and query") << "http://user:secret@127.0.0.1/?q" << QByteArray() << "\"http://127.0.0.1/?q\"";
 }
+
+// Every line the program logs while the test runs.
+static QStringList LoggedLines;
+static void KeepLogLine(QtMsgType, const QMessageLogContext &, const QString &text) { LoggedLines.append(text); }
 
 void tst_window_settings::serverAddressField()
 {
     QFETCH(QString, typed);
     QFETCH(QByteArray, savedLine);
     QFETCH(QString, reason);
+    LoggedLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepLogLine);
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
     tWindowFixture fx;
     const QString iniPath = fx.UserBase() + QStringLiteral("Settings/kestrom.ini");
     QByteArray ini = ReadAll(QStringLiteral(KESTROM_SHARE_DIR "/settings/kestrom.ini"));
@@ -375,7 +395,13 @@ void tst_window_settings::serverAddressField()
     QCOMPARE(fx.Messages.Shown.first().first, tMsgKind::Warning);
     QVERIFY2(said.contains(GetTrans(QStringLiteral("def_LabelServer")) + QStringLiteral(": ")), qPrintable(said));
     QVERIFY2(said.contains(reason), qPrintable(said));
-    QVERIFY2(!said.contains(QStringLiteral("secret")), qPrintable(said));
+    const QStringList passwords{QStringLiteral("secret"), QStringLiteral("se cret"), QStringLiteral("cr#et"),
+                                QStringLiteral("geheim123"), QStringLiteral("user:"), QStringLiteral("anna")};
+    for (const QString &password : passwords) {
+        QVERIFY2(!said.contains(password), qPrintable(said));
+        for (const QString &line : std::as_const(LoggedLines))
+            QVERIFY2(!line.contains(password), qPrintable(line));
+    }
     QCOMPARE(field->text(), typed);
     QCOMPARE(saved, ini); // nothing saved, not even the orb
     QCOMPARE(w->Prefs.BaseURL, QStringLiteral("http://old.example.org"));

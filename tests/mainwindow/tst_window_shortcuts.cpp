@@ -99,6 +99,8 @@ private slots:
     void captionsShowWholeOnTheirButtons_data();
     void captionsShowWholeOnTheirButtons();
     void editorTakesOnlyCaptionsTheButtonsShow();
+    void editorSaysWhyItTakesNoMore_data();
+    void editorSaysWhyItTakesNoMore();
     void sabianShortcutOnlyWithTheSabianEntry();
     void editorControlsShowTheirTexts_data();
     void editorControlsShowTheirTexts();
@@ -160,7 +162,8 @@ void tst_window_shortcuts::editedShortcutSurvivesRestart()
     QCOMPARE(fx.Questions.Asked.size(), 2);
     QVERIFY(fx.Questions.Asked.first().contains(QStringLiteral("#2")));
 
-    const QString own = GetTrans(QStringLiteral(")]2")) + QStringLiteral("  Mars");
+    // The comma, which the settings file cannot keep in a caption, was left out as typed.
+    const QString own = GetTrans(QStringLiteral(")]2")) + QStringLiteral(" Mars");
     QCOMPARE(Caption(Btn(w, 1)), own);
     QCOMPARE(Caption(Btn(w, 6)), QString());
     const tActionList saved = w->ActionList;
@@ -380,6 +383,83 @@ void tst_window_shortcuts::editorTakesOnlyCaptionsTheButtonsShow()
     QVERIFY(w->ShortcutCaptionFits(typed));
     QCOMPARE(Caption(Btn(w, 1)), typed.trimmed());
     const QString problem = CaptionProblem(Btn(w, 1));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// Typing a caption with a comma and longer than the button: the comma is left out and the
+// typing stops, and the editor says why each time, in a note that shows whole.
+void tst_window_shortcuts::editorSaysWhyItTakesNoMore_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("English") << "_en" << "Sun, Venus and Mars square the Moon in the tenth house";
+    QTest::newRow("German") << "_de" << "Sonne, Venus und Mars im Quadrat zum Mond";
+}
+
+void tst_window_shortcuts::editorSaysWhyItTakesNoMore()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, caption);
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    SelectLanguage(w, language);
+    QString typed, noComma, tooLong, afterSwitch;
+    QStringList unfit;
+    QTimer::singleShot(0, [&] {
+        TShortcutsForm *f = ShortcutsForm;
+        auto *name = f->findChild<QLineEdit *>(QStringLiteral("sd_name"));
+        auto *note = f->findChild<QLabel *>(QStringLiteral("sd_note"));
+        // The note shows its whole text inside the window, beside the OK button.
+        const auto checkFits = [&] {
+            const QRect room = note->contentsRect();
+            const QRect needed = note->fontMetrics().boundingRect(room, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                                                                   note->text());
+            if (needed.height() > room.height() || needed.width() > room.width())
+                unfit << QStringLiteral("%1 needs %2x%3 in %4x%5")
+                             .arg(note->text())
+                             .arg(needed.width())
+                             .arg(needed.height())
+                             .arg(room.width())
+                             .arg(room.height());
+            const QRect okButton(f->findChild<QWidget *>(QStringLiteral("button_ok"))->geometry());
+            if (note->geometry().intersects(okButton) || !f->rect().contains(note->geometry()))
+                unfit << QStringLiteral("the note overlaps");
+        };
+        QVERIFY(note->text().isEmpty());
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        const qsizetype comma = caption.indexOf(u',');
+        QTest::keyClicks(name, caption.left(comma + 1));
+        noComma = note->text();
+        checkFits();
+        QTest::keyClicks(name, caption.mid(comma + 1));
+        typed = name->text();
+        tooLong = note->text();
+        checkFits();
+        // Another shortcut: the note is about the one before and goes.
+        f->findChild<QAbstractButton *>(QStringLiteral("sd_choosebutton_2"))->click();
+        afterSwitch = note->text();
+        f->findChild<QAbstractButton *>(QStringLiteral("sd_choosebutton_0"))->click();
+        f->findChild<QAbstractButton *>(QStringLiteral("button_ok"))->click();
+    });
+    fx.Questions.Default = tAnswer::Yes;
+    w->button_editshortcutsClick();
+    QCOMPARE(noComma, GetTrans(QStringLiteral("ShortNoComma")));
+    QCOMPARE(tooLong, GetTrans(QStringLiteral("ShortTooLong")));
+    QVERIFY(afterSwitch.isEmpty());
+    QVERIFY2(unfit.isEmpty(), qPrintable(unfit.join(u'\n')));
+    // What was taken is the caption as typed without its comma, cut where the button is full,
+    // and the button shows it whole.
+    QString withoutComma = caption;
+    withoutComma.remove(u',');
+    // (Blanks typed after the cut take no room and are dropped when the caption is stored.)
+    typed = typed.trimmed();
+    QVERIFY2(withoutComma.startsWith(typed) && typed.size() < withoutComma.size(), qPrintable(typed));
+    QVERIFY(w->ShortcutCaptionFits(typed));
+    QVERIFY(!w->ShortcutCaptionFits(withoutComma));
+    QCOMPARE(Caption(Btn(w, 0)), typed);
+    const QString problem = CaptionProblem(Btn(w, 0));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 

@@ -368,7 +368,7 @@ void tst_window_synastry::selectionRowsFollowTheRing()
         // The multiple mode as its check box starts it, then three bodies chosen.
         auto *multiple = Find<QAbstractButton>(c.Space->CF, QStringLiteral("cbShowMultipleAspects"));
         QTest::mouseClick(multiple, Qt::LeftButton, {}, QPoint(6, multiple->height() / 2));
-        QCOMPARE(c.Space->SelPlanet, 200);
+        QCOMPARE(c.Space->SelPlanet, tBodySelection::Set());
         auto *l1 = Find<QLabel>(c.Space->CF, QStringLiteral("l1MultPlanets"));
         auto *l2 = Find<QLabel>(c.Space->CF, QStringLiteral("l2MultPlanets"));
         for (int code : {1, 3, 101})
@@ -529,7 +529,7 @@ void tst_window_synastry::davisonBeforeReform()
     QCOMPARE(panel->DSTState, 0);
     QCOMPARE(Find<QAbstractButton>(panel, QStringLiteral("button_dst"))->text(), GetTrans(QStringLiteral("cDST00")));
     QCOMPARE(panel->SourceState, 0);
-    QCOMPARE(Find<QAbstractButton>(panel, QStringLiteral("button_source"))->text(), GetTrans(QStringLiteral("LSrc00")));
+    QCOMPARE(Find<QAbstractButton>(panel, QStringLiteral("button_source"))->text(), GetTrans(QStringLiteral("BSrc00")));
     QCOMPARE(space.CalcWhat, 0);
     QVERIFY2(space.Unsaved, "the Davison chart is a new, unsaved chart");
 

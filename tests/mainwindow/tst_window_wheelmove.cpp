@@ -117,6 +117,7 @@ private slots:
     void heldButtonRepeatsOneCalculationPerStep();
     void heldButtonWithTheSynastryRingOfWheelTwo();
     void moonDroppedOnTheWheel();
+    void draggedBodyShowsItsGlyph();
     void sunDroppedKeepsTheHouses();
     void timeUnknownChartMovesOnlyTheBody();
     void julianChartKeepsItsCalendar();
@@ -221,13 +222,18 @@ void tst_window_wheelmove::unreadableFieldIsReportedByTheStep()
     t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
     t.in(one, "date")->setText(date);
     t.in(one, "time")->setText(time);
+    const double shown = t.w->One.ChartData.cdJD;
     t.fx.Messages.Shown.clear();
     MoveButton(t.w, qPrintable(button))->click();
     const QStringList errors = t.fx.Messages.Of(tMsgKind::Error);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(GetTrans(key)), qPrintable(errors.first()));
-    // The chart shown is the one of the texts in the panel.
-    QVERIFY(std::abs(t.w->One.ChartData.cdJD - PanelJD(t)) < 1e-6);
+    // Nothing is stepped from a text that cannot be read: it stays as typed and marked, and
+    // the chart is the one shown before.
+    QCOMPARE(t.in(one, "date")->text(), date);
+    QCOMPARE(t.in(one, "time")->text(), time);
+    QVERIFY(t.in(one, key == u"Err06" ? "date" : "time")->property("unreadable").toBool());
+    QCOMPARE(t.w->One.ChartData.cdJD, shown);
 }
 
 void tst_window_wheelmove::heldButtonRepeatsOneCalculationPerStep()
@@ -312,6 +318,31 @@ void tst_window_wheelmove::moonDroppedOnTheWheel()
     QVERIFY(std::abs(t.w->One.ChartData.cdJD - jd) < 1e-6); // recalculated
     QVERIFY(jd - swe_julday(2024, 2, 1, 12, SE_GREG_CAL) > 6); // about 100 degrees on
     QCOMPARE(t.in(one, "person")->text(), QStringLiteral("Test *"));
+}
+
+void tst_window_wheelmove::draggedBodyShowsItsGlyph()
+{
+    // The image that follows the mouse is the body's glyph as the wheel shows it, not an
+    // empty square.
+    tPanelsWindow t;
+    SetChart(t, one, 2024, 2, 1, StringFromTime(12, 0, 0));
+    t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
+    for (int position : {1, 2, 10}) { // Sun, Moon, Pluto
+        const tHintLabel *label = t.w->One.lPlanets[0][size_t(position)];
+        QVERIFY(label && label->isVisible() && label->MoveMode);
+        const QImage image = t.w->DragImage(label, one).toImage();
+        QCOMPARE(image.size(), label->size() * image.devicePixelRatio());
+        int ink = 0, paper = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int g = qGray(image.pixel(x, y));
+                ink += g < 110;
+                paper += g > 230;
+            }
+        // The glyph's strokes on the wheel's white ground.
+        QVERIFY2(ink >= 6, qPrintable(QStringLiteral("body %1: %2 dark pixels").arg(position).arg(ink)));
+        QVERIFY2(paper > ink, qPrintable(QStringLiteral("body %1: %2 white pixels").arg(position).arg(paper)));
+    }
 }
 
 void tst_window_wheelmove::sunDroppedKeepsTheHouses()
@@ -413,7 +444,7 @@ void tst_window_wheelmove::clickSelectsOnlyWithoutTheMoveBar()
     QVERIFY(mars->isVisible() && venus->isVisible());
 
     QTest::mouseClick(mars, Qt::LeftButton);
-    QCOMPARE(t.w->One.SelPlanet, 5);
+    QCOMPARE(t.w->One.SelPlanet, tBodySelection::Label({0, 5}));
     QVERIFY(!info->text().isEmpty());
     QCOMPARE(info->text(), t.w->One.Layers.lPlanets[0][5].FInfoText);
 
@@ -421,18 +452,18 @@ void tst_window_wheelmove::clickSelectsOnlyWithoutTheMoveBar()
     t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
     const int calcs = t.w->CalcCount;
     QTest::mouseClick(venus, Qt::LeftButton);
-    QCOMPARE(t.w->One.SelPlanet, 5);
+    QCOMPARE(t.w->One.SelPlanet, tBodySelection::Label({0, 5}));
     QCOMPARE(t.w->CalcCount, calcs);
 
     // Closed again, clicks select; the south node stands for the true node, and a second
     // click on the selected body clears the selection.
     t.w->findChild<QToolButton *>(QStringLiteral("ShowMoveButtonsOne"))->click();
     QTest::mouseClick(venus, Qt::LeftButton);
-    QCOMPARE(t.w->One.SelPlanet, 4);
+    QCOMPARE(t.w->One.SelPlanet, tBodySelection::Label({0, 4}));
     QTest::mouseClick(t.w->One.lPlanets[0][19], Qt::LeftButton);
-    QCOMPARE(t.w->One.SelPlanet, 18);
+    QCOMPARE(t.w->One.SelPlanet, tBodySelection::Label({0, 18}));
     QTest::mouseClick(t.w->One.lPlanets[0][19], Qt::LeftButton);
-    QCOMPARE(t.w->One.SelPlanet, 0);
+    QCOMPARE(t.w->One.SelPlanet, tBodySelection());
 }
 
 void tst_window_wheelmove::ascendantThatNeverRisesThereIsReported()

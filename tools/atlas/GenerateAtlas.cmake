@@ -48,9 +48,12 @@ if(NOT installed_hash STREQUAL lock_hash)
 endif()
 
 message(STATUS "World atlas: places and zones")
-file(COPY ${tool_dir}/generate.cjs ${tool_dir}/zone_choice.cjs DESTINATION ${npm_dir})
+file(GLOB generator_sources ${tool_dir}/*.cjs)
+file(COPY ${generator_sources} DESTINATION ${npm_dir})
 file(REMOVE_RECURSE ${WORK_DIR}/input)
+# The places whose zone the country check changes, for review: atlas-gen/zone-report.tsv.
 execute_process(COMMAND ${NODE} ${npm_dir}/generate.cjs ${WORK_DIR}/input ${tool_dir}/aliases.tsv
+                        ${WORK_DIR}/zone-report.tsv
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "World atlas: generate.cjs failed (${rc})")
