@@ -1,4 +1,4 @@
 #include "AtlasLog.h"
 
-// Only critical messages would pass by default, and the library writes none.
-Q_LOGGING_CATEGORY(lcAtlas, "kestrom.atlas", QtCriticalMsg)
+// Warnings are the failures the library detects: they pass unless a rule turns them off.
+Q_LOGGING_CATEGORY(lcAtlas, "kestrom.atlas", QtWarningMsg)

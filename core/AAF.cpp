@@ -3,6 +3,7 @@
 
 #include "AAF.h"
 #include "LangData.h"
+#include "Log.h"
 #include "SafeWrite.h"
 #include "TextDecode.h"
 
@@ -232,6 +233,19 @@ tAAFFileResult ReadOpenedAAF(QFile &file, QString &text, qint64 maxSize)
     return r;
 }
 
+// A chart file that cannot be read or written leaves its reason in the log; its name
+// (often the person's) and its folder stay out.
+tAAFFileResult Logged(const char *what, tAAFFileResult r, const QString &fileName)
+{
+    if (!r.ok()) {
+        QString why = r.ErrorText;
+        why.replace(fileName, QStringLiteral("<file>"));
+        why.replace(QFileInfo(fileName).fileName(), QStringLiteral("<file>"));
+        qCWarning(lcCore).noquote() << what << "failed:" << r.MessageKey << int(r.Status) << why;
+    }
+    return r;
+}
+
 tAAFFileResult NotFound()
 {
     tAAFFileResult r;
@@ -254,9 +268,9 @@ tAAFFileResult LoadAAFText(const QString &fileName, QString &text, qint64 maxSiz
         r.Status = tAAFFileStatus::ReadFailed;
         r.MessageKey = QStringLiteral("Err05");
         r.ErrorText = file.errorString();
-        return r;
+        return Logged("chart file read", r, fileName);
     }
-    return ReadOpenedAAF(file, text, maxSize);
+    return Logged("chart file read", ReadOpenedAAF(file, text, maxSize), fileName);
 }
 
 tAAFFileResult LoadAAFTextAt(const QByteArray &nativePath, QString &text, qint64 maxSize)
@@ -316,13 +330,13 @@ tAAFFileResult SaveAAFLines(const QString &fileName, const QStringList &lines, b
     if (maxSize >= 0 && data.size() > maxSize) {
         r.Status = tAAFFileStatus::TooLarge;
         r.MessageKey = QStringLiteral("ErrChartTooLarge");
-        return r;
+        return Logged("chart file write", r, fileName);
     }
     const bool written = syncNow ? SafeWriteFile(fileName, data, &r.ErrorText)
                                  : SafeWriteFileUnsynced(fileName, data, &r.ErrorText);
     if (!written)
         r.Status = tAAFFileStatus::WriteFailed;
-    return r;
+    return Logged("chart file write", r, fileName);
 }
 
 tAAFWriteResult SaveAAF(const QString &fileName, const tAAFChart &chart, const tPlanetList *bodies,

@@ -14,6 +14,7 @@
 
 #include "DegreeTexts.h"
 #include "LangData.h"
+#include "Log.h"
 #include "TextLines.h"
 
 #include <QRegularExpression>
@@ -511,6 +512,8 @@ private:
         R.Field = field;
         R.Index = RelocNo;
         R.Text = text.left(80);
+        // Which record and field, never their text: it may be a name or a place.
+        qCWarning(lcCore) << "chart refused: status" << int(status) << "record" << int(Record) << "field" << int(field);
         return false;
     }
 

@@ -243,6 +243,8 @@ void ProgressOrDirect(const tCalcRequest &req, tCalcResult &r)
         }
     }
     const tProgressionOutcome po = PrepareProgressions(mode, natalList, OtherPanel(req, owner), ownNow, w);
+    r.FailureKey = po.FailureKey;
+    r.FailureDetail = po.FailureDetail;
     mode = po.Mode;
     (owner == one ? r.PersonOne : r.PersonTwo) = po.Person;
     r.ShowErr13 = po.ShowErr13;
@@ -434,8 +436,17 @@ tCalcResult CalcChart(const tCalcRequest &req)
     r.PersonOneChanged = r.PersonOne != req.One.Person;
     r.PersonTwoChanged = r.PersonTwo != req.Two.Person;
 
-    // Obliquity, sidereal time, houses.
+    if (!r.FailureKey.isEmpty())
+        return r;
+
+    // Obliquity, sidereal time, houses. Without the obliquity every bound and house
+    // position would be wrong.
     w.Eps = SweTrueObliquity(w.JD);
+    if (!std::isfinite(w.Eps)) {
+        r.FailureKey = QStringLiteral("ErrObliquity");
+        r.FailureDetail = QStringLiteral("Julian day %1").arg(w.JD, 0, 'f', 5);
+        return r;
+    }
     w.SidTime = SweSidTime(w.JD);
     w.ARMC = ReduceLon((w.Lon / 15.0 + w.SidTime) * 15.0);
     r.HousesPorphyry = !ComputeHouses(w, r.hcusps, r.ascmc);

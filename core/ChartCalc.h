@@ -7,7 +7,7 @@
 //
 // Order for the window (the calculation's own steps are all in CalcChart):
 //   1. selection memory and label reset of the space, date and time input checks;
-//   2. r = CalcChart(request);
+//   2. r = CalcChart(request); on r.Refused or r.FailureKey only the message is shown;
 //   3. write back (under QSignalBlocker) r.BirthItem, r.TransitItem, r.MidpointItem when
 //      r.SelectorsChanged, r.CalcWhatOne / r.CalcWhatTwo, r.PersonOne / r.PersonTwo;
 //      store r.List in the body list of r.ListOwner, r.ChartData in the space, the
@@ -70,6 +70,12 @@ struct tCalcResult
     bool Refused = false;
     tOneTwoCo RefusedPanel = one;
     QString RefusedField;
+
+    // The calculation stopped: a value every position depends on cannot be computed (the
+    // solar arc of a direction, the obliquity). FailureKey is the language key of the
+    // message, FailureDetail the reason; List stays empty and nothing is to be drawn.
+    QString FailureKey;
+    QString FailureDetail;
 
     tOneTwoCo Space = one;
     tOneTwoCo ListOwner = one;          // chart whose body list List replaces (one for co)

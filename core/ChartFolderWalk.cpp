@@ -1,6 +1,7 @@
 #include "ChartFolderWalk.h"
 
 #include "ChartGroups.h"
+#include "Log.h"
 #include "StoredPositions.h"
 
 #include <QFile>
@@ -26,8 +27,10 @@ QString ChartNameOfFile(const QString &fileName) { return fileName.chopped(qMin<
 void tScanReport::addProblem(tWalkProblemKind kind, const QString &path, const QString &detail)
 {
     ++ProblemCounts[size_t(kind)];
-    if (Problems.size() < MaxListedProblems)
+    if (Problems.size() < MaxListedProblems) {
         Problems.append({kind, path, detail});
+        qCWarning(lcCore) << "chart folder scan skipped an entry: kind" << int(kind); // no chart's name
+    }
 }
 
 int tScanReport::problems() const

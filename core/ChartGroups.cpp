@@ -92,6 +92,7 @@ tGroupEntry ResolveGroupEntry(const QString &entry, const QString &dataDir)
         r.Folder += u'/';
     if (!fi.exists()) {
         r.Status = tGroupEntryStatus::Missing;
+        qCWarning(lcCore) << "group entry skipped: its chart file is missing"; // not its name
         return r;
     }
     // A link named ".aaf" that leads to some other file is no chart file either.

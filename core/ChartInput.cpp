@@ -4,8 +4,10 @@
 #include "BodyCodes.h"
 #include "DateTexts.h"
 #include "DegreeTexts.h"
+#include "Log.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -35,6 +37,46 @@ int MidpointListIndex(tOneTwoCo space, int code, int bodyIndex)
     if (code == cMidheaven)
         return space == co ? 28 : 20;
     return bodyIndex;
+}
+
+// The solar arc at a progressed moment: the progressed Sun minus the natal Sun, [0, 360).
+// Not a number, with the reason in why, when either Sun is missing.
+double SolarArcAt(double progressedJD, int iflag, const tPlanet &natalSun, QString &why)
+{
+    if (natalSun.PlanetNo != cSun || !natalSun.Valid) {
+        why = QStringLiteral("The natal Sun cannot be computed.");
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    txx xx{};
+    tSweError err{};
+    if (SweCalcUt(progressedJD, cSun, iflag, xx, &err) < 0) {
+        why = QStringLiteral("Sun: ") + QString::fromUtf8(err.data());
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return ReduceLon(xx[0] - natalSun.PlanetPos);
+}
+
+// The phase class or eclipse code of the Moon at lon with the Sun at sunLon; -1 when an
+// eclipse test the positions call for fails (the phase would claim there is none). A
+// solar eclipse's place goes to w.
+int MoonPhaseAt(double moment, double sunLon, double lon, tCalcWork &w)
+{
+    const double ad = std::fabs(lon - sunLon);
+    int eclipse = EclipseNone;
+    if (std::fabs(180.0 - ad) <= 15.0)
+        eclipse = IsLunarEclipse(w.iflag, moment, w.Lon, w.Lat);
+    else if (ad <= 15.0 || std::fabs(360.0 - ad) <= 15.0) {
+        double elon = 0, elat = 0;
+        eclipse = IsSolarEclipse(w.iflag, moment, elon, elat);
+        if (eclipse >= 0) {
+            w.EclipseFound = true;
+            w.EclipseLon = elon;
+            w.EclipseLat = elat;
+        }
+    }
+    if (eclipse == EclipseUnavailable)
+        return -1;
+    return eclipse >= 0 ? eclipse : GetPlanetPhase(sunLon, lon);
 }
 
 } // namespace
@@ -133,12 +175,23 @@ tProgressionOutcome PrepareProgressions(int mode, const tPlanetList *natalList,
     GetLatLon(natal.Lon, natal.Lat, natalLon, natalLat);
     const tInboxMoment birth = DateTimeFromInbox(natal.Date, natal.Time, natal.Zone, natalLon);
 
+    // Every direction is the natal point plus this arc: without it there is no chart.
+    const double progressedJD = ProgressedDate(birth.JD, w.JD);
+    QString why;
+    const double arc = SolarArcAt(progressedJD, w.iflag, *(*natalList)[0], why);
+    if (out.Mode == cwDirected && !std::isfinite(arc)) {
+        out.FailureKey = QStringLiteral("ErrSolarArc");
+        out.FailureDetail = why;
+        qCWarning(lcCore).noquote() << "directed chart refused: no solar arc:" << why;
+        return out;
+    }
+
     w.NatalList = natalList;
     w.NatalJD = birth.JD;
     out.NatalUnknown = birth.Unknown;
     w.Years = (w.JD - w.NatalJD) / ProgressionYear;
     w.TargetJD = w.JD;
-    w.JD = ProgressedDate(w.NatalJD, w.TargetJD);
+    w.JD = progressedJD;
     w.Lon = natalLon;
     w.Lat = natalLat;
 
@@ -158,9 +211,7 @@ tProgressionOutcome PrepareProgressions(int mode, const tPlanetList *natalList,
         break;
     }
 
-    txx xx{};
-    SweCalcUt(w.JD, 0, w.iflag, xx);
-    w.SolarArc = ReduceLon(xx[0] - (*natalList)[0]->PlanetPos);
+    w.SolarArc = arc;
 
     out.Person = label + u' ' + own.Date;
     w.ProgrAbort = true; // no transit list for a progressed or directed chart
@@ -174,9 +225,10 @@ void ComputeBody(int code, int listIndex, tCalcWork &w, tPlanetList &list)
     const double moment = (w.Mode == cwTransitProgressed && !PlanetIsFast(code)) ? w.TargetJD : w.JD;
 
     double sunLon = 0;
+    bool sunOk = false;
     if (code == cMoon) {
         txx sun{};
-        SweCalcUt(moment, cSun, w.iflag, sun);
+        sunOk = SweCalcUt(moment, cSun, w.iflag, sun) >= 0;
         sunLon = sun[0];
     }
 
@@ -195,24 +247,8 @@ void ComputeBody(int code, int listIndex, tCalcWork &w, tPlanetList &list)
 
     const double lon = error ? 0.0 : ReduceLon(xx[0]);
 
-    int phase = -1;
-    if (code == cMoon) {
-        const double d = lon - sunLon;
-        const double ad = std::fabs(d);
-        if (std::fabs(180.0 - ad) <= 15.0)
-            phase = IsLunarEclipse(w.iflag, moment, w.Lon, w.Lat);
-        if (ad <= 15.0 || std::fabs(360.0 - ad) <= 15.0) {
-            double elon = 0, elat = 0;
-            phase = IsSolarEclipse(w.iflag, moment, elon, elat);
-            if (phase >= 0) {
-                w.EclipseFound = true;
-                w.EclipseLon = elon;
-                w.EclipseLat = elat;
-            }
-        }
-        if (phase == -1)
-            phase = GetPlanetPhase(sunLon, lon);
-    }
+    // A phase needs both bodies: a missing one would stand at 0 degrees.
+    const int phase = (code == cMoon && !error && sunOk) ? MoonPhaseAt(moment, sunLon, lon, w) : -1;
 
     // Only the Sun's house is used: it decides day or night.
     if (code == cSun) {

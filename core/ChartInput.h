@@ -78,7 +78,8 @@ struct tCalcWork
     double NatalJD = 0;            // birth moment of the natal (other) chart
     double Years = 0;              // years from birth to the target
     double TargetJD = 0;           // the chart's own moment, unprogressed
-    double SolarArc = 0;           // progressed Sun minus natal Sun, [0, 360)
+    double SolarArc = 0;           // progressed Sun minus natal Sun, [0, 360); not a number
+                                   // when either Sun cannot be computed (modes 1 and 2)
     tCalcWhat Mode = cwRadix;      // which of modes 1 to 3, if any
     const tPlanetList *NatalList = nullptr; // the natal chart's bodies in modes 1 to 3
 
@@ -114,20 +115,27 @@ struct tProgressionOutcome
     QString Person;         // the chart's person text afterwards
     bool ShowErr13 = false; // show the three-line message "Err13" after the calculation
     bool NatalUnknown = false; // the natal chart has no birth time: no houses, no axes
+    // A direction without a solar arc: the Sun at the progressed date or the natal Sun
+    // cannot be computed. The chart cannot be made; the language key of the message and
+    // the reason (the library's text).
+    QString FailureKey;
+    QString FailureDetail;
 };
 
 // Prepares a progressed (1), transit-progressed (2) or directed (3) chart with the other
 // chart as natal chart, or restores the person text of a chart that returns to mode 0.
 // Fills w's mode flags, moments, years and solar arc, and sets the natal place as the
 // place in use; w.JD must hold the chart's own moment. own is the chart's panel (person
-// and date text), natal the other chart's panel.
+// and date text), natal the other chart's panel. A direction whose solar arc cannot be
+// had sets FailureKey and leaves w as it was.
 tProgressionOutcome PrepareProgressions(int mode, const tPlanetList *natalList,
                                         const tPanelTexts &natal, const tPanelTexts &own,
                                         tCalcWork &w);
 
 // Computes one body into list (appended) from the working values. listIndex is the
 // body's position in the natal list (directions). Sets w.Night for the Sun and the
-// eclipse place for the Moon.
+// eclipse place for the Moon. The Moon's phase is -1 (not shown) when the Sun, the Moon
+// or the eclipse test beside them cannot be computed.
 void ComputeBody(int code, int listIndex, tCalcWork &w, tPlanetList &list);
 
 // The axis entry of a calculated chart: ascendant (101) or midheaven (110), whether the

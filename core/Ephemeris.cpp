@@ -1,14 +1,17 @@
 #include "Ephemeris.h"
 #include "EphemerisData.h"
+#include "Log.h"
 #include "ProgressedAxisPath.h"
 #include "SweLock.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <swephexp.h>
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 static_assert(SpeedFlag == SEFLG_SPEED);
@@ -115,8 +118,10 @@ void NoteDamage(const char *err)
 {
     tDamageStore &d = DamageStore();
     std::lock_guard<std::mutex> g(d.m);
-    if (d.first.isEmpty())
+    if (d.first.isEmpty()) {
         d.first = QString::fromUtf8(err).trimmed();
+        qCWarning(lcCore).noquote() << "ephemeris file damaged, the system's files are used:" << d.first;
+    }
 }
 
 // swe_calc_ut with the fallback above; called under the lock.
@@ -186,6 +191,22 @@ bool NoData(int code, char *err)
     return true;
 }
 
+// A failed library call leaves one warning per distinct reason: a body without its data
+// file fails at every calculation, and the log must stay readable.
+void LogFailure(const QByteArray &what, const char *err)
+{
+    static std::mutex m;
+    static QSet<QString> seen;
+    const QString line = QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromUtf8(err).trimmed();
+    {
+        std::lock_guard<std::mutex> g(m);
+        if (seen.size() >= 200 || seen.contains(line))
+            return;
+        seen.insert(line);
+    }
+    qCWarning(lcCore).noquote() << "ephemeris:" << line;
+}
+
 int LunarKind(int ret)
 {
     if (ret & SE_ECL_PARTIAL)
@@ -245,6 +266,7 @@ bool SetEphemerisPath(const QString &ephDir, QString *error)
     // Setting the same folder again (the settings saved anew) looks at its files again.
     DataIndex().Recheck();
     if (!why.isEmpty()) {
+        qCWarning(lcCore).noquote() << "ephemeris path refused:" << why;
         if (error)
             *error = why + QStringLiteral(" Only %1 is used.").arg(QString::fromUtf8(SystemEpheDir));
         return false;
@@ -299,10 +321,12 @@ int SweCalcUt(double tjd, int code, int iflag, txx &xx, tSweError *serr)
     if (!Finite(tjd)) {
         xx.fill(0);
         SetErr(err, "moment is not a number");
+        LogFailure("body " + QByteArray::number(code), err);
         return ERR;
     }
     if (NoData(code, err)) {
         xx.fill(0);
+        LogFailure("body " + QByteArray::number(code), err);
         return ERR;
     }
     int ret;
@@ -310,8 +334,10 @@ int SweCalcUt(double tjd, int code, int iflag, txx &xx, tSweError *serr)
         SweLocker lock;
         ret = CalcUtChecked(tjd, code, iflag, xx.data(), err);
     }
-    if (ret < 0)
+    if (ret < 0) {
         xx.fill(0);
+        LogFailure("body " + QByteArray::number(code), err);
+    }
     return ret;
 }
 
@@ -323,6 +349,7 @@ int swe_calc_both(int code, int iflag, txx &xx, double tjd, txx &xxEq, tSweError
         xx.fill(0);
         xxEq.fill(0);
         SetErr(err, "moment is not a number");
+        LogFailure("body " + QByteArray::number(code), err);
         return -1;
     }
     int r1 = ERR, r2 = ERR;
@@ -336,6 +363,7 @@ int swe_calc_both(int code, int iflag, txx &xx, double tjd, txx &xxEq, tSweError
     if (r1 < 0 || r2 < 0) {
         xx.fill(0);
         xxEq.fill(0);
+        LogFailure("body " + QByteArray::number(code), err);
         return -1;
     }
     return 0;
@@ -349,7 +377,10 @@ bool SweEclNut(double tjd, txx &xx)
 double SweTrueObliquity(double tjd)
 {
     txx xx{};
-    return SweEclNut(tjd, xx) ? xx[0] : 0.0;
+    if (SweEclNut(tjd, xx) && Finite(xx[0]))
+        return xx[0];
+    LogFailure("obliquity", "no finite value at this moment");
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 int SweHousesEx(double tjd, int iflag, double geolat, double geolon, char hsys,
@@ -482,19 +513,35 @@ bool InferiorCycle(int a, int b, bool isMundane)
 // The library writes ten place values, twenty attributes and ten times whatever the
 // outcome; every call has buffers of that size of its own.
 
-int IsSolarEclipse(int iflag, double tjd, double &lon, double &lat)
+namespace {
+
+// The answer of an eclipse call that failed: the reason goes to err and the log.
+int EclipseFailed(const char *what, char *err, const char *why = nullptr)
 {
+    if (why)
+        SetErr(err, why);
+    LogFailure(what, err);
+    return EclipseUnavailable;
+}
+
+} // namespace
+
+int IsSolarEclipse(int iflag, double tjd, double &lon, double &lat, tSweError *serr)
+{
+    tSweError own;
+    char *err = ErrBuf(serr, own);
     if (!Finite(tjd))
-        return EclipseNone;
+        return EclipseFailed("solar eclipse", err, "moment is not a number");
     double geopos[10] = {};
     double attr[20] = {};
-    char serr[AS_MAXCH] = {};
     int ret;
     {
         SweLocker lock;
-        ret = swe_sol_eclipse_where(tjd, iflag, geopos, attr, serr);
+        ret = swe_sol_eclipse_where(tjd, iflag, geopos, attr, err);
     }
-    if (ret <= 0)
+    if (ret < 0)
+        return EclipseFailed("solar eclipse", err);
+    if (ret == 0)
         return EclipseNone;
     lon = geopos[0];
     lat = geopos[1];
@@ -505,39 +552,43 @@ int IsSolarEclipse(int iflag, double tjd, double &lon, double &lat)
     return EclipseTotalSolar;
 }
 
-int IsLunarEclipse(int iflag, double tjd, double geolon, double geolat)
+int IsLunarEclipse(int iflag, double tjd, double geolon, double geolat, tSweError *serr)
 {
+    tSweError own;
+    char *err = ErrBuf(serr, own);
     if (!Finite(tjd) || !Finite(geolon) || !Finite(geolat))
-        return EclipseNone;
+        return EclipseFailed("lunar eclipse", err, "moment or place is not a number");
     double geopos[10] = {geolon, geolat, 0};
     double attr[20] = {};
-    char serr[AS_MAXCH] = {};
     int ret;
     {
         SweLocker lock;
-        ret = swe_lun_eclipse_how(tjd, iflag, geopos, attr, serr);
+        ret = swe_lun_eclipse_how(tjd, iflag, geopos, attr, err);
     }
-    if (ret <= 0)
+    if (ret < 0)
+        return EclipseFailed("lunar eclipse", err);
+    if (ret == 0)
         return EclipseNone;
     return LunarKind(ret);
 }
 
-int IsNearLunarEclipse(int iflag, double tjd, double geolon, double geolat)
+int IsNearLunarEclipse(int iflag, double tjd, double geolon, double geolat, tSweError *serr)
 {
+    tSweError own;
+    char *err = ErrBuf(serr, own);
     if (!Finite(tjd) || !Finite(geolon) || !Finite(geolat))
-        return EclipseNone;
+        return EclipseFailed("lunar eclipse", err, "moment or place is not a number");
     double geopos[10] = {geolon, geolat, 0};
     double attr[20] = {};
     double tret[10] = {};
-    char serr[AS_MAXCH] = {};
     int ret;
     {
         SweLocker lock;
-        ret = swe_lun_eclipse_when_loc(tjd - 1, iflag, geopos, tret, attr, 0, serr);
+        ret = swe_lun_eclipse_when_loc(tjd - 1, iflag, geopos, tret, attr, 0, err);
     }
-    if (ret <= 0)
-        return EclipseNone;
-    if (std::fabs(tret[0] - tjd) > 1.0)
+    if (ret < 0)
+        return EclipseFailed("lunar eclipse", err);
+    if (ret == 0 || std::fabs(tret[0] - tjd) > 1.0)
         return EclipseNone;
     return LunarKind(ret);
 }

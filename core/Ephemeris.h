@@ -29,8 +29,10 @@ constexpr int JulianCal = 0;
 // One day after birth stands for one tropical year of this length.
 constexpr double ProgressionYear = 365.2422454;
 
-// Eclipse codes, shared with the Moon phase classes 0..23; -1 means no eclipse.
+// Eclipse codes, shared with the Moon phase classes 0..23; -1 means no eclipse, -2 that
+// the library failed, so whether there is one is not known.
 constexpr int EclipseNone = -1;
+constexpr int EclipseUnavailable = -2;
 constexpr int EclipseTotalSolar = 24;
 constexpr int EclipseAnnularSolar = 25;
 constexpr int EclipsePartialSolar = 26;
@@ -87,7 +89,8 @@ public:
 // ---- Thin wrappers (all moments are Julian days in universal time) ----------------
 
 // One body position. Returns the library's result: below 0 is a failure, and xx is
-// then all zero. serr, when given, receives the library's error text.
+// then all zero. serr, when given, receives the library's error text. Each failure
+// leaves a warning in the log, once per reason.
 int SweCalcUt(double tjd, int code, int iflag, txx &xx, tSweError *serr = nullptr);
 
 // Ecliptic and equatorial position of one body in one go: xx with iflag, xxEq with
@@ -98,7 +101,9 @@ int swe_calc_both(int code, int iflag, txx &xx, double tjd, txx &xxEq, tSweError
 // Obliquity and nutation (body -1, flag 0): element 0 the true obliquity, 1 the mean
 // obliquity, 2 the nutation in longitude, 3 the nutation in obliquity. False on failure.
 bool SweEclNut(double tjd, txx &xx);
-// The true obliquity of the ecliptic in degrees (0 when the library fails).
+// The true obliquity of the ecliptic in degrees; not a number when the library fails
+// or gives no finite value (a moment far outside any calendar): 0 would turn every
+// declination bound and house position wrong without a word.
 double SweTrueObliquity(double tjd);
 
 // House cusps (elements 1..12) and angles (0 ascendant, 1 midheaven, 2 ARMC, ...).
@@ -151,11 +156,14 @@ bool InferiorCycle(int a, int b, bool isMundane);
 
 // ---- Eclipses (buffers of their own for every call) --------------------------------
 
+// Each gives EclipseUnavailable when the library fails; serr, when given, receives its reason.
+
 // 24 total, 25 annular or 26 partial solar eclipse at tjd, with the place of the
 // greatest eclipse in lon/lat; -1 (lon and lat untouched) when there is none.
-int IsSolarEclipse(int iflag, double tjd, double &lon, double &lat);
+int IsSolarEclipse(int iflag, double tjd, double &lon, double &lat, tSweError *serr = nullptr);
 // 27 total, 28 partial or 29 penumbral lunar eclipse at tjd, else -1.
-int IsLunarEclipse(int iflag, double tjd, double geolon, double geolat);
+int IsLunarEclipse(int iflag, double tjd, double geolon, double geolat, tSweError *serr = nullptr);
 // The kind (27, 28, 29) of a lunar eclipse visible at the place whose greatest phase
 // lies within one day of tjd, else -1.
-int IsNearLunarEclipse(int iflag, double tjd, double geolon, double geolat);
+int IsNearLunarEclipse(int iflag, double tjd, double geolon, double geolat,
+                       tSweError *serr = nullptr);

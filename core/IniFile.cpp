@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "Log.h"
 #include "SafeWrite.h"
 
 #include <QFile>
@@ -124,6 +125,8 @@ tIniStatus tIniFile::Load(QString *errorText)
 {
     Clear();
     auto fail = [&](tIniStatus status, const QString &why) {
+        if (status != tIniStatus::Missing)
+            qCWarning(lcCore).noquote() << "settings file" << QFileInfo(FFileName).fileName() << "refused:" << why;
         if (errorText)
             *errorText = why;
         return status;
@@ -175,7 +178,13 @@ QByteArray tIniFile::ToBytes() const
 
 bool tIniFile::Save(QString *errorText) const
 {
-    return SafeWriteFile(FFileName, ToBytes(), errorText);
+    QString why;
+    const bool ok = SafeWriteFile(FFileName, ToBytes(), &why);
+    if (!ok)
+        qCWarning(lcCore).noquote() << "settings file" << QFileInfo(FFileName).fileName() << "not written:" << why;
+    if (errorText)
+        *errorText = why;
+    return ok;
 }
 
 qsizetype tIniFile::FindKey(const QString &section, const QString &key) const

@@ -1,8 +1,10 @@
 #include "LangData.h"
+#include "Log.h"
 
 #include "TextLines.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringConverter>
 #include <QStringDecoder>
 
@@ -41,18 +43,18 @@ void tLangData::LoadLangBytes(const QByteArray &data)
 
 bool tLangData::LoadLangFile(const QString &fileName, QString *errorText)
 {
+    auto refuse = [&](const QString &why) {
+        qCWarning(lcCore).noquote() << "language file" << QFileInfo(fileName).fileName() << "refused:" << why;
+        if (errorText)
+            *errorText = why;
+        return false;
+    };
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (errorText)
-            *errorText = f.errorString();
-        return false;
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return refuse(f.errorString());
     const QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (errorText)
-            *errorText = f.errorString();
-        return false;
-    }
+    if (f.error() != QFileDevice::NoError)
+        return refuse(f.errorString());
     // A damaged file (binary, cut inside a character, empty) would give a window of "N/A":
     // it is refused and the table stays as it was.
     auto enc = QStringConverter::encodingForData(data);
@@ -64,11 +66,8 @@ bool tLangData::LoadLangFile(const QString &fileName, QString *errorText)
             anyKey = true;
             break;
         }
-    if (decoder.hasError() || text.contains(QChar(0)) || !anyKey) {
-        if (errorText)
-            *errorText = QStringLiteral("The file is not a language file (no readable key=text lines).");
-        return false;
-    }
+    if (decoder.hasError() || text.contains(QChar(0)) || !anyKey)
+        return refuse(QStringLiteral("The file is not a language file (no readable key=text lines)."));
     LoadLangBytes(data);
     return true;
 }

@@ -1,5 +1,4 @@
 #include "Log.h"
 
-// Only critical messages would pass by default, and the program writes none: the log stays
-// off until a logging rule asks for it.
-Q_LOGGING_CATEGORY(lcCore, "kestrom.core", QtCriticalMsg)
+// Warnings are the failures the program detects: they pass unless a rule turns them off.
+Q_LOGGING_CATEGORY(lcCore, "kestrom.core", QtWarningMsg)

@@ -1,4 +1,5 @@
 #include "Preferences.h"
+#include "Log.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -158,6 +159,7 @@ bool UpdateSettingsFile(const QString &fileName, const std::function<void(tIniFi
         }
         if (backupName)
             *backupName = backup;
+        qCWarning(lcCore).noquote() << "settings file unreadable: kept as" << QFileInfo(backup).fileName();
         ini.Clear();
         break;
     }

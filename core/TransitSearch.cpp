@@ -7,11 +7,14 @@
 #include "EclipticToEquator.h"
 #include "Ephemeris.h"
 #include "LangData.h"
+#include "Log.h"
 #include "ProgressedAxisPath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 
 namespace {
@@ -658,8 +661,13 @@ void tSearch::WriteEvent(int kind, bool near)
         pos += u' ' + R.Texts.Near;
     if (lunationPair && (kind == 1 || kind == 2)) {
         double elon = 0, elat = 0;
-        const int eclipse = kind == 1 ? IsSolarEclipse(R.FiFlag, FSample, elon, elat)
-                                      : IsNearLunarEclipse(R.FiFlag, FSample, R.Fglon, R.Fglat);
+        tSweError err{};
+        const int eclipse = kind == 1 ? IsSolarEclipse(R.FiFlag, FSample, elon, elat, &err)
+                                      : IsNearLunarEclipse(R.FiFlag, FSample, R.Fglon, R.Fglat, &err);
+        // A failed test is no answer: the line would claim a lunation without an eclipse.
+        if (eclipse == EclipseUnavailable)
+            Fail((kind == 1 ? QStringLiteral("Solar eclipse at ") : QStringLiteral("Lunar eclipse at "))
+                 + date.trimmed() + QStringLiteral(": ") + QString::fromUtf8(err.data()));
         if (eclipse >= EclipseTotalSolar && eclipse <= EclipsePenumbralLunar)
             pos += u' ' + R.Texts.Phase(eclipse);
     }
@@ -1197,6 +1205,8 @@ void tSearch::Abort(const tAbort &a)
     FResult.Verdict = a.Verdict;
     FResult.Detail = a.Detail;
     FResult.MessageKey = a.Key;
+    if (a.Verdict == tSearchVerdict::Failed || a.Verdict == tSearchVerdict::BadRequest)
+        qCWarning(lcCore).noquote() << "transit search ended:" << a.Detail << a.Key;
 }
 
 tTransitResult tSearch::Run()
@@ -1282,20 +1292,35 @@ QString tTransitTexts::Phase(int phase) const
     return PhaseShort.at(item);
 }
 
+namespace {
+
+// The result of a search that ended on an exception: the reason is told and logged.
+tTransitResult UnexpectedEnd(const QString &why)
+{
+    qCWarning(lcCore).noquote() << "transit search:" << why;
+    tTransitResult r;
+    r.Verdict = tSearchVerdict::Failed;
+    r.MessageKey = QLatin1String(SearchFailedKey);
+    r.Detail = why;
+    return r;
+}
+
+} // namespace
+
 tTransitResult RunTransitSearch(const tTransitRequest &request, const std::atomic<bool> &stop,
                                 const tTransitProgress &progress, const tTransitSink &sink,
                                 tEphemerisTrace *trace)
 {
+    // Nothing in the search throws past Run on purpose; what does is said by its kind.
     try {
         tSearch search(request, stop, progress, sink, trace);
         return search.Run();
+    } catch (const std::bad_alloc &) {
+        return UnexpectedEnd(QStringLiteral("The search ran out of memory."));
+    } catch (const std::exception &e) {
+        return UnexpectedEnd(QStringLiteral("The search failed: ") + QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        // Nothing in the search throws past Run; an allocation failure would end up here.
-        tTransitResult r;
-        r.Verdict = tSearchVerdict::Failed;
-        r.MessageKey = QLatin1String(SearchFailedKey);
-        r.Detail = QStringLiteral("The search ran out of memory.");
-        return r;
+        return UnexpectedEnd(QStringLiteral("The search failed on an unknown error."));
     }
 }
 
@@ -1329,13 +1354,13 @@ std::vector<tTransitResult> RunTransitSearches(const std::vector<tTransitRequest
         }
         for (size_t i = 0; i < searches.size(); ++i)
             results[i] = searches[i]->Finish();
+    } catch (const std::bad_alloc &) {
+        std::fill(results.begin(), results.end(), UnexpectedEnd(QStringLiteral("The search ran out of memory.")));
+    } catch (const std::exception &e) {
+        std::fill(results.begin(), results.end(),
+                  UnexpectedEnd(QStringLiteral("The search failed: ") + QString::fromLocal8Bit(e.what())));
     } catch (...) {
-        for (tTransitResult &r : results) {
-            r = tTransitResult{};
-            r.Verdict = tSearchVerdict::Failed;
-            r.MessageKey = QLatin1String(SearchFailedKey);
-            r.Detail = QStringLiteral("The search ran out of memory.");
-        }
+        std::fill(results.begin(), results.end(), UnexpectedEnd(QStringLiteral("The search failed on an unknown error.")));
     }
     return results;
 }

@@ -184,6 +184,8 @@ void TLoadAtlasForm::ShowNoServer()
 {
     const QString field = GetTrans(QStringLiteral("def_LabelServer"));
     const QString tab = GetTrans(QStringLiteral("Prefs"));
+    if (!BaseURL.trimmed().isEmpty())
+        qCWarning(lcUi).noquote() << "no usable server address:" << ServerAddressProblem(BaseURL); // holds no password
     QString text = BaseURL.trimmed().isEmpty()
                        ? GetTrans(QStringLiteral("laNoServer")).arg(field, tab)
                        : GetTrans(QStringLiteral("laBadServer")).arg(ServerAddressProblem(BaseURL), field, tab);

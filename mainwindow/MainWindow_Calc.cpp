@@ -377,6 +377,12 @@ void TMainWindow::CalcAll(int mode, bool noLists, bool noComposite, int compSyn)
         RefuseUnreadableInput(r.RefusedPanel, r.RefusedField);
         return;
     }
+    if (!r.FailureKey.isEmpty()) {
+        // Nothing is drawn: the chart shown stays as it was, and the message names the cause.
+        if (tMessageService *service = MessageService())
+            service->Show(tMsgKind::Error, GetTrans(r.FailureKey) + QStringLiteral("\n\n") + r.FailureDetail);
+        return;
+    }
     TakeCalcResult(space, r);
     DrawCalculatedSpaces(space, r, noComposite, compSyn);
     PointAt(cur);

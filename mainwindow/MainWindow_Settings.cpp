@@ -11,6 +11,7 @@
 #include "Frames.h"
 #include "LangData.h"
 #include "Messages.h"
+#include "UiLog.h"
 #include "ui_DirGroupFrame.h"
 
 #include <QCoreApplication>
@@ -272,6 +273,7 @@ void TMainWindow::SavePrefsClick(QObject *sender)
     if (!server.isEmpty()) {
         const QString problem = ServerAddressProblem(server);
         if (!problem.isEmpty()) {
+            qCWarning(lcUi).noquote() << "server address refused:" << problem; // holds no password
             if (MessageService())
                 MessageService()->Show(tMsgKind::Warning, GetTrans(QStringLiteral("ErrServerAddress"))
                                                               .arg(GetTrans(QStringLiteral("def_LabelServer")), problem));

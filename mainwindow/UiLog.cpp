@@ -1,4 +1,4 @@
 #include "UiLog.h"
 
-// Only critical messages would pass by default, and the window writes none.
-Q_LOGGING_CATEGORY(lcUi, "kestrom.ui", QtCriticalMsg)
+// Warnings are the failures the window detects: they pass unless a rule turns them off.
+Q_LOGGING_CATEGORY(lcUi, "kestrom.ui", QtWarningMsg)

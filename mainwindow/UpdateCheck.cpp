@@ -2,6 +2,7 @@
 
 #include "AppSeams.h"
 #include "LangData.h"
+#include "UiLog.h"
 #include "UpdateText.h"
 #include "download/HttpFetch.h"
 #include "download/ServerAddress.h"
@@ -68,6 +69,8 @@ void tUpdateCheck::Fetched(bool ok)
     const QString text = utf8.decode(FFetch->Data());
     const tUpdateText update = ParseUpdateText(text);
     const int build = UpdateBuildNumber(update);
+    if (utf8.hasError() || text.isEmpty())
+        qCWarning(lcUi) << "update check: the server's answer is no UTF-8 text";
     if (utf8.hasError() || text.isEmpty() || build <= OwnBuildNumber || !FQuestions) {
         emit Done(QStringLiteral("none"));
         return;
@@ -77,6 +80,7 @@ void tUpdateCheck::Fetched(bool ok)
     // opens the page; with any other address nothing is asked and the program runs on.
     const QUrl page = PageUrl(FBaseUrl, update.Site, update.Doc, FLanSuffix);
     if (!page.isValid()) {
+        qCWarning(lcUi) << "update check: the server's page address was refused";
         emit Done(QStringLiteral("refused"));
         return;
     }

@@ -1,3 +1,4 @@
+#include "LogFile.h"
 #include "MainWindow.h"
 #include "MessageBoxService.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     // (MapEngine), not here: the start loads no OpenGL driver.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrom"));
+    InstallLogFile(SettingsFolderForLog); // the file is opened at the first message
 
     // Problems found while the window is built are shown before it appears.
     MessageBoxService startMessages;

@@ -238,7 +238,9 @@ void tHttpFetch::End(bool ok, QString detail)
         if (!ok)
             FFile.remove();
     }
-    if (!ok)
+    if (!ok) {
         FData.clear();
+        qCWarning(lcAtlas).noquote() << "download failed:" << detail;
+    }
     emit Finished(ok, detail);
 }

@@ -1,4 +1,4 @@
 #include "DrawLog.h"
 
-// Only critical messages would pass by default, and the drawing writes none.
-Q_LOGGING_CATEGORY(lcDraw, "kestrom.draw", QtCriticalMsg)
+// Warnings are the failures the drawing detects: they pass unless a rule turns them off.
+Q_LOGGING_CATEGORY(lcDraw, "kestrom.draw", QtWarningMsg)

@@ -12,6 +12,7 @@
 #include "Ephemeris.h"
 #include "FormatSettings.h"
 #include "LangData.h"
+#include "SweLock.h"
 #include "helpers_core.h"
 
 #include <QFile>
@@ -116,6 +117,7 @@ private slots:
     void transitProgressions();
     void directions();
     void directionsTakeTheNatalPanel();
+    void directionWithoutSolarArc();
     void progressedHousesBeforeBirth_data();
     void progressedHousesBeforeBirth();
     void progressionWithoutNatalChart();
@@ -756,6 +758,59 @@ void TestChartCalc::directions()
     QVERIFY2(b.PlanetPos >= 0 && b.PlanetPos < 1e-9, qPrintable(QString::number(b.PlanetPos, 'g', 17)));
     QVERIFY(b.H12 >= 0 && b.H12 < 30);
     QVERIFY(ZodiacName(b.PlanetPos).contains(QLatin1String(" ar ")));
+}
+
+// A birth on the last day of the ephemeris data: its progressed date a year later lies past
+// the data. The direction has no solar arc and is refused with the library's reason (it
+// used to move every body by minus the natal Sun); the progression of the same charts is
+// made, with the bodies the library cannot give marked invalid and no Moon phase.
+void TestChartCalc::directionWithoutSolarArc()
+{
+    tNatalPair pair;
+    pair.Natal = Panel(QStringLiteral("28.04.3003"), QStringLiteral("00:00"), QStringLiteral("0"),
+                       QStringLiteral("13°24 E"), QStringLiteral("52°30 N"), QStringLiteral("Natal"));
+    pair.Event = Panel(QStringLiteral("28.04.3400"), QStringLiteral("10:00"), QStringLiteral("0"),
+                       QStringLiteral("74°00 W"), QStringLiteral("40°43 N"), QStringLiteral("Event"), KindEvent);
+    pair.NatalList = CalcChart(Request(two, pair.Event, pair.Natal)).List;
+    QVERIFY(pair.NatalList);
+    const double natalJD = PanelMoment(pair.Natal).JD;
+    const double progressed = ProgressedDate(natalJD, PanelMoment(pair.Event).JD);
+    {
+        double xx[6] = {};
+        char serr[AS_MAXCH] = {};
+        SweLocker lock;
+        if (swe_calc_ut(natalJD, SE_SUN, SEFLG_SPEED, xx, serr) < 0
+            || swe_calc_ut(progressed, SE_SUN, SEFLG_SPEED, xx, serr) >= 0)
+            QSKIP("The ephemeris data here do not end on 28 April 3003.");
+    }
+    QVERIFY((*pair.NatalList)[0]->Valid);
+
+    const tCalcResult r = CalcChart(ModeRequest(pair, cwDirected));
+    QCOMPARE(r.FailureKey, QStringLiteral("ErrSolarArc"));
+    QVERIFY2(r.FailureDetail.startsWith(QLatin1String("Sun: ")), qPrintable(r.FailureDetail));
+    QVERIFY(!r.List);
+    QVERIFY(GetTrans(r.FailureKey) != QLatin1String("N/A"));
+
+    // A natal list whose Sun is missing gives no arc either.
+    const tNatalPair usual = MakePair(QStringLiteral("01.01.2040"));
+    auto noSun = std::make_unique<tPlanetList>();
+    for (const auto &p : *usual.NatalList)
+        noSun->push_back(std::make_unique<tPlanet>(*p));
+    (*noSun)[0]->Valid = false;
+    tCalcWork w;
+    w.JD = 2466154.5;
+    const tProgressionOutcome po = PrepareProgressions(cwDirected, noSun.get(), Berlin2000(), pair.Event, w);
+    QCOMPARE(po.FailureKey, QStringLiteral("ErrSolarArc"));
+    QVERIFY(w.Mode != cwDirected);
+    QCOMPARE(w.JD, 2466154.5);
+
+    const tCalcResult p = CalcChart(ModeRequest(pair, cwProgressed));
+    QVERIFY(p.FailureKey.isEmpty());
+    QVERIFY(p.List);
+    QVERIFY(std::isnan(p.Work.SolarArc));
+    QVERIFY(!At(p, 0).Valid);
+    QVERIFY(!At(p, 1).Valid);
+    QCOMPARE(At(p, 1).MoonPhase, -1); // not a phase of two bodies standing at 0
 }
 
 // The natal panel was changed and not calculated again: the directed chart is the natal

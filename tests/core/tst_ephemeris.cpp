@@ -75,6 +75,7 @@ private slots:
     void positionsMatchSwetest_data();
     void positionsMatchSwetest();
     void obliquityAndNutation();
+    void obliquityFailure();
     void housesMatchSwetest_data();
     void housesMatchSwetest();
     void housePositionMatchesSwetest_data();
@@ -106,6 +107,8 @@ private slots:
     void lunarEclipse();
     void nearLunarEclipse_data();
     void nearLunarEclipse();
+    void eclipseFailures_data();
+    void eclipseFailures();
 
     void pathGuard_data();
     void pathGuard();
@@ -193,6 +196,21 @@ void TestEphemeris::obliquityAndNutation()
         QVERIFY(std::fabs(xx[3] - ParseDms(nut[2])) < Tol);
         QCOMPARE(SweTrueObliquity(jd), xx[0]);
     }
+}
+
+// Where the library has no finite obliquity the answer is no number, never 0 (which
+// would put every declination out of bounds and every house position off).
+void TestEphemeris::obliquityFailure()
+{
+    double xx[6] = {};
+    char serr[AS_MAXCH] = {};
+    {
+        SweLocker lock;
+        swe_calc_ut(1e300, SE_ECL_NUT, 0, xx, serr);
+    }
+    QVERIFY(!std::isfinite(xx[0])); // the library's own answer far outside any calendar
+    for (double jd : {1e300, qQNaN(), qInf()})
+        QVERIFY2(std::isnan(SweTrueObliquity(jd)), qPrintable(QString::number(jd)));
 }
 
 // ---- Houses ------------------------------------------------------------------------
@@ -638,7 +656,7 @@ void TestEphemeris::noSolarEclipseLeavesPlace()
     const double moments[] = {2459884.5, 2451545.0, 2457986.267729 /* a day early */, qQNaN()};
     for (double jd : moments) {
         double lon = 12.5, lat = -3.25;
-        QCOMPARE(IsSolarEclipse(SpeedFlag, jd, lon, lat), EclipseNone);
+        QCOMPARE(IsSolarEclipse(SpeedFlag, jd, lon, lat), std::isnan(jd) ? EclipseUnavailable : EclipseNone);
         QCOMPARE(lon, 12.5);
         QCOMPARE(lat, -3.25);
     }
@@ -676,7 +694,7 @@ void TestEphemeris::lunarEclipse()
     QCOMPARE(IsLunarEclipse(SpeedFlag | SiderealFlag, tret[0], geolon, geolat), want);
     // Two days away there is no eclipse anywhere.
     QCOMPARE(IsLunarEclipse(SpeedFlag, tret[0] + 2, geolon, geolat), EclipseNone);
-    QCOMPARE(IsLunarEclipse(SpeedFlag, qQNaN(), geolon, geolat), EclipseNone);
+    QCOMPARE(IsLunarEclipse(SpeedFlag, qQNaN(), geolon, geolat), EclipseUnavailable);
 }
 
 void TestEphemeris::nearLunarEclipse_data()
@@ -715,6 +733,50 @@ void TestEphemeris::nearLunarEclipse()
         QVERIFY(swe_lun_eclipse_when(start, SEFLG_SWIEPH, type, tret, 0, serr) > 0);
     }
     QCOMPARE(IsNearLunarEclipse(SpeedFlag, tret[0] + offset, geolon, geolat), want);
+}
+
+// A failing eclipse call is not "no eclipse": each test says it cannot answer, with the
+// library's reason. The library's own calls at the same moment decide what must fail.
+void TestEphemeris::eclipseFailures_data()
+{
+    QTest::addColumn<int>("test"); // 0 solar, 1 lunar, 2 lunar within a day
+    QTest::addColumn<double>("jd");
+    const double after = 4277795.0; // 7000 AD: past every ephemeris Debian ships
+    QTest::newRow("solar, past the data") << 0 << after;
+    QTest::newRow("lunar, past the data") << 1 << after;
+    QTest::newRow("lunar nearby, past the data") << 2 << after;
+    // The Moon and the Sun still compute on 8 April 3003, but the library's search for the
+    // next lunar eclipse runs past the end of the data.
+    QTest::newRow("lunar nearby, search runs past the data") << 2 << 2817980.0;
+    QTest::newRow("solar, moment not a number") << 0 << qQNaN();
+    QTest::newRow("lunar, moment not a number") << 1 << qQNaN();
+    QTest::newRow("lunar nearby, moment not a number") << 2 << qQNaN();
+}
+
+void TestEphemeris::eclipseFailures()
+{
+    QFETCH(int, test);
+    QFETCH(double, jd);
+    const double place[2] = {13.4, 52.5};
+    if (std::isfinite(jd)) {
+        double geopos[10] = {place[0], place[1], 0}, attr[20] = {}, tret[10] = {};
+        char serr[AS_MAXCH] = {};
+        SweLocker lock;
+        const int ret = test == 0   ? swe_sol_eclipse_where(jd, SEFLG_SPEED, geopos, attr, serr)
+                        : test == 1 ? swe_lun_eclipse_how(jd, SEFLG_SPEED, geopos, attr, serr)
+                                    : swe_lun_eclipse_when_loc(jd - 1, SEFLG_SPEED, geopos, tret, attr, 0, serr);
+        if (ret >= 0)
+            QSKIP("The ephemeris data here reach further: the library answers.");
+    }
+    tSweError err{};
+    double lon = 12.5, lat = -3.25;
+    const int got = test == 0   ? IsSolarEclipse(SpeedFlag, jd, lon, lat, &err)
+                    : test == 1 ? IsLunarEclipse(SpeedFlag, jd, place[0], place[1], &err)
+                                : IsNearLunarEclipse(SpeedFlag, jd, place[0], place[1], &err);
+    QCOMPARE(got, EclipseUnavailable);
+    QVERIFY(err[0] != 0);
+    QCOMPARE(lon, 12.5);
+    QCOMPARE(lat, -3.25);
 }
 
 // ---- Data path and threads ---------------------------------------------------------

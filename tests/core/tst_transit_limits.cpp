@@ -7,12 +7,17 @@
 
 #include "Ephemeris.h"
 #include "LangData.h"
+#include "SweLock.h"
 #include "TransitSearch.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <swephexp.h>
+
 #include <cmath>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 using namespace transit_fixture;
@@ -47,6 +52,9 @@ private slots:
 
     void failingBodyEndsWithAMessage_data();
     void failingBodyEndsWithAMessage();
+    void failingEclipseTestEndsTheSearch();
+    void exceptionsAreNamed_data();
+    void exceptionsAreNamed();
     void searchWithoutEventsEndsAndSaysSo_data();
     void searchWithoutEventsEndsAndSaysSo();
     void badRequestsAreRefused_data();
@@ -102,6 +110,71 @@ void TestTransitLimits::failingBodyEndsWithAMessage()
     QVERIFY(!r.Lines.isEmpty());
     QCOMPARE(r.Lines.first(), QStringLiteral("AB"));
     QCOMPARE(qsizetype(r.Transits.size()), r.Lines.size());
+}
+
+// Near the end of the data the library's search for the next lunar eclipse runs past it
+// while the Sun and the Moon still compute. A lunation whose eclipse test fails is not
+// listed as one without an eclipse: the search ends there and names the test.
+void TestTransitLimits::failingEclipseTestEndsTheSearch()
+{
+    const double start = Jd(3003);
+    const double april = SweJulDay(3003, 4, 1, 0, GregorianCal);
+    auto lunarTestAnswers = [](double jd) {
+        double geopos[10] = {Lon, Lat, 0}, attr[20] = {}, tret[10] = {};
+        char serr[AS_MAXCH] = {};
+        SweLocker lock;
+        return swe_lun_eclipse_when_loc(jd - 1, SEFLG_SPEED, geopos, tret, attr, 0, serr) >= 0;
+    };
+    txx moon{};
+    if (SweCalcUt(april, 1, SpeedFlag, moon) < 0 || lunarTestAnswers(april))
+        QSKIP("The ephemeris data here do not end in 3003.");
+
+    tTransitRequest req = MakeRequest(1, 0, start, 3003, 3003);
+    req.FIsMundane = true;
+    const tTransitResult r = Search(req);
+    QCOMPARE(r.Verdict, tSearchVerdict::Failed);
+    QVERIFY2(r.Detail.startsWith(QLatin1String("Lunar eclipse at ")), qPrintable(r.Detail));
+    // Every full moon listed is one the library could test.
+    int fullMoons = 0;
+    for (size_t i = 1; i < r.Transits.size(); ++i) {
+        const double when = r.Transits[i].When;
+        txx sun{}, m{};
+        QVERIFY(SweCalcUt(when, 0, SpeedFlag, sun) >= 0 && SweCalcUt(when, 1, SpeedFlag, m) >= 0);
+        if (std::fabs(std::remainder(m[0] - sun[0], 360.0)) > 179.9) {
+            ++fullMoons;
+            QVERIFY2(lunarTestAnswers(when), qPrintable(r.Lines[qsizetype(i)]));
+        }
+    }
+    QVERIFY(fullMoons >= 1);
+}
+
+// An exception out of the search is named for what it is, not always "out of memory".
+void TestTransitLimits::exceptionsAreNamed_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("out of memory") << 0 << QStringLiteral("The search ran out of memory.");
+    QTest::newRow("standard exception") << 1 << QStringLiteral("The search failed: disk full");
+    QTest::newRow("anything else") << 2 << QStringLiteral("The search failed on an unknown error.");
+}
+
+void TestTransitLimits::exceptionsAreNamed()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, detail);
+    const tTransitRequest req = MakeRequest(5, 0, Jd(2000), 2000, 2005);
+    std::atomic<bool> stop{false};
+    // The sink is the caller's: the window's hand-over could throw on the search thread.
+    const tTransitResult r = RunTransitSearch(req, stop, {}, [kind](const QString &, const tTransit &) {
+        if (kind == 0)
+            throw std::bad_alloc();
+        if (kind == 1)
+            throw std::runtime_error("disk full");
+        throw 42;
+    });
+    QCOMPARE(r.Verdict, tSearchVerdict::Failed);
+    QCOMPARE(r.Detail, detail);
+    QCOMPARE(r.MessageKey, QString::fromLatin1(SearchFailedKey));
 }
 
 void TestTransitLimits::searchWithoutEventsEndsAndSaysSo_data()
