@@ -185,7 +185,7 @@ void tst_transit_list_search::requestCarriesTheListStart()
     QVERIFY(r.FShortOutput);
     QCOMPARE(r.FcBirthIndex, 0); // no row chosen counts as the first
     QCOMPARE(r.FcMidpointIndex, 4);
-    QCOMPARE(int(r.FPlanetList.size()), 19); // the bodies; this list has no axes
+    QCOMPARE(int(r.FPlanetList.size()), 21); // the bodies, then the ascendant and MC (cusps 1 and 10)
     for (int house = 1; house <= 12; ++house)
         QCOMPARE(r.Fhcusps[size_t(house)], 30.0 * (house - 1) + 5);
     QVERIFY(r.FPlanetListComp.empty()); // the composite's list only goes to its own space
