@@ -1300,7 +1300,7 @@ tTransitResult UnexpectedEnd(const QString &why)
     qCWarning(lcCore).noquote() << "transit search:" << why;
     tTransitResult r;
     r.Verdict = tSearchVerdict::Failed;
-    r.MessageKey = QLatin1String(SearchFailedKey);
+    r.MessageKey = QLatin1String(SearchEndedKey);
     r.Detail = why;
     return r;
 }

@@ -107,6 +107,8 @@ enum class tSearchVerdict {
 // Language keys of the verdicts that need a message ("" for the others).
 inline constexpr char SearchNothingFoundKey[] = "SearchNothingFound";
 inline constexpr char SearchFailedKey[] = "SearchFailed";
+// The search ended on an error of its own (memory, an exception), not of the library.
+inline constexpr char SearchEndedKey[] = "SearchEnded";
 inline constexpr char SearchBadRequestKey[] = "SearchBadRequest";
 
 struct tTransitResult

@@ -350,7 +350,9 @@ void TMainWindow::TThOnTerminate(QThread *worker, const tTransitResult &result)
             c.Sub->clear();
             break;
         }
-        QString text = result.Verdict == tSearchVerdict::Failed
+        const bool ended = result.MessageKey == QLatin1String(SearchEndedKey);
+        QString text = ended ? TransOr(QLatin1String(SearchEndedKey), QStringLiteral("The search stopped on an unexpected error."))
+            : result.Verdict == tSearchVerdict::Failed
             ? TransOr(QLatin1String(SearchFailedKey), QStringLiteral("The search stopped: a position could not be computed."))
             : TransOr(QLatin1String(SearchBadRequestKey), QStringLiteral("This list cannot be searched."));
         if (!result.Detail.isEmpty())

@@ -1,5 +1,7 @@
 #include "TimeZoneRules.h"
 
+#include "AtlasLog.h"
+
 #include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "Ephemeris.h"
@@ -332,5 +334,7 @@ bool DetermineTimeZone(const QStringList &ruleLines, const QString &dateText,
     tTZRuleFile file;
     const bool read = ReadRuleFile(ruleLines, lanSuffix, file, error);
     out.Desc = file.Desc; // the description is read before anything can fail
+    if (!read)
+        qCWarning(lcAtlas) << "time-zone rule file refused:" << (error ? *error : QString());
     return read && DetermineTimeZone(file, moment, lanSuffix, services, out, error);
 }

@@ -174,7 +174,7 @@ void TestTransitLimits::exceptionsAreNamed()
     });
     QCOMPARE(r.Verdict, tSearchVerdict::Failed);
     QCOMPARE(r.Detail, detail);
-    QCOMPARE(r.MessageKey, QString::fromLatin1(SearchFailedKey));
+    QCOMPARE(r.MessageKey, QString::fromLatin1(SearchEndedKey));
 }
 
 void TestTransitLimits::searchWithoutEventsEndsAndSaysSo_data()
