@@ -400,7 +400,14 @@ private slots:
         QCOMPARE(Form()->AvailableCountriesShort.size(), lines);
         QVERIFY(ticks > 0);
         qInfo("%d ticks, longest gap %lld ms", ticks, longest);
-        QVERIFY2(longest < 2000, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longest)));
+#ifdef __SANITIZE_ADDRESS__
+        // About 600 ms alone under the sanitizer, more beside other sanitized tests; reading
+        // the index again per code would take far longer still.
+        const qint64 allowedMs = 5000;
+#else
+        const qint64 allowedMs = 2000;
+#endif
+        QVERIFY2(longest < allowedMs, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longest)));
     }
 
     // An address that is set but cannot be used is named with its reason; nothing is fetched.
