@@ -59,7 +59,7 @@ tAcgLine LineOf(const std::vector<tAcgTracePoint> &points)
     tAcgLine line;
     for (const tAcgTracePoint &p : points) {
         line.Points.push_back({p.Lon, p.Lat});
-        const int fixed = p.Seed >= 0 && p.Seed < int(AcgLatitudes.size()) ? p.Seed : -1;
+        const int fixed = p.FixedIndex >= 0 && p.FixedIndex < int(AcgLatitudes.size()) ? p.FixedIndex : -1;
         line.LatIndex.push_back(fixed);
         if (fixed == 4)
             line.CentreLon = Wrap180(p.Lon);
@@ -105,11 +105,11 @@ tAcgLine HorizonLine(const tAcgRequest &req, double pointLat, bool rising)
         const double h = std::acos(std::clamp(c, -1.0, 1.0)) / Rad;
         return (rising ? eq.RA - h : eq.RA + h) - 15.0 * req.SidTime;
     };
-    std::vector<double> seeds = FixedLatitudes();
+    std::vector<double> fixedLats = FixedLatitudes();
     const double limit = 90.0 - std::abs(eq.Dec);
-    seeds.push_back(limit);
-    seeds.push_back(-limit);
-    return LineOf(AcgTrace(crossing, seeds));
+    fixedLats.push_back(limit);
+    fixedLats.push_back(-limit);
+    return LineOf(AcgTrace(crossing, fixedLats));
 }
 
 } // namespace

@@ -31,7 +31,7 @@ double NextTo(double lon, double ref)
 struct tSample
 {
     double Lat = 0;
-    int Seed = -1;
+    int FixedIndex = -1;
     std::optional<double> Lon;
 };
 
@@ -54,7 +54,7 @@ public:
     // at which the curve still crosses.
     tAcgTracePoint End(tAcgTracePoint in, double out) const
     {
-        in.Seed = -1;
+        in.FixedIndex = -1;
         while (std::abs(out - in.Lat) > MinLatStep) {
             const double mid = (in.Lat + out) / 2.0;
             if (const auto lon = At(mid, in.Lon))
@@ -94,14 +94,14 @@ private:
     const tAcgCrossingAt &FCrossing;
 };
 
-// The seeds with the map's edges and the grid between them, north to south.
-std::vector<tSample> Latitudes(const std::vector<double> &seeds)
+// The fixed latitudes with the map's edges and the grid between them, north to south.
+std::vector<tSample> Latitudes(const std::vector<double> &fixedLats)
 {
     std::vector<tSample> marks;
     marks.push_back({AcgMapEdgeLat, -1, {}});
-    for (size_t i = 0; i < seeds.size(); ++i)
-        if (std::abs(seeds[i]) < AcgMapEdgeLat)
-            marks.push_back({seeds[i], int(i), {}});
+    for (size_t i = 0; i < fixedLats.size(); ++i)
+        if (std::abs(fixedLats[i]) < AcgMapEdgeLat)
+            marks.push_back({fixedLats[i], int(i), {}});
     marks.push_back({-AcgMapEdgeLat, -1, {}});
     std::stable_sort(marks.begin(), marks.end(), [](const tSample &a, const tSample &b) { return a.Lat > b.Lat; });
     std::vector<tSample> all;
@@ -111,9 +111,9 @@ std::vector<tSample> Latitudes(const std::vector<double> &seeds)
             break;
         const double span = marks[i].Lat - marks[i + 1].Lat;
         if (span < MinLatStep) {
-            // The same latitude twice: the seed's index wins over the edge's.
-            if (marks[i + 1].Seed < 0)
-                marks[i + 1].Seed = marks[i].Seed;
+            // The same latitude twice: the fixed latitude's index wins over the edge's.
+            if (marks[i + 1].FixedIndex < 0)
+                marks[i + 1].FixedIndex = marks[i].FixedIndex;
             all.pop_back();
             continue;
         }
@@ -126,10 +126,10 @@ std::vector<tSample> Latitudes(const std::vector<double> &seeds)
 
 } // namespace
 
-std::vector<tAcgTracePoint> AcgTrace(const tAcgCrossingAt &crossing, const std::vector<double> &seeds)
+std::vector<tAcgTracePoint> AcgTrace(const tAcgCrossingAt &crossing, const std::vector<double> &fixedLats)
 {
     const tTracer tracer(crossing);
-    std::vector<tSample> samples = Latitudes(seeds);
+    std::vector<tSample> samples = Latitudes(fixedLats);
     std::optional<double> last;
     for (tSample &s : samples) {
         s.Lon = tracer.At(s.Lat, last);
@@ -142,7 +142,7 @@ std::vector<tAcgTracePoint> AcgTrace(const tAcgCrossingAt &crossing, const std::
         const tSample &s = samples[i];
         if (!s.Lon)
             continue;
-        const tAcgTracePoint here{*s.Lon, s.Lat, s.Seed};
+        const tAcgTracePoint here{*s.Lon, s.Lat, s.FixedIndex};
         const bool after = i > 0 && !samples[i - 1].Lon;
         if (after || points.empty()) {
             // The curve begins between the latitude before and this one.

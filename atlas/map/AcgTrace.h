@@ -26,12 +26,12 @@ struct tAcgTracePoint
 {
     double Lon = 0;
     double Lat = 0;
-    int Seed = -1; // index into the seed latitudes, -1 for a point added between them
+    int FixedIndex = -1; // index into the fixed latitudes, -1 for a point added between them
 };
 
-// The curve from north to south. seeds: latitudes that must be among the points where
-// the curve crosses them (a point's Seed is its index here); the trace also looks at
+// The curve from north to south. fixedLats: latitudes that must be among the points where
+// the curve crosses them (a point's FixedIndex is its index here); the trace also looks at
 // the map's edges and
-// at latitudes between the seeds, finds where the curve ends between two latitudes, and
+// at latitudes between the fixed ones, finds where the curve ends between two latitudes, and
 // returns its points with consecutive longitudes less than 180 apart.
-std::vector<tAcgTracePoint> AcgTrace(const tAcgCrossingAt &crossing, const std::vector<double> &seeds);
+std::vector<tAcgTracePoint> AcgTrace(const tAcgCrossingAt &crossing, const std::vector<double> &fixedLats);
