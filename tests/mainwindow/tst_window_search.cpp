@@ -703,9 +703,12 @@ void TestWindowSearch::groupDialogExportImport()
 void TestWindowSearch::millionRowsHandedOverWithoutPause()
 {
     // A name search that finds a million charts: the rows reach the shown grid in eight
-    // hand-overs, each sorted as the walk sorts them, while a tick timer measures how long
-    // the window's thread stands still.
+    // hand-overs, each made ready as the walk's worker makes them, while a tick timer
+    // measures how long the window's thread stands still.
     tSearchWindow s;
+    s.w->resize(1366, 768);
+    s.w->show();
+    s.showTab("Search");
     s.c<QTabWidget>("SearchPanel")->setCurrentWidget(s.c<QWidget>("IncSearch"));
     QTableView *grid = s.grid("gIncSearchResults");
     auto *model = qobject_cast<tSearchResultModel *>(grid->model());
@@ -713,15 +716,22 @@ void TestWindowSearch::millionRowsHandedOverWithoutPause()
     const QString root = U("/data/charts/");
     model->reset(root);
     constexpr int kRows = 1000000, kHandovers = 8;
-    QList<QList<tScanRow>> batches(kHandovers);
+    QList<QList<tScanRow>> found(kHandovers);
     QRandomGenerator rng(40);
+    QString widestName;
     for (int i = 0; i < kRows; ++i) {
         tScanRow row;
-        row.Shown = root + QStringLiteral("sub%1/Miller %2, Anna.aaf").arg(i % 100).arg(rng.bounded(10000000));
-        batches[i % kHandovers].append(std::move(row));
+        const QString name = QStringLiteral("Miller %1, Anna").arg(rng.bounded(10000000));
+        // One long name, to be shown whole.
+        row.Shown = root + QStringLiteral("sub%1/").arg(i % 100) + (i == 777777 ? name + U(" Maximiliane Friederike") : name)
+                    + U(".aaf");
+        found[i % kHandovers].append(std::move(row));
     }
-    for (QList<tScanRow> &b : batches)
-        tSearchResultModel::sortRows(b, false);
+    std::vector<tResultBatch> batches;
+    tResultPlacer placer(false, root, grid->font());
+    for (const QList<tScanRow> &rows : found)
+        batches.push_back(placer.place(rows));
+    found.clear();
 
     qint64 longest = 0;
     QElapsedTimer sinceTick;
@@ -734,11 +744,10 @@ void TestWindowSearch::millionRowsHandedOverWithoutPause()
     QTimer handover;
     handover.setInterval(100);
     QObject::connect(&handover, &QTimer::timeout, [&] {
-        if (handed < kHandovers) {
-            model->addRows(batches.at(handed));
-            batches[handed++].clear();
-        }
+        if (handed < kHandovers)
+            TakeResultBatch(grid, std::move(batches[size_t(handed++)]));
     });
+    QTest::qWait(100); // the window drawn
     sinceTick.start();
     tick.start();
     handover.start();
@@ -746,11 +755,17 @@ void TestWindowSearch::millionRowsHandedOverWithoutPause()
     QTest::qWait(200); // the last rows drawn
     qInfo() << "longest pause of the window's thread:" << longest << "ms";
     QCOMPARE(model->rowCount(), kRows);
-    // Sorted by name without regard to case.
+    // Sorted by name without regard to case, rows of equal names in the order they came.
     for (int r = 1; r < kRows; r += 997)
         QVERIFY(model->text(r - 1, 0).compare(model->text(r, 0), Qt::CaseInsensitive) <= 0);
-    // Wide margin: the sanitizer builds on a loaded machine run several times slower.
-    QVERIFY2(longest < 1500, qPrintable(QString::number(longest)));
+    // The long name shows whole.
+    const QModelIndexList longName = model->match(model->index(0, 0), Qt::DisplayRole, U("Maximiliane"), 1, Qt::MatchContains);
+    QCOMPARE(longName.size(), 1);
+    grid->scrollTo(longName.first());
+    QCOMPARE(ShownText(grid, longName.first().row(), 0), longName.first().data().toString());
+    // Wide margin: the sanitizer builds on a loaded machine run several times slower;
+    // making and merging all rows on the window's thread paused it 0.35-1.4 s.
+    QVERIFY2(longest < 250, qPrintable(QString::number(longest)));
 }
 
 QTEST_MAIN(TestWindowSearch)
