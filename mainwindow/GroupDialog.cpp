@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QFont>
+#include <QListView>
 #include <QPointer>
 #include <QSet>
 #include <QStringListModel>
@@ -83,6 +85,70 @@ void ListFolder(const QString &folder, const std::atomic<int> &latest, int numbe
             sorted.append(list->at(k.second));
         *list = sorted;
     }
+}
+
+// Lists of more rows than this are changed off the window's thread.
+constexpr qsizetype kRowsAtOnce = 20000;
+
+// The widest of the texts from `from` on, in the font's pixels.
+int WidestText(const QStringList &texts, qsizetype from, const QFont &font)
+{
+    tTextWidthBound width(font);
+    int widest = 0;
+    for (qsizetype i = from; i < texts.size(); ++i)
+        widest = qMax(widest, width(texts.at(i)));
+    return widest;
+}
+
+// Flags per row for the rows the ranges (first, last) cover.
+std::vector<char> RowsIn(qsizetype rows, const QList<QPair<int, int>> &ranges)
+{
+    std::vector<char> in(size_t(rows), 0);
+    for (const auto &[top, bottom] : ranges)
+        for (qsizetype row = qMax(0, top); row <= bottom && row < rows; ++row)
+            in[size_t(row)] = 1;
+    return in;
+}
+
+// The paths of the files chosen in the folder list, in list order.
+QStringList ChosenRows(const QStringList &files, const QList<QPair<int, int>> &ranges, const QString &folder)
+{
+    const std::vector<char> chosen = RowsIn(files.size(), ranges);
+    QStringList paths;
+    for (qsizetype row = 0; row < files.size(); ++row)
+        if (chosen[size_t(row)])
+            paths.append(folder + files.at(row));
+    return paths;
+}
+
+// The entries without the rows the ranges cover.
+QStringList WithoutRows(const QStringList &entries, const QList<QPair<int, int>> &ranges)
+{
+    const std::vector<char> drop = RowsIn(entries.size(), ranges);
+    QStringList kept;
+    kept.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (!drop[size_t(i)])
+            kept.append(entries.at(i));
+    return kept;
+}
+
+// The entries with the paths added that they do not hold yet, in the order given, each
+// relative to the root when it lies under it.
+QStringList WithAdded(QStringList entries, const QStringList &paths, const QString &root)
+{
+    QSet<QString> have(entries.begin(), entries.end());
+    have.reserve(entries.size() + paths.size());
+    for (const QString &path : paths) {
+        QString entry = path;
+        if (!root.isEmpty() && entry.startsWith(root))
+            entry.remove(0, root.size());
+        if (!have.contains(entry)) {
+            have.insert(entry);
+            entries.append(entry);
+        }
+    }
+    return entries;
 }
 
 } // namespace
@@ -152,6 +218,11 @@ TGroupDialog::TGroupDialog(QWidget *parent) : QDialog(parent), ui(new Ui::TGroup
     ui->GroupFiles->setItemDelegate(FFilesDelegate);
     FGroup = new QStringListModel(this);
     ui->GroupList->setModel(FGroup);
+    // Lists of a million rows are laid out a part at a time, the window running between.
+    for (QListView *list : {ui->GroupFiles, ui->GroupList}) {
+        list->setLayoutMode(QListView::Batched);
+        list->setBatchSize(kRowsAtOnce);
+    }
     FGroupDelegate = new tUniformWidthDelegate(ui->GroupList);
     ui->GroupList->setItemDelegate(FGroupDelegate);
     ui->button_select->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
@@ -199,20 +270,61 @@ void TGroupDialog::FormHide()
     FFiles->setStringList({});
 }
 
-QStringList TGroupDialog::GroupEntries() const { return FGroup->stringList(); }
+QStringList TGroupDialog::GroupEntries()
+{
+    SettleGroup();
+    return FGroup->stringList();
+}
 
 void TGroupDialog::SetGroupEntries(const QStringList &entries) { ShowGroup(entries); }
 
 void TGroupDialog::ShowGroup(const QStringList &entries, qsizetype measureFrom)
 {
     // Every row is as wide as the widest entry, so that no entry is cut.
-    tTextWidthBound width(ui->GroupList->font());
-    int widest = measureFrom > 0 ? FGroupDelegate->Width : 0;
+    SettleGroup();
+    const int widest = measureFrom > 0 ? FGroupDelegate->Width : 0;
+    const QFont font = ui->GroupList->font();
     const int margin = 2 * (ui->GroupList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->GroupList) + 1);
-    for (qsizetype i = measureFrom; i < entries.size(); ++i)
-        widest = qMax(widest, width(entries.at(i)) + margin);
-    FGroupDelegate->Width = widest;
-    FGroup->setStringList(entries);
+    ChangeGroup(
+        [entries, measureFrom, widest, font, margin] {
+            return tGroupChange{entries, qMax(widest, WidestText(entries, measureFrom, font) + margin)};
+        },
+        entries.size() - measureFrom);
+}
+
+void TGroupDialog::ChangeGroup(std::function<tGroupChange()> make, qsizetype rows)
+{
+    SettleGroup();
+    if (rows <= kRowsAtOnce) {
+        const tGroupChange change = make();
+        FGroupDelegate->Width = change.Width;
+        FGroup->setStringList(change.Entries);
+        return;
+    }
+    auto promise = std::make_shared<std::promise<tGroupChange>>();
+    FGroupChange = promise->get_future().share();
+    const int number = ++FGroupChangeNumber;
+    const QPointer<TGroupDialog> dialog(this);
+    QThreadPool::globalInstance()->start([make = std::move(make), promise, dialog, number] {
+        promise->set_value(make());
+        QMetaObject::invokeMethod(
+            qApp,
+            [dialog, number] {
+                if (dialog && dialog->FGroupChangeNumber == number)
+                    dialog->SettleGroup();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TGroupDialog::SettleGroup()
+{
+    if (!FGroupChange.valid())
+        return;
+    const tGroupChange change = FGroupChange.get();
+    FGroupChange = {};
+    FGroupDelegate->Width = change.Width;
+    FGroup->setStringList(change.Entries);
 }
 
 void TGroupDialog::ReadDir(const QString &folder)
@@ -277,20 +389,21 @@ void TGroupDialog::GroupDirsItemClick(QListWidgetItem *item)
 
 void TGroupDialog::AddAllToGroup(const QStringList &paths)
 {
-    QStringList entries = GroupEntries();
-    const qsizetype before = entries.size();
-    QSet<QString> have(entries.begin(), entries.end());
-    have.reserve(entries.size() + paths.size());
-    for (const QString &path : paths) {
-        QString entry = path;
-        if (!RootDir.isEmpty() && entry.startsWith(RootDir))
-            entry.remove(0, RootDir.size());
-        if (!have.contains(entry)) {
-            have.insert(entry);
-            entries.append(entry);
-        }
-    }
-    ShowGroup(entries, before);
+    AddChosen([paths] { return paths; }, paths.size());
+}
+
+void TGroupDialog::AddChosen(std::function<QStringList()> chosen, qsizetype rows)
+{
+    const QStringList entries = GroupEntries();
+    const int widest = FGroupDelegate->Width;
+    const QFont font = ui->GroupList->font();
+    const int margin = 2 * (ui->GroupList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->GroupList) + 1);
+    ChangeGroup(
+        [entries, chosen = std::move(chosen), root = RootDir, widest, font, margin] {
+            const QStringList all = WithAdded(entries, chosen(), root);
+            return tGroupChange{all, qMax(widest, WidestText(all, entries.size(), font) + margin)};
+        },
+        entries.size() + rows);
 }
 
 void TGroupDialog::button_selectClick()
@@ -298,33 +411,23 @@ void TGroupDialog::button_selectClick()
     // The chosen rows by their ranges, in list order: a million chosen files are not a
     // million indexes.
     const QStringList files = FFiles->stringList();
-    std::vector<char> chosen(size_t(files.size()), 0);
+    QList<QPair<int, int>> ranges;
     for (const QItemSelectionRange &r : ui->GroupFiles->selectionModel()->selection())
-        for (int row = r.top(); row <= r.bottom() && row < files.size(); ++row)
-            chosen[size_t(row)] = 1;
-    QStringList paths;
-    for (qsizetype row = 0; row < files.size(); ++row)
-        if (chosen[size_t(row)])
-            paths.append(CurrDir + files.at(row));
-    AddAllToGroup(paths);
+        ranges.append({r.top(), r.bottom()});
+    AddChosen([files, ranges, folder = CurrDir] { return ChosenRows(files, ranges, folder); }, files.size());
 }
 
 void TGroupDialog::button_deselectClick()
 {
-    const QItemSelection selected = ui->GroupList->selectionModel()->selection();
-    if (selected.isEmpty())
+    QList<QPair<int, int>> ranges;
+    for (const QItemSelectionRange &r : ui->GroupList->selectionModel()->selection())
+        ranges.append({r.top(), r.bottom()});
+    if (ranges.isEmpty())
         return;
+    // The rows chosen keep their numbers when an addition still being made is shown.
     const QStringList entries = GroupEntries();
-    std::vector<char> drop(size_t(entries.size()), 0);
-    for (const QItemSelectionRange &r : selected)
-        for (int row = r.top(); row <= r.bottom() && row < entries.size(); ++row)
-            drop[size_t(row)] = 1;
-    QStringList kept;
-    kept.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        if (!drop[size_t(i)])
-            kept.append(entries.at(i));
-    FGroup->setStringList(kept);
+    const int width = FGroupDelegate->Width;
+    ChangeGroup([entries, ranges, width] { return tGroupChange{WithoutRows(entries, ranges), width}; }, entries.size());
 }
 
 void TGroupDialog::GroupChanged()

@@ -34,6 +34,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,6 +161,7 @@ private slots:
     void groupDialogBrowseAndFiles();
     void groupDialogExportImport();
     void millionRowsHandedOverWithoutPause();
+    void groupDialogMillionEntriesWithoutPause();
 };
 
 void TestWindowSearch::placementSearchAndLoad()
@@ -766,6 +769,101 @@ void TestWindowSearch::millionRowsHandedOverWithoutPause()
     // Wide margin: the sanitizer builds on a loaded machine run several times slower;
     // making and merging all rows on the window's thread paused it 0.35-1.4 s.
     QVERIFY2(longest < 250, qPrintable(QString::number(longest)));
+}
+
+void TestWindowSearch::groupDialogMillionEntriesWithoutPause()
+{
+    // A group of a million entries shown, then a million chosen files added to it (half
+    // of them already in it), while a tick timer measures how long the window's thread
+    // stands still. A folder of a few thousand files is chosen whole and added the way a
+    // user does it, to show that the button takes the same way.
+    tSearchWindow s;
+    TGroupDialog *d = GroupDialog;
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    QVERIFY(QDir(root).mkpath(U("few")));
+    constexpr int kFew = 3000;
+    for (int i = 0; i < kFew; ++i) {
+        QFile f(root + QStringLiteral("few/Few %1.aaf").arg(i, 4, 10, QChar(u'0')));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    d->RootDir = root;
+    d->SetGroupEntries({});
+    d->show();
+    QTRY_VERIFY(!d->Listing());
+
+    constexpr int kEntries = 1000000;
+    const QString deep = U("Sammlung der Familie Müller-Lüdenscheidt/Zweig Hans-Joachim/");
+    QStringList group, chosen;
+    group.reserve(kEntries);
+    chosen.reserve(kEntries);
+    for (int i = 0; i < kEntries; ++i) {
+        // Every other chosen file is in the group already: those are not added twice.
+        group << deep + QStringLiteral("sub%1/Miller %2, Anna.aaf").arg(2 * i % 100).arg(2 * i);
+        chosen << root + deep + QStringLiteral("sub%1/Miller %2, Anna.aaf").arg(i % 100).arg(i);
+    }
+
+    auto *list = d->findChild<QListView *>(QStringLiteral("GroupList"));
+    qint64 longest = 0;
+    QElapsedTimer sinceTick;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = qMax(longest, sinceTick.restart()); });
+    // The longest pause from the step until the list shows `rows` rows, drawn.
+    const auto measure = [&](const std::function<void()> &step, int rows, qint64 &pause) {
+        bool done = false;
+        QTimer::singleShot(20, d, [&] {
+            step();
+            done = true;
+        });
+        sinceTick.start();
+        longest = 0;
+        tick.start();
+        QTRY_VERIFY_WITH_TIMEOUT(done && list->model()->rowCount() == rows, 120000);
+        QTest::qWait(100);
+        tick.stop();
+        pause = longest;
+    };
+
+    qint64 showing = -1, adding = -1;
+    measure([&] { d->SetGroupEntries(group); }, kEntries, showing);
+    QCOMPARE(d->GroupEntries(), group);
+    measure([&] { d->AddAllToGroup(chosen); }, kEntries + kEntries / 2, adding);
+    qInfo() << "longest pause of the window's thread: showing" << showing << "ms, adding" << adding << "ms";
+    const QStringList entries = d->GroupEntries();
+    QCOMPARE(entries.size(), kEntries + kEntries / 2);
+    QCOMPARE(entries.first(), group.first());
+    QCOMPARE(entries.at(kEntries - 1), group.last());
+    // The new entries follow in the order chosen, relative to the root.
+    QCOMPARE(entries.at(kEntries), deep + U("sub1/Miller 1, Anna.aaf"));
+    QCOMPARE(entries.last(), deep + U("sub99/Miller 999999, Anna.aaf"));
+    // The longest entry shows whole.
+    const int longRow = kEntries + kEntries / 2 - 1;
+    list->scrollTo(list->model()->index(longRow, 0));
+    QCOMPARE(ShownItemText(list, longRow), entries.last());
+    // Removing the first million again leaves the added ones.
+    list->selectionModel()->select(QItemSelection(list->model()->index(0, 0), list->model()->index(kEntries - 1, 0)),
+                                   QItemSelectionModel::Select);
+    d->button_deselectClick();
+    QCOMPARE(d->GroupEntries(), entries.mid(kEntries));
+
+    // A whole folder chosen in the list and added with the button.
+    d->SetGroupEntries({});
+    d->ReadDir(root + U("few/"));
+    QTRY_VERIFY(!d->Listing());
+    auto *files = d->findChild<QListView *>(QStringLiteral("GroupFiles"));
+    QCOMPARE(files->model()->rowCount(), kFew);
+    files->selectAll();
+    d->button_selectClick();
+    QCOMPARE(d->GroupEntries().size(), kFew);
+    QCOMPARE(d->GroupEntries().first(), U("few/Few 0000.aaf"));
+    QCOMPARE(d->GroupEntries().last(), U("few/Few 2999.aaf"));
+    d->hide();
+    // Wide margins: the sanitizer builds on a loaded machine run several times slower.
+    // Measuring and adding on the window's thread paused it 0.26-0.35 s for showing and
+    // 1.7-3.5 s for adding (0.1 s for showing shorter entries on a quiet machine).
+    QVERIFY2(showing < 200, qPrintable(QString::number(showing)));
+    QVERIFY2(adding < 1000, qPrintable(QString::number(adding)));
 }
 
 QTEST_MAIN(TestWindowSearch)
