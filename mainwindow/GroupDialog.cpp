@@ -336,14 +336,16 @@ void TGroupDialog::ReadDir(const QString &folder)
     const int number = ++*FListingNumber;
     const std::shared_ptr<std::atomic<int>> latest = FListingNumber;
     const QPointer<TGroupDialog> dialog(this);
-    QThreadPool::globalInstance()->start([folder, number, latest, dialog] {
+    const QFont font = ui->GroupFiles->font();
+    QThreadPool::globalInstance()->start([folder, number, latest, dialog, font] {
         QStringList dirs, files;
         ListFolder(folder, *latest, number, dirs, files);
+        const int widest = WidestText(files, 0, font);
         QMetaObject::invokeMethod(
             qApp,
-            [folder, number, latest, dialog, dirs, files] {
+            [folder, number, latest, dialog, dirs, files, widest] {
                 if (dialog && latest->load() == number)
-                    dialog->ShowListing(folder, dirs, files);
+                    dialog->ShowListing(folder, dirs, files, widest);
             },
             Qt::QueuedConnection);
     });
@@ -351,7 +353,7 @@ void TGroupDialog::ReadDir(const QString &folder)
 
 bool TGroupDialog::Listing() const { return FListed != FListingNumber->load(); }
 
-void TGroupDialog::ShowListing(const QString &folder, const QStringList &dirs, const QStringList &files)
+void TGroupDialog::ShowListing(const QString &folder, const QStringList &dirs, const QStringList &files, int widest)
 {
     FListed = FListingNumber->load();
     if (folder != RootDir) {
@@ -362,10 +364,6 @@ void TGroupDialog::ShowListing(const QString &folder, const QStringList &dirs, c
         ui->GroupDirs->addItem(name);
         DirArray.append(folder + name + u'/');
     }
-    tTextWidthBound width(ui->GroupFiles->font());
-    int widest = 0;
-    for (const QString &name : files)
-        widest = qMax(widest, width(name));
     const int margin = 2 * (ui->GroupFiles->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->GroupFiles) + 1);
     FFilesDelegate->Width = widest + margin;
     FFiles->setStringList(files);

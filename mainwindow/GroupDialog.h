@@ -77,7 +77,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void ShowListing(const QString &folder, const QStringList &dirs, const QStringList &files);
+    // widest: the widest file name, measured with the listing off the window's thread.
+    void ShowListing(const QString &folder, const QStringList &dirs, const QStringList &files, int widest);
     void FormShow();
     void FormHide();
     // Asks before an existing file is replaced; true when it may be written.
