@@ -1,7 +1,9 @@
 // Place search in the largest country of the generated world atlas (the US, about 21,000
 // places with their alternate names): one search as the atlas dialog runs it (key, query of
 // names and alternate names, ranking, display lines), and the country change that opens
-// the database. Targets: under 2 ms for a typed name, under 30 ms for the whole country.
+// the database. Targets: under 2 ms for a typed name, under 30 ms for the whole country, and
+// the whole country within twice its floor (BM_Listing*: the bare query run by turns with it)
+// in steady state, with other allocations between searches and as the first search.
 // Needs the world atlas of the same build (share/kestrom/atlas).
 // Run: build/bin/bench_places --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // (configured with -DKESTROM_BUILD_BENCH=ON)
@@ -9,6 +11,7 @@
 #include "places/PlaceDatabase.h"
 #include "places/PlaceDatabaseWriter.h"
 #include "places/PlaceKey.h"
+#include "places/PlaceListing.h"
 #include "places/PlaceRecord.h"
 #include "places/PlaceResultLines.h"
 #include "places/RegionList.h"
@@ -17,7 +20,6 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -45,7 +48,29 @@ QString AtlasFile(benchmark::State &state, const char *name)
     return {};
 }
 
-// One search of the US per iteration, with the display lines of the dialog or without.
+// A search as the dialog makes it: the search into the listing kept from the last search
+// and, with lines, the display lines of all its places. The number of places listed.
+struct tDialogListing
+{
+    tPlaceListing Places;
+    tPlaceLines Lines;
+    QStringList Shown;
+    size_t Run(const tPlaceDatabase &places, const QString &key, bool withLines = true)
+    {
+        places.Search(key, 0, Places);
+        if (!withLines)
+            return Places.Size();
+        Lines.Prepare(Places, true, {}, QStringLiteral("US"));
+        Shown.resize(0);
+        for (size_t i = 0; i < Lines.Size(); ++i)
+            Shown.append(Lines.Line(i));
+        benchmark::DoNotOptimize(Shown);
+        return size_t(Shown.size());
+    }
+};
+
+// One search of the US per iteration as the dialog makes it, with its display lines or
+// without.
 void SearchUS(benchmark::State &state, bool withLines)
 {
     const QString db = AtlasFile(state, "places_us.db3");
@@ -55,14 +80,10 @@ void SearchUS(benchmark::State &state, bool withLines)
     places.Open(db);
     const QString typed = QString::fromLatin1(kTyped[state.range(0)]);
     state.SetLabel(typed.isEmpty() ? "(empty: all places)" : typed.toStdString());
+    tDialogListing listing;
     size_t rows = 0;
-    for (auto _ : state) {
-        const auto found = places.Search(Prepare(typed));
-        rows = found.Hits.size();
-        if (withLines)
-            benchmark::DoNotOptimize(PlaceResultLines(found.Hits, true, {}, QStringLiteral("US")));
-        benchmark::DoNotOptimize(found);
-    }
+    for (auto _ : state)
+        rows = listing.Run(places, Prepare(typed), withLines);
     state.counters["rows"] = double(rows);
 }
 
@@ -146,18 +167,14 @@ void OtherAllocations()
         std::free(b);
 }
 
-// The listing of the whole country as the dialog makes it: the search with an empty text
-// and the display lines of all its places. The number of places listed.
-struct tCountryListing
+// The processor time of this thread, page faults included: on a loaded machine the wall
+// clock also counts the time other programs had the processor.
+double ThreadMs()
 {
-    size_t Run(tPlaceDatabase &places)
-    {
-        const auto found = places.Search(QString());
-        const QStringList lines = PlaceResultLines(found.Hits, true, {}, QStringLiteral("US"));
-        benchmark::DoNotOptimize(lines);
-        return size_t(lines.size());
-    }
-};
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 enum class tTurns { Steady, OtherAllocationsBetween, FirstCall };
 
@@ -172,15 +189,14 @@ void ListingAgainstFloor(benchmark::State &state, tTurns turns)
         return;
     auto places = std::make_unique<tPlaceDatabase>();
     auto floorQuery = std::make_unique<tBareQuery>(db);
-    auto listing = std::make_unique<tCountryListing>();
+    auto listing = std::make_unique<tDialogListing>();
     places->Open(db);
     size_t listed = 0, rows = 0, bytes = 0;
     std::vector<double> listingMs, floorMs;
     const auto timed = [](const std::function<void()> &run) {
-        QElapsedTimer t;
-        t.start();
+        const double start = ThreadMs();
         run();
-        return double(t.nsecsElapsed()) / 1e6;
+        return ThreadMs() - start;
     };
     for (auto _ : state) {
         if (turns != tTurns::Steady)
@@ -192,11 +208,11 @@ void ListingAgainstFloor(benchmark::State &state, tTurns turns)
             floorQuery.reset();
             places = std::make_unique<tPlaceDatabase>();
             places->Open(db);
-            listing = std::make_unique<tCountryListing>();
+            listing = std::make_unique<tDialogListing>();
         }
         if (turns != tTurns::Steady)
             OtherAllocations();
-        listingMs.push_back(timed([&] { listed = listing->Run(*places); }));
+        listingMs.push_back(timed([&] { listed = listing->Run(*places, QString()); }));
         state.SetIterationTime(listingMs.back() / 1e3);
     }
     const auto median = [](std::vector<double> v) {
