@@ -837,8 +837,9 @@ void TestWindowSearch::groupDialogMillionEntriesWithoutPause()
     // The new entries follow in the order chosen, relative to the root.
     QCOMPARE(entries.at(kEntries), deep + U("sub1/Miller 1, Anna.aaf"));
     QCOMPARE(entries.last(), deep + U("sub99/Miller 999999, Anna.aaf"));
-    // The longest entry shows whole.
+    // The longest entry shows whole, once the list is laid out that far.
     const int longRow = kEntries + kEntries / 2 - 1;
+    QTRY_VERIFY_WITH_TIMEOUT(!list->visualRect(list->model()->index(longRow, 0)).isEmpty(), 60000);
     list->scrollTo(list->model()->index(longRow, 0));
     QCOMPARE(ShownItemText(list, longRow), entries.last());
     // Removing the first million again leaves the added ones.
