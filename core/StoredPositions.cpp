@@ -1,6 +1,7 @@
 #include "StoredPositions.h"
 
 #include "AAF.h"
+#include "AAFLineOwner.h"
 
 #include <QFile>
 #include <QStringConverter>
@@ -130,21 +131,17 @@ private:
     tState State = tState::Before;
 };
 
-// Walks the chart's own lines: from the start up to the second chart record, which is the
-// first event's "#SUB1_EV:" or the next chart's "#A93:".
+// Walks the chart's own lines, passing over those of its events, up to the next chart of
+// the file.
 template <typename F>
 void ForEachChartLine(QByteArrayView text, F &&f)
 {
-    bool inChart = false;
+    tAAFLineOwnerScan owner;
     ForEachByteLine(text, [&](QByteArrayView line) {
-        if (line.startsWith('#')) {
-            const bool chartTag = line.startsWith("#A93:") || line.startsWith("#SUB1_EV:");
-            if (chartTag && inChart)
-                return false;
-            inChart = inChart || chartTag;
-        }
-        f(line);
-        return true;
+        const tAAFLineOwner o = owner.Next(line);
+        if (o == tAAFLineOwner::Chart)
+            f(line);
+        return o != tAAFLineOwner::NextChart;
     });
 }
 

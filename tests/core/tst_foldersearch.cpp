@@ -465,14 +465,25 @@ void TestFolderSearch::eventPositionsStayTheEvents_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("positions");
     QTest::addColumn<QStringList>("houses");
+    QTest::addColumn<QStringList>("readerPositions"); // the chart reader's: every record of the chart
+    QTest::addColumn<int>("relocations");
     // The chart has no birth time, so no houses; its event stores positions and houses of
-    // its own, and a relocation of the event stores one more position.
+    // its own. The relocation after the event ends the event: it is the chart's, and so is
+    // the position record behind it, which the search does not join to the chart's first.
+    const QStringList pisces{U("So10pi49:12"), U("Mo02cn10:00"), U("Me20aq00:00"), U("Ve15ar00:00"), U("Ma28le00:00")};
     QTest::newRow("chart and event with positions")
-        << U("event_positions.aaf") << int(tStoredStatus::Ok)
-        << QStringList{U("So10pi49:12"), U("Mo02cn10:00"), U("Me20aq00:00"), U("Ve15ar00:00"), U("Ma28le00:00")}
-        << QStringList{};
+        << U("event_positions.aaf") << int(tStoredStatus::Ok) << pisces << QStringList{}
+        << pisces + QStringList{U("So01ge00:00")} << 2;
     QTest::newRow("only the event with positions")
-        << U("event_positions_only.aaf") << int(tStoredStatus::NoPositions) << QStringList{} << QStringList{};
+        << U("event_positions_only.aaf") << int(tStoredStatus::NoPositions) << QStringList{} << QStringList{}
+        << QStringList{} << 0;
+    // Another program wrote the event first: the chart's positions and houses follow the
+    // relocation that ends the event.
+    const QStringList later = pisces + QStringList{U("Ac27ge00:00"), U("Mc05pi00:00")};
+    QTest::newRow("the chart's records after its event")
+        << U("records_after_event.aaf") << int(tStoredStatus::Ok) << later
+        << QStringList{U("PL"), U("*"), U("14cn00:00"), U("04le00:00"), U("*"), U("02ar00:00"), U("10ta00:00")}
+        << later << 1;
 }
 
 void TestFolderSearch::eventPositionsStayTheEvents()
@@ -481,16 +492,26 @@ void TestFolderSearch::eventPositionsStayTheEvents()
     QFETCH(int, status);
     QFETCH(QStringList, positions);
     QFETCH(QStringList, houses);
+    QFETCH(QStringList, readerPositions);
+    QFETCH(int, relocations);
     tStoredPositions p;
     QCOMPARE(int(ReadStoredPositions(Fixture(fixture.toLatin1().constData()), p)), status);
     QCOMPARE(p.Positions, positions);
     QCOMPARE(p.Houses, houses);
-    // The chart reader finds the one event.
+    // The chart reader takes out the one event, and gives the chart the same records.
     QString text;
     QVERIFY(LoadAAFText(Fixture(fixture.toLatin1().constData()), text).Status == tAAFFileStatus::Ok);
     tAAFChart chart;
     QVERIFY(ReadAAFText(text, chart, CoreTest::AAFTestEnv()).ok());
     QCOMPARE(chart.Events.size(), 1);
+    QCOMPARE(chart.Relocations.size(), relocations);
+    QCOMPARE(chart.Positions, readerPositions);
+    QCOMPARE(chart.HousePositions, houses);
+    // The event's own positions are the event's.
+    tAAFChart event;
+    QVERIFY(ReadAAF(chart.Events.first().Lines, event, CoreTest::AAFTestEnv()).ok());
+    QVERIFY(!event.Positions.isEmpty());
+    QVERIFY(event.Positions.first().startsWith(U("So")) && !chart.Positions.contains(event.Positions.first()));
 }
 
 void TestFolderSearch::placementPassesOverEventPositions_data()
@@ -498,11 +519,17 @@ void TestFolderSearch::placementPassesOverEventPositions_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<int>("criterion");
     QTest::addColumn<QStringList>("hits");
-    QTest::newRow("Sun in Pisces, the chart's") << U("so") << 11 << QStringList{U("10 pi 49 event_positions")};
+    QTest::newRow("Sun in Pisces, the charts'")
+        << U("so") << 11 << QStringList{U("10 pi 49 event_positions"), U("10 pi 49 records_after_event")};
     QTest::newRow("Sun in Gemini, the events'") << U("so") << 2 << QStringList{};
     QTest::newRow("Moon in Virgo, an event's") << U("mo") << 5 << QStringList{};
+    QTest::newRow("Moon in Cancer, the charts'")
+        << U("mo") << 3 << QStringList{U(" 2 cn 10 event_positions"), U(" 2 cn 10 records_after_event")};
+    // Only the chart whose records follow its event stores houses of its own: its Sun
+    // (340.8 degrees) lies between the midheaven (5 Pisces, 335) and cusp 11 (2 Aries).
     for (int house = 1; house <= 12; ++house)
-        QTest::addRow("Sun in house %d: the chart has none", house) << U("so") << 11 + house << QStringList{};
+        QTest::addRow("Sun in house %d", house)
+            << U("so") << 11 + house << (house == 10 ? QStringList{U("10 pi 49 records_after_event")} : QStringList{});
 }
 
 void TestFolderSearch::placementPassesOverEventPositions()
@@ -512,7 +539,7 @@ void TestFolderSearch::placementPassesOverEventPositions()
     QFETCH(QStringList, hits);
     QTemporaryDir dir;
     const QString root = dir.path() + u'/';
-    for (const char *name : {"event_positions.aaf", "event_positions_only.aaf"})
+    for (const char *name : {"event_positions.aaf", "event_positions_only.aaf", "records_after_event.aaf"})
         QVERIFY(QFile::copy(Fixture(name), root + QLatin1String(name)));
     QStringList found;
     const tScanReport r = ScanStoredPositions({false, root, {}, {}}, [&](const tChartFileRef &f, const tStoredPositions &p) {
@@ -521,7 +548,7 @@ void TestFolderSearch::placementPassesOverEventPositions()
             found.append(pos + u' ' + f.Name);
     });
     QCOMPARE(found, hits);
-    QCOMPARE(r.Counted, 1);
+    QCOMPARE(r.Counted, 2);
     QCOMPARE(r.NoPositions, 1);
 }
 
