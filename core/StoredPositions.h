@@ -41,13 +41,17 @@ tStoredStatus ReadStoredPositions(const QString &fileName, tStoredPositions &out
 tStoredStatus ReadStoredPositionsAt(const QByteArray &nativePath, tStoredPositions &out, QString *why = nullptr);
 
 // Reads the stored positions of many files one after the other into one buffer that it
-// keeps: the walk over a folder of chart files costs an open, a size, a read and a close
-// per file.
+// keeps: the walk over a folder of chart files costs an open, a read and a close per file.
 class tStoredPositionsReader
 {
 public:
     tStoredStatus Read(const QByteArray &nativePath, tStoredPositions &out, QString *why = nullptr);
+    // A file that a folder listing gave as a regular file, by its name in that folder, held
+    // open as folderFd: no lookup of the whole path, and no size asked before reading.
+    tStoredStatus ReadListed(int folderFd, const char *name, tStoredPositions &out, QString *why = nullptr);
 
 private:
+    tStoredStatus ReadOpened(int fd, bool listed, tStoredPositions &out, QString *why);
+
     QByteArray FBuffer;
 };

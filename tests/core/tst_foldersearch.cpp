@@ -245,6 +245,8 @@ private slots:
     void placement_data();
     void placement();
     void scanReportsSkipped();
+    void scanReadsFilesOfAnySize_data();
+    void scanReadsFilesOfAnySize();
 };
 
 void TestFolderSearch::walkTree()
@@ -718,14 +720,63 @@ void TestFolderSearch::scanReportsSkipped()
 {
     tTree t;
     QList<int> progress;
+    // The walk writes each file's texts over the last's: what a visitor keeps stays as read.
+    QList<std::pair<tChartFileRef, tStoredPositions>> kept;
     const tScanReport r = ScanStoredPositions(
-        {false, t.root, {}, {}}, [](auto &, auto &) {}, nullptr, [&](int done, int) { progress.append(done); }, 2);
+        {false, t.root, {}, {}}, [&](const tChartFileRef &f, const tStoredPositions &p) { kept.append({f, p}); },
+        nullptr, [&](int done, int) { progress.append(done); }, 2);
+    QCOMPARE(kept.size(), 4);
+    for (const auto &[file, positions] : kept) {
+        QCOMPARE(file.Path, t.root + (file.Folder.isEmpty() ? QString() : file.Folder + u'/') + file.Name + U(".aaf"));
+        tStoredPositions alone;
+        QCOMPARE(ReadStoredPositions(file.Path, alone), tStoredStatus::Ok);
+        QCOMPARE(positions.Positions, alone.Positions);
+        QCOMPARE(positions.Houses, alone.Houses);
+    }
     QCOMPARE(r.Files, 6);
     QCOMPARE(r.Counted, 4); // two.aaf holds two charts
     QCOMPARE(r.NoPositions, 0);
     QCOMPARE(Problems(r), QStringList{U("too large ") + t.root + U("huge.aaf")});
     QCOMPARE(progress, (QList<int>{2, 4, 6, 6}));
     QVERIFY(!r.Cancelled);
+}
+
+void TestFolderSearch::scanReadsFilesOfAnySize_data()
+{
+    // A walk reads a file with one read into the room its buffer has (64 KiB at first), and
+    // reads on when that is full: sizes around that room, a larger file, the cap, one over.
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    for (const qint64 size : {qint64(65535), qint64(65536), qint64(65537), qint64(300000), AAFMaxFileSize})
+        QTest::addRow("%lld bytes", size) << size << true;
+    QTest::newRow("one byte over the cap") << AAFMaxFileSize + 1 << false;
+}
+
+void TestFolderSearch::scanReadsFilesOfAnySize()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    // A chart whose long comment puts its positions at the very end of the file.
+    const QByteArray head = "#A93:Long,*,f,1.8.1970,12:00:00,Rome,Italy\n#B93:*,41n54,12e30,1e00,0\n#COM:";
+    const QByteArray tail = "\n#LPOS:So08le30:00,Mo15ar00:00\n";
+    QByteArray text = head;
+    const QByteArray line(79, 'x');
+    while (text.size() + line.size() + 1 + tail.size() <= size)
+        text += line + '\n';
+    text += QByteArray(size - text.size() - tail.size(), 'y') + tail;
+    QCOMPARE(qint64(text.size()), size);
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    QVERIFY(CoreTest::WriteFile(root + U("long.aaf"), text));
+    QStringList found;
+    const tScanReport r = ScanStoredPositions({false, root, {}, {}}, [&](const tChartFileRef &, const tStoredPositions &p) {
+        found = p.Positions;
+    });
+    QCOMPARE(r.Counted, read ? 1 : 0);
+    const QStringList positions = read ? QStringList{U("So08le30:00"), U("Mo15ar00:00")} : QStringList{};
+    const QStringList problems = read ? QStringList{} : QStringList{U("too large ") + root + U("long.aaf")};
+    QCOMPARE(found, positions);
+    QCOMPARE(Problems(r), problems);
 }
 
 QTEST_GUILESS_MAIN(TestFolderSearch)
