@@ -768,7 +768,12 @@ void TestWindowSearch::millionRowsHandedOverWithoutPause()
     QCOMPARE(ShownText(grid, longName.first().row(), 0), longName.first().data().toString());
     // Wide margin: the sanitizer builds on a loaded machine run several times slower;
     // making and merging all rows on the window's thread paused it 0.35-1.4 s.
-    QVERIFY2(longest < 250, qPrintable(QString::number(longest)));
+#ifdef __SANITIZE_ADDRESS__
+    constexpr qint64 allowedMs = 600; // about 110 ms alone under the sanitizer
+#else
+    constexpr qint64 allowedMs = 250;
+#endif
+    QVERIFY2(longest < allowedMs, qPrintable(QString::number(longest)));
 }
 
 void TestWindowSearch::groupDialogMillionEntriesWithoutPause()
@@ -863,8 +868,13 @@ void TestWindowSearch::groupDialogMillionEntriesWithoutPause()
     // Wide margins: the sanitizer builds on a loaded machine run several times slower.
     // Measuring and adding on the window's thread paused it 0.26-0.35 s for showing and
     // 1.7-3.5 s for adding (0.1 s for showing shorter entries on a quiet machine).
-    QVERIFY2(showing < 200, qPrintable(QString::number(showing)));
-    QVERIFY2(adding < 1000, qPrintable(QString::number(adding)));
+#ifdef __SANITIZE_ADDRESS__
+    constexpr qint64 showingMs = 500, addingMs = 2000; // about 30 and 80 ms alone under the sanitizer
+#else
+    constexpr qint64 showingMs = 200, addingMs = 1000;
+#endif
+    QVERIFY2(showing < showingMs, qPrintable(QString::number(showing)));
+    QVERIFY2(adding < addingMs, qPrintable(QString::number(adding)));
 }
 
 QTEST_MAIN(TestWindowSearch)
