@@ -9,6 +9,12 @@
 //   ... build-bench/bin/bench_mapmemory --open-map
 // KESTROM_BENCH_SHARE names another data folder (one with the map's scripts, such as
 // build/share/kestrom). The numbers of several runs go to the README.
+//
+// --ratio N: the start against its floor in one run. N later starts of the program and N
+// minimal windows (--minimal), by turns, each a process of its own that ends at its first
+// shown window; prints the medians of the time from the process's spawn to that window
+// and of the process's processor time until then, and their ratios. Offscreen, or under
+// Xvfb as above (the children use the same display).
 
 #include "bench_window.h"
 
@@ -19,11 +25,15 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -86,6 +96,26 @@ double SinceProcessStart()
     return (now - started) * 1000;
 }
 
+double ClockMs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A child of --ratio knows the moment it was spawned (the monotonic clock is the system's).
+double SinceSpawn()
+{
+    return ClockMs(CLOCK_MONOTONIC) - qEnvironmentVariable("KESTROM_BENCH_SPAWNED_MS").toDouble();
+}
+
+// What a child of --ratio reports at its first shown window.
+void PrintShown()
+{
+    std::printf("shown %.3f %.3f\n", SinceSpawn(), ClockMs(CLOCK_PROCESS_CPUTIME_ID));
+    std::fflush(stdout);
+}
+
 void Wait(int ms)
 {
     QElapsedTimer t;
@@ -104,10 +134,89 @@ void Report(const char *when)
                 WebEngineMapped() ? "yes" : "no", helpers, helperKb / 1024);
 }
 
+struct tStartTimes
+{
+    std::vector<double> Wall, Cpu;
+};
+
+// One child to its first shown window; false when it did not report one.
+bool RunChild(const QString &home, const QStringList &args, tStartTimes &into)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KESTROM_BENCH_HOME"), home);
+    env.insert(QStringLiteral("KESTROM_BENCH_SPAWNED_MS"), QString::number(ClockMs(CLOCK_MONOTONIC), 'f', 3));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(QCoreApplication::applicationFilePath(), args + QStringList{QStringLiteral("--quit-when-shown")});
+    if (!p.waitForFinished(120000))
+        return false;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
+        if (line.startsWith("shown ")) {
+            const QList<QByteArray> f = line.split(' ');
+            into.Wall.push_back(f.value(1).toDouble());
+            into.Cpu.push_back(f.value(2).toDouble());
+            return true;
+        }
+    return false;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+QByteArray LoadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
+}
+
+int RunRatio(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int n = qMax(1, args.value(args.indexOf(QStringLiteral("--ratio")) + 1).toInt());
+    QStringList programArgs;
+    if (args.contains(QStringLiteral("--share-gl-at-start")))
+        programArgs << QStringLiteral("--share-gl-at-start");
+    QTemporaryDir home;
+    tStartTimes program, minimal, first;
+    // The first start makes the user's folders; the measured starts are later ones.
+    if (!RunChild(home.path(), programArgs, first)) {
+        std::fprintf(stderr, "the program did not show its window\n");
+        return 1;
+    }
+    const QByteArray loadBefore = LoadAverage();
+    for (int i = 0; i < n; ++i)
+        if (!RunChild(home.path(), programArgs, program) || !RunChild(home.path(), {QStringLiteral("--minimal")}, minimal)) {
+            std::fprintf(stderr, "a run did not show its window\n");
+            return 1;
+        }
+    const double wp = Median(program.Wall), wm = Median(minimal.Wall);
+    const double cp = Median(program.Cpu), cm = Median(minimal.Cpu);
+    std::printf("platform %s, %d runs each by turns, load average %s -> %s\n",
+                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb"))), n,
+                loadBefore.constData(), LoadAverage().constData());
+    std::printf("spawn to first shown window (median): program %.1f ms, minimal window %.1f ms, ratio %.2fx\n", wp,
+                wm, wm > 0 ? wp / wm : 0);
+    std::printf("processor time until then (median):   program %.1f ms, minimal window %.1f ms, ratio %.2fx\n", cp,
+                cm, cm > 0 ? cp / cm : 0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--ratio") == 0)
+            return RunRatio(argc, argv);
+
     QElapsedTimer clock;
     clock.start();
     // --share-gl-at-start: the OpenGL share context made with the application object, as the
@@ -117,6 +226,7 @@ int main(int argc, char **argv)
             QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const bool openMap = app.arguments().contains(QStringLiteral("--open-map"));
+    const bool quitWhenShown = app.arguments().contains(QStringLiteral("--quit-when-shown"));
     // --minimal: the floor, a plain main window with a label, in the same kind of process.
     if (app.arguments().contains(QStringLiteral("--minimal"))) {
         const double since = SinceProcessStart() - double(clock.elapsed());
@@ -124,6 +234,10 @@ int main(int argc, char **argv)
         window.setCentralWidget(new QLabel(QStringLiteral("Kestrom")));
         window.show();
         QApplication::processEvents();
+        if (quitWhenShown) {
+            PrintShown();
+            return 0;
+        }
         std::printf("first shown window after %.0f ms (minimal window, from the process's start)\n",
                     since + double(clock.elapsed()));
         Wait(1000);
@@ -154,6 +268,11 @@ int main(int argc, char **argv)
     TMainWindow *w = CreateAppWindows(seams);
     w->show();
     QApplication::processEvents();
+    if (quitWhenShown) {
+        PrintShown();
+        DestroyAppWindows();
+        return 0;
+    }
     std::printf("first shown window after %.0f ms%s\n", since + double(clock.elapsed()),
                 own ? " (from the process's start)" : " (from main, a later start)");
     Wait(1000);

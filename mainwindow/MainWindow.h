@@ -364,6 +364,8 @@ public:
     // moved down so that its context texts begin just below the bar's edge (nothing is cut
     // through by it); a closed bar gives it back its place.
     void FitPanelsUnderBars();
+    // The extended panel of one space under its bar.
+    void FitPanelUnderItsBar(tOneTwoCo space);
     // Opens the list bar of the chart whose list-bar button is given.
     void BigListBar(QAbstractButton *button);
     // The move bars: opening switches the chart's planet labels to dragging.

@@ -274,9 +274,10 @@ void TMainWindow::WatchPanelHeights()
         {
             switch (event->type()) {
             case QEvent::LayoutRequest:
-                // The texts in their scroll area: sized before their own layout places them.
-                if (watched->property("refitAtOnce").toBool()) {
-                    FWindow->FitPanelsUnderBars();
+                // The texts in their scroll area: sized before their own layout places them
+                // (only their panel: the others have not changed).
+                if (const QVariant space = watched->property("refitSpace"); space.isValid()) {
+                    FWindow->FitPanelUnderItsBar(tOneTwoCo(space.toInt()));
                     break;
                 }
                 [[fallthrough]];
@@ -307,7 +308,7 @@ void TMainWindow::WatchPanelHeights()
     for (TExtdPanelFrame *cf : {CFOne, CFTwo, CFComp}) {
         // The texts' own changes of height are seen in their scroll area, not in the panel.
         if (QScrollArea *scroll = ScrollTextsOf(cf)) {
-            scroll->widget()->setProperty("refitAtOnce", true);
+            scroll->widget()->setProperty("refitSpace", int(cf == CFOne ? one : cf == CFTwo ? two : co));
             scroll->widget()->installEventFilter(refit);
         }
         for (QWidget *c : {static_cast<QWidget *>(cf->ui->cgAspects), static_cast<QWidget *>(cf->ui->cgHarmonics),
@@ -515,26 +516,33 @@ static void FitPanelUnderBar(TExtdPanelFrame *panel, int barBottom)
 
 void TMainWindow::FitPanelsUnderBars()
 {
-    QWidget *comp = ui->InputBarComp;
-    FitPanelUnderBar(CFComp, comp->height() == kBarClosed ? -1 : comp->geometry().bottom());
+    for (tOneTwoCo space : {co, one, two})
+        FitPanelUnderItsBar(space);
+}
+
+void TMainWindow::FitPanelUnderItsBar(tOneTwoCo space)
+{
+    if (space == co) {
+        QWidget *comp = ui->InputBarComp;
+        FitPanelUnderBar(CFComp, comp->height() == kBarClosed ? -1 : comp->geometry().bottom());
+        return;
+    }
     // The bars of charts One and Two keep their open height with the second bar hidden, but
     // the part it would fill is left out of the bar (not drawn, not clicked), so that the
     // panel's texts can stand there instead of under an empty bar.
-    for (tOneTwoCo space : {one, two}) {
-        const tInputBar b = BarOf(*this, space);
-        if (b.Bar->height() == kBarClosed) {
-            b.Bar->clearMask();
-            FitPanelUnderBar(space == one ? CFOne : CFTwo, -1);
-            continue;
-        }
-        const QWidget *lowest = b.SecondBar->isVisibleTo(b.Bar) ? b.SecondBar : b.Panel;
-        const int used = std::min(b.Bar->height(), lowest->geometry().bottom() + 1);
-        if (used < b.Bar->height())
-            b.Bar->setMask(QRegion(0, 0, b.Bar->width(), used));
-        else
-            b.Bar->clearMask();
-        FitPanelUnderBar(space == one ? CFOne : CFTwo, b.Bar->y() + used - 1);
+    const tInputBar b = BarOf(*this, space);
+    if (b.Bar->height() == kBarClosed) {
+        b.Bar->clearMask();
+        FitPanelUnderBar(space == one ? CFOne : CFTwo, -1);
+        return;
     }
+    const QWidget *lowest = b.SecondBar->isVisibleTo(b.Bar) ? b.SecondBar : b.Panel;
+    const int used = std::min(b.Bar->height(), lowest->geometry().bottom() + 1);
+    if (used < b.Bar->height())
+        b.Bar->setMask(QRegion(0, 0, b.Bar->width(), used));
+    else
+        b.Bar->clearMask();
+    FitPanelUnderBar(space == one ? CFOne : CFTwo, b.Bar->y() + used - 1);
 }
 
 // ---------------------------------------------------------------------------------------------

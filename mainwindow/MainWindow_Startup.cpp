@@ -4,6 +4,7 @@
 #include "ui_MainWindow.h"
 
 #include "AboutForm.h"
+#include "AnalysisChart.h"
 #include "AtlasDialog.h"
 #include "Calculating.h"
 #include "Frames.h"
@@ -318,9 +319,8 @@ void TMainWindow::CreateLayers()
         s->WheelSpace->SetTextItems(s->rWheelOut);
         s->TextSpace->SetTextItems(&s->Layers.rText);
     }
-    QImage analyze(680, 410, QImage::Format_ARGB32_Premultiplied);
-    analyze.fill(Qt::white);
-    ui->AnalyzeSpace->SetImage(analyze);
+    // The analysis page shows white until its first chart is drawn.
+    ui->AnalyzeSpace->SetBlankSize(AnalyzeSpaceSize);
     ui->AnalyzeSpace->SetTextItems(&rAnalyzeSpace);
     rAnalyzeSpace.clear();
 }

@@ -3,7 +3,10 @@
 #include "Glyphs.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+
+#include <tuple>
 
 namespace {
 
@@ -23,18 +26,51 @@ const QImage &MetricsDevice()
     return device;
 }
 
-} // namespace
+// A drawing measures the same few texts (degrees, glyphs, names) in the same fonts again
+// and again, and every measure lays the text out anew: measures are kept per thread, as the
+// fonts do not change while the program runs.
+struct tMeasureKey
+{
+    QString Text, Family;
+    double Size;
+    tFontStyles Style;
+    bool operator==(const tMeasureKey &o) const
+    {
+        return std::tie(Size, Style, Text, Family) == std::tie(o.Size, o.Style, o.Text, o.Family);
+    }
+};
 
-QSizeF tFontMeasurer::Measure(const QString &text, const QString &family, double size,
-                              tFontStyles style) const
+size_t qHash(const tMeasureKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.Text, k.Family, k.Size, k.Style);
+}
+
+template <class T>
+struct tMeasureCache
+{
+    QHash<tMeasureKey, T> Known;
+    template <class Compute>
+    T Get(tMeasureKey key, Compute compute)
+    {
+        if (const auto it = Known.constFind(key); it != Known.constEnd())
+            return *it;
+        // Bounded: a run of ever new texts (a long list) starts it afresh.
+        if (Known.size() >= 20000)
+            Known.clear();
+        const T value = compute();
+        Known.insert(std::move(key), value);
+        return value;
+    }
+};
+
+QSizeF MeasureNow(const QString &text, const QString &family, double size, tFontStyles style)
 {
     const QFontMetricsF fm(LayoutFont(family, size, style), &MetricsDevice());
     const QString shown = GlyphText(text, family);
     return QSizeF(shown.isEmpty() ? 0.0 : fm.horizontalAdvance(shown), fm.height());
 }
 
-QRectF tFontMeasurer::Ink(const QString &text, const QString &family, double size,
-                          tFontStyles style) const
+QRectF InkNow(const QString &text, const QString &family, double size, tFontStyles style)
 {
     const QString shown = GlyphText(text, family);
     if (shown.isEmpty())
@@ -46,6 +82,22 @@ QRectF tFontMeasurer::Ink(const QString &text, const QString &family, double siz
     if (style & fsUnderline)
         ink = ink.united(QRectF(0, fm.ascent() + fm.underlinePos(), fm.horizontalAdvance(shown), fm.lineWidth()));
     return ink;
+}
+
+} // namespace
+
+QSizeF tFontMeasurer::Measure(const QString &text, const QString &family, double size,
+                              tFontStyles style) const
+{
+    thread_local tMeasureCache<QSizeF> sizes;
+    return sizes.Get({text, family, size, style}, [&] { return MeasureNow(text, family, size, style); });
+}
+
+QRectF tFontMeasurer::Ink(const QString &text, const QString &family, double size,
+                          tFontStyles style) const
+{
+    thread_local tMeasureCache<QRectF> inks;
+    return inks.Get({text, family, size, style}, [&] { return InkNow(text, family, size, style); });
 }
 
 const tTextMeasurer &FontMeasurer()

@@ -21,6 +21,7 @@ private slots:
     void familiesAreSetExplicitly();
     void moonDiscs();
     void symbolGlyphIsDrawnAndMeasured();
+    void measuresKeptApartByFontAndText();
 };
 
 void TestGlyphs::everyMappedSymbolIsCoveredByAnInstalledFamily()
@@ -157,6 +158,50 @@ void TestGlyphs::symbolGlyphIsDrawnAndMeasured()
         for (int x = 0; x < 100; ++x)
             dark += qGray(out.pixel(x, y)) < 128;
     QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
+}
+
+// Measures are kept between calls: texts that differ only in size, style, family or a
+// character must each keep the measure of their own font, as the font metrics give it.
+void TestGlyphs::measuresKeptApartByFontAndText()
+{
+    struct tCase
+    {
+        QString Text, Family;
+        double Size;
+        tFontStyles Style;
+    };
+    const QList<tCase> cases = {
+        {QStringLiteral("Sun 12"), QString(), 12, 0},
+        {QStringLiteral("Sun 12"), QString(), 13, 0},
+        {QStringLiteral("Sun 12"), QString(), 12, fsBold},
+        {QStringLiteral("Sun 12"), QString(), 12, fsItalic | fsUnderline},
+        {QStringLiteral("Sun 12"), ListFontFamily, 12, 0},
+        {QStringLiteral("Sun 13"), QString(), 12, 0},
+        {QStringLiteral("a"), SymbolFontFamily, 20, 0},
+        {QStringLiteral("a"), QString(), 20, 0},
+        {QStringLiteral("b"), SymbolFontFamily, 20, 0},
+        {QStringLiteral("t"), SymbolFontFamily, 40, 0},
+        {QStringLiteral("t"), SymbolFontFamily, 40.4, 0},
+    };
+    const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    // Twice over: the first round measures, the second answers from what was kept.
+    for (int round = 0; round < 2; ++round)
+        for (const tCase &c : cases) {
+            const QFont font = GlyphFont(c.Family, c.Size,
+                                         {.Bold = (c.Style & fsBold) != 0, .Italic = (c.Style & fsItalic) != 0,
+                                          .Underline = (c.Style & fsUnderline) != 0});
+            const QFontMetricsF fm(font, &device);
+            const QString shown = GlyphText(c.Text, c.Family);
+            const QString row = c.Text + u'/' + c.Family + u'/' + QString::number(c.Size) + u'/'
+                                + QString::number(c.Style) + u'/' + QString::number(round);
+            const QSizeF size = FontMeasurer().Measure(c.Text, c.Family, c.Size, c.Style);
+            QVERIFY2(size == QSizeF(fm.horizontalAdvance(shown), fm.height()), qPrintable(row));
+            const QRectF ink = FontMeasurer().Ink(c.Text, c.Family, c.Size, c.Style);
+            QRectF expected = fm.tightBoundingRect(shown).translated(0, fm.ascent());
+            if (c.Style & fsUnderline)
+                expected = expected.united(QRectF(0, fm.ascent() + fm.underlinePos(), fm.horizontalAdvance(shown), fm.lineWidth()));
+            QVERIFY2(ink == expected, qPrintable(row));
+        }
 }
 
 QTEST_MAIN(TestGlyphs)
