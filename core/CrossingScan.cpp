@@ -386,6 +386,14 @@ void tCrossingScan::Bounds(tScanSample &a, tScanSample &b, double path, std::vec
     const bool in = fa <= 0;
     if (!(in ? (ra > 0 && rb < 0) : (ra < 0 && rb > 0)))
         return;
+    if (O.DeclFourth > 0) {
+        tScanSample beyond;
+        if (BeyondByCubic(a, b, beyond, eqAt)) {
+            change(a, beyond);
+            change(beyond, b);
+        }
+        return;
+    }
     // The rate falls off towards the turn: from either end the turn lies no further than
     // twice the linear estimate of the rate's zero, and the rate's own size bounds the rise.
     const double bend = std::fabs(rb - ra) / h;
@@ -404,3 +412,51 @@ void tCrossingScan::Bounds(tScanSample &a, tScanSample &b, double path, std::vec
     change(a, turn);
     change(turn, b);
 }
+
+// Whether |declination| reaches to the other side of the limit between a and b, at whose
+// ends it is on one side and turns towards the limit in between; beyond is a sample there.
+// The cubic through the excess and its rate at both ends is within K h^4 / 384 of the excess
+// (K the bound of its fourth derivative): where the cubic's turn stays short of the limit by
+// more, nothing is beyond. Else a sample at that turn either is beyond or splits the step,
+// and the part with the turn is looked at again (the bound falls 16-fold with each half).
+bool tCrossingScan::BeyondByCubic(const tScanSample &a, const tScanSample &b, tScanSample &beyond,
+                                  const std::function<tScanSample(double)> &eqAt) const
+{
+    const bool in = Excess(a) <= 0;
+    tScanSample lo = a, hi = b;
+    for (int n = 0; n < 60; ++n) {
+        const double h = hi.C - lo.C;
+        const double f0 = Excess(lo), f1 = Excess(hi), m0 = ExcessRate(lo) * h, m1 = ExcessRate(hi) * h;
+        // The rate of the cubic on [0, 1] goes from m0 to m1, of the other sign: its turn.
+        auto rate = [&](double s) {
+            return (6 * s * s - 6 * s) * (f0 - f1) + (3 * s * s - 4 * s + 1) * m0 + (3 * s * s - 2 * s) * m1;
+        };
+        double s0 = 0, s1 = 1;
+        for (int k = 0; k < 50; ++k) {
+            const double mid = (s0 + s1) / 2;
+            ((rate(mid) > 0) == (m0 > 0) ? s0 : s1) = mid;
+        }
+        const double s = (s0 + s1) / 2;
+        const double peak = (2 * s * s * s - 3 * s * s + 1) * f0 + (s * s * s - 2 * s * s + s) * m0
+                            + (-2 * s * s * s + 3 * s * s) * f1 + (s * s * s - s * s) * m1;
+        // The limits of two years differ by a fraction of an arc-second.
+        const double jump = std::fabs((std::fabs(lo.Eq[1]) - f0) - (std::fabs(hi.Eq[1]) - f1));
+        const double reach = O.DeclFourth * h * h * h * h / 384 + jump + 1e-6;
+        if (in ? peak + reach <= 0 : peak - reach > 0)
+            return false;
+        if (h <= O.Tol)
+            return false;
+        // At the cubic's turn, but not so near an end that the part left is hardly shorter.
+        const tScanSample m = eqAt(lo.C + std::clamp(s, 0.2, 0.8) * h);
+        if ((Excess(m) > 0) == in) {
+            beyond = m;
+            return true;
+        }
+        const double rm = ExcessRate(m);
+        if (rm == 0)
+            return false;
+        ((rm > 0) == (m0 > 0) ? lo : hi) = m;
+    }
+    return false;
+}
+

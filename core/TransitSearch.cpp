@@ -25,6 +25,10 @@ constexpr double OrbSample = 1.0;
 // Declination limit: the obliquity widened by this factor.
 constexpr double DeclLimitFactor = 1.00007;
 
+// The largest fourth derivative of the Moon's declination, 0.42 degree a day^4 (1900-2200
+// and -2900 to -2600, at its standstills near perigee), doubled.
+constexpr double MoonDeclFourth = 0.8;
+
 // Local offset value of local mean time.
 constexpr double LMTOffset = 99;
 
@@ -916,6 +920,8 @@ tScanOptions tSearch::Options() const
     // sidereal zero point.
     o.EqMaxAge = FMovingProgr ? 1 : 365;
     o.Orb = OrbSample;
+    if ((IsProgressedBody(R.FiTransit) ? ProgressedBodyOf(R.FiTransit) : R.FiTransit) == cMoon)
+        o.DeclFourth = MoonDeclFourth;
     o.Relative = FTargetMoves;
     if (FTargetProgr) {
         o.RateBend = RateBend();
