@@ -363,8 +363,11 @@ void tCrossingScan::Bounds(tScanSample &a, tScanSample &b, double path, std::vec
             const tScanSample s = eqAt(c);
             return tRootPoint{c, Excess(s), ExcessRate(s), s};
         };
+        // With a bound of the fourth derivative the cubic through both ends is close enough
+        // to start from.
+        const double first = O.DeclFourth > 0 ? ExcessCubic(lo, hi).Root(lo.C, hi.C) : NAN;
         const tScanSample s = BracketRoot(eval, tRootPoint{lo.C, Excess(lo), ExcessRate(lo), lo},
-                                          tRootPoint{hi.C, Excess(hi), ExcessRate(hi), hi}, O.Tol, true)
+                                          tRootPoint{hi.C, Excess(hi), ExcessRate(hi), hi}, O.Tol, true, first)
                                   .S;
         tScanEvent e;
         e.Type = tScanEventType::Bounds;
@@ -413,6 +416,42 @@ void tCrossingScan::Bounds(tScanSample &a, tScanSample &b, double path, std::vec
     change(turn, b);
 }
 
+// The cubic on [0, 1] (from a to b) through the excess and its rate at a and b.
+tCrossingScan::tCubic tCrossingScan::ExcessCubic(const tScanSample &a, const tScanSample &b) const
+{
+    const double h = b.C - a.C;
+    return {Excess(a), Excess(b), ExcessRate(a) * h, ExcessRate(b) * h};
+}
+
+double tCrossingScan::tCubic::Value(double s) const
+{
+    return (2 * s * s * s - 3 * s * s + 1) * F0 + (s * s * s - 2 * s * s + s) * M0 + (-2 * s * s * s + 3 * s * s) * F1
+           + (s * s * s - s * s) * M1;
+}
+
+double tCrossingScan::tCubic::Rate(double s) const
+{
+    return (6 * s * s - 6 * s) * (F0 - F1) + (3 * s * s - 4 * s + 1) * M0 + (3 * s * s - 2 * s) * M1;
+}
+
+// Where f, of one sign at 0 and the other at 1, changes sign (by halving).
+double tCrossingScan::tCubic::Zero(const std::function<double(double)> &f)
+{
+    const bool startPositive = f(0) > 0;
+    double s0 = 0, s1 = 1;
+    for (int k = 0; k < 50; ++k) {
+        const double mid = (s0 + s1) / 2;
+        ((f(mid) > 0) == startPositive ? s0 : s1) = mid;
+    }
+    return (s0 + s1) / 2;
+}
+
+// The coordinate between from and to where the cubic's value changes sign.
+double tCrossingScan::tCubic::Root(double from, double to) const
+{
+    return from + Zero([this](double x) { return Value(x); }) * (to - from);
+}
+
 // Whether |declination| reaches to the other side of the limit between a and b, at whose
 // ends it is on one side and turns towards the limit in between; beyond is a sample there.
 // The cubic through the excess and its rate at both ends is within K h^4 / 384 of the excess
@@ -426,21 +465,12 @@ bool tCrossingScan::BeyondByCubic(const tScanSample &a, const tScanSample &b, tS
     tScanSample lo = a, hi = b;
     for (int n = 0; n < 60; ++n) {
         const double h = hi.C - lo.C;
-        const double f0 = Excess(lo), f1 = Excess(hi), m0 = ExcessRate(lo) * h, m1 = ExcessRate(hi) * h;
-        // The rate of the cubic on [0, 1] goes from m0 to m1, of the other sign: its turn.
-        auto rate = [&](double s) {
-            return (6 * s * s - 6 * s) * (f0 - f1) + (3 * s * s - 4 * s + 1) * m0 + (3 * s * s - 2 * s) * m1;
-        };
-        double s0 = 0, s1 = 1;
-        for (int k = 0; k < 50; ++k) {
-            const double mid = (s0 + s1) / 2;
-            ((rate(mid) > 0) == (m0 > 0) ? s0 : s1) = mid;
-        }
-        const double s = (s0 + s1) / 2;
-        const double peak = (2 * s * s * s - 3 * s * s + 1) * f0 + (s * s * s - 2 * s * s + s) * m0
-                            + (-2 * s * s * s + 3 * s * s) * f1 + (s * s * s - s * s) * m1;
+        const tCubic cubic = ExcessCubic(lo, hi);
+        // The rate of the cubic goes from one sign to the other: its turn.
+        const double s = cubic.Zero([&](double x) { return cubic.Rate(x); });
+        const double peak = cubic.Value(s);
         // The limits of two years differ by a fraction of an arc-second.
-        const double jump = std::fabs((std::fabs(lo.Eq[1]) - f0) - (std::fabs(hi.Eq[1]) - f1));
+        const double jump = std::fabs((std::fabs(lo.Eq[1]) - cubic.F0) - (std::fabs(hi.Eq[1]) - cubic.F1));
         const double reach = O.DeclFourth * h * h * h * h / 384 + jump + 1e-6;
         if (in ? peak + reach <= 0 : peak - reach > 0)
             return false;
@@ -455,7 +485,7 @@ bool tCrossingScan::BeyondByCubic(const tScanSample &a, const tScanSample &b, tS
         const double rm = ExcessRate(m);
         if (rm == 0)
             return false;
-        ((rm > 0) == (m0 > 0) ? lo : hi) = m;
+        ((rm > 0) == (cubic.M0 > 0) ? lo : hi) = m;
     }
     return false;
 }

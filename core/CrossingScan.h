@@ -140,6 +140,16 @@ private:
     double ExcessRate(const tScanSample &s) const;
     bool BeyondByCubic(const tScanSample &a, const tScanSample &b, tScanSample &beyond,
                        const std::function<tScanSample(double)> &eqAt) const;
+    // The cubic with the values F0, F1 and the rates M0, M1 (per unit of s) at s = 0 and 1.
+    struct tCubic
+    {
+        double F0 = 0, F1 = 0, M0 = 0, M1 = 0;
+        double Value(double s) const;
+        double Rate(double s) const;
+        static double Zero(const std::function<double(double)> &f);
+        double Root(double from, double to) const;
+    };
+    tCubic ExcessCubic(const tScanSample &a, const tScanSample &b) const;
     std::vector<tScanPoint> ActivePoints(int channel) const;
     void SplitAtDips(const tScanSample &a, const tScanSample &b, std::vector<tScanSample> &out, int depth) const;
     void Leaves(const tScanSample &p, const tScanSample &q, std::vector<tScanEvent> &out);
