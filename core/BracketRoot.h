@@ -9,10 +9,12 @@
 // in from both ends. Without the rate the secant alone, aimed past the zero likewise.
 //
 // P is any point type with the fields C (coordinate), F and R; eval(c) computes one.
+// `first`, where given, is a guess of the zero better than the ends give: computed first.
 
 #include <cmath>
 
-template <class P, class Eval> P BracketRoot(const Eval &eval, P from, P to, double tol, bool useRate)
+template <class P, class Eval>
+P BracketRoot(const Eval &eval, P from, P to, double tol, bool useRate, double first = NAN)
 {
     const double way = to.C > from.C ? 1 : -1; // the far side lies this way
     const bool toNeg = to.F < 0;
@@ -22,8 +24,8 @@ template <class P, class Eval> P BracketRoot(const Eval &eval, P from, P to, dou
     bool newton = useRate;
     auto inside = [&](double c) { return (c - from.C) * way > 0 && (to.C - c) * way > 0; };
     for (int n = 0; n < 100 && (to.C - from.C) * way > tol; ++n) {
-        double c = NAN;
-        if (newton && last.R != 0 && std::isfinite(last.R)) {
+        double c = n == 0 && inside(first) ? first : NAN;
+        if (std::isnan(c) && newton && last.R != 0 && std::isfinite(last.R)) {
             const double aim = (toNeg ? -1 : 1) * std::fabs(last.R) * tol / 2;
             c = last.C - (last.F - aim) / last.R;
             if (!inside(c))

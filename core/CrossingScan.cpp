@@ -363,8 +363,11 @@ void tCrossingScan::Bounds(tScanSample &a, tScanSample &b, double path, std::vec
             const tScanSample s = eqAt(c);
             return tRootPoint{c, Excess(s), ExcessRate(s), s};
         };
+        // With a bound of the fourth derivative the cubic through both ends is close enough
+        // to start from.
+        const double first = O.DeclFourth > 0 ? ExcessCubic(lo, hi).Root(lo.C, hi.C) : NAN;
         const tScanSample s = BracketRoot(eval, tRootPoint{lo.C, Excess(lo), ExcessRate(lo), lo},
-                                          tRootPoint{hi.C, Excess(hi), ExcessRate(hi), hi}, O.Tol, true)
+                                          tRootPoint{hi.C, Excess(hi), ExcessRate(hi), hi}, O.Tol, true, first)
                                   .S;
         tScanEvent e;
         e.Type = tScanEventType::Bounds;
@@ -386,6 +389,14 @@ void tCrossingScan::Bounds(tScanSample &a, tScanSample &b, double path, std::vec
     const bool in = fa <= 0;
     if (!(in ? (ra > 0 && rb < 0) : (ra < 0 && rb > 0)))
         return;
+    if (O.DeclFourth > 0) {
+        tScanSample beyond;
+        if (BeyondByCubic(a, b, beyond, eqAt)) {
+            change(a, beyond);
+            change(beyond, b);
+        }
+        return;
+    }
     // The rate falls off towards the turn: from either end the turn lies no further than
     // twice the linear estimate of the rate's zero, and the rate's own size bounds the rise.
     const double bend = std::fabs(rb - ra) / h;
@@ -404,3 +415,78 @@ void tCrossingScan::Bounds(tScanSample &a, tScanSample &b, double path, std::vec
     change(a, turn);
     change(turn, b);
 }
+
+// The cubic on [0, 1] (from a to b) through the excess and its rate at a and b.
+tCrossingScan::tCubic tCrossingScan::ExcessCubic(const tScanSample &a, const tScanSample &b) const
+{
+    const double h = b.C - a.C;
+    return {Excess(a), Excess(b), ExcessRate(a) * h, ExcessRate(b) * h};
+}
+
+double tCrossingScan::tCubic::Value(double s) const
+{
+    return (2 * s * s * s - 3 * s * s + 1) * F0 + (s * s * s - 2 * s * s + s) * M0 + (-2 * s * s * s + 3 * s * s) * F1
+           + (s * s * s - s * s) * M1;
+}
+
+double tCrossingScan::tCubic::Rate(double s) const
+{
+    return (6 * s * s - 6 * s) * (F0 - F1) + (3 * s * s - 4 * s + 1) * M0 + (3 * s * s - 2 * s) * M1;
+}
+
+// Where f, of one sign at 0 and the other at 1, changes sign (by halving).
+double tCrossingScan::tCubic::Zero(const std::function<double(double)> &f)
+{
+    const bool startPositive = f(0) > 0;
+    double s0 = 0, s1 = 1;
+    for (int k = 0; k < 50; ++k) {
+        const double mid = (s0 + s1) / 2;
+        ((f(mid) > 0) == startPositive ? s0 : s1) = mid;
+    }
+    return (s0 + s1) / 2;
+}
+
+// The coordinate between from and to where the cubic's value changes sign.
+double tCrossingScan::tCubic::Root(double from, double to) const
+{
+    return from + Zero([this](double x) { return Value(x); }) * (to - from);
+}
+
+// Whether |declination| reaches to the other side of the limit between a and b, at whose
+// ends it is on one side and turns towards the limit in between; beyond is a sample there.
+// The cubic through the excess and its rate at both ends is within K h^4 / 384 of the excess
+// (K the bound of its fourth derivative): where the cubic's turn stays short of the limit by
+// more, nothing is beyond. Else a sample at that turn either is beyond or splits the step,
+// and the part with the turn is looked at again (the bound falls 16-fold with each half).
+bool tCrossingScan::BeyondByCubic(const tScanSample &a, const tScanSample &b, tScanSample &beyond,
+                                  const std::function<tScanSample(double)> &eqAt) const
+{
+    const bool in = Excess(a) <= 0;
+    tScanSample lo = a, hi = b;
+    for (int n = 0; n < 60; ++n) {
+        const double h = hi.C - lo.C;
+        const tCubic cubic = ExcessCubic(lo, hi);
+        // The rate of the cubic goes from one sign to the other: its turn.
+        const double s = cubic.Zero([&](double x) { return cubic.Rate(x); });
+        const double peak = cubic.Value(s);
+        // The limits of two years differ by a fraction of an arc-second.
+        const double jump = std::fabs((std::fabs(lo.Eq[1]) - cubic.F0) - (std::fabs(hi.Eq[1]) - cubic.F1));
+        const double reach = O.DeclFourth * h * h * h * h / 384 + jump + 1e-6;
+        if (in ? peak + reach <= 0 : peak - reach > 0)
+            return false;
+        if (h <= O.Tol)
+            return false;
+        // At the cubic's turn, but not so near an end that the part left is hardly shorter.
+        const tScanSample m = eqAt(lo.C + std::clamp(s, 0.2, 0.8) * h);
+        if ((Excess(m) > 0) == in) {
+            beyond = m;
+            return true;
+        }
+        const double rm = ExcessRate(m);
+        if (rm == 0)
+            return false;
+        ((rm > 0) == (cubic.M0 > 0) ? lo : hi) = m;
+    }
+    return false;
+}
+

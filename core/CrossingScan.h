@@ -94,6 +94,10 @@ struct tScanOptions
     // crossed zero twice in between (a second body about as fast as the first at the
     // peak of its speed); such a step is halved until that is ruled out or found.
     double RateBend = 0;
+    // A bound of the fourth derivative of the declination (degrees per unit to the fourth);
+    // 0: not known. With it a turn of |declination| between two samples is ruled out or
+    // found from the cubic through their values and rates, else from the rates alone.
+    double DeclFourth = 0;
     bool EndAfterNear = false; // report Leave events
     int FirstTarget = 0;
     // Several sets of points followed in one pass (searches of one body over several
@@ -134,6 +138,18 @@ private:
     tScanSample Crossing(const tScanSample &p, const tScanSample &q, double point, bool relative) const;
     double Excess(const tScanSample &s) const;
     double ExcessRate(const tScanSample &s) const;
+    bool BeyondByCubic(const tScanSample &a, const tScanSample &b, tScanSample &beyond,
+                       const std::function<tScanSample(double)> &eqAt) const;
+    // The cubic with the values F0, F1 and the rates M0, M1 (per unit of s) at s = 0 and 1.
+    struct tCubic
+    {
+        double F0 = 0, F1 = 0, M0 = 0, M1 = 0;
+        double Value(double s) const;
+        double Rate(double s) const;
+        static double Zero(const std::function<double(double)> &f);
+        double Root(double from, double to) const;
+    };
+    tCubic ExcessCubic(const tScanSample &a, const tScanSample &b) const;
     std::vector<tScanPoint> ActivePoints(int channel) const;
     void SplitAtDips(const tScanSample &a, const tScanSample &b, std::vector<tScanSample> &out, int depth) const;
     void Leaves(const tScanSample &p, const tScanSample &q, std::vector<tScanEvent> &out);

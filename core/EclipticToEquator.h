@@ -4,6 +4,7 @@
 // moment this is the library's own equatorial position of date, without a second call.
 
 #include "ChartTypes.h"
+#include "Nutation.h"
 
 #include <array>
 #include <cmath>
@@ -12,35 +13,52 @@
 // degrees. Returns right ascension in [0, 360), declination, distance and their speeds.
 txx EquatorialFromEcliptic(const txx &ecl, double obliquity);
 
-// The true obliquity between knots four days apart, each knot computed once (by `compute`)
-// and the value between them taken from the cubic through the four nearest: the nutation's
-// shortest terms (9 and 13.7 days) leave it within 0.03" of the library's. That is for the
-// Moon, whose declination runs fast enough that this moves its bounds changes by well under
-// a second; a slow body grazing a limit would take seconds from it.
+// The true obliquity of the ecliptic at any moment without a library call for each: the
+// mean obliquity and the difference of terrestrial and universal time, smooth over
+// centuries, from the library at knots ten years apart (the cubic through the four
+// nearest keeps them within 1e-7" and 3 s from -5000 to 5000), and the nutation in
+// obliquity from the library's own series (Nutation.h). The sum is the library's true
+// obliquity to 1e-6".
 class tObliquityOfDate
 {
 public:
-    static constexpr double KnotDays = 4;
+    static constexpr double KnotDays = 3652.5;
 
-    // compute(jd, obliquity) returns false when the library fails.
+    struct tKnot
+    {
+        double Mean = 0;   // mean obliquity, degrees
+        double DeltaT = 0; // terrestrial minus universal time, days
+    };
+
+    // compute(jd, knot) fills the knot at jd from the library; false when it fails.
     template <typename Compute>
     bool At(double jd, double &obliquity, Compute &&compute)
     {
         const double k = std::floor(jd / KnotDays);
-        std::array<double, 4> y{};
+        std::array<tKnot, 4> y{};
         for (int i = 0; i < 4; ++i)
             if (!Knot(k - 1 + i, y[size_t(i)], compute))
                 return false;
-        // Lagrange's cubic through the knots at -1, 0, 1, 2 (in knots from k).
-        const double t = jd / KnotDays - k;
-        obliquity = -y[0] * t * (t - 1) * (t - 2) / 6 + y[1] * (t + 1) * (t - 1) * (t - 2) / 2
-                    - y[2] * (t + 1) * t * (t - 2) / 2 + y[3] * (t + 1) * t * (t - 1) / 6;
+        const std::array<double, 4> w = CubicWeights(jd / KnotDays - k);
+        double mean = 0, deltaT = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            mean += w[i] * y[i].Mean;
+            deltaT += w[i] * y[i].DeltaT;
+        }
+        obliquity = mean + NutationInObliquity(jd + deltaT);
         return true;
     }
 
 private:
+    // Lagrange's weights of the knots at -1, 0, 1, 2 for the point t.
+    static std::array<double, 4> CubicWeights(double t)
+    {
+        return {-t * (t - 1) * (t - 2) / 6, (t + 1) * (t - 1) * (t - 2) / 2, -(t + 1) * t * (t - 2) / 2,
+                (t + 1) * t * (t - 1) / 6};
+    }
+
     template <typename Compute>
-    bool Knot(double k, double &value, Compute &compute)
+    bool Knot(double k, tKnot &value, Compute &compute)
     {
         for (const tEntry &e : FKnots)
             if (e.Valid && e.K == k) {
@@ -57,10 +75,11 @@ private:
     struct tEntry
     {
         double K = 0;
-        double Value = 0;
+        tKnot Value;
         bool Valid = false;
     };
-    // The searches go forward: the last few knots are all that is asked again.
-    std::array<tEntry, 6> FKnots{};
+    // The searches go forward: the last few knots are all that is asked again (two sets of
+    // them where a progressed body and the years of its limits lie far apart).
+    std::array<tEntry, 8> FKnots{};
     size_t FNext = 0;
 };

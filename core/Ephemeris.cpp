@@ -423,6 +423,15 @@ double SweHousePos(double armc, double geolat, double eps, char hsys, double lon
     return swe_house_pos(armc, geolat, eps, hsys, xpin, err);
 }
 
+double SweDeltaT(double tjd)
+{
+    if (!Finite(tjd))
+        return std::numeric_limits<double>::quiet_NaN();
+    tSweError err;
+    SweLocker lock;
+    return swe_deltat_ex(tjd, SEFLG_SWIEPH, err.data());
+}
+
 double SweSidTime(double tjd)
 {
     SweLocker lock;

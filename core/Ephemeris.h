@@ -105,6 +105,9 @@ bool SweEclNut(double tjd, txx &xx);
 // or gives no finite value (a moment far outside any calendar): 0 would turn every
 // declination bound and house position wrong without a word.
 double SweTrueObliquity(double tjd);
+// Terrestrial minus universal time in days at a moment, as the library's calls in universal
+// time take it (the ephemeris files' tidal acceleration); not a number for a moment that is not one.
+double SweDeltaT(double tjd);
 
 // House cusps (elements 1..12) and angles (0 ascendant, 1 midheaven, 2 ARMC, ...).
 // Returns the library's result: -1 where the system cannot be drawn (Placidus and Koch

@@ -25,6 +25,10 @@ constexpr double OrbSample = 1.0;
 // Declination limit: the obliquity widened by this factor.
 constexpr double DeclLimitFactor = 1.00007;
 
+// The largest fourth derivative of the Moon's declination, 0.42 degree a day^4 (1900-2200
+// and -2900 to -2600, at its standstills near perigee), doubled.
+constexpr double MoonDeclFourth = 0.8;
+
 // Local offset value of local mean time.
 constexpr double LMTOffset = 99;
 
@@ -224,6 +228,7 @@ private:
     void DoCalcEquatorial();
     bool EquatorialFollowsEcliptic() const;
     void DeriveEquatorial(const txx &ecl);
+    double ObliquityAt(double tjd);
     tObliquityOfDate FObliquity;
     tScanSample EclipticSample(double c);
     double LonAt(int code, double tjd);
@@ -482,30 +487,38 @@ void tSearch::DoCalcEquatorial()
 }
 
 // A body's equatorial values of date are its ecliptic ones of the same call turned by the
-// true obliquity. The Moon's are taken so (a third of its calls went to its declination);
-// in the sidereal zodiac the longitude would want the ayanamsa as well.
+// true obliquity, which the search has to a micro-arc-second without a call of its own:
+// the declination costs no call (it took a quarter to a third of them). In the sidereal
+// zodiac the longitude would want the ayanamsa as well, and other flags other frames.
 bool tSearch::EquatorialFollowsEcliptic() const
 {
-    return R.FiTransit == cMoon && (R.FiFlag & ~SpeedFlag) == 0;
+    const int c = R.FiTransit;
+    return (IsLibraryBody(c) || IsProgressedBody(c)) && (R.FiFlag & ~SpeedFlag) == 0;
+}
+
+// The true obliquity of the ecliptic at a moment, the library's to a micro-arc-second.
+double tSearch::ObliquityAt(double tjd)
+{
+    double obliquity = 0;
+    const bool ok = FObliquity.At(tjd, obliquity, [this](double jd, tObliquityOfDate::tKnot &knot) {
+        if (FTrace)
+            FTrace->push_back({jd, EclNutBody, 0, false});
+        txx xx{};
+        if (!SweEclNut(jd, xx) || !(xx[1] > 0))
+            return false;
+        knot.Mean = xx[1];
+        knot.DeltaT = SweDeltaT(jd);
+        return std::isfinite(knot.DeltaT);
+    });
+    if (!ok || !(obliquity > 0))
+        Fail(QStringLiteral("The obliquity of the ecliptic cannot be computed."));
+    return obliquity;
 }
 
 // The equatorial values of the moving body from its ecliptic values at the present moment.
 void tSearch::DeriveEquatorial(const txx &ecl)
 {
-    const double tjd = IsProgressedBody(R.FiTransit) ? FProgr : FSample;
-    double obliquity = 0;
-    const bool ok = FObliquity.At(tjd, obliquity, [this](double jd, double &value) {
-        if (FTrace)
-            FTrace->push_back({jd, EclNutBody, 0, false});
-        txx xx{};
-        if (!SweEclNut(jd, xx) || !(xx[0] > 0))
-            return false;
-        value = xx[0];
-        return true;
-    });
-    if (!ok)
-        Fail(QStringLiteral("The obliquity of the ecliptic cannot be computed."));
-    FxxEq = EquatorialFromEcliptic(ecl, obliquity);
+    FxxEq = EquatorialFromEcliptic(ecl, ObliquityAt(IsProgressedBody(R.FiTransit) ? FProgr : FSample));
 }
 
 // The limit for a year: the obliquity on 1 December of the year before, widened.
@@ -514,13 +527,7 @@ double tSearch::DeclLimitOfYear(int year)
     const auto it = FLimits.constFind(year);
     if (it != FLimits.constEnd())
         return *it;
-    const double jd = SweJulDay(year - 1, 12, 1, 0, GregorianCal);
-    if (FTrace)
-        FTrace->push_back({jd, EclNutBody, 0, false});
-    txx xx{};
-    if (!SweEclNut(jd, xx) || !(xx[0] > 0))
-        Fail(QStringLiteral("The obliquity of the ecliptic cannot be computed."));
-    const double limit = DeclLimitFactor * xx[0];
+    const double limit = DeclLimitFactor * ObliquityAt(SweJulDay(year - 1, 12, 1, 0, GregorianCal));
     FLimits.insert(year, limit);
     return limit;
 }
@@ -913,6 +920,8 @@ tScanOptions tSearch::Options() const
     // sidereal zero point.
     o.EqMaxAge = FMovingProgr ? 1 : 365;
     o.Orb = OrbSample;
+    if ((IsProgressedBody(R.FiTransit) ? ProgressedBodyOf(R.FiTransit) : R.FiTransit) == cMoon)
+        o.DeclFourth = MoonDeclFourth;
     o.Relative = FTargetMoves;
     if (FTargetProgr) {
         o.RateBend = RateBend();

@@ -549,6 +549,9 @@ void TestTransitEvents::boundsChangesMatchTheDeclination_data()
     QTest::addColumn<int>("least"); // bounds lines and quoted lines at least
     // The Moon near its major standstill leaves the band of the obliquity twice a month.
     QTest::newRow("Moon at its major standstill") << 1 << 2006 << 2006 << 20;
+    // In 2001 it begins to reach past the limit, for hours at a time: slow crossings that an
+    // obliquity off by 0.03" moves by two seconds.
+    QTest::newRow("Moon grazing the limit") << 1 << 2001 << 2002 << 20;
     // Mercury leaves it for days to weeks, some of them around a station.
     QTest::newRow("Mercury") << 2 << 2003 << 2013 << 20;
     QTest::newRow("Venus") << 3 << 2000 << 2010 << 8;
@@ -569,12 +572,12 @@ void TestTransitEvents::boundsChangesMatchTheDeclination()
     tEphemerisTrace trace;
     const tTransitResult r = RunTransitSearch(req, stop, {}, {}, &trace);
     QCOMPARE(r.Verdict, tSearchVerdict::Finished);
-    // The Moon's declinations follow from its ecliptic calls and the obliquity: the library is
-    // never asked for its equatorial values.
-    if (moving == SE_MOON)
-        QCOMPARE(std::count_if(trace.begin(), trace.end(),
-                               [](const tEphemerisCall &c) { return c.iflag & EquatorialFlag; }),
-                 0);
+    // The declinations follow from the ecliptic calls and the obliquity: the library is never
+    // asked for equatorial values, and for the obliquity only at knots years apart.
+    QCOMPARE(std::count_if(trace.begin(), trace.end(), [](const tEphemerisCall &c) { return c.iflag & EquatorialFlag; }),
+             0);
+    QVERIFY(std::count_if(trace.begin(), trace.end(), [](const tEphemerisCall &c) { return c.code == EclNutBody; })
+            <= (endYear - year) / 10 + 6);
     auto limit = [](double jd) {
         int y, m, d;
         double h;
