@@ -1295,13 +1295,15 @@ QString tTransitTexts::Phase(int phase) const
 namespace {
 
 // The result of a search that ended on an exception: the reason is told and logged.
-tTransitResult UnexpectedEnd(const QString &why)
+tTransitResult UnexpectedEnd(const char *key, const QString &english, const QString &arg = QString())
 {
-    qCWarning(lcCore).noquote() << "transit search:" << why;
     tTransitResult r;
     r.Verdict = tSearchVerdict::Failed;
     r.MessageKey = QLatin1String(SearchEndedKey);
-    r.Detail = why;
+    r.Detail = english.contains(QLatin1String("%1")) ? english.arg(arg) : english;
+    r.DetailKey = QLatin1String(key);
+    r.DetailArg = arg;
+    qCWarning(lcCore).noquote() << "transit search:" << r.Detail;
     return r;
 }
 
@@ -1316,11 +1318,11 @@ tTransitResult RunTransitSearch(const tTransitRequest &request, const std::atomi
         tSearch search(request, stop, progress, sink, trace);
         return search.Run();
     } catch (const std::bad_alloc &) {
-        return UnexpectedEnd(QStringLiteral("The search ran out of memory."));
+        return UnexpectedEnd(SearchOutOfMemoryKey, QStringLiteral("The search ran out of memory."));
     } catch (const std::exception &e) {
-        return UnexpectedEnd(QStringLiteral("The search failed: ") + QString::fromLocal8Bit(e.what()));
+        return UnexpectedEnd(SearchExceptionKey, QStringLiteral("The search failed: %1"), QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        return UnexpectedEnd(QStringLiteral("The search failed on an unknown error."));
+        return UnexpectedEnd(SearchUnknownErrorKey, QStringLiteral("The search failed on an unknown error."));
     }
 }
 
