@@ -1181,11 +1181,9 @@ bool tSearch::Begin()
     FNatalCount = int(std::count_if(FNatal.begin(), FNatal.end(), [](const tPlanet &p) { return p.Valid; }));
     if (FAllPlanets) {
         if (R.FH12Transit)
-            std::stable_sort(FNatal.begin(), FNatal.end(),
-                             [](const tPlanet &a, const tPlanet &b) { return a.H12 < b.H12; });
+            SortPlanetsByH12(FNatal);
         else
-            std::stable_sort(FNatal.begin(), FNatal.end(),
-                             [](const tPlanet &a, const tPlanet &b) { return a.PlanetPos < b.PlanetPos; });
+            SortPlanetsByPos(FNatal);
     }
 
     try {
