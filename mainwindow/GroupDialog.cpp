@@ -279,17 +279,7 @@ void TGroupDialog::AddAllToGroup(const QStringList &paths)
 {
     QStringList entries = GroupEntries();
     const qsizetype before = entries.size();
-    QSet<QString> have(entries.begin(), entries.end());
-    have.reserve(entries.size() + paths.size());
-    for (const QString &path : paths) {
-        QString entry = path;
-        if (!RootDir.isEmpty() && entry.startsWith(RootDir))
-            entry.remove(0, RootDir.size());
-        if (!have.contains(entry)) {
-            have.insert(entry);
-            entries.append(entry);
-        }
-    }
+    AddToGroup(entries, paths, RootDir);
     ShowGroup(entries, before);
 }
 
