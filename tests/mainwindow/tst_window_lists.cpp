@@ -714,10 +714,12 @@ void tst_window_lists::searchEndedOnItsOwnErrorSaysWhyInTheWindowsLanguage_data(
     const struct { const char *suffix, *file, *name; } languages[] = {{"_en", "res.lng", "English"},
                                                                         {"_de", "res_de.lng", "German"}};
     for (const auto &l : languages) {
-        const auto row = [&](const char *what) { return QTest::addRow("%s, %s", l.name, what); };
-        row("out of memory") << l.suffix << l.file << "SearchOutOfMemory" << QString();
-        row("exception") << l.suffix << l.file << "SearchException" << "disk full";
-        row("anything else") << l.suffix << l.file << "SearchUnknownError" << QString();
+        const QString suffix = QString::fromLatin1(l.suffix), file = QString::fromLatin1(l.file);
+        QTest::addRow("%s, out of memory", l.name) << suffix << file << QStringLiteral("SearchOutOfMemory") << QString();
+        QTest::addRow("%s, exception", l.name) << suffix << file << QStringLiteral("SearchException")
+                                               << QStringLiteral("disk full");
+        QTest::addRow("%s, anything else", l.name) << suffix << file << QStringLiteral("SearchUnknownError")
+                                                   << QString();
     }
 }
 
