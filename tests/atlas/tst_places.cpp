@@ -463,6 +463,9 @@ private slots:
         WriteRawDatabase(path, rows); // no index: a search reads every row
         tPlaceDatabase db;
         QVERIFY(db.Open(path));
+        // The row bound is checked apart from the time limit: a loaded machine under the
+        // sanitizer can take longer than the window's limit to read 200,000 rows.
+        db.QueryTimeLimitMs = 120000;
         const auto some = db.Search(QString(), 100);
         QVERIFY(some.Ok);
         QCOMPARE(some.FullNames.size(), 100);

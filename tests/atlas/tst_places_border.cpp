@@ -108,6 +108,10 @@ private slots:
         QTest::newRow("Palzem on the Moselle") << "DE" << "Palzem" << 49.567 << 6.367 << QByteArray("Europe/Berlin") << "1977-06-15";
         QTest::newRow("Sarupathar, Assam") << "IN" << "Sarupathar" << 26.206 << 96.81 << QByteArray("Asia/Kolkata") << "2000-06-15";
         QTest::newRow("Mbamba Bay, Lake Nyasa") << "TZ" << "Mbamba Bay" << -11.283 << 34.767 << QByteArray("Africa/Dar_es_Salaam") << "2000-06-15";
+        // Areas filed under one country whose clocks follow another code's zone.
+        QTest::newRow("Akrotiri, a British base on Cyprus") << "GB" << "Akrotiri" << 34.601 << 32.955 << QByteArray("Asia/Nicosia") << "2000-06-15";
+        QTest::newRow("Mas'adah on the Golan") << "SY" << "Mas'adah" << 33.232 << 35.756 << QByteArray("Asia/Jerusalem") << "2000-06-15";
+        QTest::newRow("Smara, Western Sahara") << "MA" << "Smara" << 26.738 << -11.672 << QByteArray("Africa/El_Aaiun") << "1975-06-15";
         QTest::newRow("Büsingen am Hochrhein") << "DE" << "Busingen" << 47.697 << 8.69 << QByteArray("Europe/Busingen") << "1975-06-15";
     }
     void ownCountrysZone()

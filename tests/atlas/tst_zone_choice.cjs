@@ -97,6 +97,13 @@ if (fs.existsSync(path.join(system, 'zone1970.tab'))) {
     ['Famagusta', 'CY', 'Asia/Famagusta', 'Asia/Nicosia', 'Asia/Famagusta'],
     ['Simferopol', 'UA', 'Europe/Simferopol', 'Europe/Simferopol', 'Europe/Simferopol'],
     ['Büsingen', 'DE', 'Europe/Busingen', 'Europe/Berlin', 'Europe/Busingen'],
+    // Areas whose clocks follow another code's zone: the polygons' zone is kept.
+    ['Akrotiri, a British base on Cyprus', 'GB', 'Asia/Nicosia', 'Europe/London', 'Asia/Nicosia'],
+    ['Mas‘adah on the Golan', 'SY', 'Asia/Jerusalem', 'Asia/Damascus', 'Asia/Jerusalem'],
+    ['Smara, Western Sahara', 'MA', 'Africa/El_Aaiun', 'Africa/Casablanca', 'Africa/El_Aaiun'],
+    // ...but only that zone of that country: Abkhazia kept Tbilisi's clocks in Soviet times.
+    ['Gagra, Abkhazia', 'GE', 'Europe/Moscow', 'Asia/Tbilisi', 'Asia/Tbilisi'],
+    ['a Moroccan place the polygons put in Algeria', 'MA', 'Africa/Algiers', 'Africa/Casablanca', 'Africa/Casablanca'],
   ];
   for (const [name, cc, geo, geoNames, zone] of border)
     check('tzdata: ' + name, () => assert.strictEqual(choosePlaceZone({ country: cc, geoTz: [geo], geoNames }, ctx).zone, zone));

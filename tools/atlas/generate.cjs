@@ -73,7 +73,7 @@ function roughKey(s) {
 
 const isKnownZone = zoneChecker(ZONEINFO);
 const zoneCtx = { isKnown: isKnownZone, zonesOf: countryZones(ZONEINFO) };
-const decided = { 'geo-tz': 0, capital: 0, geonames: 0, foreign: 0, ocean: 0, none: 0 };
+const decided = { 'geo-tz': 0, capital: 0, 'in use': 0, geonames: 0, foreign: 0, ocean: 0, none: 0 };
 const disagreeing = { count: 0 };
 const moved = [];   // places whose zone differs from the one the previous rule gave
 const foreign = []; // places with no zone IANA lists for their country
@@ -229,7 +229,7 @@ console.log(`atlas input: ${read} places with ${alternates} alternate names, ${c
             `${zones.size} rule keys, ${((Date.now() - started) / 1000).toFixed(1)} s`);
 console.log(`zones decided per rule: ${decided['geo-tz']} geo-tz's zone of the place's country ` +
             `(${disagreeing.count} of all places differ from GeoNames' zone), ${decided.capital} capitals in the zone ` +
-            `named after them, ${decided.geonames} GeoNames' zone (geo-tz's is another country's, an ocean zone or none), ` +
+            `named after them, ${decided['in use']} in areas whose clocks follow another code's zone, ${decided.geonames} GeoNames' zone (geo-tz's is another country's, an ocean zone or none), ` +
             `${decided.foreign} with no zone of their country, ${decided.ocean} ocean zones kept, ${unplaced} without a zone`);
 console.log(`regions: ${regionStats.named} places with a region (${regionStats.same} found as the same place, ` +
             `${regionStats.nearest} by their nearest place, ${regionStats.none} without a place of their country), ` +

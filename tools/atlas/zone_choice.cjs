@@ -42,6 +42,17 @@ function countryZones(zoneinfoDir) {
   return cc => byCountry.get(cc) || new Set();
 }
 
+// Areas that a country's records hold but whose clocks have followed a zone IANA lists for
+// another code since before 1970: the British bases on Cyprus, the Golan villages (Israeli
+// clocks since 1967) and Western Sahara (the zone IANA keeps for it). There the boundary
+// polygons name the clocks in use, and the filing country's zone would be an hour or two off.
+// Abkhazia is not among them: it kept Tbilisi's clocks until the 1990s.
+const CLOCKS_IN_USE = new Map([
+  ['GB', new Set(['Asia/Nicosia'])],
+  ['SY', new Set(['Asia/Jerusalem'])],
+  ['MA', new Set(['Africa/El_Aaiun'])],
+]);
+
 // The zone IANA names after the city: "Asia/Nicosia" for Nicosia.
 function zoneCity(zone) {
   return zone.slice(zone.lastIndexOf('/') + 1).replace(/_/g, ' ').toLowerCase();
@@ -54,6 +65,8 @@ function zoneCity(zone) {
 //   'geo-tz'     geo-tz's zone is one of the country's (disagree: GeoNames names another)
 //   'capital'    a capital whose point lies across an internal zone line: the country's
 //                zone IANA names after it
+//   'in use'     geo-tz's zone is that of the clocks in use in an area the country's
+//                records hold (CLOCKS_IN_USE)
 //   'geonames'   geo-tz's zone belongs to another country, or is an ocean zone or none;
 //                GeoNames' zone is known
 //   'foreign'    neither zone is one IANA lists for the country: geo-tz's zone is kept
@@ -73,6 +86,8 @@ function choosePlaceZone(place, ctx) {
     if (named && named !== land) return result(named, 'capital');
   }
   if (land && own.has(land)) return result(land, 'geo-tz');
+  if (land && CLOCKS_IN_USE.has(place.country) && CLOCKS_IN_USE.get(place.country).has(land) && ctx.isKnown(land))
+    return result(land, 'in use');
   if (geoNames && own.has(geoNames)) return result(geoNames, 'geonames');
   if (land) return result(land, 'foreign');
   if (geoNames) return result(geoNames, own.size > 0 ? 'foreign' : 'geonames');
