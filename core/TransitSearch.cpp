@@ -1355,12 +1355,15 @@ std::vector<tTransitResult> RunTransitSearches(const std::vector<tTransitRequest
         for (size_t i = 0; i < searches.size(); ++i)
             results[i] = searches[i]->Finish();
     } catch (const std::bad_alloc &) {
-        std::fill(results.begin(), results.end(), UnexpectedEnd(QStringLiteral("The search ran out of memory.")));
+        std::fill(results.begin(), results.end(),
+                  UnexpectedEnd(SearchOutOfMemoryKey, QStringLiteral("The search ran out of memory.")));
     } catch (const std::exception &e) {
         std::fill(results.begin(), results.end(),
-                  UnexpectedEnd(QStringLiteral("The search failed: ") + QString::fromLocal8Bit(e.what())));
+                  UnexpectedEnd(SearchExceptionKey, QStringLiteral("The search failed: %1"),
+                                QString::fromLocal8Bit(e.what())));
     } catch (...) {
-        std::fill(results.begin(), results.end(), UnexpectedEnd(QStringLiteral("The search failed on an unknown error.")));
+        std::fill(results.begin(), results.end(),
+                  UnexpectedEnd(SearchUnknownErrorKey, QStringLiteral("The search failed on an unknown error.")));
     }
     return results;
 }

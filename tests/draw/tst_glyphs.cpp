@@ -43,7 +43,7 @@ void TestGlyphs::everyMappedSymbolIsCoveredByAnInstalledFamily()
     std::set<char32_t> points;
     for (tGlyphFont font : {tGlyphFont::Symbol, tGlyphFont::MoonPhases})
         for (char32_t u = 0x20; u < 0xD800; ++u) {
-            const QString in(QChar(char16_t(u)));
+            const QString in = QString(QChar(char16_t(u)));
             const QString out = GlyphText(in, font);
             if (out != in)
                 for (char32_t c : out.toUcs4())
