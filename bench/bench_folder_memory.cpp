@@ -141,7 +141,6 @@ void BM_NameSearchAllRowsKept(benchmark::State &state)
             model.reset(tree.Root);
             QList<tScanRow> batch;
             const auto handOver = [&] {
-                tSearchResultModel::sortRows(batch, false);
                 model.addRows(std::exchange(batch, {}));
             };
             WalkChartFiles({false, tree.Root, {}, {}}, [&](const tChartFileRef &f) {

@@ -195,9 +195,10 @@ tAAFReadResult ReadAAF(const QStringList &lines, tAAFChart &chart, const tDateTe
 tAAFReadResult ReadAAFText(QStringView text, tAAFChart &chart, qsizetype commentLines = -1);
 tAAFReadResult ReadAAFText(QStringView text, tAAFChart &chart, const tDateTextEnv &env, qsizetype commentLines = -1);
 
-// The event blocks of a chart's lines as ranges of line indexes [First, End): each from a
-// line beginning "#SUB1_EV" (not the first line) up to the next line beginning "#SUB" or
-// "#A93", or the end. Every other line is the chart's own.
+// The event blocks of a chart's lines as ranges of line indexes [First, End), as
+// tAAFLineOwnerScan tells them: each from a line beginning "#SUB1_EV" (not the first line)
+// up to the next line beginning "#SUB" or "#A93", or the end; none after the next chart of
+// the file begins. Every other line up to that next chart is the chart's own.
 struct tAAFLineRange
 {
     qsizetype First = 0;

@@ -11,6 +11,7 @@
 // "{" in every field, so it never ends a field or a line.
 
 #include "AAF.h"
+#include "AAFLineOwner.h"
 
 #include "DegreeTexts.h"
 #include "LangData.h"
@@ -415,21 +416,22 @@ QString EventName(QStringView line)
     return name == u"*" ? QString() : name;
 }
 
-// The stored positions of the first chart: the fields of "#LPOS:" and "#HPOS:"
+// The stored positions of the first chart: the fields of its own "#LPOS:" and "#HPOS:"
 // records with their bare continuation lines.
 void ReadStoredPositions(const tLineSource &lines, QStringList &positions, QStringList &houses)
 {
     positions.clear();
     houses.clear();
     QStringList *target = nullptr;
-    bool inChart = false;
+    tAAFLineOwnerScan owner;
     lines.ForEach([&](QStringView line) {
+        const tAAFLineOwner o = owner.Next(line);
+        if (o == tAAFLineOwner::NextChart)
+            return false;
+        if (o == tAAFLineOwner::Event)
+            return true;
         QStringView rest;
         if (line.startsWith(u'#')) {
-            const bool chartTag = line.startsWith(u"#A93:") || line.startsWith(u"#SUB1_EV:");
-            if (chartTag && inChart)
-                return false; // the next chart of the file
-            inChart = inChart || chartTag;
             if (line.startsWith(u"#LPOS:")) {
                 target = &positions;
             } else if (line.startsWith(u"#HPOS:")) {
@@ -668,17 +670,18 @@ bool tReader::Relocation(tScanner &s)
 bool tReader::TakeEvents(const tLineSource &linesIn, QList<QStringView> &kept)
 {
     ClearEvent(C);
+    // Most charts have no events: their lines are used as they are.
     qsizetype firstEvent = -1;
     qsizetype index = 0;
+    tAAFLineOwnerScan owner;
     linesIn.ForEach([&](QStringView line) {
-        if (line.startsWith(u"#SUB1_EV")) {
+        const tAAFLineOwner o = owner.Next(line);
+        if (o == tAAFLineOwner::Event)
             firstEvent = index;
-            return false;
-        }
         ++index;
-        return true;
+        return o == tAAFLineOwner::Chart;
     });
-    if (firstEvent <= 0)
+    if (firstEvent < 0)
         return false;
     // The lines without the event blocks.
     const QList<QStringView> all = linesIn.ToList();
@@ -953,21 +956,18 @@ void tReader::MendForSaving()
 
 QList<tAAFLineRange> AAFEventBlocks(const QList<QStringView> &lines)
 {
-    // Only a tag at the start of a line counts: a text that holds the word cuts nothing
-    // out of the chart.
     QList<tAAFLineRange> blocks;
-    qsizetype i = 1;
-    while (i < lines.size()) {
-        if (!lines.at(i).startsWith(u"#SUB1_EV")) {
-            ++i;
+    tAAFLineOwnerScan owner;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const tAAFLineOwner o = owner.Next(lines.at(i));
+        if (o == tAAFLineOwner::NextChart)
+            break;
+        if (o != tAAFLineOwner::Event)
             continue;
-        }
-        qsizetype j = i + 1;
-        // The block also ends where the next chart of a file begins.
-        while (j < lines.size() && !lines.at(j).startsWith(u"#SUB") && !lines.at(j).startsWith(u"#A93"))
-            ++j;
-        blocks.append({i, j});
-        i = j;
+        if (owner.EventBegins())
+            blocks.append({i, i + 1});
+        else
+            blocks.last().End = i + 1;
     }
     return blocks;
 }

@@ -535,7 +535,7 @@ QString ZodiacName(double pos, tZodiacStyle style)
     return text;
 }
 
-int SignNumber(const QString &text)
+int SignNumber(QStringView text)
 {
     for (int i = 0; i < 11; ++i)
         if (text == SignAbbrevAAF[size_t(i)])
@@ -543,7 +543,7 @@ int SignNumber(const QString &text)
     return 11;
 }
 
-int PlanetNumber(const QString &text)
+int PlanetNumber(QStringView text)
 {
     static const char *const kCodes[21] = {"so", "mo", "me", "ve", "ma", "ce", "ju",
                                            "sa", "ur", "ne", "pl", "qu", "sd", "ch",
@@ -556,7 +556,7 @@ int PlanetNumber(const QString &text)
 
 namespace {
 // Two ASCII digits at i, i + 1 as a number, -1 when they are not digits.
-int TwoDigits(const QString &text, qsizetype i)
+int TwoDigits(QStringView text, qsizetype i)
 {
     if (i + 1 >= text.size())
         return -1;
@@ -565,9 +565,20 @@ int TwoDigits(const QString &text, qsizetype i)
         return -1;
     return (a.unicode() - '0') * 10 + (b.unicode() - '0');
 }
+
+// Two letters in lower case; only ASCII letters change, and the codes they are compared
+// with are ASCII. Read in place: a folder search reads thousands of them.
+std::array<char16_t, 2> LowerPair(QStringView text, qsizetype i)
+{
+    const auto lower = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    };
+    return {lower(text.at(i)), lower(text.at(i + 1))};
+}
 } // namespace
 
-double ParseAAFPos(const QString &text)
+double ParseAAFPos(QStringView text)
 {
     if (text.size() < 6)
         return -1;
@@ -576,7 +587,8 @@ double ParseAAFPos(const QString &text)
     if (deg < 0 || deg > 29 || min < 0 || min > 59)
         return -1;
     // An unknown sign would otherwise read as Pisces.
-    const QString signText = text.mid(2, 2).toLower();
+    const std::array<char16_t, 2> signLetters = LowerPair(text, 2);
+    const QStringView signText(signLetters.data(), 2);
     const int sign = SignNumber(signText);
     if (signText != SignAbbrevAAF[size_t(sign)])
         return -1;
@@ -590,23 +602,24 @@ double ParseAAFPos(const QString &text)
     return pos;
 }
 
-tAAFBodyPos ZodiacNumber(const QString &text)
+tAAFBodyPos ZodiacNumber(QStringView text)
 {
-    const QString t = text.trimmed().toLower();
+    const QStringView t = text.trimmed();
     tAAFBodyPos r;
     if (t.size() < 8)
         return r;
     r.Pos = ParseAAFPos(t.mid(2, 9));
     if (r.Pos < 0)
         return r; // a position that cannot be read names no usable body either
-    r.Body = PlanetNumber(t.left(2));
+    const std::array<char16_t, 2> code = LowerPair(t, 0);
+    r.Body = PlanetNumber(QStringView(code.data(), 2));
     return r;
 }
 
-double HouseNumber(const QString &text)
+double HouseNumber(QStringView text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     if (t.size() < 6)
         return -1;
-    return ParseAAFPos(t.toLower());
+    return ParseAAFPos(t);
 }

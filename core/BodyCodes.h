@@ -316,13 +316,13 @@ struct tZodiacStyle
 // Values are truncated to whole seconds, never rounded up a unit.
 QString ZodiacName(double pos, tZodiacStyle style = {});
 // Sign of a chart-file abbreviation; any other text gives 11.
-int SignNumber(const QString &text);
+int SignNumber(QStringView text);
 // Position in SearchBodies of a lower-case chart-file body code, -1 when unknown.
-int PlanetNumber(const QString &text);
+int PlanetNumber(QStringView text);
 
 // A stored position "ddssmm" or "ddssmm:ss" (degrees, sign letters, minutes,
 // seconds) as a longitude; -1 when the text is not such a position.
-double ParseAAFPos(const QString &text);
+double ParseAAFPos(QStringView text);
 // A stored body position: body code letters followed by a stored position.
 struct tAAFBodyPos
 {
@@ -330,6 +330,6 @@ struct tAAFBodyPos
     int Body = -1;   // position in SearchBodies, -1 when unknown or unreadable
     bool valid() const { return Pos >= 0 && Body >= 0; }
 };
-tAAFBodyPos ZodiacNumber(const QString &text);
+tAAFBodyPos ZodiacNumber(QStringView text);
 // A stored house cusp; -1 for entries that are not positions (e.g. "*", "P").
-double HouseNumber(const QString &text);
+double HouseNumber(QStringView text);

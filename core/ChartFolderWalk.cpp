@@ -3,6 +3,7 @@
 #include "ChartGroups.h"
 #include "Log.h"
 #include "StoredPositions.h"
+#include "TextDecode.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -110,6 +111,10 @@ private:
     std::vector<size_t> FStarts;
 };
 
+// What a walk hands each chart file to: the file, and the descriptor of its folder while
+// a tree walk holds it open (-1 for a group entry), which opens the file by its name alone.
+using tFileVisit = std::function<void(const tChartFileRef &, int folderFd)>;
+
 struct tFolderToWalk
 {
     QByteArray Native; // ending in "/"
@@ -119,8 +124,7 @@ struct tFolderToWalk
 class tTreeWalk
 {
 public:
-    tTreeWalk(const std::function<void(const tChartFileRef &)> &visit, tScanReport &report,
-              const std::atomic<bool> *cancel)
+    tTreeWalk(const tFileVisit &visit, tScanReport &report, const std::atomic<bool> *cancel)
         : FVisit(visit), FReport(report), FCancel(cancel)
     {
     }
@@ -160,7 +164,7 @@ private:
             return true;
         tNameList files, folders;
         readNames(dir.get(), folder.Native, files, folders);
-        if (!handOverFiles(folder, files))
+        if (!handOverFiles(folder, ::dirfd(dir.get()), files))
             return false;
         queueSubfolders(folder, folders, pending);
         return true;
@@ -228,30 +232,42 @@ private:
 
     // Hands the folder's chart files to the visitor by name; false when the walk was
     // cancelled.
-    bool handOverFiles(const tFolderToWalk &folder, const tNameList &files)
+    bool handOverFiles(const tFolderToWalk &folder, int folderFd, const tNameList &files)
     {
         const bool folderNamed = QUtf8StringView(folder.Native).isValidUtf8();
+        const bool folderAscii = IsAscii(folder.Native);
+        tChartFileRef &ref = FRef;
+        ref.Folder = folder.Column;
         for (const size_t i : files.sortedOrder()) {
             if (cancelled(folder.Column))
                 return false;
             const std::string_view name = files.at(i);
-            const QByteArray path = folder.Native + QByteArray(name.data(), qsizetype(name.size()));
-            if (path.size() >= PATH_MAX) {
-                FReport.addProblem(tWalkProblemKind::PathTooLong, ShownPath(path));
+            const QByteArrayView nameBytes(name.data(), qsizetype(name.size()));
+            if (folder.Native.size() + nameBytes.size() >= PATH_MAX) {
+                FReport.addProblem(tWalkProblemKind::PathTooLong, ShownPath(folder.Native + nameBytes.toByteArray()));
                 continue;
             }
-            const bool named = QUtf8StringView(name).isValidUtf8();
-            if (!named)
-                FReport.addProblem(tWalkProblemKind::NameNotUtf8, ShownPath(path));
-            tChartFileRef ref;
-            ref.Native = path;
-            ref.Folder = folder.Column;
-            ref.Name = ChartNameOfFile(named ? QString::fromUtf8(name.data(), qsizetype(name.size()))
-                                             : ShownPath(QByteArray(name.data(), qsizetype(name.size()))));
-            if (named && folderNamed)
-                ref.Path = QString::fromUtf8(path);
+            // The texts of the file before are written over: the visitor copies what it keeps.
+            ref.Native.truncate(0);
+            ref.Native.append(QByteArrayView(folder.Native)).append(nameBytes);
+            const bool ascii = IsAscii(nameBytes);
+            const bool named = ascii || QUtf8StringView(nameBytes.data(), nameBytes.size()).isValidUtf8();
+            if (!named) {
+                FReport.addProblem(tWalkProblemKind::NameNotUtf8, ShownPath(ref.Native));
+                ref.Name = ChartNameOfFile(ShownPath(nameBytes.toByteArray()));
+            } else if (ascii) {
+                AssignAscii(ref.Name, nameBytes.chopped(4)); // a chart file's name ends in ".aaf"
+            } else {
+                ref.Name = ChartNameOfFile(QString::fromUtf8(nameBytes));
+            }
+            if (!named || !folderNamed)
+                ref.Path.clear();
+            else if (ascii && folderAscii)
+                AssignAscii(ref.Path, ref.Native);
+            else
+                ref.Path = QString::fromUtf8(ref.Native);
             ++FReport.Files;
-            FVisit(ref);
+            FVisit(ref, folderFd);
         }
         return true;
     }
@@ -274,15 +290,16 @@ private:
         }
     }
 
-    const std::function<void(const tChartFileRef &)> &FVisit;
+    const tFileVisit &FVisit;
     tScanReport &FReport;
     const std::atomic<bool> *FCancel;
     qsizetype FRootSize = 0;
     std::set<std::pair<dev_t, ino_t>> FVisited;
+    tChartFileRef FRef; // the file handed over, its texts used again for the next
 };
 
-void WalkGroup(const tWalkSource &source, const std::function<void(const tChartFileRef &)> &visit,
-               tScanReport &report, const std::atomic<bool> *cancel)
+void WalkGroup(const tWalkSource &source, const tFileVisit &visit, tScanReport &report,
+               const std::atomic<bool> *cancel)
 {
     report.Total = int(source.Entries.size());
     for (const QString &entry : source.Entries) {
@@ -308,15 +325,15 @@ void WalkGroup(const tWalkSource &source, const std::function<void(const tChartF
         }
         ::close(fd);
         ++report.Files;
-        visit({e.Path, e.Folder.chopped(1), ChartNameOfFile(QFileInfo(e.Path).fileName()), native});
+        visit({e.Path, e.Folder.chopped(1), ChartNameOfFile(QFileInfo(e.Path).fileName()), native}, -1);
     }
 }
 
-void Walk(const tWalkSource &source, const std::function<void(const tChartFileRef &)> &visit, tScanReport &report,
-          const std::atomic<bool> *cancel, const tWalkProgress &progress, int progressEvery)
+void Walk(const tWalkSource &source, const tFileVisit &visit, tScanReport &report, const std::atomic<bool> *cancel,
+          const tWalkProgress &progress, int progressEvery)
 {
-    const auto counted = [&](const tChartFileRef &file) {
-        visit(file);
+    const tFileVisit counted = [&](const tChartFileRef &file, int folderFd) {
+        visit(file, folderFd);
         if (progress && progressEvery > 0 && report.Files % progressEvery == 0)
             progress(report.Files, report.Total);
     };
@@ -338,7 +355,7 @@ tScanReport WalkChartFiles(const tWalkSource &source, const std::function<void(c
                            const std::atomic<bool> *cancel, const tWalkProgress &progress, int progressEvery)
 {
     tScanReport report;
-    Walk(source, visit, report, cancel, progress, progressEvery);
+    Walk(source, [&visit](const tChartFileRef &file, int) { visit(file); }, report, cancel, progress, progressEvery);
     return report;
 }
 
@@ -370,8 +387,13 @@ tScanReport ScanStoredPositions(const tWalkSource &source,
     tStoredPositionsReader reader;
     tStoredPositions chart;
     QString why;
-    const auto read = [&](const tChartFileRef &file) {
-        switch (reader.Read(file.Native, chart, &why)) {
+    const auto read = [&](const tChartFileRef &file, int folderFd) {
+        // A file of a tree opens by its name in the folder the walk holds open.
+        const tStoredStatus status =
+            folderFd >= 0 ? reader.ReadListed(folderFd, file.Native.constData() + file.Native.lastIndexOf('/') + 1,
+                                              chart, &why)
+                          : reader.Read(file.Native, chart, &why);
+        switch (status) {
         case tStoredStatus::Ok:
             ++report.Counted;
             visit(file, chart);

@@ -13,6 +13,19 @@ QString SearchCriterion(int index)
 
 double SetOppositeHouse(double value) { return value > 180 ? value - 180 : value + 180; }
 
+namespace {
+
+// The entry of a body in the position list, as a view into it; empty when none.
+QStringView EntryOf(const QStringList &positions, QStringView bodyCode)
+{
+    for (const QString &e : positions)
+        if (e.size() >= 8 && QStringView(e).left(2).compare(bodyCode, Qt::CaseInsensitive) == 0)
+            return QStringView(e).left(11);
+    return {};
+}
+
+} // namespace
+
 tHouseCusps ParseHouses(const QStringList &houses, const QStringList &positions)
 {
     tHouseCusps h;
@@ -33,8 +46,8 @@ tHouseCusps ParseHouses(const QStringList &houses, const QStringList &positions)
         c[1] = values[0], c[2] = values[1], c[3] = values[2];
         c[10] = values[3], c[11] = values[4], c[12] = values[5];
     } else if (count == 4) {
-        const QString ac = FindEntry(positions, QStringLiteral("ac"));
-        const QString mc = FindEntry(positions, QStringLiteral("mc"));
+        const QStringView ac = EntryOf(positions, u"ac");
+        const QStringView mc = EntryOf(positions, u"mc");
         const double asc = ac.isEmpty() ? -1 : HouseNumber(ac.mid(2, 9));
         const double mid = mc.isEmpty() ? -1 : HouseNumber(mc.mid(2, 9));
         if (asc < 0 || mid < 0)
@@ -79,11 +92,11 @@ int GetHouse(double lon, const tHouseCusps &cusps)
     return i;
 }
 
-QString RoundedSign(const QString &entry)
+QString RoundedSign(QStringView entry)
 {
     // Entry: two letters of body code, degrees, sign letters, minutes.
-    const QString deg = entry.mid(2, 2);
-    QString sign = entry.mid(4, 2).toLower();
+    const QStringView deg = entry.mid(2, 2);
+    QString sign = entry.mid(4, 2).toString().toLower();
     if (sign == u"sg")
         sign = QStringLiteral("sa");
     const int d = deg.toInt();
@@ -92,16 +105,14 @@ QString RoundedSign(const QString &entry)
 
 QString FindEntry(const QStringList &positions, const QString &bodyCode)
 {
-    for (const QString &e : positions)
-        if (e.size() >= 8 && e.left(2).compare(bodyCode, Qt::CaseInsensitive) == 0)
-            return e.left(11);
-    return QString();
+    return EntryOf(positions, bodyCode).toString();
 }
 
 bool FindMatch(const tStoredPositions &chart, const QString &bodyCode, const QString &criterion,
                QString &positionText)
 {
-    const QString entry = FindEntry(chart.Positions, bodyCode);
+    // Read in place: no text is made for a chart that does not match.
+    const QStringView entry = EntryOf(chart.Positions, bodyCode);
     if (entry.isEmpty())
         return false;
     const tAAFBodyPos pos = ZodiacNumber(entry);
@@ -110,9 +121,10 @@ bool FindMatch(const tStoredPositions &chart, const QString &bodyCode, const QSt
     bool match = false;
     if (criterion.startsWith(u'h')) {
         const tHouseCusps cusps = ParseHouses(chart.Houses, chart.Positions);
-        match = GetHouse(pos.Pos, cusps) == criterion.right(2).toInt();
+        match = GetHouse(pos.Pos, cusps) == QStringView(criterion).right(2).toInt();
     } else {
-        match = entry.mid(4, 2).toLower() == criterion;
+        // The sign letters are ASCII: ZodiacNumber read them as a sign.
+        match = entry.mid(4, 2).compare(criterion, Qt::CaseInsensitive) == 0;
     }
     if (match)
         positionText = RoundedSign(entry);

@@ -35,7 +35,7 @@ int GetHouse(double lon, const tHouseCusps &cusps);
 
 // "dd ss mm" of a stored entry from its own digits: degrees right-aligned in two
 // characters, the sign letters ("sg" shown as "sa"), two-digit minutes.
-QString RoundedSign(const QString &entry);
+QString RoundedSign(QStringView entry);
 
 // The entry of a body (its lower-case two-letter code) in the position list; empty when
 // the chart has none.

@@ -1,10 +1,13 @@
 #include "StoredPositions.h"
 
 #include "AAF.h"
+#include "AAFLineOwner.h"
+#include "TextDecode.h"
 
 #include <QFile>
 #include <QStringConverter>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +18,8 @@ namespace {
 
 // Position records are ASCII; a buffer larger than this after a file that was not is given back.
 constexpr qsizetype KeptBufferBytes = 1 << 20;
+// The first read of a listed file asks for this much at least: a chart file is smaller.
+constexpr qsizetype FirstReadBytes = 1 << 16;
 
 bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -57,14 +62,14 @@ void ForEachByteLine(QByteArrayView text, F &&f)
         f(QByteArrayView(data + start, n - start));
 }
 
-// The entries of one record of the chart, collected line by line.
+// The entries of one record of the chart, collected line by line into the list given,
+// over the entries it holds.
 class tRecordCollector
 {
 public:
     tRecordCollector(const char *head, QStringList &entries, bool dropStars)
         : Head(head), Entries(entries), DropStars(dropStars)
     {
-        Entries.clear();
     }
 
     // A record line: the first record of the tag begins, a record of the same tag right
@@ -86,6 +91,8 @@ public:
         if (State == tState::Inside)
             Add(line);
     }
+    // The list holds this chart's entries only.
+    void Finish() { Entries.resize(Used); }
     // An entry held bytes beyond ASCII in text whose lines were not decoded yet.
     bool HighBytes = false;
     bool Decoded = false;
@@ -103,24 +110,40 @@ private:
     }
     void Entry(QByteArrayView piece)
     {
-        QString entry;
         if (HasHighByte(piece)) {
             if (!Decoded) {
                 HighBytes = true;
                 return;
             }
-            entry = QString::fromUtf8(piece);
+            QString entry = QString::fromUtf8(piece);
             entry.remove(u'"');
             entry = entry.trimmed();
+            if (Kept(entry))
+                Slot() = entry;
         } else if (piece.contains('"')) {
             QByteArray kept = piece.toByteArray();
             kept.replace("\"", "");
-            entry = QString::fromLatin1(Trimmed(kept));
+            KeepAscii(Trimmed(kept));
         } else {
-            entry = QString::fromLatin1(Trimmed(piece));
+            KeepAscii(Trimmed(piece));
         }
-        if (!entry.isEmpty() && !(DropStars && entry == u"*"))
-            Entries.append(entry);
+    }
+    template <typename Text>
+    bool Kept(const Text &entry) const
+    {
+        return !entry.isEmpty() && !(DropStars && entry.size() == 1 && entry.front() == u'*');
+    }
+    void KeepAscii(QByteArrayView entry)
+    {
+        if (Kept(entry))
+            AssignAscii(Slot(), entry);
+    }
+    // The text of the next entry: one the list holds, or a new one.
+    QString &Slot()
+    {
+        if (Used == Entries.size())
+            Entries.emplace_back();
+        return Entries[Used++];
     }
 
     enum class tState { Before, Inside, Done };
@@ -128,24 +151,60 @@ private:
     QStringList &Entries;
     bool DropStars;
     tState State = tState::Before;
+    qsizetype Used = 0;
 };
 
-// Walks the chart's own lines: from the start up to the second chart record, which is the
-// first event's "#SUB1_EV:" or the next chart's "#A93:".
+// Walks the chart's own lines, passing over those of its events, up to the next chart of
+// the file.
 template <typename F>
 void ForEachChartLine(QByteArrayView text, F &&f)
 {
-    bool inChart = false;
+    tAAFLineOwnerScan owner;
     ForEachByteLine(text, [&](QByteArrayView line) {
-        if (line.startsWith('#')) {
-            const bool chartTag = line.startsWith("#A93:") || line.startsWith("#SUB1_EV:");
-            if (chartTag && inChart)
-                return false;
-            inChart = inChart || chartTag;
-        }
-        f(line);
-        return true;
+        const tAAFLineOwner o = owner.Next(line);
+        if (o == tAAFLineOwner::Chart)
+            f(line);
+        return o != tAAFLineOwner::NextChart;
     });
+}
+
+tStoredStatus Failed(QString *why, tStoredStatus status, int error)
+{
+    if (why)
+        *why = error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+    return status;
+}
+
+// Ok when an open file is a regular file a chart file can be, size then its size;
+// otherwise why it is not read.
+tStoredStatus RegularFile(int fd, qsizetype &size, QString *why)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return Failed(why, tStoredStatus::Unreadable, errno);
+    if (!S_ISREG(st.st_mode))
+        return Failed(why, tStoredStatus::Unreadable, 0);
+    if (st.st_size > AAFMaxFileSize)
+        return tStoredStatus::TooLarge;
+    size = qsizetype(st.st_size);
+    return tStoredStatus::Ok;
+}
+
+// One read that brings the bytes in the buffer up to want at most (a regular file gives
+// fewer bytes than asked only at its end). The error of a failed read, else 0.
+int ReadUpTo(int fd, QByteArray &buffer, qsizetype want, qsizetype &got)
+{
+    if (buffer.size() < want)
+        buffer.resize(want);
+    while (true) {
+        const ssize_t n = ::read(fd, buffer.data() + got, size_t(want - got));
+        if (n >= 0) {
+            got += n;
+            return 0;
+        }
+        if (errno != EINTR)
+            return errno;
+    }
 }
 
 enum class tParse { Done, NeedsDecoding };
@@ -174,6 +233,8 @@ tParse PositionsFromUtf8(QByteArrayView text, bool decoded, tStoredPositions &ou
     });
     if (positions.HighBytes || houses.HighBytes)
         return tParse::NeedsDecoding;
+    positions.Finish();
+    houses.Finish();
     status = out.Positions.isEmpty() ? tStoredStatus::NoPositions : tStoredStatus::Ok;
     return tParse::Done;
 }
@@ -216,48 +277,43 @@ tStoredStatus ReadStoredPositionsAt(const QByteArray &nativePath, tStoredPositio
 
 tStoredStatus tStoredPositionsReader::Read(const QByteArray &nativePath, tStoredPositions &out, QString *why)
 {
-    const auto failed = [why](tStoredStatus status, int error) {
-        if (why)
-            *why = error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
-        return status;
-    };
     // Non-blocking, so that a pipe put in a file's place cannot hang the walk.
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    return ReadOpened(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK), false, out, why);
+}
+
+tStoredStatus tStoredPositionsReader::ReadListed(int folderFd, const char *name, tStoredPositions &out, QString *why)
+{
+    return ReadOpened(::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK), true, out, why);
+}
+
+tStoredStatus tStoredPositionsReader::ReadOpened(int fd, bool listed, tStoredPositions &out, QString *why)
+{
     if (fd < 0)
-        return failed(errno == ENOENT || errno == ENOTDIR ? tStoredStatus::Missing : tStoredStatus::Unreadable, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return failed(tStoredStatus::Unreadable, error);
-    }
-    if (!S_ISREG(st.st_mode) || st.st_size > AAFMaxFileSize) {
-        ::close(fd);
-        return S_ISREG(st.st_mode) ? tStoredStatus::TooLarge : failed(tStoredStatus::Unreadable, 0);
-    }
-    // One read of the size the file has, and one byte more: a regular file gives fewer bytes
-    // than asked only at its end. A file that grew meanwhile is read on, never beyond the cap.
-    qsizetype want = qsizetype(st.st_size) + 1;
+        return Failed(why, errno == ENOENT || errno == ENOTDIR ? tStoredStatus::Missing : tStoredStatus::Unreadable,
+                      errno);
+    // A file is read with one read: a listed one into the room the buffer has, any other
+    // after asking its size, with one byte more.
+    qsizetype size = 0;
+    tStoredStatus kind = listed ? tStoredStatus::Ok : RegularFile(fd, size, why);
+    const qsizetype want = listed ? std::max(FBuffer.size(), FirstReadBytes) : size + 1;
     qsizetype got = 0;
-    int error = 0;
-    while (got <= AAFMaxFileSize) {
-        if (FBuffer.size() < want)
-            FBuffer.resize(want);
-        const ssize_t n = ::read(fd, FBuffer.data() + got, size_t(want - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = errno;
-            break;
-        }
-        got += n;
-        if (n == 0 || got < want)
-            break;
-        want = AAFMaxFileSize + 1;
+    int error = kind == tStoredStatus::Ok ? ReadUpTo(fd, FBuffer, want, got) : 0;
+    // A read that filled all it asked for reads on to the cap; a listed file is asked its
+    // size first, so that one too large for a chart file is not read.
+    if (kind == tStoredStatus::Ok && !error && got == want) {
+        if (listed)
+            kind = RegularFile(fd, size, why);
+        if (kind == tStoredStatus::Ok)
+            error = ReadUpTo(fd, FBuffer, AAFMaxFileSize + 1, got);
     }
+    // A listed file that reads empty may since have been put in place of something else.
+    if (kind == tStoredStatus::Ok && listed && got == 0 && !error)
+        kind = RegularFile(fd, size, why);
     ::close(fd);
+    if (kind != tStoredStatus::Ok)
+        return kind;
     if (error)
-        return failed(tStoredStatus::Unreadable, error);
+        return Failed(why, tStoredStatus::Unreadable, error);
     if (got > AAFMaxFileSize)
         return tStoredStatus::TooLarge;
     const tStoredStatus status = PositionsFromFileBytes(QByteArray::fromRawData(FBuffer.constData(), got), out);

@@ -3,9 +3,8 @@
 // "So05ar12:34") and its house record ("#HPOS:": the house-system code and six cusp
 // fields), read without calculating anything.
 //
-// Only the chart's own records count: those of its events (the blocks from a
-// "#SUB1_EV:" line on, which may store positions of their own) are the events', as the
-// chart reader sees it.
+// Only the chart's own records count: those of its events, which may store positions of
+// their own, are the events', as the chart reader sees it (tAAFLineOwnerScan).
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -36,13 +35,17 @@ tStoredStatus ReadStoredPositions(const QString &fileName, tStoredPositions &out
 tStoredStatus ReadStoredPositionsAt(const QByteArray &nativePath, tStoredPositions &out, QString *why = nullptr);
 
 // Reads the stored positions of many files one after the other into one buffer that it
-// keeps: the walk over a folder of chart files costs an open, a size, a read and a close
-// per file.
+// keeps: the walk over a folder of chart files costs an open, a read and a close per file.
 class tStoredPositionsReader
 {
 public:
     tStoredStatus Read(const QByteArray &nativePath, tStoredPositions &out, QString *why = nullptr);
+    // A file that a folder listing gave as a regular file, by its name in that folder, held
+    // open as folderFd: no lookup of the whole path, and no size asked before reading.
+    tStoredStatus ReadListed(int folderFd, const char *name, tStoredPositions &out, QString *why = nullptr);
 
 private:
+    tStoredStatus ReadOpened(int fd, bool listed, tStoredPositions &out, QString *why);
+
     QByteArray FBuffer;
 };

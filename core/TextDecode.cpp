@@ -68,6 +68,14 @@ bool IsAscii(QByteArrayView bytes)
     return true;
 }
 
+void AssignAscii(QString &to, QByteArrayView ascii)
+{
+    to.resize(ascii.size());
+    QChar *out = to.data();
+    for (const char c : ascii)
+        *out++ = QLatin1Char(c);
+}
+
 QString DecodeLineBytes(QByteArrayView bytes, bool dropCut, tDecodeInfo *info)
 {
     tDecodeInfo local;

@@ -19,6 +19,10 @@ struct tDecodeInfo
 // True when every byte is ASCII.
 bool IsAscii(QByteArrayView bytes);
 
+// Sets a text to ASCII bytes in the room the text already has, allocating only when it is
+// too small or shared: a walk over many files writes each file's texts over the last's.
+void AssignAscii(QString &to, QByteArrayView ascii);
+
 // One line (no line ends inside): valid UTF-8 as it is; UTF-8 with broken sequences
 // keeps its good characters and shows each broken sequence as U+FFFD; a line holding no
 // multi-byte UTF-8 sequence but other high bytes is Latin-1. With dropCut, a sequence cut

@@ -92,7 +92,7 @@ void TAtlasDialog::FormDeactivate()
     PlacesDB.Close();
     RegionList.clear();
     NoRegions = true;
-    PlacesList.clear();
+    Places.Start(false);
     disconnect(FCountryChange);
 }
 
@@ -109,7 +109,7 @@ void TAtlasDialog::atlas_countryChange()
     // A new country starts a new selection: nothing of the old country's place may be
     // accepted with the new country's code.
     ui->lb_places->clear();
-    PlacesList.clear();
+    Places.Start(false);
     ClearZone();
     ui->atlas_lon->clear();
     ui->atlas_lat->clear();
@@ -142,19 +142,21 @@ void TAtlasDialog::atlas_Search()
         return;
     }
     ui->lb_places->clear();
-    PlacesList.clear();
 
     const QString cc = SelectedCountryCode();
-    const tPlaceDatabase::tSearchResult found = PlacesDB.Search(Prepare(ui->atlas_place->text()), MaxListedPlaces);
-    if (!found.Ok) {
+    const tPlaceListing &found = Places;
+    if (!PlacesDB.Search(Prepare(ui->atlas_place->text()), MaxListedPlaces, Places)) {
         // The file is there but cannot be searched: damaged, not "not found".
         qCWarning(lcUi) << "place database of" << cc << "cannot be searched:" << found.Error;
         SimpleMessage(GetTrans(QStringLiteral("aMsgPlacesDamaged")).arg(cc, found.Error.left(300)));
         return;
     }
-    const QStringList &regions = NoRegions ? QStringList() : RegionList;
-    PlacesList = found.FullNames;
-    ui->lb_places->addItems(PlaceResultLines(found.Hits, IsUSCountry(cc), regions, cc));
+    PlaceLines.Prepare(Places, IsUSCountry(cc), NoRegions ? QStringList() : RegionList, cc);
+    QStringList lines;
+    lines.reserve(qsizetype(PlaceLines.Size()));
+    for (size_t i = 0; i < PlaceLines.Size(); ++i)
+        lines.append(PlaceLines.Line(i));
+    ui->lb_places->addItems(lines);
     // An empty list alone would leave the user guessing whether the search ran at all.
     if (ui->lb_places->count() == 0 && found.Skipped == 0)
         SimpleMessage(GetTrans(QStringLiteral("aMsgNoPlace"))
@@ -170,7 +172,7 @@ void TAtlasDialog::button_selectClick()
     if (ui->lb_places->count() == 1)
         ui->lb_places->setCurrentRow(0);
     const int row = ui->lb_places->currentRow();
-    if (row < 0 || ui->lb_places->selectedItems().isEmpty() || row >= PlacesList.size()) {
+    if (row < 0 || ui->lb_places->selectedItems().isEmpty() || size_t(row) >= Places.Size()) {
         SimpleMessage(GetTrans(QStringLiteral("aMsgSelect")));
         return;
     }
@@ -178,10 +180,11 @@ void TAtlasDialog::button_selectClick()
     ClearZone();
 
     tPlaceRecord place;
-    if (!ParsePlaceRecord(PlacesList[row], place)) {
+    const QString fullName = Places.FullName(size_t(row)).toString();
+    if (!ParsePlaceRecord(fullName, place)) {
         ui->atlas_lon->clear();
         ui->atlas_lat->clear();
-        SimpleMessage(GetTrans(QStringLiteral("aMsgBadPlace")) + QLatin1Char(' ') + PlaceName(PlacesList[row]).left(80));
+        SimpleMessage(GetTrans(QStringLiteral("aMsgBadPlace")) + QLatin1Char(' ') + PlaceName(fullName).left(80));
         return;
     }
     ui->atlas_lon->setText(StringFromLatLon(true, QChar(0x00B0), false, place.Lon));

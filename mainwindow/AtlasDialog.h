@@ -3,6 +3,8 @@
 // the zone for the date and time given), accept or discard.
 
 #include "places/PlaceDatabase.h"
+#include "places/PlaceListing.h"
+#include "places/PlaceResultLines.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -50,7 +52,9 @@ private:
     void SelectFailed(const QString &ruleKey, const QString &reason = QString());
 
     tPlaceDatabase PlacesDB;
-    QStringList PlacesList;   // fullname of each line of lb_places
+    // The places of lb_places and their lines, kept from one search to the next.
+    tPlaceListing Places;
+    tPlaceLines PlaceLines;
     QStringList RegionList;
     bool NoRegions = true;
     bool SearchCleared = false; // a place database was opened in this dialog

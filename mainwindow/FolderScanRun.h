@@ -6,14 +6,17 @@
 #include "ChartStatistics.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
 
+class QTableView;
 class QThread;
 class TMainWindow;
+struct tResultBatch;
 
 enum class tScanKind { Names, Placements, Analysis };
 
@@ -27,6 +30,7 @@ struct tScanRequest
     QString Pattern;       // name search: lower-case part of the file name
     QString BodyCode;      // placement search: lower-case body code
     QString Criterion;     // placement search: sign or house code
+    QFont GridFont;        // the searches: the result grid's, its columns are measured in
 };
 
 // One row of a result grid: the file's path as shown, and whether that text opens it.
@@ -53,7 +57,7 @@ struct tFolderScanRun
     std::atomic<bool> Cancel{false};
     int Rows = 0;          // rows placed in the grid so far
     // Called on the user-interface thread with each batch of rows, and once at the end.
-    std::function<void(const QList<tScanRow> &)> OnRows;
+    std::function<void(tResultBatch)> OnRows;
     std::function<void(const tScanOutcome &)> OnFinished;
 };
 
@@ -65,5 +69,9 @@ QString WalkReportText(const tScanReport &report, int listed = 20);
 QString WalkStatusText(const tScanReport &report, const QString &root);
 
 // Starts a walk unless one runs; false when one was running.
-bool StartFolderScan(TMainWindow &w, const tScanRequest &request, std::function<void(const QList<tScanRow> &)> onRows,
+bool StartFolderScan(TMainWindow &w, const tScanRequest &request, std::function<void(tResultBatch)> onRows,
                      std::function<void(const tScanOutcome &)> onFinished);
+
+// The window's side of a hand-over to a result grid: the rows merged in, the text columns
+// widened to the widest text so far (never narrower than their headings).
+void TakeResultBatch(QTableView *grid, tResultBatch batch);

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QFont>
+#include <QListView>
 #include <QPointer>
 #include <QSet>
 #include <QStringListModel>
@@ -83,6 +85,52 @@ void ListFolder(const QString &folder, const std::atomic<int> &latest, int numbe
             sorted.append(list->at(k.second));
         *list = sorted;
     }
+}
+
+// Lists of more rows than this are changed off the window's thread.
+constexpr qsizetype kRowsAtOnce = 20000;
+
+// The widest of the texts from `from` on, in the font's pixels.
+int WidestText(const QStringList &texts, qsizetype from, const QFont &font)
+{
+    tTextWidthBound width(font);
+    int widest = 0;
+    for (qsizetype i = from; i < texts.size(); ++i)
+        widest = qMax(widest, width(texts.at(i)));
+    return widest;
+}
+
+// Flags per row for the rows the ranges (first, last) cover.
+std::vector<char> RowsIn(qsizetype rows, const QList<QPair<int, int>> &ranges)
+{
+    std::vector<char> in(size_t(rows), 0);
+    for (const auto &[top, bottom] : ranges)
+        for (qsizetype row = qMax(0, top); row <= bottom && row < rows; ++row)
+            in[size_t(row)] = 1;
+    return in;
+}
+
+// The paths of the files chosen in the folder list, in list order.
+QStringList ChosenRows(const QStringList &files, const QList<QPair<int, int>> &ranges, const QString &folder)
+{
+    const std::vector<char> chosen = RowsIn(files.size(), ranges);
+    QStringList paths;
+    for (qsizetype row = 0; row < files.size(); ++row)
+        if (chosen[size_t(row)])
+            paths.append(folder + files.at(row));
+    return paths;
+}
+
+// The entries without the rows the ranges cover.
+QStringList WithoutRows(const QStringList &entries, const QList<QPair<int, int>> &ranges)
+{
+    const std::vector<char> drop = RowsIn(entries.size(), ranges);
+    QStringList kept;
+    kept.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (!drop[size_t(i)])
+            kept.append(entries.at(i));
+    return kept;
 }
 
 } // namespace
@@ -152,6 +200,11 @@ TGroupDialog::TGroupDialog(QWidget *parent) : QDialog(parent), ui(new Ui::TGroup
     ui->GroupFiles->setItemDelegate(FFilesDelegate);
     FGroup = new QStringListModel(this);
     ui->GroupList->setModel(FGroup);
+    // Lists of a million rows are laid out a part at a time, the window running between.
+    for (QListView *list : {ui->GroupFiles, ui->GroupList}) {
+        list->setLayoutMode(QListView::Batched);
+        list->setBatchSize(kRowsAtOnce);
+    }
     FGroupDelegate = new tUniformWidthDelegate(ui->GroupList);
     ui->GroupList->setItemDelegate(FGroupDelegate);
     ui->button_select->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
@@ -199,20 +252,61 @@ void TGroupDialog::FormHide()
     FFiles->setStringList({});
 }
 
-QStringList TGroupDialog::GroupEntries() const { return FGroup->stringList(); }
+QStringList TGroupDialog::GroupEntries()
+{
+    SettleGroup();
+    return FGroup->stringList();
+}
 
 void TGroupDialog::SetGroupEntries(const QStringList &entries) { ShowGroup(entries); }
 
 void TGroupDialog::ShowGroup(const QStringList &entries, qsizetype measureFrom)
 {
     // Every row is as wide as the widest entry, so that no entry is cut.
-    tTextWidthBound width(ui->GroupList->font());
-    int widest = measureFrom > 0 ? FGroupDelegate->Width : 0;
+    SettleGroup();
+    const int widest = measureFrom > 0 ? FGroupDelegate->Width : 0;
+    const QFont font = ui->GroupList->font();
     const int margin = 2 * (ui->GroupList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->GroupList) + 1);
-    for (qsizetype i = measureFrom; i < entries.size(); ++i)
-        widest = qMax(widest, width(entries.at(i)) + margin);
-    FGroupDelegate->Width = widest;
-    FGroup->setStringList(entries);
+    ChangeGroup(
+        [entries, measureFrom, widest, font, margin] {
+            return tGroupChange{entries, qMax(widest, WidestText(entries, measureFrom, font) + margin)};
+        },
+        entries.size() - measureFrom);
+}
+
+void TGroupDialog::ChangeGroup(std::function<tGroupChange()> make, qsizetype rows)
+{
+    SettleGroup();
+    if (rows <= kRowsAtOnce) {
+        const tGroupChange change = make();
+        FGroupDelegate->Width = change.Width;
+        FGroup->setStringList(change.Entries);
+        return;
+    }
+    auto promise = std::make_shared<std::promise<tGroupChange>>();
+    FGroupChange = promise->get_future().share();
+    const int number = ++FGroupChangeNumber;
+    const QPointer<TGroupDialog> dialog(this);
+    QThreadPool::globalInstance()->start([make = std::move(make), promise, dialog, number] {
+        promise->set_value(make());
+        QMetaObject::invokeMethod(
+            qApp,
+            [dialog, number] {
+                if (dialog && dialog->FGroupChangeNumber == number)
+                    dialog->SettleGroup();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TGroupDialog::SettleGroup()
+{
+    if (!FGroupChange.valid())
+        return;
+    const tGroupChange change = FGroupChange.get();
+    FGroupChange = {};
+    FGroupDelegate->Width = change.Width;
+    FGroup->setStringList(change.Entries);
 }
 
 void TGroupDialog::ReadDir(const QString &folder)
@@ -224,14 +318,16 @@ void TGroupDialog::ReadDir(const QString &folder)
     const int number = ++*FListingNumber;
     const std::shared_ptr<std::atomic<int>> latest = FListingNumber;
     const QPointer<TGroupDialog> dialog(this);
-    QThreadPool::globalInstance()->start([folder, number, latest, dialog] {
+    const QFont font = ui->GroupFiles->font();
+    QThreadPool::globalInstance()->start([folder, number, latest, dialog, font] {
         QStringList dirs, files;
         ListFolder(folder, *latest, number, dirs, files);
+        const int widest = WidestText(files, 0, font);
         QMetaObject::invokeMethod(
             qApp,
-            [folder, number, latest, dialog, dirs, files] {
+            [folder, number, latest, dialog, dirs, files, widest] {
                 if (dialog && latest->load() == number)
-                    dialog->ShowListing(folder, dirs, files);
+                    dialog->ShowListing(folder, dirs, files, widest);
             },
             Qt::QueuedConnection);
     });
@@ -239,7 +335,7 @@ void TGroupDialog::ReadDir(const QString &folder)
 
 bool TGroupDialog::Listing() const { return FListed != FListingNumber->load(); }
 
-void TGroupDialog::ShowListing(const QString &folder, const QStringList &dirs, const QStringList &files)
+void TGroupDialog::ShowListing(const QString &folder, const QStringList &dirs, const QStringList &files, int widest)
 {
     FListed = FListingNumber->load();
     if (folder != RootDir) {
@@ -250,10 +346,6 @@ void TGroupDialog::ShowListing(const QString &folder, const QStringList &dirs, c
         ui->GroupDirs->addItem(name);
         DirArray.append(folder + name + u'/');
     }
-    tTextWidthBound width(ui->GroupFiles->font());
-    int widest = 0;
-    for (const QString &name : files)
-        widest = qMax(widest, width(name));
     const int margin = 2 * (ui->GroupFiles->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->GroupFiles) + 1);
     FFilesDelegate->Width = widest + margin;
     FFiles->setStringList(files);
@@ -277,10 +369,22 @@ void TGroupDialog::GroupDirsItemClick(QListWidgetItem *item)
 
 void TGroupDialog::AddAllToGroup(const QStringList &paths)
 {
-    QStringList entries = GroupEntries();
-    const qsizetype before = entries.size();
-    AddToGroup(entries, paths, RootDir);
-    ShowGroup(entries, before);
+    AddChosen([paths] { return paths; }, paths.size());
+}
+
+void TGroupDialog::AddChosen(std::function<QStringList()> chosen, qsizetype rows)
+{
+    const QStringList entries = GroupEntries();
+    const int widest = FGroupDelegate->Width;
+    const QFont font = ui->GroupList->font();
+    const int margin = 2 * (ui->GroupList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->GroupList) + 1);
+    ChangeGroup(
+        [entries, chosen = std::move(chosen), root = RootDir, widest, font, margin] {
+            QStringList all = entries;
+            AddToGroup(all, chosen(), root);
+            return tGroupChange{all, qMax(widest, WidestText(all, entries.size(), font) + margin)};
+        },
+        entries.size() + rows);
 }
 
 void TGroupDialog::button_selectClick()
@@ -288,33 +392,23 @@ void TGroupDialog::button_selectClick()
     // The chosen rows by their ranges, in list order: a million chosen files are not a
     // million indexes.
     const QStringList files = FFiles->stringList();
-    std::vector<char> chosen(size_t(files.size()), 0);
+    QList<QPair<int, int>> ranges;
     for (const QItemSelectionRange &r : ui->GroupFiles->selectionModel()->selection())
-        for (int row = r.top(); row <= r.bottom() && row < files.size(); ++row)
-            chosen[size_t(row)] = 1;
-    QStringList paths;
-    for (qsizetype row = 0; row < files.size(); ++row)
-        if (chosen[size_t(row)])
-            paths.append(CurrDir + files.at(row));
-    AddAllToGroup(paths);
+        ranges.append({r.top(), r.bottom()});
+    AddChosen([files, ranges, folder = CurrDir] { return ChosenRows(files, ranges, folder); }, files.size());
 }
 
 void TGroupDialog::button_deselectClick()
 {
-    const QItemSelection selected = ui->GroupList->selectionModel()->selection();
-    if (selected.isEmpty())
+    QList<QPair<int, int>> ranges;
+    for (const QItemSelectionRange &r : ui->GroupList->selectionModel()->selection())
+        ranges.append({r.top(), r.bottom()});
+    if (ranges.isEmpty())
         return;
+    // The rows chosen keep their numbers when an addition still being made is shown.
     const QStringList entries = GroupEntries();
-    std::vector<char> drop(size_t(entries.size()), 0);
-    for (const QItemSelectionRange &r : selected)
-        for (int row = r.top(); row <= r.bottom() && row < entries.size(); ++row)
-            drop[size_t(row)] = 1;
-    QStringList kept;
-    kept.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        if (!drop[size_t(i)])
-            kept.append(entries.at(i));
-    FGroup->setStringList(kept);
+    const int width = FGroupDelegate->Width;
+    ChangeGroup([entries, ranges, width] { return tGroupChange{WithoutRows(entries, ranges), width}; }, entries.size());
 }
 
 void TGroupDialog::GroupChanged()

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 
 class QListWidgetItem;
@@ -51,8 +52,8 @@ public:
     // The progress window of an import while one runs (its Cancel stops the import).
     QProgressDialog *ImportProgress = nullptr;
 
-    // The group's entries, in list order.
-    QStringList GroupEntries() const;
+    // The group's entries, in list order (once a change still being made is done).
+    QStringList GroupEntries();
     void SetGroupEntries(const QStringList &entries);
 
     // Lists a folder's subfolders and chart files. The folder is read off the window's
@@ -76,7 +77,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void ShowListing(const QString &folder, const QStringList &dirs, const QStringList &files);
+    // widest: the widest file name, measured with the listing off the window's thread.
+    void ShowListing(const QString &folder, const QStringList &dirs, const QStringList &files, int widest);
     void FormShow();
     void FormHide();
     // Asks before an existing file is replaced; true when it may be written.
@@ -90,6 +92,21 @@ private:
     // Shows the group's entries; the rows from `measureFrom` on are new and may be wider.
     void ShowGroup(const QStringList &entries, qsizetype measureFrom = 0);
 
+    // A new state of the group: its entries and the width every row is drawn with.
+    struct tGroupChange
+    {
+        QStringList Entries;
+        int Width = 0;
+    };
+    // Makes a change of the group that handles `rows` rows. A large one is made on a worker
+    // while the window keeps running and is shown when it is ready; every step that reads
+    // or changes the group waits for it first.
+    void ChangeGroup(std::function<tGroupChange()> make, qsizetype rows);
+    // Shows the change being made, once it is ready.
+    void SettleGroup();
+    // Adds the paths `chosen` gives (made off the window's thread for a large choice).
+    void AddChosen(std::function<QStringList()> chosen, qsizetype rows);
+
     QStringListModel *FFiles = nullptr;
     tUniformWidthDelegate *FFilesDelegate = nullptr;
     // The group as a plain list of texts of one row height: a group of a million entries
@@ -99,6 +116,8 @@ private:
     // The number of the latest listing; a listing that finds it changed is stale.
     std::shared_ptr<std::atomic<int>> FListingNumber = std::make_shared<std::atomic<int>>(0);
     int FListed = 0; // the number of the listing shown
+    std::shared_future<tGroupChange> FGroupChange; // valid while one is being made
+    int FGroupChangeNumber = 0;
 };
 
 extern TGroupDialog *GroupDialog;

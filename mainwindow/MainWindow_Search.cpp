@@ -34,6 +34,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <memory>
 #include <utility>
 
 // ---------------------------------------------------------------------------------------------
@@ -148,7 +149,7 @@ tScanRow RowOf(const QString &position, const tChartFileRef &f)
 }
 
 // The window's side of a handover: progress, the running count, the rows.
-void TakeScanRows(TMainWindow *w, int id, tScanKind kind, const QList<tScanRow> &rows, int done,
+void TakeScanRows(TMainWindow *w, int id, tScanKind kind, const std::shared_ptr<tResultBatch> &rows, int done,
                   int total)
 {
     tFolderScanRun *r = w->FScan;
@@ -159,8 +160,8 @@ void TakeScanRows(TMainWindow *w, int id, tScanKind kind, const QList<tScanRow> 
     if (total >= 0)
         w->ui->SearchProgress->setValue(done);
     SetWalkStatus(w, kind, GetTrans(QStringLiteral("walkRunning")).arg(QLocale().toString(done)));
-    if (!rows.isEmpty() && r->OnRows)
-        r->OnRows(rows);
+    if (rows && r->OnRows)
+        r->OnRows(std::move(*rows));
 }
 
 // The window's side of the walk's end: the worker freed, the status and the outcome shown.
@@ -198,13 +199,13 @@ void RunScan(tFolderScanRun *run, const tScanRequest &req, TMainWindow *w)
     QElapsedTimer sinceHandover;
     sinceHandover.start();
     bool walking = true;
-    const bool withPosition = req.Kind == tScanKind::Placements;
+    // The grid's rows are made, sorted, measured and placed here, off the window's
+    // thread; the window only merges their indexes in.
+    tResultPlacer placer(req.Kind == tScanKind::Placements, req.Group ? QString() : req.Root, req.GridFont);
     const auto post = [&](int done, int total) {
-        QList<tScanRow> rows;
-        if (!walking || sinceHandover.elapsed() >= kRowsHandoverMs) {
-            rows = std::exchange(batch, {});
-            // Sorted here, off the window's thread; the grid only merges them in.
-            tSearchResultModel::sortRows(rows, withPosition);
+        std::shared_ptr<tResultBatch> rows;
+        if (!batch.isEmpty() && (!walking || sinceHandover.elapsed() >= kRowsHandoverMs)) {
+            rows = std::make_shared<tResultBatch>(placer.place(std::exchange(batch, {})));
             sinceHandover.restart();
         }
         QMetaObject::invokeMethod(
@@ -247,28 +248,21 @@ tSearchResultModel *ResultsOf(QTableView *grid) { return qobject_cast<tSearchRes
 
 // Sizes the text columns to the widest text so far (and never narrower than their
 // headings), so that no name or folder is cut; the last column takes what is left.
-void FitColumns(QTableView *grid, const QList<tScanRow> &rows)
+void FitColumns(QTableView *grid, const QList<int> &batchWidest)
 {
     tSearchResultModel *model = ResultsOf(grid);
-    tTextWidthBound width(grid->font());
     const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1)
                        + (grid->showGrid() ? 1 : 0) + 4;
     QList<int> &widest = model->Widths;
     const int columns = model->columnCount();
     if (widest.size() != columns) {
         widest = QList<int>(columns, 0);
+        tTextWidthBound width(grid->font());
         for (int i = 0; i < 2; ++i) // the load columns hold one text each
             widest[columns - 2 + i] = width(model->loadText(i));
     }
-    const int first = columns == 5 ? 1 : 0; // the placement grid starts with the position
-    for (const tScanRow &r : rows) {
-        if (first == 1)
-            widest[0] = qMax(widest[0], width(r.Position));
-        const qsizetype slash = r.Shown.lastIndexOf(u'/');
-        const QStringView file = QStringView(r.Shown).mid(slash + 1);
-        widest[first] = qMax(widest[first], width(file.chopped(qMin<qsizetype>(4, file.size()))));
-        widest[first + 1] = qMax(widest[first + 1], width(model->folderText(r.Shown)));
-    }
+    for (qsizetype c = 0; c < batchWidest.size() && c < columns - 2; ++c)
+        widest[c] = qMax(widest[c], batchWidest.at(c));
     QHeaderView *header = grid->horizontalHeader();
     for (int c = 0; c < columns; ++c)
         grid->setColumnWidth(c, qMax(widest[c] + margin, header->sectionSizeHint(c)));
@@ -299,12 +293,9 @@ void StartGridSearch(TMainWindow &w, tScanRequest &request, TDirGroupFrame *fram
     model->setLoadTexts(GetTrans(QStringLiteral("Load One")), GetTrans(QStringLiteral("Load Two")));
     model->Widths.clear();
     FitColumns(grid, {});
+    request.GridFont = grid->font();
     StartFolderScan(
-        w, request,
-        [grid](const QList<tScanRow> &rows) {
-            ResultsOf(grid)->addRows(rows);
-            FitColumns(grid, rows);
-        },
+        w, request, [grid](tResultBatch rows) { TakeResultBatch(grid, std::move(rows)); },
         [&w, grid, kind = request.Kind](const tScanOutcome &o) {
             // An empty grid is said to be the result, not left to look like no search.
             if (!o.Report.Cancelled && ResultsOf(grid)->rowCount() == 0)
@@ -314,7 +305,14 @@ void StartGridSearch(TMainWindow &w, tScanRequest &request, TDirGroupFrame *fram
 
 } // namespace
 
-bool StartFolderScan(TMainWindow &w, const tScanRequest &request, std::function<void(const QList<tScanRow> &)> onRows,
+void TakeResultBatch(QTableView *grid, tResultBatch batch)
+{
+    const QList<int> widest = batch.Widest;
+    ResultsOf(grid)->addRows(std::move(batch));
+    FitColumns(grid, widest);
+}
+
+bool StartFolderScan(TMainWindow &w, const tScanRequest &request, std::function<void(tResultBatch)> onRows,
                      std::function<void(const tScanOutcome &)> onFinished)
 {
     if (w.FScan)

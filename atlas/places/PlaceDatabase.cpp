@@ -1,24 +1,22 @@
 #include "PlaceDatabase.h"
+#include "PlaceListing.h"
 #include "PlaceRecord.h"
 
 #include "AtlasLog.h"
 
 #include <QAtomicInt>
-#include <QHash>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QVariant>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 
 namespace {
 QAtomicInt gConnectionCount;
@@ -173,26 +171,6 @@ namespace {
 // Longest alternate name, zone and second-level region used from a row.
 constexpr int kMaxShortText = 200;
 
-// How well a row matched its place: exact before prefix, the own name before an alternate,
-// then the alternate closest to what was typed.
-struct tMatch
-{
-    bool Exact;
-    bool Alternate;
-    qsizetype KeyLength;
-    QString AltName;
-    bool operator<(const tMatch &o) const
-    {
-        if (Exact != o.Exact)
-            return Exact;
-        if (Alternate != o.Alternate)
-            return !Alternate;
-        if (KeyLength != o.KeyLength)
-            return KeyLength < o.KeyLength;
-        return AltName < o.AltName;
-    }
-};
-
 // The query of a search. One row: place id, fullname, the key matched, population, zone,
 // second-level region and the alternate name (null: matched by its own name). Its texts are
 // checked as they are read (CheckedText), before any of them is copied out.
@@ -228,13 +206,7 @@ qsizetype SqlTextLength(const unsigned char *z)
 
 // A column's text when it is stored as text of at most `limit` characters; null otherwise
 // (another type, or too long), and then nothing of it is copied out.
-struct tCell
-{
-    const char *Text = nullptr;
-    int Bytes = 0;
-    bool IsNull() const { return Text == nullptr; }
-    QString ToString() const { return Text ? QString::fromUtf8(Text, Bytes) : QString(); }
-};
+using tCell = tPlaceListing::tCell;
 tCell CheckedText(sqlite3_stmt *stmt, int column, int limit)
 {
     // The type first: asking for the text converts other types.
@@ -247,115 +219,81 @@ tCell CheckedText(sqlite3_stmt *stmt, int column, int limit)
     return {reinterpret_cast<const char *>(text), bytes};
 }
 
-// Texts many places share (zones, counties), converted once per search and then shared.
-class tSharedTexts
+// The key a row matched, against the key searched for: whether it equals it, and its length.
+class tMatchedKey
 {
 public:
-    QString Get(const tCell &cell)
+    explicit tMatchedKey(const QString &key) : FKey(key) {}
+    qsizetype Length = 0;
+    // Reads the key of the row; true when it equals the key searched for.
+    bool Read(sqlite3_stmt *stmt, int column)
     {
-        if (cell.IsNull())
-            return {};
-        const std::string_view bytes(cell.Text, size_t(cell.Bytes));
-        if (const auto it = FTexts.find(bytes); it != FTexts.end())
-            return it->second;
-        QString text = cell.ToString();
-        if (FTexts.size() < kMostShared)
-            FTexts.emplace(std::string(bytes), text);
-        return text;
+        // Listing every place, only a place without a key matches exactly; no key is needed
+        // as text then.
+        if (FKey.isEmpty())
+            return sqlite3_column_bytes(stmt, column) == 0;
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        const int bytes = sqlite3_column_bytes(stmt, column);
+        FText.resize(size_t(text ? bytes : 0) + 1);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QChar *end = text ? decoder.appendToBuffer(FText.data(), QByteArrayView(text, bytes)) : FText.data();
+        const QStringView matched(FText.data(), end - FText.data());
+        Length = matched.size();
+        return matched.compare(FKey, Qt::CaseInsensitive) == 0;
     }
 
 private:
-    static constexpr size_t kMostShared = 8192;
-    struct tHash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
-    };
-    std::unordered_map<std::string, QString, tHash, std::equal_to<>> FTexts;
+    const QString &FKey;
+    std::vector<QChar> FText;
 };
 
 } // namespace
 
-// The places a search read, each once with its best match, in the order first read.
-struct tPlaceDatabase::tFoundPlaces
-{
-    tFoundPlaces(const QString &key, bool alternates) : Key(key), Alternates(alternates) {}
-
-    // One row of the query; a place read before keeps the better of its matches.
-    // exact: the key matched equals the key searched for; keyLength: its length.
-    void Take(qint64 id, const QString *full, bool exact, qsizetype keyLength, qint64 population, QString zone,
-              QString detail, const QString *alt)
-    {
-        tMatch match{exact, alt != nullptr, keyLength, alt ? *alt : QString()};
-        // Without alternate names every place comes once.
-        const auto it = Alternates ? ByPlace.constFind(id) : ByPlace.cend();
-        if (it != ByPlace.cend()) {
-            if (match < Matches[*it]) {
-                Hits[*it].AltName = match.AltName;
-                Hits[*it].Exact = match.Exact;
-                Matches[*it] = std::move(match);
-            }
-            return;
-        }
-        tPlaceHit hit;
-        if (full) {
-            hit.FullName = *full;
-            hit.AltName = match.AltName;
-            hit.Exact = match.Exact;
-            hit.Population = std::max<qint64>(0, population);
-            hit.Zone = std::move(zone);
-            hit.Detail = std::move(detail);
-        } else {
-            ++Bad;
-        }
-        if (Alternates) {
-            ByPlace.insert(id, Hits.size());
-            Matches.push_back(std::move(match));
-        }
-        Hits.push_back(std::move(hit));
-        Usable.push_back(full != nullptr);
-    }
-
-    const QString Key;
-    const bool Alternates;
-    // Per place in the order first read: its hit (empty when unusable), whether it is
-    // usable (its fullname is text, and not longer than a fullname can be), and, with
-    // alternate names, its best match so far.
-    std::vector<tPlaceHit> Hits;
-    std::vector<bool> Usable;
-    std::vector<tMatch> Matches;
-    int Bad = 0;
-    QHash<qint64, size_t> ByPlace;
-};
-
 tPlaceDatabase::tSearchResult tPlaceDatabase::Search(const QString &key, int maxRows) const
 {
+    tPlaceListing listing;
     tSearchResult result;
-    if (!FOpen) {
-        result.Error = QStringLiteral("the place database is not open");
-        return result;
+    result.Ok = Search(key, maxRows, listing);
+    result.Error = listing.Error;
+    result.Skipped = listing.Skipped;
+    result.Truncated = listing.Truncated;
+    result.Hits.reserve(listing.Size());
+    result.FullNames.reserve(qsizetype(listing.Size()));
+    for (size_t i = 0; i < listing.Size(); ++i) {
+        result.Hits.push_back(listing.Hit(i));
+        result.FullNames.append(result.Hits.back().FullName);
     }
-    if (!FLayoutRead)
-        ReadLayout();
-    const bool alternates = FHasAltNames && !key.isEmpty();
-    tFoundPlaces found(key, alternates);
-    QString reason;
-    if (!ReadMatches(SearchSql(key.isEmpty(), FHasDetails, alternates), key, found, result.Truncated, reason)) {
-        // A query that cannot run means a damaged or foreign file, never "no such place":
-        // the reason is kept for the message and the log.
-        result.Error = FDeadline.hasExpired() ? QStringLiteral("the query took longer than %1 ms").arg(QueryTimeLimitMs)
-                                              : reason;
-        if (result.Error.trimmed().isEmpty())
-            result.Error = QStringLiteral("the query failed");
-        qCWarning(lcAtlas) << "place search failed:" << result.Error;
-        return result;
-    }
-    Rank(found, maxRows, result);
-    result.Ok = true;
     return result;
 }
 
-bool tPlaceDatabase::ReadMatches(const QString &sql, const QString &key, tFoundPlaces &found, bool &truncated,
+bool tPlaceDatabase::Search(const QString &key, int maxRows, tPlaceListing &into) const
+{
+    if (!FLayoutRead && FOpen)
+        ReadLayout();
+    const bool alternates = FHasAltNames && !key.isEmpty();
+    into.Start(alternates);
+    if (!FOpen) {
+        into.Error = QStringLiteral("the place database is not open");
+        return false;
+    }
+    QString reason;
+    if (!ReadMatches(SearchSql(key.isEmpty(), FHasDetails, alternates), key, alternates, into, reason)) {
+        // A query that cannot run means a damaged or foreign file, never "no such place":
+        // the reason is kept for the message and the log.
+        const QString error = FDeadline.hasExpired()
+                                  ? QStringLiteral("the query took longer than %1 ms").arg(QueryTimeLimitMs)
+                                  : reason;
+        into.Start(alternates);
+        into.Error = error.trimmed().isEmpty() ? QStringLiteral("the query failed") : error;
+        qCWarning(lcAtlas) << "place search failed:" << into.Error;
+        return false;
+    }
+    into.Rank(maxRows);
+    into.Ok = true;
+    return true;
+}
+
+bool tPlaceDatabase::ReadMatches(const QString &sql, const QString &key, bool alternates, tPlaceListing &found,
                                  QString &reason) const
 {
     // SQLite's own interface: a whole country is tens of thousands of rows, and Qt's row
@@ -368,92 +306,26 @@ bool tPlaceDatabase::ReadMatches(const QString &sql, const QString &key, tFoundP
         return false;
     }
     const QByteArray pattern = (key + QLatin1Char('%')).toUtf8();
-    for (int i = 1; i <= (key.isEmpty() ? 0 : found.Alternates ? 2 : 1); ++i)
+    for (int i = 1; i <= (key.isEmpty() ? 0 : alternates ? 2 : 1); ++i)
         sqlite3_bind_text(stmt, i, pattern.constData(), int(pattern.size()), SQLITE_TRANSIENT);
-    tSharedTexts shared;
+    tMatchedKey matched(key);
     int rc = SQLITE_ROW;
     StartQuery();
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         // Ranking needs the rows read, but never without end: the time limit stops a
         // query, and so does this many places.
-        if (found.Hits.size() >= size_t(MaxScannedRows)) {
-            truncated = true;
+        if (found.ReadCount() >= size_t(MaxScannedRows)) {
+            found.Truncated = true;
             break;
         }
-        const tCell fullCell = CheckedText(stmt, 1, kMaxFullNameLength);
-        const tCell altCell = CheckedText(stmt, 6, kMaxShortText);
-        const QString full = fullCell.ToString();
-        const QString alt = altCell.ToString();
-        bool exact = false;
-        qsizetype keyLength = 0;
-        if (key.isEmpty()) {
-            // Listing every place, only a place without a key matches exactly; no key is
-            // needed as text then.
-            exact = sqlite3_column_bytes(stmt, 2) == 0;
-        } else {
-            const char *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2));
-            const QString matched = t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt, 2)) : QString();
-            exact = matched.compare(key, Qt::CaseInsensitive) == 0;
-            keyLength = matched.size();
-        }
-        found.Take(sqlite3_column_int64(stmt, 0), fullCell.IsNull() ? nullptr : &full, exact, keyLength,
-                   sqlite3_column_int64(stmt, 3), shared.Get(CheckedText(stmt, 4, kMaxShortText)),
-                   shared.Get(CheckedText(stmt, 5, kMaxShortText)), altCell.IsNull() ? nullptr : &alt);
+        const bool exact = matched.Read(stmt, 2);
+        found.Take(sqlite3_column_int64(stmt, 0), CheckedText(stmt, 1, kMaxFullNameLength), exact, matched.Length,
+                   sqlite3_column_int64(stmt, 3), CheckedText(stmt, 4, kMaxShortText),
+                   CheckedText(stmt, 5, kMaxShortText), CheckedText(stmt, 6, kMaxShortText));
     }
     reason = QString::fromUtf8(sqlite3_errmsg(FLite));
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE || rc == SQLITE_ROW;
-}
-
-void tPlaceDatabase::Rank(tFoundPlaces &found, int maxRows, tSearchResult &result)
-{
-    std::vector<tPlaceHit> &hits = found.Hits;
-    result.Skipped = found.Bad;
-    // Ranked through an index, so that the sort moves numbers, not places.
-    std::vector<size_t> order;
-    order.reserve(hits.size());
-    for (size_t i = 0; i < hits.size(); ++i)
-        if (found.Usable[i])
-            order.push_back(i);
-    const auto before = [&hits](size_t i, size_t j) {
-        const tPlaceHit &a = hits[i], &b = hits[j];
-        if (a.Exact != b.Exact)
-            return a.Exact;
-        if (a.Population != b.Population)
-            return a.Population > b.Population;
-        const int c = a.FullName.compare(b.FullName);
-        return c != 0 ? c < 0 : i < j;
-    };
-    // The order is total (the row read first wins a tie), so each way below gives the same
-    // list. A whole country of a database written in this order (as the atlas builder
-    // writes it) needs no sorting.
-    const bool cut = maxRows > 0 && order.size() > size_t(maxRows);
-    if (!std::is_sorted(order.begin(), order.end(), before)) {
-        if (cut)
-            std::partial_sort(order.begin(), order.begin() + maxRows, order.end(), before);
-        else
-            std::sort(order.begin(), order.end(), before);
-    }
-    if (cut) {
-        order.resize(size_t(maxRows));
-        result.Truncated = true;
-    }
-    // Places read in their ranked order are handed on as they are, without a copy of the
-    // list (tens of thousands of places for a whole country).
-    bool asRead = true;
-    for (size_t k = 0; k < order.size() && asRead; ++k)
-        asRead = order[k] == k;
-    if (asRead) {
-        hits.erase(hits.begin() + qsizetype(order.size()), hits.end());
-        result.Hits = std::move(hits);
-    } else {
-        result.Hits.reserve(order.size());
-        for (size_t i : order)
-            result.Hits.push_back(std::move(hits[i]));
-    }
-    result.FullNames.reserve(qsizetype(result.Hits.size()));
-    for (const tPlaceHit &h : result.Hits)
-        result.FullNames.append(h.FullName);
 }
 
 qint64 tPlaceDatabase::RowCount(QString *error) const

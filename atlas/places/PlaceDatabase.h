@@ -6,6 +6,7 @@
 #include <vector>
 
 struct sqlite3;
+class tPlaceListing;
 
 // One place found by a search: its fullname, and the alternate name that matched when it
 // was not found by its own name.
@@ -62,16 +63,18 @@ public:
     // with only the fullname and searchname columns is searched by name alone. At most
     // maxRows places are listed when it is above 0.
     tSearchResult Search(const QString &key, int maxRows = 0) const;
+    // The same search into a listing whose storage is kept from one search to the next: the
+    // whole country is read again without taking fresh memory. Ok, with the reason in
+    // into.Error when not.
+    bool Search(const QString &key, int maxRows, tPlaceListing &into) const;
 
     // The number of rows of placesdata, or -1 with a reason.
     qint64 RowCount(QString *error = nullptr) const;
 
 private:
-    struct tFoundPlaces;
-    // The stages of a search: the rows of the query, then their ranking.
-    bool ReadMatches(const QString &sql, const QString &key, tFoundPlaces &found, bool &truncated,
+    // The rows of a search's query, into the listing that ranks them.
+    bool ReadMatches(const QString &sql, const QString &key, bool alternates, tPlaceListing &found,
                      QString &reason) const;
-    static void Rank(tFoundPlaces &found, int maxRows, tSearchResult &result);
 
     void ReadLayout() const;
     bool CheckSchema(QString *error);

@@ -45,24 +45,23 @@ bool ParsePlaceRecord(const QString &fullName, tPlaceRecord &out)
     return true;
 }
 
-QString PlaceDisplayLine(const QString &fullName, bool isUS, const QStringList &regionList)
+void AppendPlaceDisplayLine(QString &out, QStringView fullName, bool isUS, const QStringList &regionList)
 {
-    // Searched by hand rather than split: a whole country is tens of thousands of lines.
+    // Searched by hand rather than split, and written into the caller's text: a whole
+    // country is tens of thousands of lines.
     const qsizetype c1 = fullName.indexOf(QLatin1Char(','));
-    if (c1 < 0)
-        return fullName;
+    if (c1 < 0) {
+        out += fullName;
+        return;
+    }
     const qsizetype c2 = fullName.indexOf(QLatin1Char(','), c1 + 1);
-    const QStringView name = QStringView(fullName).left(c1);
-    QStringView region = QStringView(fullName).mid(c1 + 1, c2 < 0 ? -1 : c2 - c1 - 1);
-    // Each line is written in one piece, for the same reason.
-    const auto withRegion = [name](QStringView shown) {
-        QString line(name.size() + shown.size() + 3, Qt::Uninitialized);
-        QChar *out = std::copy(name.begin(), name.end(), line.data());
-        *out++ = QLatin1Char(' ');
-        *out++ = QLatin1Char('(');
-        out = std::copy(shown.begin(), shown.end(), out);
-        *out = QLatin1Char(')');
-        return line;
+    const QStringView name = fullName.left(c1);
+    QStringView region = fullName.mid(c1 + 1, c2 < 0 ? -1 : c2 - c1 - 1);
+    out += name;
+    const auto withRegion = [&out](QStringView shown) {
+        out += QLatin1String(" (");
+        out += shown;
+        out += QLatin1Char(')');
     };
     if (isUS) {
         const QStringView state = region.left(2);
@@ -80,9 +79,15 @@ QString PlaceDisplayLine(const QString &fullName, bool isUS, const QStringList &
         region = region.left(star);
     bool ok = false;
     const int n = region.toInt(&ok);
-    if (!ok || n <= 0 || n > regionList.size())
-        return name.toString();
-    return withRegion(regionList[n - 1]);
+    if (ok && n > 0 && n <= regionList.size())
+        withRegion(regionList[n - 1]);
+}
+
+QString PlaceDisplayLine(const QString &fullName, bool isUS, const QStringList &regionList)
+{
+    QString line;
+    AppendPlaceDisplayLine(line, fullName, isUS, regionList);
+    return line;
 }
 
 QString PlaceSelectedName(const tPlaceRecord &place, bool isUS)

@@ -32,6 +32,8 @@ bool ParsePlaceRecord(const QString &fullName, tPlaceRecord &out);
 // upper-cased state code) or for a place whose region number names a region of the list.
 // A region number beyond the list, or a field that is no number, shows the bare name.
 QString PlaceDisplayLine(const QString &fullName, bool isUS, const QStringList &regionList);
+// The same line appended to `out`.
+void AppendPlaceDisplayLine(QString &out, QStringView fullName, bool isUS, const QStringList &regionList);
 
 // The place as the place edit shows it after selection: the name, for the US followed by
 // " (" + state code + ")".

@@ -1,67 +1,125 @@
 #include "PlaceResultLines.h"
 
 #include "DegreeTexts.h"
+#include "PlaceListing.h"
 #include "PlaceRecord.h"
 
-#include <QHash>
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <bit>
 
 namespace {
 
-QString BaseLine(const tPlaceHit &hit, bool isUS, const QStringList &regionList)
-{
-    const QString line = PlaceDisplayLine(hit.FullName, isUS, regionList);
-    if (hit.AltName.isEmpty())
-        return line;
-    const qsizetype nameLength = PlaceName(hit.FullName).size();
-    return line.left(nameLength) + QLatin1String(" (") + hit.AltName + QLatin1Char(')') + line.mid(nameLength);
-}
-
 // Where the place lies and which zone it keeps: enough to tell two places of one name apart.
-QString Whereabouts(const tPlaceHit &hit, const QString &countryCode)
+QString Whereabouts(const QString &fullName, const QString &knownZone, const QString &countryCode)
 {
     tPlaceRecord place;
-    if (!ParsePlaceRecord(hit.FullName, place))
+    if (!ParsePlaceRecord(fullName, place))
         return {};
-    const QString zone = hit.Zone.isEmpty() ? PlaceRuleKey(place, countryCode) : hit.Zone;
+    const QString zone = knownZone.isEmpty() ? PlaceRuleKey(place, countryCode) : knownZone;
     return StringFromLatLon(false, QChar(0x00B0), false, place.Lat) + QLatin1Char(' ')
            + StringFromLatLon(true, QChar(0x00B0), false, place.Lon) + QLatin1String(", ") + zone;
 }
 
-// Indexes of the lines that share their text with another line: each line is looked up once,
-// beside the first line of its text.
-std::vector<bool> Repeated(const QStringList &lines)
+} // namespace
+
+// The line without what tells it apart: the name, the alternate name that found the place,
+// the region; appended to FText.
+void tPlaceLines::WriteBaseLine(size_t i, bool isUS, const QStringList &regionList)
 {
-    QHash<QStringView, qsizetype> first; // text -> index of its first line + 1
-    first.reserve(lines.size());
-    std::vector<bool> out(size_t(lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        qsizetype &seen = first[QStringView(lines[i])];
-        if (seen == 0)
-            seen = i + 1;
-        else
-            out[size_t(i)] = out[size_t(seen - 1)] = true;
+    const QStringView full = FPlaces->FullName(i);
+    const qsizetype start = FText.size();
+    AppendPlaceDisplayLine(FText, full, isUS, regionList);
+    const QStringView alt = FPlaces->AltName(i);
+    if (!alt.isEmpty()) {
+        const qsizetype comma = full.indexOf(QLatin1Char(','));
+        const qsizetype afterName = start + (comma < 0 ? full.size() : comma);
+        FText.insert(afterName, QLatin1Char(')'));
+        FText.insert(afterName, alt);
+        FText.insert(afterName, QLatin1String(" ("));
     }
-    return out;
+    FSpans[i] = {start, FText.size() - start};
+    FHashes[i] = quint32(qHash(Text(i)));
 }
 
-} // namespace
+// Marks the lines whose text another line shares. True when there is such a line.
+bool tPlaceLines::MarkRepeated(quint8 mark)
+{
+    const size_t lines = Size();
+    FSlots.assign(std::bit_ceil(lines + lines / 2 + 1), 0);
+    const size_t mask = FSlots.size() - 1;
+    bool any = false;
+    for (size_t i = 0; i < lines; ++i) {
+        for (size_t s = FHashes[i] & mask;; s = (s + 1) & mask) {
+            if (FSlots[s] == 0) {
+                FSlots[s] = quint32(i + 1);
+                break;
+            }
+            const size_t first = FSlots[s] - 1;
+            if (FHashes[first] == FHashes[i] && Text(first) == Text(i)) {
+                FAdded[i] |= mark;
+                FAdded[first] |= mark;
+                any = true;
+                break;
+            }
+        }
+    }
+    return any;
+}
+
+void tPlaceLines::Prepare(const tPlaceListing &places, bool isUS, const QStringList &regionList,
+                          const QString &countryCode)
+{
+    FPlaces = &places;
+    FCountry = countryCode;
+    const size_t lines = places.Size();
+    FText.truncate(0);
+    FSpans.resize(lines);
+    FHashes.resize(lines);
+    FAdded.assign(lines, 0);
+    for (size_t i = 0; i < lines; ++i)
+        WriteBaseLine(i, isUS, regionList);
+    if (!MarkRepeated(kRepeated))
+        return;
+    // Lines that read the same get the second-level region where there is one; what still
+    // reads the same then gets the whereabouts.
+    for (size_t i = 0; i < lines; ++i) {
+        const bool detail = (FAdded[i] & kRepeated) && !places.Detail(i).isEmpty();
+        FAdded[i] = detail ? kDetail : 0;
+        if (!detail)
+            continue;
+        const QString detailText = places.Detail(i);
+        const tSpan base = FSpans[i];
+        FText.reserve(FText.size() + base.Length + 2 + detailText.size());
+        const qsizetype start = FText.size();
+        FText.append(QStringView(FText).mid(base.At, base.Length));
+        FText += QLatin1String(", ");
+        FText += detailText;
+        FSpans[i] = {start, FText.size() - start};
+        FHashes[i] = quint32(qHash(Text(i)));
+    }
+    MarkRepeated(kWhereabouts);
+}
+
+QString tPlaceLines::Line(size_t i) const
+{
+    QString line = Text(i).toString();
+    if (FAdded[i] & kWhereabouts)
+        line += QStringLiteral(" \u2013 ") + Whereabouts(FPlaces->FullName(i).toString(), FPlaces->Zone(i), FCountry);
+    return line;
+}
 
 QStringList PlaceResultLines(const std::vector<tPlaceHit> &hits, bool isUS, const QStringList &regionList,
                              const QString &countryCode)
 {
-    QStringList lines;
-    lines.reserve(qsizetype(hits.size()));
-    for (const tPlaceHit &h : hits)
-        lines.append(BaseLine(h, isUS, regionList));
-    std::vector<bool> repeated = Repeated(lines);
-    if (std::find(repeated.begin(), repeated.end(), true) == repeated.end())
-        return lines;
-    for (size_t i = 0; i < hits.size(); ++i)
-        if (repeated[i] && !hits[i].Detail.isEmpty())
-            lines[qsizetype(i)] += QLatin1String(", ") + hits[i].Detail;
-    repeated = Repeated(lines);
-    for (size_t i = 0; i < hits.size(); ++i)
-        if (repeated[i])
-            lines[qsizetype(i)] += QStringLiteral(" \u2013 ") + Whereabouts(hits[i], countryCode);
-    return lines;
+    tPlaceListing places;
+    places.SetHits(hits);
+    tPlaceLines lines;
+    lines.Prepare(places, isUS, regionList, countryCode);
+    QStringList out;
+    out.reserve(qsizetype(lines.Size()));
+    for (size_t i = 0; i < lines.Size(); ++i)
+        out.append(lines.Line(i));
+    return out;
 }

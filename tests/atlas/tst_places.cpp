@@ -4,6 +4,7 @@
 #include "places/PlaceDatabase.h"
 #include "places/PlaceDatabaseWriter.h"
 #include "places/PlaceKey.h"
+#include "places/PlaceListing.h"
 #include "places/PlaceRecord.h"
 #include "places/PlaceResultLines.h"
 #include "DegreeTexts.h"
@@ -318,6 +319,70 @@ private slots:
             QVERIFY(plan.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM %1 WHERE searchname LIKE 'KI%'").arg(table)));
             QVERIFY(plan.next());
             QVERIFY2(plan.value(3).toString().contains(QLatin1String("INDEX")), qPrintable(plan.value(3).toString()));
+        }
+    }
+
+    // One listing and its lines serve search after search, as the dialog keeps them: each
+    // search lists what it would list alone, whatever came before it (a longer list,
+    // alternate names, another database with other texts, a list cut short, a failure).
+    void listingKeptBetweenSearches()
+    {
+        QTemporaryDir dir;
+        const QString world = dir.filePath(QStringLiteral("places_aa.db3"));
+        const std::vector<tPlaceRow> rows{
+            {"Kyiv,1,30.52,50.45", 2900000, "Europe/Kyiv", "", {"Kiev"}},
+            {"Kievka,1,30.1,50.1", 900, "Europe/Kyiv", "", {}},
+            {"Mount Vernon,2,-73.84,40.91", 67000, "America/New_York", "Westchester County", {}},
+            {"Mount Vernon,2,-82.49,40.39", 16000, "America/New_York", "Knox County", {}},
+            {"Hanoi,3,105.84,21.02", 8000000, "Asia/Bangkok", "", {}},
+            {"Hanoi,3,105.83,21.0", 7000000, "Asia/Ho_Chi_Minh", "", {}},
+        };
+        QString error;
+        QVERIFY2(WritePlaceDatabaseRows(world, rows, &error), qPrintable(error));
+        const QString raw = dir.filePath(QStringLiteral("places_bb.db3"));
+        WriteRawDatabase(raw, {QVariant(42), QVariant("Good,1,10,50")});
+        tPlaceDatabase a, b, closed;
+        QVERIFY(a.Open(world));
+        QVERIFY(b.Open(raw));
+        const QStringList regions{"Kyivska", "New York", "Ha Noi"};
+        const auto hanoi = [](double lat, double lon, const char *zone) {
+            return QString::fromUtf8("Hanoi (Ha Noi) \u2013 ") + StringFromLatLon(false, QChar(0x00B0), false, lat) + ' '
+                   + StringFromLatLon(true, QChar(0x00B0), false, lon) + ", " + zone;
+        };
+        const QString westchester = "Mount Vernon (New York), Westchester County";
+        const QString knox = "Mount Vernon (New York), Knox County";
+        struct tStep
+        {
+            const tPlaceDatabase *Db;
+            QString Typed;
+            int MaxRows;
+            QStringList Lines;
+            int Skipped;
+            bool Truncated;
+        };
+        const tStep steps[] = {
+            {&a, "", 0, {hanoi(21.02, 105.84, "Asia/Bangkok"), hanoi(21.0, 105.83, "Asia/Ho_Chi_Minh"), "Kyiv (Kyivska)", westchester, knox, "Kievka (Kyivska)"}, 0, false},
+            {&a, "Kiev", 0, {"Kyiv (Kiev) (Kyivska)", "Kievka (Kyivska)"}, 0, false},
+            {&b, "", 0, {"Good"}, 1, false},
+            {&a, "", 2, {hanoi(21.02, 105.84, "Asia/Bangkok"), hanoi(21.0, 105.83, "Asia/Ho_Chi_Minh")}, 0, true},
+            {&a, "Mount", 0, {westchester, knox}, 0, false},
+            {&closed, "Kiev", 0, {}, 0, false},
+            {&a, "Kyiv", 0, {"Kyiv (Kyivska)"}, 0, false},
+        };
+        tPlaceListing listing;
+        tPlaceLines lines;
+        for (const tStep &step : steps) {
+            const bool ok = step.Db->Search(Prepare(step.Typed), step.MaxRows, listing);
+            QCOMPARE(ok, step.Db != &closed);
+            QCOMPARE(listing.Error.isEmpty(), ok);
+            lines.Prepare(listing, false, step.Db == &a ? regions : QStringList(), QStringLiteral("AA"));
+            QStringList listed;
+            for (size_t i = 0; i < lines.Size(); ++i)
+                listed << lines.Line(i);
+            QCOMPARE(listed, step.Lines);
+            QCOMPARE(listing.Size(), size_t(step.Lines.size()));
+            QCOMPARE(listing.Skipped, step.Skipped);
+            QCOMPARE(listing.Truncated, step.Truncated);
         }
     }
 

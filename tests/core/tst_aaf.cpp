@@ -3,6 +3,7 @@
 // result codes.
 
 #include "AAF.h"
+#include "AAFLineOwner.h"
 #include "BodyCodes.h"
 #include "ChartGroups.h"
 #include "Clock.h"
@@ -243,6 +244,8 @@ private slots:
     void relocationWithoutPlaceRecord();
     void compositeLock();
     void eventsAreTakenOut();
+    void lineOwners_data();
+    void lineOwners();
 
     void clearOperations();
     void sortedIndex();
@@ -1349,6 +1352,56 @@ void TestAAF::eventsAreTakenOut()
     QCOMPARE(e.Person, U("Zed *"));
     QCOMPARE(e.Comment, QStringList{U("event comment")});
     QVERIFY(e.Events.isEmpty());
+}
+
+void TestAAF::lineOwners_data()
+{
+    // Per line: c the chart's, e an event's, n a next chart's; the event blocks as
+    // "first-end" line ranges.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("owners");
+    QTest::addColumn<QString>("blocks");
+    QTest::newRow("no event") << U("#: x\n#A93:x\n#B93:b\n#LPOS:a,\nb\n#SUB1_OH:r\n#B93:r") << U("ccccccc") << QString();
+    QTest::newRow("a relocation ends the event, the records after it are the chart's")
+        << U("#: x\n#A93:x\n#B93:b\n#SUB1_EV:e\n#B93:b\n#LPOS:e,\nf\n#SUB1_OH:r\n#B93:r\n#LPOS:c")
+        << U("ccceeeeccc") << U("3-7");
+    QTest::newRow("events in a row") << U("#A93:x\n#SUB1_EV:a\n#B93:b\n#SUB1_EV:b\n#COM:c\ncomment line")
+                                     << U("ceeeee") << U("1-3 3-6");
+    QTest::newRow("tag words inside a line cut nothing")
+        << U("#A93:x\n#COM:#SUB1_EV #A93\n SUB1_EV\n#VIA:#SUB1_OH") << U("cccc") << QString();
+    QTest::newRow("the next chart ends the event and the chart")
+        << U("#A93:x\n#SUB1_EV:a\n#B93:b\n#A93:y\n#SUB1_EV:b\n#B93:b") << U("ceennn") << U("1-3");
+    QTest::newRow("an event's own lines: a later event record is another chart")
+        << U("#SUB1_EV:a\n#B93:b\n#LPOS:p\n#SUB1_EV:b\n#B93:b") << U("cccnn") << QString();
+    QTest::newRow("an event record after the first line is an event")
+        << U("#: x\n#SUB1_EV:a\n#B93:b") << U("cee") << U("1-3");
+}
+
+void TestAAF::lineOwners()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, owners);
+    QFETCH(QString, blocks);
+    const QStringList lines = text.split(u'\n');
+    const auto letter = [](tAAFLineOwner o) {
+        return o == tAAFLineOwner::Chart ? u'c' : o == tAAFLineOwner::Event ? u'e' : u'n';
+    };
+    // Lines of text and lines of UTF-8 bytes are told alike.
+    QString ofText, ofBytes;
+    tAAFLineOwnerScan textScan, byteScan;
+    for (const QString &line : lines) {
+        ofText += letter(textScan.Next(QStringView(line)));
+        ofBytes += letter(byteScan.Next(QByteArrayView(line.toUtf8())));
+    }
+    QCOMPARE(ofText, owners);
+    QCOMPARE(ofBytes, owners);
+    QList<QStringView> views;
+    for (const QString &line : lines)
+        views.append(line);
+    QStringList ranges;
+    for (const tAAFLineRange &b : AAFEventBlocks(views))
+        ranges.append(QString::number(b.First) + u'-' + QString::number(b.End));
+    QCOMPARE(ranges.join(u' '), blocks);
 }
 
 // ---------------------------------------------------------------- operations

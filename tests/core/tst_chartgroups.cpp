@@ -704,6 +704,18 @@ void TestChartGroups::importKeepsEventsTheirPositions()
         original.HousePositions.clear();
         QCOMPARE(imported, original);
     }
+    // The folder search over the imported charts finds each under its own Sun (Pisces),
+    // none under its events' (Gemini).
+    for (const auto &[sign, hits] : {std::pair{U("pi"), 3}, std::pair{U("ge"), 0}}) {
+        int found = 0;
+        const auto match = [&](const tChartFileRef &, const tStoredPositions &p) {
+            QString pos;
+            found += FindMatch(p, U("so"), sign, pos);
+        };
+        const tScanReport scan = ScanStoredPositions({false, r.TargetDir, {}, {}}, match);
+        QCOMPARE(scan.Counted, 3);
+        QCOMPARE(found, hits);
+    }
     // The event that stores only houses keeps them; the empty position record is filled.
     const QStringList emil = FileLines(r.TargetDir + U("Emptypos,Emil.aaf"));
     QCOMPARE(emil.filter(U("#LPOS:")).size(), 4);

@@ -245,6 +245,8 @@ private slots:
     void placement_data();
     void placement();
     void scanReportsSkipped();
+    void scanReadsFilesOfAnySize_data();
+    void scanReadsFilesOfAnySize();
 };
 
 void TestFolderSearch::walkTree()
@@ -465,14 +467,25 @@ void TestFolderSearch::eventPositionsStayTheEvents_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("positions");
     QTest::addColumn<QStringList>("houses");
+    QTest::addColumn<QStringList>("readerPositions"); // the chart reader's: every record of the chart
+    QTest::addColumn<int>("relocations");
     // The chart has no birth time, so no houses; its event stores positions and houses of
-    // its own, and a relocation of the event stores one more position.
+    // its own. The relocation after the event ends the event: it is the chart's, and so is
+    // the position record behind it, which the search does not join to the chart's first.
+    const QStringList pisces{U("So10pi49:12"), U("Mo02cn10:00"), U("Me20aq00:00"), U("Ve15ar00:00"), U("Ma28le00:00")};
     QTest::newRow("chart and event with positions")
-        << U("event_positions.aaf") << int(tStoredStatus::Ok)
-        << QStringList{U("So10pi49:12"), U("Mo02cn10:00"), U("Me20aq00:00"), U("Ve15ar00:00"), U("Ma28le00:00")}
-        << QStringList{};
+        << U("event_positions.aaf") << int(tStoredStatus::Ok) << pisces << QStringList{}
+        << pisces + QStringList{U("So01ge00:00")} << 2;
     QTest::newRow("only the event with positions")
-        << U("event_positions_only.aaf") << int(tStoredStatus::NoPositions) << QStringList{} << QStringList{};
+        << U("event_positions_only.aaf") << int(tStoredStatus::NoPositions) << QStringList{} << QStringList{}
+        << QStringList{} << 0;
+    // Another program wrote the event first: the chart's positions and houses follow the
+    // relocation that ends the event.
+    const QStringList later = pisces + QStringList{U("Ac27ge00:00"), U("Mc05pi00:00")};
+    QTest::newRow("the chart's records after its event")
+        << U("records_after_event.aaf") << int(tStoredStatus::Ok) << later
+        << QStringList{U("PL"), U("*"), U("14cn00:00"), U("04le00:00"), U("*"), U("02ar00:00"), U("10ta00:00")}
+        << later << 1;
 }
 
 void TestFolderSearch::eventPositionsStayTheEvents()
@@ -481,16 +494,26 @@ void TestFolderSearch::eventPositionsStayTheEvents()
     QFETCH(int, status);
     QFETCH(QStringList, positions);
     QFETCH(QStringList, houses);
+    QFETCH(QStringList, readerPositions);
+    QFETCH(int, relocations);
     tStoredPositions p;
     QCOMPARE(int(ReadStoredPositions(Fixture(fixture.toLatin1().constData()), p)), status);
     QCOMPARE(p.Positions, positions);
     QCOMPARE(p.Houses, houses);
-    // The chart reader finds the one event.
+    // The chart reader takes out the one event, and gives the chart the same records.
     QString text;
     QVERIFY(LoadAAFText(Fixture(fixture.toLatin1().constData()), text).Status == tAAFFileStatus::Ok);
     tAAFChart chart;
     QVERIFY(ReadAAFText(text, chart, CoreTest::AAFTestEnv()).ok());
     QCOMPARE(chart.Events.size(), 1);
+    QCOMPARE(chart.Relocations.size(), relocations);
+    QCOMPARE(chart.Positions, readerPositions);
+    QCOMPARE(chart.HousePositions, houses);
+    // The event's own positions are the event's.
+    tAAFChart event;
+    QVERIFY(ReadAAF(chart.Events.first().Lines, event, CoreTest::AAFTestEnv()).ok());
+    QVERIFY(!event.Positions.isEmpty());
+    QVERIFY(event.Positions.first().startsWith(U("So")) && !chart.Positions.contains(event.Positions.first()));
 }
 
 void TestFolderSearch::placementPassesOverEventPositions_data()
@@ -498,11 +521,17 @@ void TestFolderSearch::placementPassesOverEventPositions_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<int>("criterion");
     QTest::addColumn<QStringList>("hits");
-    QTest::newRow("Sun in Pisces, the chart's") << U("so") << 11 << QStringList{U("10 pi 49 event_positions")};
+    QTest::newRow("Sun in Pisces, the charts'")
+        << U("so") << 11 << QStringList{U("10 pi 49 event_positions"), U("10 pi 49 records_after_event")};
     QTest::newRow("Sun in Gemini, the events'") << U("so") << 2 << QStringList{};
     QTest::newRow("Moon in Virgo, an event's") << U("mo") << 5 << QStringList{};
+    QTest::newRow("Moon in Cancer, the charts'")
+        << U("mo") << 3 << QStringList{U(" 2 cn 10 event_positions"), U(" 2 cn 10 records_after_event")};
+    // Only the chart whose records follow its event stores houses of its own: its Sun
+    // (340.8 degrees) lies between the midheaven (5 Pisces, 335) and cusp 11 (2 Aries).
     for (int house = 1; house <= 12; ++house)
-        QTest::addRow("Sun in house %d: the chart has none", house) << U("so") << 11 + house << QStringList{};
+        QTest::addRow("Sun in house %d", house)
+            << U("so") << 11 + house << (house == 10 ? QStringList{U("10 pi 49 records_after_event")} : QStringList{});
 }
 
 void TestFolderSearch::placementPassesOverEventPositions()
@@ -512,7 +541,7 @@ void TestFolderSearch::placementPassesOverEventPositions()
     QFETCH(QStringList, hits);
     QTemporaryDir dir;
     const QString root = dir.path() + u'/';
-    for (const char *name : {"event_positions.aaf", "event_positions_only.aaf"})
+    for (const char *name : {"event_positions.aaf", "event_positions_only.aaf", "records_after_event.aaf"})
         QVERIFY(QFile::copy(Fixture(name), root + QLatin1String(name)));
     QStringList found;
     const tScanReport r = ScanStoredPositions({false, root, {}, {}}, [&](const tChartFileRef &f, const tStoredPositions &p) {
@@ -521,7 +550,7 @@ void TestFolderSearch::placementPassesOverEventPositions()
             found.append(pos + u' ' + f.Name);
     });
     QCOMPARE(found, hits);
-    QCOMPARE(r.Counted, 1);
+    QCOMPARE(r.Counted, 2);
     QCOMPARE(r.NoPositions, 1);
 }
 
@@ -691,14 +720,63 @@ void TestFolderSearch::scanReportsSkipped()
 {
     tTree t;
     QList<int> progress;
+    // The walk writes each file's texts over the last's: what a visitor keeps stays as read.
+    QList<std::pair<tChartFileRef, tStoredPositions>> kept;
     const tScanReport r = ScanStoredPositions(
-        {false, t.root, {}, {}}, [](auto &, auto &) {}, nullptr, [&](int done, int) { progress.append(done); }, 2);
+        {false, t.root, {}, {}}, [&](const tChartFileRef &f, const tStoredPositions &p) { kept.append({f, p}); },
+        nullptr, [&](int done, int) { progress.append(done); }, 2);
+    QCOMPARE(kept.size(), 4);
+    for (const auto &[file, positions] : kept) {
+        QCOMPARE(file.Path, t.root + (file.Folder.isEmpty() ? QString() : file.Folder + u'/') + file.Name + U(".aaf"));
+        tStoredPositions alone;
+        QCOMPARE(ReadStoredPositions(file.Path, alone), tStoredStatus::Ok);
+        QCOMPARE(positions.Positions, alone.Positions);
+        QCOMPARE(positions.Houses, alone.Houses);
+    }
     QCOMPARE(r.Files, 6);
     QCOMPARE(r.Counted, 4); // two.aaf holds two charts
     QCOMPARE(r.NoPositions, 0);
     QCOMPARE(Problems(r), QStringList{U("too large ") + t.root + U("huge.aaf")});
     QCOMPARE(progress, (QList<int>{2, 4, 6, 6}));
     QVERIFY(!r.Cancelled);
+}
+
+void TestFolderSearch::scanReadsFilesOfAnySize_data()
+{
+    // A walk reads a file with one read into the room its buffer has (64 KiB at first), and
+    // reads on when that is full: sizes around that room, a larger file, the cap, one over.
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    for (const qint64 size : {qint64(65535), qint64(65536), qint64(65537), qint64(300000), AAFMaxFileSize})
+        QTest::addRow("%lld bytes", size) << size << true;
+    QTest::newRow("one byte over the cap") << AAFMaxFileSize + 1 << false;
+}
+
+void TestFolderSearch::scanReadsFilesOfAnySize()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    // A chart whose long comment puts its positions at the very end of the file.
+    const QByteArray head = "#A93:Long,*,f,1.8.1970,12:00:00,Rome,Italy\n#B93:*,41n54,12e30,1e00,0\n#COM:";
+    const QByteArray tail = "\n#LPOS:So08le30:00,Mo15ar00:00\n";
+    QByteArray text = head;
+    const QByteArray line(79, 'x');
+    while (text.size() + line.size() + 1 + tail.size() <= size)
+        text += line + '\n';
+    text += QByteArray(size - text.size() - tail.size(), 'y') + tail;
+    QCOMPARE(qint64(text.size()), size);
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    QVERIFY(CoreTest::WriteFile(root + U("long.aaf"), text));
+    QStringList found;
+    const tScanReport r = ScanStoredPositions({false, root, {}, {}}, [&](const tChartFileRef &, const tStoredPositions &p) {
+        found = p.Positions;
+    });
+    QCOMPARE(r.Counted, read ? 1 : 0);
+    const QStringList positions = read ? QStringList{U("So08le30:00"), U("Mo15ar00:00")} : QStringList{};
+    const QStringList problems = read ? QStringList{} : QStringList{U("too large ") + root + U("long.aaf")};
+    QCOMPARE(found, positions);
+    QCOMPARE(Problems(r), problems);
 }
 
 QTEST_GUILESS_MAIN(TestFolderSearch)

@@ -34,6 +34,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,6 +161,7 @@ private slots:
     void groupDialogBrowseAndFiles();
     void groupDialogExportImport();
     void millionRowsHandedOverWithoutPause();
+    void groupDialogMillionEntriesWithoutPause();
 };
 
 void TestWindowSearch::placementSearchAndLoad()
@@ -703,9 +706,12 @@ void TestWindowSearch::groupDialogExportImport()
 void TestWindowSearch::millionRowsHandedOverWithoutPause()
 {
     // A name search that finds a million charts: the rows reach the shown grid in eight
-    // hand-overs, each sorted as the walk sorts them, while a tick timer measures how long
-    // the window's thread stands still.
+    // hand-overs, each made ready as the walk's worker makes them, while a tick timer
+    // measures how long the window's thread stands still.
     tSearchWindow s;
+    s.w->resize(1366, 768);
+    s.w->show();
+    s.showTab("Search");
     s.c<QTabWidget>("SearchPanel")->setCurrentWidget(s.c<QWidget>("IncSearch"));
     QTableView *grid = s.grid("gIncSearchResults");
     auto *model = qobject_cast<tSearchResultModel *>(grid->model());
@@ -713,15 +719,22 @@ void TestWindowSearch::millionRowsHandedOverWithoutPause()
     const QString root = U("/data/charts/");
     model->reset(root);
     constexpr int kRows = 1000000, kHandovers = 8;
-    QList<QList<tScanRow>> batches(kHandovers);
+    QList<QList<tScanRow>> found(kHandovers);
     QRandomGenerator rng(40);
+    QString widestName;
     for (int i = 0; i < kRows; ++i) {
         tScanRow row;
-        row.Shown = root + QStringLiteral("sub%1/Miller %2, Anna.aaf").arg(i % 100).arg(rng.bounded(10000000));
-        batches[i % kHandovers].append(std::move(row));
+        const QString name = QStringLiteral("Miller %1, Anna").arg(rng.bounded(10000000));
+        // One long name, to be shown whole.
+        row.Shown = root + QStringLiteral("sub%1/").arg(i % 100) + (i == 777777 ? name + U(" Maximiliane Friederike") : name)
+                    + U(".aaf");
+        found[i % kHandovers].append(std::move(row));
     }
-    for (QList<tScanRow> &b : batches)
-        tSearchResultModel::sortRows(b, false);
+    std::vector<tResultBatch> batches;
+    tResultPlacer placer(false, root, grid->font());
+    for (const QList<tScanRow> &rows : found)
+        batches.push_back(placer.place(rows));
+    found.clear();
 
     qint64 longest = 0;
     QElapsedTimer sinceTick;
@@ -734,11 +747,10 @@ void TestWindowSearch::millionRowsHandedOverWithoutPause()
     QTimer handover;
     handover.setInterval(100);
     QObject::connect(&handover, &QTimer::timeout, [&] {
-        if (handed < kHandovers) {
-            model->addRows(batches.at(handed));
-            batches[handed++].clear();
-        }
+        if (handed < kHandovers)
+            TakeResultBatch(grid, std::move(batches[size_t(handed++)]));
     });
+    QTest::qWait(100); // the window drawn
     sinceTick.start();
     tick.start();
     handover.start();
@@ -746,11 +758,113 @@ void TestWindowSearch::millionRowsHandedOverWithoutPause()
     QTest::qWait(200); // the last rows drawn
     qInfo() << "longest pause of the window's thread:" << longest << "ms";
     QCOMPARE(model->rowCount(), kRows);
-    // Sorted by name without regard to case.
+    // Sorted by name without regard to case, rows of equal names in the order they came.
     for (int r = 1; r < kRows; r += 997)
         QVERIFY(model->text(r - 1, 0).compare(model->text(r, 0), Qt::CaseInsensitive) <= 0);
-    // Wide margin: the sanitizer builds on a loaded machine run several times slower.
-    QVERIFY2(longest < 1500, qPrintable(QString::number(longest)));
+    // The long name shows whole.
+    const QModelIndexList longName = model->match(model->index(0, 0), Qt::DisplayRole, U("Maximiliane"), 1, Qt::MatchContains);
+    QCOMPARE(longName.size(), 1);
+    grid->scrollTo(longName.first());
+    QCOMPARE(ShownText(grid, longName.first().row(), 0), longName.first().data().toString());
+    // Wide margin: the sanitizer builds on a loaded machine run several times slower;
+    // making and merging all rows on the window's thread paused it 0.35-1.4 s.
+    QVERIFY2(longest < 250, qPrintable(QString::number(longest)));
+}
+
+void TestWindowSearch::groupDialogMillionEntriesWithoutPause()
+{
+    // A group of a million entries shown, then a million chosen files added to it (half
+    // of them already in it), while a tick timer measures how long the window's thread
+    // stands still. A folder of a few thousand files is chosen whole and added the way a
+    // user does it, to show that the button takes the same way.
+    tSearchWindow s;
+    TGroupDialog *d = GroupDialog;
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    QVERIFY(QDir(root).mkpath(U("few")));
+    constexpr int kFew = 3000;
+    for (int i = 0; i < kFew; ++i) {
+        QFile f(root + QStringLiteral("few/Few %1.aaf").arg(i, 4, 10, QChar(u'0')));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    d->RootDir = root;
+    d->SetGroupEntries({});
+    d->show();
+    QTRY_VERIFY(!d->Listing());
+
+    constexpr int kEntries = 1000000;
+    const QString deep = U("Sammlung der Familie Müller-Lüdenscheidt/Zweig Hans-Joachim/");
+    QStringList group, chosen;
+    group.reserve(kEntries);
+    chosen.reserve(kEntries);
+    for (int i = 0; i < kEntries; ++i) {
+        // Every other chosen file is in the group already: those are not added twice.
+        group << deep + QStringLiteral("sub%1/Miller %2, Anna.aaf").arg(2 * i % 100).arg(2 * i);
+        chosen << root + deep + QStringLiteral("sub%1/Miller %2, Anna.aaf").arg(i % 100).arg(i);
+    }
+
+    auto *list = d->findChild<QListView *>(QStringLiteral("GroupList"));
+    qint64 longest = 0;
+    QElapsedTimer sinceTick;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = qMax(longest, sinceTick.restart()); });
+    // The longest pause from the step until the list shows `rows` rows, drawn.
+    const auto measure = [&](const std::function<void()> &step, int rows, qint64 &pause) {
+        bool done = false;
+        QTimer::singleShot(20, d, [&] {
+            step();
+            done = true;
+        });
+        sinceTick.start();
+        longest = 0;
+        tick.start();
+        QTRY_VERIFY_WITH_TIMEOUT(done && list->model()->rowCount() == rows, 120000);
+        QTest::qWait(100);
+        tick.stop();
+        pause = longest;
+    };
+
+    qint64 showing = -1, adding = -1;
+    measure([&] { d->SetGroupEntries(group); }, kEntries, showing);
+    QCOMPARE(d->GroupEntries(), group);
+    measure([&] { d->AddAllToGroup(chosen); }, kEntries + kEntries / 2, adding);
+    qInfo() << "longest pause of the window's thread: showing" << showing << "ms, adding" << adding << "ms";
+    const QStringList entries = d->GroupEntries();
+    QCOMPARE(entries.size(), kEntries + kEntries / 2);
+    QCOMPARE(entries.first(), group.first());
+    QCOMPARE(entries.at(kEntries - 1), group.last());
+    // The new entries follow in the order chosen, relative to the root.
+    QCOMPARE(entries.at(kEntries), deep + U("sub1/Miller 1, Anna.aaf"));
+    QCOMPARE(entries.last(), deep + U("sub99/Miller 999999, Anna.aaf"));
+    // The longest entry shows whole, once the list is laid out that far.
+    const int longRow = kEntries + kEntries / 2 - 1;
+    QTRY_VERIFY_WITH_TIMEOUT(!list->visualRect(list->model()->index(longRow, 0)).isEmpty(), 60000);
+    list->scrollTo(list->model()->index(longRow, 0));
+    QCOMPARE(ShownItemText(list, longRow), entries.last());
+    // Removing the first million again leaves the added ones.
+    list->selectionModel()->select(QItemSelection(list->model()->index(0, 0), list->model()->index(kEntries - 1, 0)),
+                                   QItemSelectionModel::Select);
+    d->button_deselectClick();
+    QCOMPARE(d->GroupEntries(), entries.mid(kEntries));
+
+    // A whole folder chosen in the list and added with the button.
+    d->SetGroupEntries({});
+    d->ReadDir(root + U("few/"));
+    QTRY_VERIFY(!d->Listing());
+    auto *files = d->findChild<QListView *>(QStringLiteral("GroupFiles"));
+    QCOMPARE(files->model()->rowCount(), kFew);
+    files->selectAll();
+    d->button_selectClick();
+    QCOMPARE(d->GroupEntries().size(), kFew);
+    QCOMPARE(d->GroupEntries().first(), U("few/Few 0000.aaf"));
+    QCOMPARE(d->GroupEntries().last(), U("few/Few 2999.aaf"));
+    d->hide();
+    // Wide margins: the sanitizer builds on a loaded machine run several times slower.
+    // Measuring and adding on the window's thread paused it 0.26-0.35 s for showing and
+    // 1.7-3.5 s for adding (0.1 s for showing shorter entries on a quiet machine).
+    QVERIFY2(showing < 200, qPrintable(QString::number(showing)));
+    QVERIFY2(adding < 1000, qPrintable(QString::number(adding)));
 }
 
 QTEST_MAIN(TestWindowSearch)
