@@ -135,8 +135,6 @@ QString AAFFieldLabel(tAAFField field)
 
 // ---------------------------------------------------------------- text operations
 
-QString UTF8embed(const QString &text) { return text; }
-
 QString UTF8extract(const QString &text)
 {
     bool high = false;

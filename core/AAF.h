@@ -293,8 +293,6 @@ bool AAFIsMultiple(const QString &fileName);
 // ---------------------------------------------------------------------------------
 // Text operations.
 
-// The text as it goes into a file: unchanged (the file's UTF-8 carries it).
-QString UTF8embed(const QString &text);
 // Undoes UTF-8 read as Latin-1: when every character is at most U+00FF and their
 // bytes are valid UTF-8 holding a multi-byte sequence, the decoded text; otherwise
 // the text unchanged.

@@ -83,19 +83,6 @@ double Midpoint(double a, double b)
     return ReduceLon(m);
 }
 
-int CompareNear(double x, double y)
-{
-    const double eps = std::max(std::min(std::fabs(x), std::fabs(y)) * 1e-12, 1e-12);
-    if (std::fabs(x - y) <= eps)
-        return 0;
-    return x < y ? -1 : 1;
-}
-
-int CompareH12(const tPlanet &first, const tPlanet &second)
-{
-    return CompareNear(first.H12, second.H12);
-}
-
 namespace {
 // NaN after every number, so that the order stays strict whatever the data.
 bool H12Less(const tPlanet &a, const tPlanet &b)
@@ -107,16 +94,6 @@ bool H12Less(const tPlanet &a, const tPlanet &b)
     return a.H12 < b.H12;
 }
 } // namespace
-
-void SortPlanetsByH12(tPlanetList &list)
-{
-    std::stable_sort(list.begin(), list.end(),
-                     [](const std::unique_ptr<tPlanet> &a, const std::unique_ptr<tPlanet> &b) {
-                         if (!a || !b)
-                             return a && !b;
-                         return H12Less(*a, *b);
-                     });
-}
 
 void SortPlanetsByH12(std::vector<tPlanet> &list)
 {

@@ -46,13 +46,5 @@ bool InOrb(double a, double b, double period, double orb);
 // longitudes give (a + b) / 2.
 double Midpoint(double a, double b);
 
-// -1, 0 or 1; x and y within a relative 1e-12 (at least 1e-12) count as equal,
-// so that rounding noise does not decide an order.
-int CompareNear(double x, double y);
-
-// Comparer by degree within the sign (H12): -1, 0 or 1, equal within a relative 1e-12.
-// That tolerance is no strict ordering; sort with SortPlanetsByH12.
-int CompareH12(const tPlanet &first, const tPlanet &second);
-// Stable sort by H12 with a plain order on the key. Empty entries go last.
-void SortPlanetsByH12(tPlanetList &list);
+// Stable sort by degree within the sign (H12) with a plain order on the key; NaN last.
 void SortPlanetsByH12(std::vector<tPlanet> &list);

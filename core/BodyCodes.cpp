@@ -79,12 +79,6 @@ bool SetLilithCode(int code)
     return true;
 }
 
-int LilithCode()
-{
-    QReadLocker lock(&TablesLock());
-    return gLilithCode;
-}
-
 tBodyTables BodyTablesSnapshot()
 {
     QReadLocker lock(&TablesLock());
@@ -340,21 +334,6 @@ QString StringPlanetPhase(int phase)
     return t.phaseShort.at(item);
 }
 
-QChar GetPhaseGlyph(int phase)
-{
-    switch (phase) {
-    case 1: return QLatin1Char('D');
-    case 2: return QLatin1Char('G');
-    case 3: return QLatin1Char('J');
-    case 4: return QLatin1Char('@');
-    case 5: return QLatin1Char('Q');
-    case 6: return QLatin1Char('T');
-    case 7: return QLatin1Char('W');
-    case 9: return QLatin1Char('@');
-    default: return QLatin1Char('*');
-    }
-}
-
 // ---------------------------------------------------------------------------------
 // Classifications.
 
@@ -510,21 +489,6 @@ bool PlanetIsActive(int a, int b, bool noAxes, bool minorsOn, const tShowMinors 
     return BodyShown(a, noAxes, minorsOn, showMinors) && BodyShown(b, noAxes, minorsOn, showMinors);
 }
 
-int ComparePlanets(const tPlanet &a, const tPlanet &b)
-{
-    return CompareNear(a.PlanetPos, b.PlanetPos);
-}
-
-int CompareOrder(const tPlanet &a, const tPlanet &b)
-{
-    return a.OrderNo < b.OrderNo ? -1 : (a.OrderNo > b.OrderNo ? 1 : 0);
-}
-
-void SortPlanetsByPos(tPlanetList &list)
-{
-    SortOwning(list, [](const tPlanet &a, const tPlanet &b) { return KeyLess(a.PlanetPos, b.PlanetPos); });
-}
-
 void SortPlanetsByPos(std::vector<tPlanet> &list)
 {
     std::stable_sort(list.begin(), list.end(),
@@ -534,12 +498,6 @@ void SortPlanetsByPos(std::vector<tPlanet> &list)
 void SortPlanetsByOrder(tPlanetList &list)
 {
     SortOwning(list, [](const tPlanet &a, const tPlanet &b) { return a.OrderNo < b.OrderNo; });
-}
-
-void SortPlanetsByOrder(std::vector<tPlanet> &list)
-{
-    std::stable_sort(list.begin(), list.end(),
-                     [](const tPlanet &a, const tPlanet &b) { return a.OrderNo < b.OrderNo; });
 }
 
 // ---------------------------------------------------------------------------------

@@ -213,7 +213,6 @@ struct tBodyTables
 // Writes 12 (mean) or 21 (interpolated Lilith) into the Lilith entries of the four
 // tables. Call on the user-interface thread only. Any other code is refused (false).
 bool SetLilithCode(int code);
-int LilithCode();
 // A consistent copy of the four tables; safe from any thread.
 tBodyTables BodyTablesSnapshot();
 
@@ -264,8 +263,6 @@ void SetPlanetPhaseShort(const QStringList &items);
 QStringList PlanetPhaseShort();
 // Item phase + 1 of the short phase texts; "" when there is no such item.
 QString StringPlanetPhase(int phase);
-// Moon-phase font character for the drawing's phase number.
-QChar GetPhaseGlyph(int phase);
 
 // ---------------------------------------------------------------------------------
 // Classifications.
@@ -299,15 +296,9 @@ using tShowMinors = std::array<bool, 6>;
 // Whether an aspect between bodies a and b may be drawn.
 bool PlanetIsActive(int a, int b, bool noAxes, bool minorsOn, const tShowMinors &showMinors);
 
-// List comparers (-1, 0, 1). ComparePlanets counts longitudes within a relative 1e-12
-// as equal, which is no strict ordering: sort with SortPlanetsByPos, not with it.
-int ComparePlanets(const tPlanet &a, const tPlanet &b);
-int CompareOrder(const tPlanet &a, const tPlanet &b);
 // Stable sorts by longitude / by OrderNo. Empty entries of an owning list go last.
-void SortPlanetsByPos(tPlanetList &list);
 void SortPlanetsByPos(std::vector<tPlanet> &list);
 void SortPlanetsByOrder(tPlanetList &list);
-void SortPlanetsByOrder(std::vector<tPlanet> &list);
 
 // ---------------------------------------------------------------------------------
 // Position texts.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 QString DeleteIllegalChars(const QString &text)
 {
@@ -70,15 +71,22 @@ QString ImportedChartName(const QString &text, const QString &fallback)
     return name.isEmpty() ? fallback : name;
 }
 
-bool AddToGroup(QStringList &group, const QString &path, const QString &rootDir)
+qsizetype AddToGroup(QStringList &group, const QStringList &paths, const QString &rootDir)
 {
-    QString entry = path;
-    if (!rootDir.isEmpty() && entry.startsWith(rootDir))
-        entry.remove(0, rootDir.size());
-    if (group.contains(entry))
-        return false;
-    group.append(entry);
-    return true;
+    const qsizetype before = group.size();
+    // A set of what is there: a million chosen files are not a million list searches.
+    QSet<QString> have(group.begin(), group.end());
+    have.reserve(group.size() + paths.size());
+    for (const QString &path : paths) {
+        QString entry = path;
+        if (!rootDir.isEmpty() && entry.startsWith(rootDir))
+            entry.remove(0, rootDir.size());
+        if (!have.contains(entry)) {
+            have.insert(entry);
+            group.append(entry);
+        }
+    }
+    return group.size() - before;
 }
 
 tGroupEntry ResolveGroupEntry(const QString &entry, const QString &dataDir)
@@ -145,14 +153,6 @@ bool SaveGroupFile(const QString &fileName, const QStringList &entries, QString 
             *errorText = GroupFileError(r, "ErrGroupSaveTooLarge");
     }
     return r.ok();
-}
-
-qsizetype FindChartLine(const QStringList &lines)
-{
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (lines.at(i).contains(u"#A93:"))
-            return i;
-    return -1;
 }
 
 QString ChartBlockName(const QString &a93Line)

@@ -24,10 +24,10 @@ int CharacterCount(const QString &text);
 inline constexpr int ImportedNameMaxBytes = 200;
 QString ImportedChartName(const QString &text, const QString &fallback);
 
-// Adds a chart file to the group: the root folder (ending in "/") is cut from the front
-// of a path inside it. False when the group already holds exactly that entry (file
-// names are case-sensitive here).
-bool AddToGroup(QStringList &group, const QString &path, const QString &rootDir);
+// Adds chart files to the group in their order: the root folder (ending in "/") is cut
+// from the front of a path inside it; an entry the group already holds exactly (file
+// names are case-sensitive here) is not added again. Returns the number added.
+qsizetype AddToGroup(QStringList &group, const QStringList &paths, const QString &rootDir);
 
 // What a group entry names.
 enum class tGroupEntryStatus {
@@ -68,9 +68,7 @@ QList<tChartBlock> SplitChartBlocks(QStringView text);
 // UTF-8 repaired, a "*" first name (or name) dropped with its comma.
 QString ChartBlockName(const QString &a93Line);
 
-// Index of the first line that contains "#A93:", -1 when none does.
-qsizetype FindChartLine(const QStringList &lines);
-// The same in a file's text: where that line starts, -1 when no line holds "#A93:".
+// Where the first line that contains "#A93:" starts in a file's text, -1 when none does.
 qsizetype FindChartLineStart(QStringView text);
 // Appends the chart lines of a file's text from the start of its "#A93:" line to the end,
 // and an empty line that parts it from the next chart. The chart's lines come as one

@@ -12,7 +12,6 @@
 
 namespace {
 constexpr qint64 kDaysFrom1970To1899 = -25569; // 30 Dec 1899 relative to 1 Jan 1970
-constexpr qint64 kJulianDayOf1899 = 2415019;   // Julian day number of 30 Dec 1899
 constexpr int kMaxDisplayYear = 9999;
 
 qint64 floorDiv(qint64 a, qint64 b)
@@ -134,33 +133,6 @@ int IsoWeekday(qint64 dayNumber)
 {
     // 30 Dec 1899 was a Saturday (6).
     return int((dayNumber % 7 + 7 + 5) % 7) + 1;
-}
-
-double EncodeDateTimeValue(int year, int month, int day, int hour, int minute, int second)
-{
-    return double(DayNumber(year, month, day)) + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
-}
-
-double DateTimeValue(const QDateTime &dt)
-{
-    if (!dt.isValid())
-        return 0;
-    return double(dt.date().toJulianDay() - kJulianDayOf1899)
-           + dt.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
-QDateTime DateTimeFromValue(double value, Qt::TimeSpec timeSpec)
-{
-    if (!std::isfinite(value) || std::fabs(value) > 1e8)
-        return QDateTime();
-    qint64 day = qint64(std::floor(value));
-    qint64 ms = qint64(std::llround((value - double(day)) * 86400000.0));
-    if (ms >= 86400000) {
-        ++day;
-        ms -= 86400000;
-    }
-    return QDateTime(QDate::fromJulianDay(day + kJulianDayOf1899), QTime::fromMSecsSinceStartOfDay(int(ms)),
-                     timeSpec);
 }
 
 // ---------------------------------------------------------------- environment
@@ -690,8 +662,6 @@ bool IsJulian(const QString &date, const tDateTextEnv &env, bool *ok)
     // A text with the era marker holds a year below 1, so it is caught here too.
     return BeforeGregorianReform(y, m, d);
 }
-
-bool IsJulian(const QString &date, bool *ok) { return IsJulian(date, tDateTextEnv::Current(), ok); }
 
 QString StringFromDate(int year, int month, int day, tDateStyle style, const tDateTextEnv &env)
 {

@@ -46,7 +46,6 @@ struct tDateTextEnv
 // True when the text holds a date before 15 October 1582 (every text with the
 // era marker does). False, and *ok (when given) false, for a text that is not
 // a date.
-bool IsJulian(const QString &date, bool *ok = nullptr);
 bool IsJulian(const QString &date, const tDateTextEnv &env, bool *ok = nullptr);
 
 // Reads a display date. False when the text is not a valid date; the numbers
@@ -164,12 +163,3 @@ qint64 DayNumber(int year, int month, int day);
 void DateFromDayNumber(qint64 dayNumber, int &year, int &month, int &day);
 int IsoWeekday(qint64 dayNumber); // 1 Monday .. 7 Sunday
 
-double EncodeDateTimeValue(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
-// The date and time fields of dt as they stand (no zone conversion); 0 for an
-// invalid dt.
-double DateTimeValue(const QDateTime &dt);
-// The value's date and time of day (to the millisecond) as a QDateTime of the
-// given kind; Qt::UTC keeps every wall-clock time, also those that a daylight-
-// saving change skips locally. Invalid for a value that is not finite or lies
-// beyond a hundred million days.
-QDateTime DateTimeFromValue(double value, Qt::TimeSpec timeSpec = Qt::LocalTime);

@@ -137,16 +137,15 @@ public:
     // The lines of a Quick*Chart chart with its stored positions, as the window saves them.
     QStringList ChartLines(const tAAFChart &c, int line, const QString &name)
     {
-        QStringList lines{AAFConvertedLine};
         std::unique_ptr<tPlanetList> bodies;
         if (O.StorePositions)
             bodies = QCKPositions(c);
         if (O.StorePositions && !bodies)
             R.Changes.append({line, name, QStringLiteral("grpNoPositions"), {}});
-        const tAAFWriteResult w = WriteAAF(lines, c, false, bodies.get(), O.HouseSystem, QCKTextEnv());
+        QStringList lines;
+        const tQCKResult w = ConvertFromQCK(c, bodies.get(), O.HouseSystem, lines);
         if (!w.ok()) {
-            R.Problems.append({line, name, w.MessageKey.isEmpty() ? QStringLiteral("qckBadChart") : w.MessageKey, {},
-                               w.Field});
+            R.Problems.append({line, name, w.MessageKey, {}, w.Field});
             return {};
         }
         return lines;

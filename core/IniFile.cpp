@@ -216,29 +216,6 @@ bool tIniFile::ValueExists(const QString &section, const QString &key) const
     return FindKey(section, key) >= 0;
 }
 
-QStringList tIniFile::Sections() const
-{
-    QStringList names;
-    for (const tLine &line : FLines)
-        if (line.kind == tLineKind::Section && !names.contains(line.name, Qt::CaseInsensitive))
-            names.append(line.name);
-    return names;
-}
-
-QStringList tIniFile::Keys(const QString &section) const
-{
-    const QString s = section.trimmed();
-    QStringList names;
-    bool inSection = false;
-    for (const tLine &line : FLines) {
-        if (line.kind == tLineKind::Section)
-            inSection = sameName(line.name, s);
-        else if (inSection && line.kind == tLineKind::Key && !names.contains(line.name, Qt::CaseInsensitive))
-            names.append(line.name);
-    }
-    return names;
-}
-
 QString tIniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     const qsizetype i = FindKey(section, key);
@@ -261,11 +238,6 @@ std::optional<int> tIniFile::ReadNumber(const QString &section, const QString &k
     if (!ok)
         return std::nullopt;
     return value;
-}
-
-int tIniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const
-{
-    return ReadNumber(section, key).value_or(defaultValue);
 }
 
 QByteArray tIniFile::NewLineEnd() const

@@ -59,15 +59,12 @@ public:
 
     bool SectionExists(const QString &section) const;
     bool ValueExists(const QString &section, const QString &key) const;
-    QStringList Sections() const;                    // in file order, repeats once
-    QStringList Keys(const QString &section) const;  // in file order, repeats once
 
     QString ReadString(const QString &section, const QString &key,
                        const QString &defaultValue = QString()) const;
     // A whole number (blanks around it allowed); nullopt when missing or not a
     // number in the range of int.
     std::optional<int> ReadNumber(const QString &section, const QString &key) const;
-    int ReadInteger(const QString &section, const QString &key, int defaultValue = 0) const;
 
     // Sets the value of the first occurrence of the key, or adds the key at the end
     // of the section's first occurrence, or adds the section at the end of the file.

@@ -92,11 +92,6 @@ tCheckResult CheckIfValidDate(const QString &text, const QString &field, const t
     return Failed(tMsgKind::Error, key, message, text, false);
 }
 
-tCheckResult CheckIfValidDate(const QString &text, const tDateTextEnv &env)
-{
-    return CheckIfValidDate(text, QString(), env);
-}
-
 tCheckResult CheckIfValidDate(const QString &text, const QString &field)
 {
     return CheckIfValidDate(text, field, tDateTextEnv::Current());
@@ -153,16 +148,6 @@ tCheckResult CheckIfValidText(const QString &text, const QString &field)
     if (!text.contains(u'#') && !text.contains(u','))
         return Passed(text);
     return FailedWithKey(tMsgKind::Warning, QStringLiteral("Err17"), field, text, false);
-}
-
-tCheckResult CheckIfValidOrb(const QString &text)
-{
-    bool ok = true;
-    const int orb = GetValidValue(text, 16, ok);
-    if (ok && orb >= 1)
-        return Passed(text);
-    const QString key = QStringLiteral("Err20");
-    return Failed(tMsgKind::Warning, key, GetTrans(key), QStringLiteral("5"), true);
 }
 
 QString MarkMoved(const QString &person)

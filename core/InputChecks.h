@@ -50,7 +50,6 @@ tCheckResult CheckIfValidGeo(const QString &text, bool isLongitude, const QStrin
 // marks the field and calculates nothing until it reads.
 tCheckResult CheckIfValidDate(const QString &text, const QString &field = {});
 tCheckResult CheckIfValidDate(const QString &text, const QString &field, const tDateTextEnv &env);
-tCheckResult CheckIfValidDate(const QString &text, const tDateTextEnv &env);
 
 // Time field: any text TimeFromString accepts (an empty text is noon and passes).
 // Otherwise an error message (heading, "Err07", "Err07a", the current time as an
@@ -76,10 +75,6 @@ tCheckResult CheckIfValidName(const QString &text, const QString &field = {});
 // Other single-field texts written to chart files (place, country, via, zone name,
 // relocation place and country): neither "#" nor "," ("Err17"). The text stays.
 tCheckResult CheckIfValidText(const QString &text, const QString &field = {});
-
-// Orb: a whole number from 1 to 15. Otherwise a warning with the text of "Err20"
-// (no heading) and the field becomes "5".
-tCheckResult CheckIfValidOrb(const QString &text);
 
 // The person text of a chart moved in time: " *" appended unless it already ends in "*".
 QString MarkMoved(const QString &person);

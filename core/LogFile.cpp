@@ -141,24 +141,6 @@ void InstallLogFile(std::function<QString()> folder, qint64 maxBytes)
     s.previous = qInstallMessageHandler(Handler);
 }
 
-void RemoveLogFile()
-{
-    tLogState &s = State();
-    QtMessageHandler previous = nullptr;
-    {
-        std::lock_guard<std::mutex> g(s.m);
-        if (!s.installed)
-            return;
-        s.installed = false;
-        previous = s.previous.exchange(nullptr);
-        s.file.close();
-        s.folder = nullptr;
-        s.resolved = false;
-        s.dir.clear();
-    }
-    qInstallMessageHandler(previous);
-}
-
 QString SettingsFolderForLog()
 {
     if (!QCoreApplication::instance())

@@ -20,8 +20,6 @@ inline constexpr qint64 DefaultLogFileBytes = 512 * 1024;
 // Installs the handler. folder gives the log file's folder when the first message comes;
 // "" keeps the messages on the terminal only. Installing again replaces the earlier one.
 void InstallLogFile(std::function<QString()> folder, qint64 maxBytes = DefaultLogFileBytes);
-// Puts the handler that was there before back and closes the file.
-void RemoveLogFile();
 
 // The user's settings folder as dirs.ini names it (read without touching anything else),
 // "" when the program's folders cannot be found. Needs a QCoreApplication.

@@ -269,13 +269,6 @@ tQCKResult QCKLineOf(const tAAFReadResult &read, const tAAFChart &c, QString &qc
 
 const tDateTextEnv &QCKTextEnv() { return ConversionEnv(); }
 
-tQCKResult ConvertToQCK(const QStringList &lines, qsizetype a93Index, QString &qckLine)
-{
-    tAAFChart c;
-    const tAAFReadResult read = ReadAAF(lines.mid(a93Index), c, ConversionEnv());
-    return QCKLineOf(read, c, qckLine);
-}
-
 tQCKResult ConvertToQCK(QStringView chartText, QString &qckLine)
 {
     tAAFChart c;
@@ -652,21 +645,6 @@ int FormFit(bool looksLike, const tQCKColumns &columns)
     return ChartFromColumns(columns, chart, name).ok() ? 2 : 1;
 }
 
-tQCKResult LinesOfChart(tQCKResult r, const tAAFChart &c, QStringList &chartLines)
-{
-    if (!r.ok())
-        return r;
-    QStringList out;
-    const tAAFWriteResult written = WriteAAF(out, c, false, nullptr, 0, ConversionEnv());
-    if (!written.ok()) {
-        tQCKResult refused = Refused(written.MessageKey.isEmpty() ? QStringLiteral("qckBadChart") : written.MessageKey);
-        refused.Field = written.Field;
-        return refused;
-    }
-    chartLines = QStringList{AAFConvertedLine} + out;
-    return r;
-}
-
 } // namespace
 
 tQCKResult ChartFromQCKBytes(const QByteArray &line, tAAFChart &chart, QString &name)
@@ -686,8 +664,16 @@ tQCKResult ChartFromQCK(const QString &line, tAAFChart &chart, QString &name)
     return ChartFromColumns(ColumnsOfText(line), chart, name);
 }
 
-tQCKResult ConvertFromQCK(const QString &line, QStringList &chartLines, QString &name)
+tQCKResult ConvertFromQCK(const tAAFChart &chart, const tPlanetList *bodies, int houseSystem,
+                          QStringList &chartLines)
 {
-    tAAFChart c;
-    return LinesOfChart(ChartFromQCK(line, c, name), c, chartLines);
+    QStringList out;
+    const tAAFWriteResult written = WriteAAF(out, chart, false, bodies, houseSystem, ConversionEnv());
+    if (!written.ok()) {
+        tQCKResult refused = Refused(written.MessageKey.isEmpty() ? QStringLiteral("qckBadChart") : written.MessageKey);
+        refused.Field = written.Field;
+        return refused;
+    }
+    chartLines = QStringList{AAFConvertedLine} + out;
+    return {};
 }

@@ -55,9 +55,7 @@ struct tQCKResult
 // whatever the user's settings are.
 const tDateTextEnv &QCKTextEnv();
 
-// The chart whose "#A93:" line is lines[a93Index] as one QCK line.
-tQCKResult ConvertToQCK(const QStringList &lines, qsizetype a93Index, QString &qckLine);
-// The same for a file's text from the start of its "#A93:" line on.
+// The chart of a file's text from the start of its "#A93:" line on as one QCK line.
 tQCKResult ConvertToQCK(QStringView chartText, QString &qckLine);
 
 // One QCK line as a chart (kind "e"); name is the name column as the line gives it. A
@@ -66,6 +64,8 @@ tQCKResult ConvertToQCK(QStringView chartText, QString &qckLine);
 // read from a file: columns padded in bytes of UTF-8 or in characters, as each line shows.
 tQCKResult ChartFromQCK(const QString &line, tAAFChart &chart, QString &name);
 tQCKResult ChartFromQCKBytes(const QByteArray &line, tAAFChart &chart, QString &name);
-// The same as the lines of a chart file (first line the conversion comment), without
-// stored positions.
-tQCKResult ConvertFromQCK(const QString &line, QStringList &chartLines, QString &name);
+// A chart so read as the lines of a chart file: first the conversion comment, then the
+// chart with the stored positions `bodies` (of house system `houseSystem`) when given.
+// A chart the writer refuses gives its reason ("qckBadChart" when it names none).
+tQCKResult ConvertFromQCK(const tAAFChart &chart, const tPlanetList *bodies, int houseSystem,
+                          QStringList &chartLines);

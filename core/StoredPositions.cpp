@@ -257,23 +257,6 @@ tStoredStatus PositionsFromFileBytes(const QByteArray &bytes, tStoredPositions &
 
 } // namespace
 
-QStringList RecordEntries(QStringView text, const QString &tag)
-{
-    const QByteArray bytes = text.toUtf8();
-    const QByteArray head = '#' + tag.toLatin1() + ':';
-    QStringList entries;
-    tRecordCollector record(head.constData(), entries, false);
-    record.Decoded = true;
-    ForEachChartLine(bytes, [&record](QByteArrayView line) {
-        if (line.startsWith('#'))
-            record.RecordLine(line);
-        else
-            record.BareLine(line);
-    });
-    record.Finish();
-    return entries;
-}
-
 tStoredStatus StoredPositionsFromText(QStringView text, tStoredPositions &out)
 {
     tStoredStatus status = tStoredStatus::NoPositions;

@@ -26,12 +26,6 @@ enum class tStoredStatus {
     NoPositions     // no position entries
 };
 
-// The entries of the chart's first record of the tag and of its continuation lines (lines
-// without "#"), joined with those of records of the same tag that follow it directly;
-// empty entries and double quotes dropped. Lines of the chart's events are passed over;
-// the chart's records end where a next chart begins.
-QStringList RecordEntries(QStringView text, const QString &tag);
-
 // Reads the stored positions of a single-chart file's text.
 tStoredStatus StoredPositionsFromText(QStringView text, tStoredPositions &out);
 // The same for a file, read with the chart files' size cap; `why` gets the system's reason

@@ -1190,11 +1190,9 @@ bool tSearch::Begin()
     FNatalCount = int(std::count_if(FNatal.begin(), FNatal.end(), [](const tPlanet &p) { return p.Valid; }));
     if (FAllPlanets) {
         if (R.FH12Transit)
-            std::stable_sort(FNatal.begin(), FNatal.end(),
-                             [](const tPlanet &a, const tPlanet &b) { return a.H12 < b.H12; });
+            SortPlanetsByH12(FNatal);
         else
-            std::stable_sort(FNatal.begin(), FNatal.end(),
-                             [](const tPlanet &a, const tPlanet &b) { return a.PlanetPos < b.PlanetPos; });
+            SortPlanetsByPos(FNatal);
     }
 
     try {
@@ -1304,13 +1302,15 @@ QString tTransitTexts::Phase(int phase) const
 namespace {
 
 // The result of a search that ended on an exception: the reason is told and logged.
-tTransitResult UnexpectedEnd(const QString &why)
+tTransitResult UnexpectedEnd(const char *key, const QString &english, const QString &arg = QString())
 {
-    qCWarning(lcCore).noquote() << "transit search:" << why;
     tTransitResult r;
     r.Verdict = tSearchVerdict::Failed;
     r.MessageKey = QLatin1String(SearchEndedKey);
-    r.Detail = why;
+    r.Detail = english.contains(QLatin1String("%1")) ? english.arg(arg) : english;
+    r.DetailKey = QLatin1String(key);
+    r.DetailArg = arg;
+    qCWarning(lcCore).noquote() << "transit search:" << r.Detail;
     return r;
 }
 
@@ -1325,11 +1325,11 @@ tTransitResult RunTransitSearch(const tTransitRequest &request, const std::atomi
         tSearch search(request, stop, progress, sink, trace);
         return search.Run();
     } catch (const std::bad_alloc &) {
-        return UnexpectedEnd(QStringLiteral("The search ran out of memory."));
+        return UnexpectedEnd(SearchOutOfMemoryKey, QStringLiteral("The search ran out of memory."));
     } catch (const std::exception &e) {
-        return UnexpectedEnd(QStringLiteral("The search failed: ") + QString::fromLocal8Bit(e.what()));
+        return UnexpectedEnd(SearchExceptionKey, QStringLiteral("The search failed: %1"), QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        return UnexpectedEnd(QStringLiteral("The search failed on an unknown error."));
+        return UnexpectedEnd(SearchUnknownErrorKey, QStringLiteral("The search failed on an unknown error."));
     }
 }
 
@@ -1364,12 +1364,15 @@ std::vector<tTransitResult> RunTransitSearches(const std::vector<tTransitRequest
         for (size_t i = 0; i < searches.size(); ++i)
             results[i] = searches[i]->Finish();
     } catch (const std::bad_alloc &) {
-        std::fill(results.begin(), results.end(), UnexpectedEnd(QStringLiteral("The search ran out of memory.")));
+        std::fill(results.begin(), results.end(),
+                  UnexpectedEnd(SearchOutOfMemoryKey, QStringLiteral("The search ran out of memory.")));
     } catch (const std::exception &e) {
         std::fill(results.begin(), results.end(),
-                  UnexpectedEnd(QStringLiteral("The search failed: ") + QString::fromLocal8Bit(e.what())));
+                  UnexpectedEnd(SearchExceptionKey, QStringLiteral("The search failed: %1"),
+                                QString::fromLocal8Bit(e.what())));
     } catch (...) {
-        std::fill(results.begin(), results.end(), UnexpectedEnd(QStringLiteral("The search failed on an unknown error.")));
+        std::fill(results.begin(), results.end(),
+                  UnexpectedEnd(SearchUnknownErrorKey, QStringLiteral("The search failed on an unknown error.")));
     }
     return results;
 }

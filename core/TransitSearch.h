@@ -109,6 +109,10 @@ inline constexpr char SearchNothingFoundKey[] = "SearchNothingFound";
 inline constexpr char SearchFailedKey[] = "SearchFailed";
 // The search ended on an error of its own (memory, an exception), not of the library.
 inline constexpr char SearchEndedKey[] = "SearchEnded";
+// What ended it, told after that heading ("%1" is the exception's own text).
+inline constexpr char SearchOutOfMemoryKey[] = "SearchOutOfMemory";
+inline constexpr char SearchExceptionKey[] = "SearchException";
+inline constexpr char SearchUnknownErrorKey[] = "SearchUnknownError";
 inline constexpr char SearchBadRequestKey[] = "SearchBadRequest";
 
 struct tTransitResult
@@ -121,6 +125,10 @@ struct tTransitResult
     tSearchVerdict Verdict = tSearchVerdict::Finished;
     QString MessageKey; // language key of the verdict's message, "" when there is none
     QString Detail;     // the reason in plain words (the library's error text on failure)
+    // A search that ended on an error of its own also names the reason by language key
+    // ("" otherwise); "%1" in its text stands for DetailArg. Detail is its English text.
+    QString DetailKey;
+    QString DetailArg;
 };
 Q_DECLARE_METATYPE(tTransitResult)
 

@@ -26,18 +26,10 @@ bool TTransitThread::CancelAndWait(unsigned long ms)
     return wait(ms == ULONG_MAX ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(qint64(ms)));
 }
 
-tTransitResult TTransitThread::Result() const
-{
-    if (isRunning())
-        return {};
-    return FResult;
-}
-
 void TTransitThread::run()
 {
     // The library keeps its state per thread: this thread sets its data path now and
     // releases its files when the search is over.
     tEphemerisThread ephemeris;
-    FResult = RunTransitSearch(FRequest, *FStop, [this](int years) { emit MoveBar(years); });
-    emit SearchFinished(FResult);
+    emit SearchFinished(RunTransitSearch(FRequest, *FStop, [this](int years) { emit MoveBar(years); }));
 }

@@ -38,8 +38,6 @@ public:
     bool CancelAndWait(unsigned long ms = ULONG_MAX);
 
     const tTransitRequest &Request() const { return FRequest; }
-    // The result, once the thread has ended (empty before).
-    tTransitResult Result() const;
 
 signals:
     // Whole years since the first year reached so far (the progress bar's value).
@@ -54,5 +52,4 @@ private:
     const tTransitRequest FRequest;
     std::atomic<bool> FOwnStop{false};
     std::atomic<bool> *FStop;
-    tTransitResult FResult; // written by run(), read after the thread has ended
 };

@@ -133,24 +133,6 @@ QStringList WithoutRows(const QStringList &entries, const QList<QPair<int, int>>
     return kept;
 }
 
-// The entries with the paths added that they do not hold yet, in the order given, each
-// relative to the root when it lies under it.
-QStringList WithAdded(QStringList entries, const QStringList &paths, const QString &root)
-{
-    QSet<QString> have(entries.begin(), entries.end());
-    have.reserve(entries.size() + paths.size());
-    for (const QString &path : paths) {
-        QString entry = path;
-        if (!root.isEmpty() && entry.startsWith(root))
-            entry.remove(0, root.size());
-        if (!have.contains(entry)) {
-            have.insert(entry);
-            entries.append(entry);
-        }
-    }
-    return entries;
-}
-
 } // namespace
 
 QString ProblemLines(const QList<tTransferProblem> &problems, int limit)
@@ -398,7 +380,8 @@ void TGroupDialog::AddChosen(std::function<QStringList()> chosen, qsizetype rows
     const int margin = 2 * (ui->GroupList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->GroupList) + 1);
     ChangeGroup(
         [entries, chosen = std::move(chosen), root = RootDir, widest, font, margin] {
-            const QStringList all = WithAdded(entries, chosen(), root);
+            QStringList all = entries;
+            AddToGroup(all, chosen(), root);
             return tGroupChange{all, qMax(widest, WidestText(all, entries.size(), font) + margin)};
         },
         entries.size() + rows);

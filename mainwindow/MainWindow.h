@@ -390,8 +390,6 @@ public:
     void SetDST(int state, QAbstractButton *button);
     void button_SourceClick(QAbstractButton *sender);
     void SetSource(QAbstractButton *button);
-    // Aspect lines are drawn on the wheel of the space.
-    bool CheckDrawAspects(tOneTwoCo space) const;
     // A link of the midpoint tree or the link text of an extended panel.
     void TreeClick(QObject *sender, const QString &anchor);
     void eBirthPlanetClick();
@@ -405,9 +403,6 @@ public:
     // The symbol-font glyph of a position (1..22) of ChartBodies; "!! " for a glyph of
     // more than one character.
     static QString GetSingleCharGlyph(int position);
-    void ClearExtdPanelOne();
-    void ClearExtdPanelTwo();
-    void ClearExtdPanelComp();
 
     // ------------------------------------------------------------------ synastry and composite commands
     bool OneHasSyn() const { return One.HasSyn != 0; }

@@ -112,6 +112,16 @@ protected:
     }
 };
 
+// The reason told after a failed search's heading: in the user's language when the search
+// named it by key, else the library's own words.
+QString SearchEndReason(const tTransitResult &result)
+{
+    if (result.DetailKey.isEmpty())
+        return result.Detail;
+    const QString text = TransOr(result.DetailKey, result.Detail);
+    return text.contains(QLatin1String("%1")) ? text.arg(result.DetailArg) : text;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -355,8 +365,9 @@ void TMainWindow::TThOnTerminate(QThread *worker, const tTransitResult &result)
             : result.Verdict == tSearchVerdict::Failed
             ? TransOr(QLatin1String(SearchFailedKey), QStringLiteral("The search stopped: a position could not be computed."))
             : TransOr(QLatin1String(SearchBadRequestKey), QStringLiteral("This list cannot be searched."));
-        if (!result.Detail.isEmpty())
-            text += QStringLiteral("\n\n") + result.Detail;
+        const QString reason = SearchEndReason(result);
+        if (!reason.isEmpty())
+            text += QStringLiteral("\n\n") + reason;
         if (tMessageService *service = MessageService())
             service->Show(tMsgKind::Error, text);
         break;

@@ -67,8 +67,3 @@ tMapEngine *MapEngine(QString *error)
         *error = gLoader->errorString();
     return gEngine;
 }
-
-bool MapEngineLoaded()
-{
-    return gEngine != nullptr;
-}

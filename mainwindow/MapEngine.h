@@ -48,5 +48,3 @@ Q_DECLARE_INTERFACE(tMapEngine, tMapEngine_iid)
 // The engine, loaded on the first call; nullptr when the plugin cannot be loaded, with
 // the reason in *error.
 tMapEngine *MapEngine(QString *error = nullptr);
-// True once the plugin is loaded in this process.
-bool MapEngineLoaded();

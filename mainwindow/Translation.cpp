@@ -1,5 +1,6 @@
 #include "Translation.h"
 
+#include "HintService.h"
 #include "SearchResultModel.h"
 
 #include "CommaText.h"
@@ -148,11 +149,6 @@ void SetHtml(QWidget *w, const QString &html)
     } else {
         SetCaption(w, html);
     }
-}
-
-void SetHint(QWidget *w, const QString &text)
-{
-    w->setToolTip(text);
 }
 
 // --- Item lists (QComboBox, QListWidget) ---
@@ -353,15 +349,6 @@ QString key2(const char *prefix, int i)
     return QString::fromLatin1(prefix) + (i < 10 ? QStringLiteral("0") : QString()) + QString::number(i);
 }
 
-// Keys asked for outside the table.
-const char *const kExtraKeys[] = {
-    "East", "West", "Sabian Symbols", "Directory", "Click", "Pos.", "OpenTitle", "SaveTitle",
-    "Birth Planet", "Transit / Progression", "Birthchart", "Slower Planet", "Faster Planet", "Mundane",
-    "MCString", "MCStringH", "ICString", "ICStringH", "MCStringE", "ICStringE", "LowGlyphsMsg",
-    "gSelect", "gDirs", "gFiles", "gNew", "gLoad", "gSave", "gOK", "gCancel", "gImport", "gExport",
-    "gAdd", "gRemove", "gGroup", "MainTitle",
-};
-
 constexpr int kDstStates = 4;     // none, one hour, two hours, half an hour
 constexpr int kSourceStates = 11; // source ratings 0..10
 constexpr int kSabianLines = 360; // one per degree
@@ -497,7 +484,7 @@ void Translate(QWidget *root, tLanguageState &state, const tTranslateHooks &hook
             switch (row.Kind) {
             case tTransKind::Caption: SetCaption(w, text); break;
             case tTransKind::Html: SetHtml(w, text); break;
-            case tTransKind::Hint: SetHint(w, text); break;
+            case tTransKind::Hint: tHintService::SetAHint(w, text); break;
             case tTransKind::Items: TranslateItems(w, key); break;
             case tTransKind::RadioItems: ChangeRadioItems(w, key); break;
             case tTransKind::CheckItems: ChangeCheckboxItems(w, key); break;
@@ -724,23 +711,5 @@ void TranslateGroupbox(QWidget *groupDialog)
     static const char *const kHints[][2] = {{"button_select", "gAdd"}, {"button_deselect", "gRemove"}};
     for (const auto &row : kHints)
         for (QWidget *w : controls.Find(QString::fromLatin1(row[0])))
-            w->setToolTip(GetTrans(QString::fromLatin1(row[1])));
-}
-
-QStringList TranslationKeys()
-{
-    QStringList keys = TranslationTableKeys();
-    const auto add = [&keys](const QString &key) {
-        if (!keys.contains(key))
-            keys.append(key);
-    };
-    for (const char *key : kExtraKeys)
-        add(QString::fromLatin1(key));
-    for (int i = 0; i < kDstStates; ++i)
-        add(key2("cDST", i));
-    for (int i = 0; i < kSourceStates; ++i) {
-        add(key2("LSrc", i));
-        add(key2("BSrc", i));
-    }
-    return keys;
+            tHintService::SetAHint(w, GetTrans(QString::fromLatin1(row[1])));
 }

@@ -162,9 +162,3 @@ struct tTransRow
 
 std::span<const tTransRow> TranslationTable();
 
-// The keys of the table, each once, in the order of first use.
-QStringList TranslationTableKeys();
-// Every key the main window's translation asks for: the table's and those of
-// TranslateWithCare, TranslateLabels, def_combo_hsysChange, TranslateGroupbox
-// and cbLanguagesClick. Language files must define all of them.
-QStringList TranslationKeys();

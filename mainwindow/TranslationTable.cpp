@@ -212,14 +212,3 @@ std::span<const tTransRow> TranslationTable()
 {
     return kTable;
 }
-
-QStringList TranslationTableKeys()
-{
-    QStringList keys;
-    for (const tTransRow &row : kTable) {
-        const QString key = QString::fromLatin1(row.Key);
-        if (!key.isEmpty() && !keys.contains(key))
-            keys.append(key);
-    }
-    return keys;
-}

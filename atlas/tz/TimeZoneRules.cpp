@@ -92,15 +92,6 @@ bool TZMomentFromTexts(const QString &dateText, const QString &timeText, tTZMome
     return true;
 }
 
-bool DetermineTimeZone(const tTZRuleFile &file, const QString &dateText, const QString &timeText,
-                       const QString &lanSuffix, const tTZServices &services, tTZResult &out,
-                       QString *error)
-{
-    tTZMoment moment;
-    return TZMomentFromTexts(dateText, timeText, moment, error)
-           && DetermineTimeZone(file, moment, lanSuffix, services, out, error);
-}
-
 namespace {
 
 // The six change instants of a year.

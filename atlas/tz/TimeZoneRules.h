@@ -33,12 +33,6 @@ bool DetermineTimeZone(const QStringList &ruleLines, const QString &dateText,
                        const QString &timeText, const QString &lanSuffix,
                        const tTZServices &services, tTZResult &out, QString *error);
 
-// The same on a file read once with ReadRuleFile (with the same lanSuffix), for callers
-// that determine many moments of one place.
-bool DetermineTimeZone(const tTZRuleFile &file, const QString &dateText, const QString &timeText,
-                       const QString &lanSuffix, const tTZServices &services, tTZResult &out,
-                       QString *error);
-
 // The entered moment as the determination uses it: the local date and time, and the year
 // that selects the rules.
 struct tTZMoment
@@ -53,6 +47,8 @@ struct tTZMoment
 // reason for a date or time that cannot be read.
 bool TZMomentFromTexts(const QString &dateText, const QString &timeText, tTZMoment &moment, QString *error);
 
+// The same on a file read once with ReadRuleFile (with the same lanSuffix) for a moment
+// so read, for callers that determine many moments of one place.
 bool DetermineTimeZone(const tTZRuleFile &file, const tTZMoment &moment, const QString &lanSuffix,
                        const tTZServices &services, tTZResult &out, QString *error);
 

@@ -228,12 +228,6 @@ void DrawShape(QPainter &p, tShape shape, const QColor &ink)
 
 } // namespace
 
-bool IsGlyphImage(int index)
-{
-    tGlyphLook look{};
-    return LookOf(index, look);
-}
-
 QImage GlyphImage(int index, int side, qreal devicePixelRatio)
 {
     tGlyphLook look{};
@@ -242,12 +236,6 @@ QImage GlyphImage(int index, int side, qreal devicePixelRatio)
         return {};
     }
     return DrawImage(look, side, devicePixelRatio, false);
-}
-
-bool IsButtonBarImage(int index)
-{
-    tGlyphLook look{};
-    return BarLookOf(index, look);
 }
 
 QImage ButtonBarImage(int index, int side, qreal devicePixelRatio)

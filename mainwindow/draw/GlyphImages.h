@@ -14,12 +14,9 @@ inline constexpr QRgb GlyphHoverInk = 0xFF1A56B0;  // the symbol of a lit image
 // The button bar of a chart (and the buttons of the relocation and event panel) numbers
 // its images in a list of its own: 0 now, 2 load a chart, 4 save, 6 radix, 8 progressions,
 // 10 transits and progressions, 12 directions, 14 list, 20 delete; the number after each
-// is that image lit up under the mouse.
-bool IsButtonBarImage(int index);
+// is that image lit up under the mouse; a null image for an unknown number.
 QImage ButtonBarImage(int index, int side, qreal devicePixelRatio = 1.0);
 
-// Whether the number stands for an image.
-bool IsGlyphImage(int index);
 // The image of that number, side x side device-independent pixels at the given pixel
 // ratio, transparent around the symbol; a null image for an unknown number.
 QImage GlyphImage(int index, int side, qreal devicePixelRatio = 1.0);

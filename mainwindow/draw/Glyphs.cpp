@@ -63,18 +63,17 @@ struct tMoonMap
 {
     char16_t From;
     char32_t To;
-    tMoonDisc Disc;
 };
 
 constexpr tMoonMap MoonMap[] = {
-    {u'*', 0x1F311, {0.0, true}},   // new moon
-    {u'D', 0x1F312, {0.25, true}},  // waxing crescent
-    {u'G', 0x1F313, {0.5, true}},   // first quarter
-    {u'J', 0x1F314, {0.75, true}},  // waxing gibbous
-    {u'@', 0x1F315, {1.0, true}},   // full moon
-    {u'Q', 0x1F316, {0.75, false}}, // waning gibbous
-    {u'T', 0x1F317, {0.5, false}},  // last quarter
-    {u'W', 0x1F318, {0.25, false}}, // waning crescent
+    {u'*', 0x1F311}, // new moon
+    {u'D', 0x1F312}, // waxing crescent
+    {u'G', 0x1F313}, // first quarter
+    {u'J', 0x1F314}, // waxing gibbous
+    {u'@', 0x1F315}, // full moon
+    {u'Q', 0x1F316}, // waning gibbous
+    {u'T', 0x1F317}, // last quarter
+    {u'W', 0x1F318}, // waning crescent
 };
 
 QString FromUcs4(char32_t c)
@@ -146,28 +145,4 @@ QFont GlyphFont(const QString &family, double pixelSize, tGlyphStyle style)
     // Layers are drawn at a fixed scale; hinting would move glyphs by screen pixels.
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
-}
-
-std::vector<char32_t> MappedCodePoints()
-{
-    std::vector<char32_t> out;
-    for (const tSymbolMap &m : SymbolMap) {
-        const QString s = QString::fromUtf16(m.To);
-        for (char32_t c : s.toUcs4())
-            if (c != TextPresentation)
-                out.push_back(c);
-    }
-    for (const tMoonMap &m : MoonMap)
-        out.push_back(m.To);
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
-}
-
-tMoonDisc MoonDiscOf(QChar c)
-{
-    for (const tMoonMap &m : MoonMap)
-        if (m.From == c.unicode())
-            return m.Disc;
-    return {};
 }

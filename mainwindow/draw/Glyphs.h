@@ -59,16 +59,3 @@ QFont GlyphFont(const QString &family, double pixelSize, tGlyphStyle style = {})
 
 // The family list a font kind is drawn with, first choice first.
 QStringList GlyphFamilies(tGlyphFont font);
-
-// Every code point the symbol and moon mappings produce (the selector U+FE0E excluded), for
-// the check that the installed fonts cover them.
-std::vector<char32_t> MappedCodePoints();
-
-// The lit part of the moon disc that a moon-phase character shows, for drawing the phase
-// as a path: Lit 0 new moon, 0.5 a quarter, 1 full; Waxing: the right side is lit.
-struct tMoonDisc
-{
-    double Lit = 0;
-    bool Waxing = true;
-};
-tMoonDisc MoonDiscOf(QChar c);

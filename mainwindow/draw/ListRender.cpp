@@ -22,11 +22,6 @@ tGridContent RenderList(const QStringList &lines, int scrollRow)
     return out;
 }
 
-QString MarkedCellFamily()
-{
-    return ListFontFamily;
-}
-
 QString RenderSabians(const QStringList &lines)
 {
     return lines.join(QLatin1Char('\n'));

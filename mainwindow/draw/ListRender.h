@@ -28,9 +28,8 @@ struct tGridContent
 // (the marker line "AB" gives two empty cells).
 tGridContent RenderList(const QStringList &lines, int scrollRow);
 
-// Colour and family of a marked cell.
+// Colour of a marked cell.
 inline constexpr QRgb MarkedCellColor = 0xFF000000;
-QString MarkedCellFamily();
 
 // The memo text of the Sabian-symbol window for the given lines.
 QString RenderSabians(const QStringList &lines);

@@ -38,8 +38,8 @@ void WriteMidpointLines(tDrawContext &dc, const tMidpointSel &mp, bool print)
         {mp.mpString, 476},
     };
     for (const auto &line : lines) {
-        tTextLayout &layout = dc.TextOut(dc.rWheel(), line.text, fc, 50, 50);
-        layout.TopLeft = QPointF(500 - layout.Width, line.top);
+        const tTextLayout &layout = dc.TextOut(dc.rWheel(), line.text, fc, 50, 50);
+        TextMove(dc.rWheel(), 500 - layout.Width, line.top);
     }
 }
 

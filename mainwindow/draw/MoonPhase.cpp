@@ -89,8 +89,11 @@ void WriteMoonPhase(tDrawContext &dc, bool print)
     fc.s = print ? dc.TextFontSize : dc.ScaleFont;
     fc.c = clBlack;
     const QString text = GetTrans(QStringLiteral("Moon") + QString::number(group));
-    tTextLayout &layout = dc.TextOut(dc.rWheel(), text, fc, 50, 50);
-    layout.TopLeft = print ? QPointF(20, 1718) : QPointF(500 - layout.Width, 476);
+    const tTextLayout &layout = dc.TextOut(dc.rWheel(), text, fc, 50, 50);
+    if (print)
+        TextMove(dc.rWheel(), 20, 1718);
+    else
+        TextMove(dc.rWheel(), 500 - layout.Width, 476);
 
     const QRectF rect = MoonPhaseRect(dc, print);
     const QRgb ink = print ? clBlack : clGrey;

@@ -17,6 +17,11 @@ int MoonPhaseGroup(int moonPhase);
 // 6 crescent (waxing), 7 new; 8 (solar eclipse) dark, 9 (lunar eclipse) full.
 // Lit is the lit fraction of the disc's diameter on the equator (0 dark, 0.5 half, 1 full);
 // a waxing Moon is lit on the right.
+struct tMoonDisc
+{
+    double Lit = 0;
+    bool Waxing = true;
+};
 tMoonDisc MoonPhaseDisc(int group);
 
 // The dark part of a disc inscribed in `rect`: the limb on the dark side and the

@@ -139,8 +139,8 @@ double PositionColumnEnd(const tDrawContext &dc)
 // Writes a text whose right edge ends TextColR before the position column.
 void WriteRightAligned(tWheelRun &w, const QString &text, const tFontChoice &fc, double y)
 {
-    tTextLayout &t = w.dc.TextOut(w.dc.rText(), text, fc, 50, 50);
-    t.TopLeft = QPointF(w.dc.TextCol2 - t.Width - w.dc.TextColR, y);
+    const tTextLayout &t = w.dc.TextOut(w.dc.rText(), text, fc, 50, 50);
+    TextMove(w.dc.rText(), w.dc.TextCol2 - t.Width - w.dc.TextColR, y);
 }
 
 // A row of the first column: the name, and the markers (retrograde, moon phase) written

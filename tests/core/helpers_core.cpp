@@ -79,4 +79,58 @@ tDateTextEnv AAFTestEnv()
     return env;
 }
 
+tQCKResult ImportQCKLine(const QString &line, QStringList &chartLines, QString &name)
+{
+    tAAFChart chart;
+    const tQCKResult read = ChartFromQCK(line, chart, name);
+    if (!read.ok())
+        return read;
+    const tQCKResult written = ConvertFromQCK(chart, nullptr, 0, chartLines);
+    return written.ok() ? read : written;
+}
+
+namespace {
+// Calls f(section, key) for every key line, f(section, {}) for every section line.
+template <typename F>
+void ForEachIniLine(const QByteArray &bytes, F &&f)
+{
+    QString section;
+    for (QString line : QString::fromUtf8(bytes).split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2);
+            f(section, QString());
+        } else if (!line.isEmpty() && !line.startsWith(u';') && line.contains(u'=')) {
+            f(section, line.left(line.indexOf(u'=')).trimmed());
+        }
+    }
+}
+
+void AddOnce(QStringList &list, const QString &name)
+{
+    if (!list.contains(name, Qt::CaseInsensitive))
+        list.append(name);
+}
+} // namespace
+
+QStringList IniSections(const QByteArray &bytes)
+{
+    QStringList out;
+    ForEachIniLine(bytes, [&](const QString &section, const QString &key) {
+        if (key.isNull())
+            AddOnce(out, section);
+    });
+    return out;
+}
+
+QStringList IniKeys(const QByteArray &bytes, const QString &section)
+{
+    QStringList out;
+    ForEachIniLine(bytes, [&](const QString &s, const QString &key) {
+        if (!key.isNull() && s.compare(section, Qt::CaseInsensitive) == 0)
+            AddOnce(out, key);
+    });
+    return out;
+}
+
 } // namespace CoreTest

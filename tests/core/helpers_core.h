@@ -4,6 +4,7 @@
 // file tests. Linked into every core test.
 
 #include "DateTexts.h"
+#include "QCK.h"
 
 #include <QByteArray>
 #include <QList>
@@ -34,5 +35,16 @@ inline QString U(const char *s) { return QString::fromUtf8(s); }
 // The date-text setting the chart file tests write and read with: dd.MM.yyyy,
 // HH:mm:ss, " BC", and a clock fixed at 15 June 2024, 10:20:30.
 tDateTextEnv AAFTestEnv();
+
+// The section names of an INI file's bytes in file order, each once, and the keys of a
+// section (of all its occurrences, each once): read line by line, not by the program's
+// reader.
+QStringList IniSections(const QByteArray &bytes);
+QStringList IniKeys(const QByteArray &bytes, const QString &section);
+
+// A Quick*Chart line as the import turns it into a chart file, without stored positions:
+// the reading's result (with its notes), or the writer's refusal. chartLines stays as it
+// was when the line is refused.
+tQCKResult ImportQCKLine(const QString &line, QStringList &chartLines, QString &name);
 
 } // namespace CoreTest

@@ -1456,7 +1456,6 @@ void TestAAF::utf8extract()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(UTF8extract(text), expected);
-    QCOMPARE(UTF8embed(text), text);
 }
 
 void TestAAF::clearForSave_data()
@@ -1703,12 +1702,12 @@ void TestAAF::readSavesBackOrTells()
     QStringList messages;
     if (viaQCK) {
         QString line;
-        const tQCKResult out = ConvertToQCK(lines, 0, line);
+        const tQCKResult out = ConvertToQCK(file, line);
         QVERIFY(out.ok());
         for (const tQCKNote &n : out.Notes)
             messages.append(n.MessageKey);
         QString name;
-        const tQCKResult in = ConvertFromQCK(line, lines, name);
+        const tQCKResult in = CoreTest::ImportQCKLine(line, lines, name);
         QVERIFY(in.ok());
         for (const tQCKNote &n : in.Notes)
             messages.append(n.MessageKey);

@@ -45,7 +45,6 @@ private slots:
     void midpoint_data();
     void midpoint();
     void midpointIsOnTheShorterArc();
-    void compareH12();
     void sortByH12();
 };
 
@@ -218,15 +217,6 @@ void TestAngleMath::midpointIsOnTheShorterArc()
     }
 }
 
-void TestAngleMath::compareH12()
-{
-    QCOMPARE(CompareH12(WithH12(1, 0), WithH12(2, 1)), -1);
-    QCOMPARE(CompareH12(WithH12(2, 0), WithH12(1, 1)), 1);
-    QCOMPARE(CompareH12(WithH12(29.5, 0), WithH12(29.5 + 1e-12, 1)), 0);
-    QCOMPARE(CompareH12(WithH12(0, 0), WithH12(1e-13, 1)), 0);
-    QCOMPARE(CompareH12(WithH12(10, 0), WithH12(10 + 1e-9, 1)), -1);
-}
-
 void TestAngleMath::sortByH12()
 {
     // All equal: the same members come out, in their order.
@@ -237,30 +227,21 @@ void TestAngleMath::sortByH12()
     for (int i = 0; i < 31; ++i)
         QCOMPARE(same[size_t(i)].PlanetNo, i);
 
-    // A falling chain whose neighbours the tolerance calls equal: a sort by the
-    // comparer leaves it unsorted; the helper orders it by the plain value.
+    // A falling chain whose neighbours lie closer than 1e-12: ordered by the plain value.
     std::vector<tPlanet> chain;
     for (int i = 0; i < 40; ++i)
         chain.push_back(WithH12(1.0 + (40 - i) * 0.9e-12, i));
-    QCOMPARE(CompareH12(chain[0], chain[1]), 0);
-    QCOMPARE(CompareH12(chain[0], chain[39]), 1);
     SortPlanetsByH12(chain);
     for (size_t i = 1; i < chain.size(); ++i)
         QVERIFY(chain[i - 1].H12 < chain[i].H12);
 
-    // An owning list with a NaN and an empty entry: numbers first, then NaN, then empty.
-    tPlanetList list;
-    list.push_back(std::make_unique<tPlanet>(WithH12(std::nan(""), 1)));
-    list.push_back(nullptr);
-    list.push_back(std::make_unique<tPlanet>(WithH12(20, 2)));
-    list.push_back(std::make_unique<tPlanet>(WithH12(5, 3)));
-    list.push_back(std::make_unique<tPlanet>(WithH12(20, 4)));
+    // A NaN goes after every number; equal values keep their order.
+    std::vector<tPlanet> list{WithH12(std::nan(""), 1), WithH12(20, 2), WithH12(5, 3), WithH12(20, 4)};
     SortPlanetsByH12(list);
-    QCOMPARE(list[0]->PlanetNo, 3);
-    QCOMPARE(list[1]->PlanetNo, 2);
-    QCOMPARE(list[2]->PlanetNo, 4);
-    QCOMPARE(list[3]->PlanetNo, 1);
-    QVERIFY(!list[4]);
+    QCOMPARE(list[0].PlanetNo, 3);
+    QCOMPARE(list[1].PlanetNo, 2);
+    QCOMPARE(list[2].PlanetNo, 4);
+    QCOMPARE(list[3].PlanetNo, 1);
 }
 
 QTEST_GUILESS_MAIN(TestAngleMath)

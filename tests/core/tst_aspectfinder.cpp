@@ -319,7 +319,7 @@ void TestAspectFinder::planetIsSelected_data()
     QTest::newRow("second-list Sun: outer") << 0 << 6 << 101 << none << true << true;
     QTest::newRow("second-list Sun: not inner") << 6 << 0 << 101 << none << true << false;
     QTest::newRow("position 22: the midheaven") << 110 << 0 << 22 << none << false << true;
-    QTest::newRow("position 20: Lilith") << 0 << LilithCode() << 20 << none << false << true;
+    QTest::newRow("position 20: Lilith") << 0 << BodyTablesSnapshot().LilithCode << 20 << none << false << true;
     QTest::newRow("position 23: nothing") << 0 << 1 << 23 << none << false << false;
     QTest::newRow("position 0 of the second list") << 0 << 1 << 100 << none << true << false;
     QTest::newRow("set: both own") << 0 << 1 << 200 << QList<int>{1, 2} << false << true;

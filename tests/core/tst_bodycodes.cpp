@@ -57,7 +57,6 @@ private slots:
     void planetPhase();
     void phaseText();
     void phaseTextReadWhileRewritten();
-    void phaseGlyph();
 
     void egyptianTerm_data();
     void egyptianTerm();
@@ -68,7 +67,6 @@ private slots:
     void planetIsActive_data();
     void planetIsActive();
 
-    void comparers();
     void sortByPosIsAPlainOrder();
     void sortByOrderOwningList();
 
@@ -394,7 +392,7 @@ void TestBodyCodes::everyNamedCodeHasAKeyInTheShippedLanguage()
 
 void TestBodyCodes::lilithRewritesFourTables()
 {
-    QCOMPARE(LilithCode(), 12);
+    QCOMPARE(BodyTablesSnapshot().LilithCode, 12);
     const tBodyTables before = BodyTablesSnapshot();
     QVERIFY(SetLilithCode(21));
     QCOMPARE(ChartBodies[19], 21);
@@ -402,7 +400,7 @@ void TestBodyCodes::lilithRewritesFourTables()
     QCOMPARE(BirthPlanetCodes[19], 21);
     QCOMPARE(MidpointPlanetCodes[20], 21);
     QCOMPARE(TransitPlanetCodes[19], 12);
-    QCOMPARE(LilithCode(), 21);
+    QCOMPARE(BodyTablesSnapshot().LilithCode, 21);
     // Nothing else moved.
     QCOMPARE(std::count(ChartBodies.begin(), ChartBodies.end(), 12), 0);
     QCOMPARE(std::count(BirthPlanetCodes.begin(), BirthPlanetCodes.end(), 21), 1);
@@ -528,15 +526,6 @@ void TestBodyCodes::phaseTextReadWhileRewritten()
     stop = true;
     worker.join();
     QCOMPARE(bad.load(), 0);
-}
-
-void TestBodyCodes::phaseGlyph()
-{
-    const QString expected = QStringLiteral("*DGJ@QTW*@*");
-    for (int p = 0; p < expected.size(); ++p)
-        QCOMPARE(GetPhaseGlyph(p), expected.at(p));
-    QCOMPARE(GetPhaseGlyph(-1), QLatin1Char('*'));
-    QCOMPARE(GetPhaseGlyph(24), QLatin1Char('*'));
 }
 
 // ---------------------------------------------------------------------------------
@@ -687,28 +676,12 @@ void TestBodyCodes::planetIsActive()
 
 // ---------------------------------------------------------------------------------
 
-void TestBodyCodes::comparers()
-{
-    QCOMPARE(ComparePlanets(Body(10), Body(20)), -1);
-    QCOMPARE(ComparePlanets(Body(20), Body(10)), 1);
-    QCOMPARE(ComparePlanets(Body(100), Body(100 + 1e-11)), 0);
-    QCOMPARE(ComparePlanets(Body(100), Body(100 + 1e-9)), -1);
-    QCOMPARE(ComparePlanets(Body(0), Body(5e-13)), 0);
-    QCOMPARE(CompareOrder(Body(0, 3), Body(0, 101)), -1);
-    QCOMPARE(CompareOrder(Body(0, 101), Body(0, 3)), 1);
-    QCOMPARE(CompareOrder(Body(5, 7), Body(9, 7)), 0);
-}
-
-// The tolerance comparer calls neighbours 0.9e-12 apart equal but the ends of the
-// chain different; a sort driven by it leaves such a chain out of order. The sort
-// helper orders by the plain value.
+// Neighbours 0.9e-12 apart are ordered by the plain value, not taken as equal.
 void TestBodyCodes::sortByPosIsAPlainOrder()
 {
     std::vector<tPlanet> list;
     for (int i = 0; i < 40; ++i)
         list.push_back(Body(1.0 + (40 - i) * 0.9e-12, i, i));
-    QCOMPARE(ComparePlanets(list[0], list[1]), 0);
-    QCOMPARE(ComparePlanets(list[0], list[39]), 1);
     SortPlanetsByPos(list);
     for (size_t i = 1; i < list.size(); ++i)
         QVERIFY(list[i - 1].PlanetPos < list[i].PlanetPos);
@@ -721,15 +694,6 @@ void TestBodyCodes::sortByPosIsAPlainOrder()
     for (const tPlanet &p : same)
         codes << p.PlanetNo;
     QCOMPARE(codes, (QList<int>{4, 1, 3, 5, 2}));
-
-    tPlanetList owning;
-    owning.push_back(std::make_unique<tPlanet>(Body(30, 0, 1)));
-    owning.push_back(nullptr);
-    owning.push_back(std::make_unique<tPlanet>(Body(10, 0, 2)));
-    SortPlanetsByPos(owning);
-    QCOMPARE(owning[0]->PlanetNo, 2);
-    QCOMPARE(owning[1]->PlanetNo, 1);
-    QVERIFY(!owning[2]);
 }
 
 void TestBodyCodes::sortByOrderOwningList()
@@ -745,11 +709,17 @@ void TestBodyCodes::sortByOrderOwningList()
         got << p->OrderNo;
     QCOMPARE(got, (QList<int>{0, 3, 5, 18, 101, 102, 110, 112}));
 
-    std::vector<tPlanet> plain{Body(0, 2, 1), Body(0, 1, 2), Body(0, 2, 3)};
-    SortPlanetsByOrder(plain);
-    QCOMPARE(plain[0].PlanetNo, 2);
-    QCOMPARE(plain[1].PlanetNo, 1);
-    QCOMPARE(plain[2].PlanetNo, 3);
+    // Equal keys keep their order; an empty entry goes last.
+    tPlanetList same;
+    same.push_back(std::make_unique<tPlanet>(Body(0, 2, 1)));
+    same.push_back(nullptr);
+    same.push_back(std::make_unique<tPlanet>(Body(0, 1, 2)));
+    same.push_back(std::make_unique<tPlanet>(Body(0, 2, 3)));
+    SortPlanetsByOrder(same);
+    QCOMPARE(same[0]->PlanetNo, 2);
+    QCOMPARE(same[1]->PlanetNo, 1);
+    QCOMPARE(same[2]->PlanetNo, 3);
+    QVERIFY(!same[3]);
 }
 
 // ---------------------------------------------------------------------------------

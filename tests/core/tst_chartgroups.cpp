@@ -134,11 +134,11 @@ void TestChartGroups::chartBlockNames()
 void TestChartGroups::addToGroup()
 {
     QStringList group;
-    QVERIFY(AddToGroup(group, U("/data/sub/anna.aaf"), U("/data/")));
-    QVERIFY(!AddToGroup(group, U("/data/sub/anna.aaf"), U("/data/")));
-    // Linux names are case-sensitive: another file.
-    QVERIFY(AddToGroup(group, U("/data/sub/Anna.aaf"), U("/data/")));
-    QVERIFY(AddToGroup(group, U("/elsewhere/x.aaf"), U("/data/")));
+    QCOMPARE(AddToGroup(group, {U("/data/sub/anna.aaf")}, U("/data/")), 1);
+    QCOMPARE(AddToGroup(group, {U("/data/sub/anna.aaf")}, U("/data/")), 0);
+    // Linux names are case-sensitive: another file. A path twice in one call goes in once.
+    QCOMPARE(AddToGroup(group, {U("/data/sub/Anna.aaf"), U("/elsewhere/x.aaf"), U("/data/sub/Anna.aaf")}, U("/data/")),
+             2);
     QCOMPARE(group, (QStringList{U("sub/anna.aaf"), U("sub/Anna.aaf"), U("/elsewhere/x.aaf")}));
 }
 

@@ -238,7 +238,7 @@ void TestDateTextsRoundTrip::processWideSettings()
     QVERIFY(carry);
     SetCurrentFS(tFormatSettings::FromLocale(QLocale(QStringLiteral("en_US"))));
     QCOMPARE(StringFromTime(14, 30, 0), QStringLiteral("2:30 PM"));
-    QVERIFY(IsJulian(QStringLiteral("10/4/1582")));
+    QVERIFY(IsJulian(QStringLiteral("10/4/1582"), tDateTextEnv::Current()));
     SetAppLanguage(nullptr);
     SetClock(nullptr);
 }

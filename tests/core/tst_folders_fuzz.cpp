@@ -89,7 +89,7 @@ void TestFoldersFuzz::qckLines()
         const QString line = m.Pick(4) ? m.Mutate(kGood) : m.Entry().repeated(1 + m.Pick(12));
         QStringList chart;
         QString name;
-        const tQCKResult r = ConvertFromQCK(line, chart, name);
+        const tQCKResult r = CoreTest::ImportQCKLine(line, chart, name);
         if (!r.ok()) {
             QVERIFY2(chart.isEmpty(), qPrintable(line));
             continue;
@@ -99,7 +99,8 @@ void TestFoldersFuzz::qckLines()
         tAAFChart c;
         QVERIFY2(ReadAAF(chart, c, CoreTest::AAFTestEnv()).ok(), qPrintable(line));
         QString again;
-        QVERIFY2(ConvertToQCK(chart, FindChartLine(chart), again).ok(), qPrintable(line));
+        const QString text = chart.join(u'\n');
+        QVERIFY2(ConvertToQCK(QStringView(text).mid(FindChartLineStart(text)), again).ok(), qPrintable(line));
         QCOMPARE(again.size(), QCKLineLength);
     }
     QVERIFY(accepted > 0);

@@ -129,10 +129,9 @@ void TestIniFile::numbers()
     QFETCH(int, expected);
     tIniFile ini;
     ini.LoadBytes("[S]\n" + line + "\n");
-    QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("N"), 7), expected);
-    QCOMPARE(ini.ReadNumber(QStringLiteral("S"), QStringLiteral("N")).has_value(), expected != 7);
-    if (expected == 7)
-        QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("N")), 0);
+    const std::optional<int> n = ini.ReadNumber(QStringLiteral("S"), QStringLiteral("N"));
+    QCOMPARE(n.value_or(7), expected);
+    QCOMPARE(n.has_value(), expected != 7);
 }
 
 void TestIniFile::statusOfContent_data()
@@ -187,7 +186,7 @@ void TestIniFile::statusOfFiles()
             QVERIFY2(!why.isEmpty() && why != QLatin1String("stale"), qPrintable(c.name));
         }
         if (c.status != tIniStatus::Ok && c.status != tIniStatus::Garbled)
-            QVERIFY(ini.Sections().isEmpty());
+            QVERIFY(ini.ToBytes().isEmpty());
     }
 
     // A file the process may not read (root may read anything).
@@ -212,8 +211,8 @@ void TestIniFile::untouchedFileIsWrittenBackByteForByte()
     QCOMPARE(ini.ReadString("default location", "lon deg"), QStringLiteral(" 13"));
     QCOMPARE(ini.ReadString("Default Location", "Place"), QStringLiteral("Köln"));
     QCOMPARE(ini.ReadString("Unknown", "a"), QStringLiteral("b=c "));
-    QCOMPARE(ini.Sections(), QStringList({"Default Location", "Actions", "Unknown"}));
-    QCOMPARE(ini.Keys("Default Location"), QStringList({"Lon Deg", "Place"}));
+    QVERIFY(ini.SectionExists("actions"));
+    QVERIFY(ini.ValueExists("Unknown", "a"));
 
     QCOMPARE(ini.ToBytes(), kMessy);
     QVERIFY(ini.Save());
@@ -234,7 +233,7 @@ void TestIniFile::writeChangesOnlyItsLine()
     expected.replace("a=b=c ", "a=42");
     QCOMPARE(ini.ToBytes(), expected);
     QCOMPARE(ini.ReadString("Default Location", "Place"), QStringLiteral("Zürich"));
-    QCOMPARE(ini.ReadInteger("Default Location", "Lon Deg"), 8);
+    QCOMPARE(ini.ReadNumber("Default Location", "Lon Deg"), std::optional<int>(8));
 }
 
 void TestIniFile::writeAddsKeysAndSections_data()
@@ -316,7 +315,7 @@ void TestIniFile::valueCannotInjectLines()
     back.LoadBytes(ini.ToBytes());
     QCOMPARE(back.ReadString("Actions", "Action0"), QStringLiteral("a"));
     QCOMPARE(back.ReadString("Default Location", "Place"), QStringLiteral("X [Actions] Action0=evil Y"));
-    QCOMPARE(back.Sections().size(), 2);
+    QCOMPARE(CoreTest::IniSections(back.ToBytes()).size(), 2);
 }
 
 void TestIniFile::failedSaveKeepsOldFile()

@@ -61,9 +61,6 @@ private slots:
     void singleFieldTexts_data();
     void singleFieldTexts();
 
-    void orb_data();
-    void orb();
-
     void messageNamesTheField();
     void showCheckMessage();
     void markMoved_data();
@@ -231,7 +228,7 @@ void TestInputChecks::date()
     }
     // A passing text, written back, passes without a further change.
     if (ok) {
-        const tCheckResult again = CheckIfValidDate(r.text, Env());
+        const tCheckResult again = CheckIfValidDate(r.text, QString(), Env());
         QVERIFY(again.ok);
         QVERIFY(!again.changed);
     }
@@ -369,36 +366,6 @@ void TestInputChecks::singleFieldTexts()
         QCOMPARE(r.kind, tMsgKind::Warning);
         QCOMPARE(r.message, QStringLiteral("Eingabe: Name\n\n") + GetTrans(key));
         QVERIFY(!r.message.contains(QStringLiteral("N/A")));
-    }
-}
-
-void TestInputChecks::orb_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("ok");
-    QTest::newRow("0") << "0" << false;
-    QTest::newRow("1") << "1" << true;
-    QTest::newRow("15") << "15" << true;
-    QTest::newRow("16") << "16" << false;
-    QTest::newRow("blanks") << " 7 " << true;
-    QTest::newRow("negative") << "-3" << false;
-    QTest::newRow("decimal") << "2.5" << false;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("huge") << "99999999999999999999" << false;
-    QTest::newRow("embedded NUL") << (QStringLiteral("7") + QChar(0) + QStringLiteral("x")) << false;
-}
-
-void TestInputChecks::orb()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, ok);
-    const tCheckResult r = CheckIfValidOrb(text);
-    QCOMPARE(r.ok, ok);
-    QCOMPARE(r.text, ok ? text : QStringLiteral("5"));
-    QCOMPARE(r.changed, !ok);
-    if (!ok) {
-        QCOMPARE(r.message, QStringLiteral("orb 1 to 15")); // no heading
-        QCOMPARE(r.kind, tMsgKind::Warning);
     }
 }
 

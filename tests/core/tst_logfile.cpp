@@ -49,7 +49,8 @@ void TestLogFile::init()
 
 void TestLogFile::cleanup()
 {
-    RemoveLogFile();
+    // The file is let go as the program lets it go when a folder is given no more.
+    InstallLogFile([] { return QString(); });
     delete FDir;
     FDir = nullptr;
 }
@@ -84,7 +85,6 @@ void TestLogFile::fileOpenedAtTheFirstMessage()
     const QString text = ReadAll(LogPath());
     QVERIFY(text.indexOf(QLatin1String("first")) < text.indexOf(QLatin1String("second")));
     // A second start appends: the file of the last run is still there to attach.
-    RemoveLogFile();
     InstallLogFile([folder] { return folder; });
     qCWarning(lcCore) << "third";
     QCOMPARE(ReadAll(LogPath()).count(u'\n'), 3);

@@ -421,8 +421,7 @@ void TestParserFuzz::inputChecks()
     Feed(5, samples, [](const QString &t) {
         const tCheckResult results[] = {
             CheckIfValidGeo(t, true), CheckIfValidGeo(t, false), CheckIfValidTimezone(t),
-            CheckIfValidComment(t),   CheckIfValidName(t),       CheckIfValidText(t),
-            CheckIfValidOrb(t)};
+            CheckIfValidComment(t),   CheckIfValidName(t),       CheckIfValidText(t)};
         for (size_t i = 0; i < std::size(results); ++i) {
             const tCheckResult &r = results[i];
             // Only a coordinate is written anew when it passes: typed forms become the
@@ -447,7 +446,7 @@ void TestParserFuzz::inputChecks()
                 return QStringLiteral("written coordinate does not pass: ") + results[i].text;
         }
         // A repaired field passes its own check.
-        if (!CheckIfValidTimezone(results[2].text).ok || !CheckIfValidOrb(results[6].text).ok)
+        if (!CheckIfValidTimezone(results[2].text).ok)
             return QStringLiteral("repair does not pass");
         // An accepted zone is "L" or an offset of at most 15 hours.
         if (results[2].ok && t.trimmed() != u"L") {
@@ -519,14 +518,14 @@ void TestParserFuzz::dates()
             const QString aaf = AAFDateFromString(t, env);
             if (!aafDate.match(aaf).hasMatch())
                 return QStringLiteral("chart-file date %1").arg(aaf);
-            const tCheckResult check = CheckIfValidDate(t, env);
+            const tCheckResult check = CheckIfValidDate(t, QString(), env);
             if (check.ok != valid)
                 return QStringLiteral("date check disagrees with the parser");
             if (check.ok && check.changed && check.text != t + u'j')
                 return QStringLiteral("date check changed a valid date to %1").arg(check.text);
             if (!check.ok && (check.changed || check.text != t))
                 return QStringLiteral("date check replaced an unreadable text with %1").arg(check.text);
-            if (check.ok && !CheckIfValidDate(check.text, env).ok)
+            if (check.ok && !CheckIfValidDate(check.text, QString(), env).ok)
                 return QStringLiteral("date check repair %1 fails").arg(check.text);
             return QString();
         }, kDateRounds / int(envs.size()));

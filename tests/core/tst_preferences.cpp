@@ -288,12 +288,13 @@ void TestPreferences::saveWritesTheStoredForms()
     QCOMPARE(value("Orbs", "3"), QStringLiteral("7,5"));
 
     // A new file gets the sections in the order of the settings page.
-    QCOMPARE(ini.Sections(), QStringList({"Default Location", "House Settings", "Planet Weights",
+    QCOMPARE(CoreTest::IniSections(ini.ToBytes()), QStringList({"Default Location", "House Settings", "Planet Weights",
                                           "Language Settings", "Zodiac", "Color", "Lilith", "Rulership", "Orbs",
                                           "Show Minors", "Updates", "Server"}));
-    QCOMPARE(ini.Keys("Planet Weights").size(), tPreferences::WeightCount);
-    QCOMPARE(ini.Keys("Planet Weights").first(), QStringLiteral("Sun"));
-    QCOMPARE(ini.Keys("Planet Weights").last(), QStringLiteral("MC"));
+    const QStringList weights = CoreTest::IniKeys(ini.ToBytes(), QStringLiteral("Planet Weights"));
+    QCOMPARE(weights.size(), tPreferences::WeightCount);
+    QCOMPARE(weights.first(), QStringLiteral("Sun"));
+    QCOMPARE(weights.last(), QStringLiteral("MC"));
 }
 
 void TestPreferences::saveKeepsActionsAndAllElse()
@@ -336,7 +337,7 @@ void TestPreferences::saveKeepsActionsAndAllElse()
     QCOMPARE(back.Load(), tIniStatus::Ok);
     QCOMPARE(back.ReadString("Actions", "Action0"), QStringLiteral(")]1, -, 0, 1, 0, 2, 0"));
     QCOMPARE(back.ReadString("Actions", "Action3"), QStringLiteral(")]4,-,18,20,0,1,0"));
-    QCOMPARE(back.Sections(), QStringList({"Default Location", "Actions", "Plugins", "Zodiac", "House Settings",
+    QCOMPARE(CoreTest::IniSections(back.ToBytes()), QStringList({"Default Location", "Actions", "Plugins", "Zodiac", "House Settings",
                                            "Planet Weights", "Language Settings", "Color", "Lilith", "Rulership",
                                            "Orbs", "Show Minors", "Updates", "Server"}));
 }

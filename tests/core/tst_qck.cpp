@@ -17,11 +17,11 @@
 #include <cmath>
 
 using CoreTest::AAFTestEnv;
+using CoreTest::ImportQCKLine;
 using CoreTest::U;
 
 namespace {
 
-QStringList Lines(const char *text) { return U(text).split(u'\n'); }
 
 tAAFChart Read(const QStringList &lines)
 {
@@ -35,7 +35,7 @@ tAAFChart Read(const QStringList &lines)
 QString Export(const char *aaf)
 {
     QString line;
-    const tQCKResult r = ConvertToQCK(Lines(aaf), 0, line);
+    const tQCKResult r = ConvertToQCK(U(aaf), line);
     return r.ok() ? line : QStringLiteral("refused: ") + r.MessageKey;
 }
 
@@ -150,7 +150,7 @@ void TestQCK::exportedFields()
     QFETCH(int, last);
     QFETCH(QString, expected);
     QString line;
-    const tQCKResult r = ConvertToQCK(aaf.split(u'\n'), 0, line);
+    const tQCKResult r = ConvertToQCK(aaf, line);
     QVERIFY2(r.ok(), qPrintable(r.MessageKey + u' ' + r.Detail));
     QCOMPARE(line.size(), QCKLineLength);
     QCOMPARE(Col(line, first, last), expected);
@@ -180,11 +180,11 @@ void TestQCK::roundTrip()
     QFETCH(QString, aaf);
     const QStringList original = aaf.split(u'\n');
     QString line;
-    const tQCKResult out = ConvertToQCK(original, 0, line);
+    const tQCKResult out = ConvertToQCK(aaf, line);
     QVERIFY2(out.ok(), qPrintable(out.MessageKey + u' ' + out.Detail));
     QStringList imported;
     QString name;
-    const tQCKResult in = ConvertFromQCK(line, imported, name);
+    const tQCKResult in = ImportQCKLine(line, imported, name);
     QVERIFY2(in.ok(), qPrintable(in.MessageKey + u' ' + in.Detail + u' ' + line));
     QCOMPARE(imported.first(), AAFConvertedLine);
 
@@ -206,8 +206,7 @@ void TestQCK::roundTrip()
 void TestQCK::yearOutOfRangeRefused()
 {
     QString line = U("untouched");
-    const tQCKResult r = ConvertToQCK(Lines("#A93:Old,*,m,1.1.-1000j,12:00:00,P,*\n#B93:*,41n54,12e29,1e00,0"),
-                                      0, line);
+    const tQCKResult r = ConvertToQCK(U("#A93:Old,*,m,1.1.-1000j,12:00:00,P,*\n#B93:*,41n54,12e29,1e00,0"), line);
     QVERIFY(!r.ok());
     QCOMPARE(r.MessageKey, U("qckYearRange"));
     QCOMPARE(line, U("untouched"));
@@ -245,7 +244,7 @@ void TestQCK::foreignLines()
     QFETCH(QStringList, expected);
     QStringList chart;
     QString name;
-    const tQCKResult r = ConvertFromQCK(line, chart, name);
+    const tQCKResult r = ImportQCKLine(line, chart, name);
     QVERIFY2(r.ok(), qPrintable(r.MessageKey + u' ' + r.Detail));
     QCOMPARE(chart.mid(1, expected.size()), expected);
 }
@@ -282,7 +281,7 @@ void TestQCK::brokenLines()
     QFETCH(QString, key);
     QStringList chart{U("untouched")};
     QString name;
-    const tQCKResult r = ConvertFromQCK(line, chart, name);
+    const tQCKResult r = ImportQCKLine(line, chart, name);
     QVERIFY(!r.ok());
     QCOMPARE(r.MessageKey, key);
     QCOMPARE(chart, QStringList{U("untouched")});
@@ -324,7 +323,7 @@ void TestQCK::mendedLines()
         told.append(n.MessageKey);
     QCOMPARE(told, notes);
     QStringList lines;
-    QVERIFY(ConvertFromQCK(line, lines, name).ok());
+    QVERIFY(ImportQCKLine(line, lines, name).ok());
     QCOMPARE(lines.mid(1, expected.size()), expected);
     // What was read can be saved as it stands and reads back the same.
     tAAFChart back;
@@ -395,7 +394,7 @@ void TestQCK::zoneNameLMT()
     QStringList lines = source.split(u'\n');
     if (qck) {
         QString name;
-        const tQCKResult r = ConvertFromQCK(source, lines, name);
+        const tQCKResult r = ImportQCKLine(source, lines, name);
         QVERIFY2(r.ok(), qPrintable(r.MessageKey));
         QVERIFY(r.Notes.isEmpty());
     }

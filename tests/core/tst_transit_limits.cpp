@@ -153,15 +153,22 @@ void TestTransitLimits::exceptionsAreNamed_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("detail");
-    QTest::newRow("out of memory") << 0 << QStringLiteral("The search ran out of memory.");
-    QTest::newRow("standard exception") << 1 << QStringLiteral("The search failed: disk full");
-    QTest::newRow("anything else") << 2 << QStringLiteral("The search failed on an unknown error.");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("arg");
+    QTest::newRow("out of memory") << 0 << QStringLiteral("The search ran out of memory.")
+                                   << QString::fromLatin1(SearchOutOfMemoryKey) << QString();
+    QTest::newRow("standard exception") << 1 << QStringLiteral("The search failed: disk full")
+                                        << QString::fromLatin1(SearchExceptionKey) << QStringLiteral("disk full");
+    QTest::newRow("anything else") << 2 << QStringLiteral("The search failed on an unknown error.")
+                                   << QString::fromLatin1(SearchUnknownErrorKey) << QString();
 }
 
 void TestTransitLimits::exceptionsAreNamed()
 {
     QFETCH(int, kind);
     QFETCH(QString, detail);
+    QFETCH(QString, key);
+    QFETCH(QString, arg);
     const tTransitRequest req = MakeRequest(5, 0, Jd(2000), 2000, 2005);
     std::atomic<bool> stop{false};
     // The sink is the caller's: the window's hand-over could throw on the search thread.
@@ -175,6 +182,9 @@ void TestTransitLimits::exceptionsAreNamed()
     QCOMPARE(r.Verdict, tSearchVerdict::Failed);
     QCOMPARE(r.Detail, detail);
     QCOMPARE(r.MessageKey, QString::fromLatin1(SearchEndedKey));
+    // The reason also goes by language key, for the window to tell in the user's language.
+    QCOMPARE(r.DetailKey, key);
+    QCOMPARE(r.DetailArg, arg);
 }
 
 void TestTransitLimits::searchWithoutEventsEndsAndSaysSo_data()

@@ -78,7 +78,6 @@ void TestTransitThread::resultsArriveOnTheUserInterfaceThread()
     // The worker sets up its own ephemeris: the same lines as on this thread.
     QCOMPARE(got.Verdict, tSearchVerdict::Finished);
     QCOMPARE(got.Lines, direct.Lines);
-    QCOMPARE(th.Result().Lines, direct.Lines);
     QVERIFY(std::is_sorted(bar.begin(), bar.end()));
     QCOMPARE(bar.back(), 30);
     QVERIFY(bar.back() <= 100);

@@ -75,7 +75,6 @@ void tst_glyph_images::everyImageIsItsOwn()
     const QList<int> numbers = {6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
     QList<QImage> images;
     for (int n : numbers) {
-        QVERIFY2(IsGlyphImage(n), qPrintable(QString::number(n)));
         const QImage image = GlyphImage(n, 24);
         QVERIFY2(Opaque(image) > 20, qPrintable(QString::number(n)));
         for (qsizetype i = 0; i < images.size(); ++i)
@@ -89,7 +88,6 @@ void tst_glyph_images::everyImageIsItsOwn()
 void tst_glyph_images::unknownNumbers()
 {
     for (int n : {-1, 0, 4, 8, 20, 1000}) {
-        QVERIFY(!IsGlyphImage(n));
         QVERIFY(GlyphImage(n, 20).isNull());
     }
     QVERIFY(GlyphImage(6, 0).isNull());
@@ -122,8 +120,6 @@ void tst_glyph_images::buttonBarImages()
 {
     QFETCH(int, plain);
     // Every image of the bar has a lit partner, both of the one size asked for.
-    QVERIFY(IsButtonBarImage(plain));
-    QVERIFY(IsButtonBarImage(plain + 1));
     const QImage a = ButtonBarImage(plain, 20), b = ButtonBarImage(plain + 1, 20);
     QCOMPARE(a.size(), QSize(20, 20));
     QCOMPARE(b.size(), QSize(20, 20));
@@ -153,7 +149,6 @@ void tst_glyph_images::buttonBarImagesAreTheirOwn()
         images << image;
     }
     for (int n : {-1, 16, 17, 18, 19, 22, 100}) {
-        QVERIFY(!IsButtonBarImage(n));
         QVERIFY(ButtonBarImage(n, 20).isNull());
     }
     // Radix and list look as on the composite's buttons.

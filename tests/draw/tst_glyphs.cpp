@@ -10,6 +10,8 @@
 #include <QRawFont>
 #include <QtTest>
 
+#include <set>
+
 class TestGlyphs : public QObject
 {
     Q_OBJECT
@@ -19,7 +21,6 @@ private slots:
     void mapping();
     void everyBodySignAndAspectGlyphIsMapped();
     void familiesAreSetExplicitly();
-    void moonDiscs();
     void symbolGlyphIsDrawnAndMeasured();
     void measuresKeptApartByFontAndText();
 };
@@ -38,7 +39,18 @@ void TestGlyphs::everyMappedSymbolIsCoveredByAnInstalledFamily()
         QCOMPARE(raw.familyName(), family);
         fonts.push_back(raw);
     }
-    const std::vector<char32_t> points = MappedCodePoints();
+    // Every code point the symbol and moon-phase texts become (the text selector U+FE0E
+    // aside), found by mapping every character of the basic plane.
+    std::set<char32_t> points;
+    for (tGlyphFont font : {tGlyphFont::Symbol, tGlyphFont::MoonPhases})
+        for (char32_t u = 0x20; u < 0xD800; ++u) {
+            const QString in = QString(QChar(char16_t(u)));
+            const QString out = GlyphText(in, font);
+            if (out != in)
+                for (char32_t c : out.toUcs4())
+                    if (c != 0xFE0E)
+                        points.insert(c);
+        }
     QVERIFY(points.size() > 40);
     for (char32_t c : points) {
         bool covered = false;
@@ -104,10 +116,9 @@ void TestGlyphs::everyBodySignAndAspectGlyphIsMapped()
             continue;
         QVERIFY2(SymbolGlyphText(GlyphChars.at(i)) != QString(GlyphChars.at(i)), qPrintable(QString::number(i)));
     }
-    for (int phase = 0; phase <= 9; ++phase) {
-        const QChar c = GetPhaseGlyph(phase);
-        QVERIFY2(MoonGlyphText(c) != QString(c), qPrintable(QString::number(phase)));
-    }
+    // The moon-phase characters: new moon, the waxing and waning phases, full moon.
+    for (QChar c : QStringLiteral("*DGJ@QTW"))
+        QVERIFY2(MoonGlyphText(c) != QString(c), qPrintable(QString(c)));
 }
 
 void TestGlyphs::familiesAreSetExplicitly()
@@ -122,17 +133,6 @@ void TestGlyphs::familiesAreSetExplicitly()
     QVERIFY(styled.bold());
     QVERIFY(styled.underline());
     QCOMPARE(GlyphFont(QString(), std::nan("")).pixelSize(), 1);
-}
-
-void TestGlyphs::moonDiscs()
-{
-    QCOMPARE(MoonDiscOf(GetPhaseGlyph(0)).Lit, 0.0);
-    QCOMPARE(MoonDiscOf(GetPhaseGlyph(4)).Lit, 1.0);
-    QCOMPARE(MoonDiscOf(GetPhaseGlyph(2)).Lit, 0.5);
-    QVERIFY(MoonDiscOf(GetPhaseGlyph(2)).Waxing);
-    QCOMPARE(MoonDiscOf(GetPhaseGlyph(6)).Lit, 0.5);
-    QVERIFY(!MoonDiscOf(GetPhaseGlyph(6)).Waxing);
-    QCOMPARE(MoonDiscOf(GetPhaseGlyph(9)).Lit, 1.0); // lunar eclipse: full
 }
 
 void TestGlyphs::symbolGlyphIsDrawnAndMeasured()

@@ -213,7 +213,6 @@ void TestLayers::renderListScroll()
     QCOMPARE(RenderList({"AB", "GBq"}, 1).ScrollRow, 1);
     QCOMPARE(RenderList({"AB"}, 0).ScrollRow, -1);
     QCOMPARE(RenderList({}, 5).Rows.size(), size_t(0));
-    QCOMPARE(GlyphFontOf(MarkedCellFamily()), tGlyphFont::List);
     QCOMPARE(RenderSabians({"a", "b"}), QString("a\nb"));
 }
 

@@ -51,7 +51,7 @@ void TestLogPrivacy::chartFailuresNameNoPerson()
     QVERIFY(SaveAAFLines(file, lines).ok());
     QString text;
     QVERIFY(!LoadAAFText(file, text, 10).ok());
-    RemoveLogFile();
+    InstallLogFile([] { return QString(); });
 
     QFile log(folder + QLatin1String(LogFileName));
     QVERIFY(log.open(QIODevice::ReadOnly));

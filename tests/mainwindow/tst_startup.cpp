@@ -159,7 +159,6 @@ void tst_startup::startLoadsNoWebEngine()
     const QByteArray mapped = maps.readAll();
     QVERIFY(mapped.contains("libQt6Widgets"));
     QVERIFY(!mapped.contains("libQt6WebEngine"));
-    QVERIFY(!MapEngineLoaded());
 }
 
 void tst_startup::showLogicRunsOnce()

@@ -53,12 +53,29 @@ int itemCount(const QString &key)
     return 5;
 }
 
-// A language file defining every key the translation asks for as "<lang> <key>";
-// item lists get numbered entries with blanks, which the comma text must quote.
+// The keys of the shipped English language file, each once, in file order.
+QStringList shippedKeys()
+{
+    QFile f(QStringLiteral(KESTROM_SOURCE_DIR "/data/res.lng"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("the shipped language file cannot be read");
+    QStringList keys;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        const qsizetype eq = line.indexOf(u'=');
+        const QString key = line.left(eq).remove(QChar(0xFEFF));
+        if (eq > 0 && !keys.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
+
+// A language file defining every key of the shipped one as "<lang> <key>"; item lists
+// get numbered entries with blanks, which the comma text must quote.
 QByteArray languageFile(const QString &lang, const QStringList &skip = {})
 {
+    static const QStringList keys = shippedKeys();
     QString out;
-    for (const QString &key : TranslationKeys()) {
+    for (const QString &key : keys) {
         if (skip.contains(key))
             continue;
         QString text;
@@ -366,16 +383,14 @@ void TestTranslation::tableKeysAreTheWindowsKeys()
         "RestorePreferences,rgLanguageBox,rgZodiacMode,rgZodiacMode.Items,rgColor,rgColor.Items,rgLilith,"
         "rgLilith.Items,gbOrbs,cgShowMinors,cgShowMinors.Items,LookForUpdates,LookForUpdates.Items,rgRulership,"
         "rgRulership.Items,gbShortcuts,ServerPanel,def_LabelServer,def_server.Hint,ButtonLoadInto,ButtonHide"));
-    QCOMPARE(TranslationTableKeys(), expected);
-
-    QStringList all = TranslationKeys();
-    QCOMPARE(all.mid(0, expected.size()), expected);
-    for (const char *key : {"East", "West", "Sabian Symbols", "cDST00", "cDST03", "LSrc00", "LSrc09", "LSrc10",
-                            "MCStringE", "ICStringH", "Birth Planet", "Mundane", "OpenTitle", "gExport",
-                            "LowGlyphsMsg", "Pos."})
-        QVERIFY2(all.contains(key), key);
-    QVERIFY(!all.contains("cDST04"));
-    QCOMPARE(all.removeDuplicates(), 0);
+    // The table's rows in order; a row without a key (a list refresh) asks for none.
+    QStringList keys;
+    for (const tTransRow &row : TranslationTable()) {
+        const QString key = QString::fromLatin1(row.Key);
+        if (!key.isEmpty() && !keys.contains(key))
+            keys.append(key);
+    }
+    QCOMPARE(keys, expected);
 }
 
 void TestTranslation::enumLanguagesSelectsNothing()

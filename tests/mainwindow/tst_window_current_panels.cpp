@@ -46,6 +46,13 @@ tContextTexts Shown(TExtdPanelFrame *cf)
             F<QLabel>(cf, QStringLiteral("CurrSabian"))->text(), F<QLabel>(cf, QStringLiteral("CurrMidpointTree"))->text()};
 }
 
+// Empties the texts of an extended panel by hand.
+void Empty(TExtdPanelFrame *cf)
+{
+    for (const char *name : {"CurrLink", "CurrInfo", "CurrSabian", "CurrMidpointTree"})
+        F<QLabel>(cf, QLatin1String(name))->clear();
+}
+
 // A caption that counts the entries of its list.
 QString Caption(const char *key, int count)
 {
@@ -103,7 +110,7 @@ void tst_window_current_panels::contextFollowsTheChart()
     const tContextTexts before = Shown(cf);
     if (action != u"start") {
         // Emptied by hand: only the command may fill it again.
-        space == u"One" ? w->ClearExtdPanelOne() : space == u"Two" ? w->ClearExtdPanelTwo() : w->ClearExtdPanelComp();
+        Empty(cf);
         QCOMPARE(Shown(cf), tContextTexts{});
     }
 
@@ -123,7 +130,7 @@ void tst_window_current_panels::contextFollowsTheChart()
         t.showTab("WheelComp");
         F<QAbstractButton>(w, QStringLiteral("BFComp_ButtonRadix"))->click();
         w->SetSaveOne(false, 0);
-        space == u"One" ? w->ClearExtdPanelOne() : w->ClearExtdPanelTwo();
+        Empty(cf);
         F<QAbstractButton>(w->IFComp, QStringLiteral("ButtonGen1"))->click();
         QCOMPARE(t.tab(), QStringLiteral("WheelOne"));
     }

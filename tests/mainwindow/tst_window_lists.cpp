@@ -219,6 +219,8 @@ private slots:
     void staleRowsAreNeverShown();
     void failedSearchIsReported();
     void emptySearchSaysSo();
+    void searchEndedOnItsOwnErrorSaysWhyInTheWindowsLanguage_data();
+    void searchEndedOnItsOwnErrorSaysWhyInTheWindowsLanguage();
     void moonListWithABadDateInTheOtherPanel();
     void loadButtonLightsUp();
     void loadIntoTheOtherWheel_data();
@@ -689,6 +691,73 @@ void tst_window_lists::emptySearchSaysSo()
     QCOMPARE(w->One.Text, QStringList{QStringLiteral("AB")});
     QCOMPARE(F<QLabel>(w, "LabelListSubOne")->text(), GetTrans(QStringLiteral("SearchNothingFound")));
     QVERIFY(fx->Messages.Shown.isEmpty());
+}
+
+// The text of a key as the shipped language file writes it.
+static QString ShippedText(const QString &file, const QString &key)
+{
+    QFile f(QStringLiteral(KESTROM_SOURCE_DIR "/data/") + file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n'))
+        if (line.startsWith(key + u'='))
+            return line.mid(key.size() + 1).trimmed();
+    return QString();
+}
+
+void tst_window_lists::searchEndedOnItsOwnErrorSaysWhyInTheWindowsLanguage_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("arg");
+    const struct { const char *suffix, *file, *name; } languages[] = {{"_en", "res.lng", "English"},
+                                                                        {"_de", "res_de.lng", "German"}};
+    for (const auto &l : languages) {
+        const QString suffix = QString::fromLatin1(l.suffix), file = QString::fromLatin1(l.file);
+        QTest::addRow("%s, out of memory", l.name) << suffix << file << QStringLiteral("SearchOutOfMemory") << QString();
+        QTest::addRow("%s, exception", l.name) << suffix << file << QStringLiteral("SearchException")
+                                               << QStringLiteral("disk full");
+        QTest::addRow("%s, anything else", l.name) << suffix << file << QStringLiteral("SearchUnknownError")
+                                                   << QString();
+    }
+}
+
+void tst_window_lists::searchEndedOnItsOwnErrorSaysWhyInTheWindowsLanguage()
+{
+    // Heading and reason both in the window's language, the exception's own words kept.
+    QFETCH(QString, suffix);
+    QFETCH(QString, file);
+    QFETCH(QString, key);
+    QFETCH(QString, arg);
+    F<QComboBox>(w, "cbLanguages")->setCurrentIndex(w->Languages.LanList.indexOf(suffix));
+    QCOMPARE(w->Languages.LanSuffix, suffix == u"_en" ? QString() : suffix);
+    fx->Messages.Shown.clear();
+
+    // The result as the search hands it over (its filling is checked with the search).
+    tTransitRequest request;
+    request.FIsWhat = one;
+    auto *th = new TTransitThread(request, nullptr, w);
+    w->TTh = th;
+    tTransitResult result;
+    result.Lines = QStringList{QStringLiteral("AB")};
+    result.Transits = {tTransit{-1, 0, 0}};
+    result.Verdict = tSearchVerdict::Failed;
+    result.MessageKey = QStringLiteral("SearchEnded");
+    result.Detail = QStringLiteral("English words for the log");
+    result.DetailKey = key;
+    result.DetailArg = arg;
+    w->TThOnTerminate(th, result);
+
+    const QString heading = ShippedText(file, QStringLiteral("SearchEnded"));
+    QString reason = ShippedText(file, key);
+    QVERIFY(!heading.isEmpty() && !reason.isEmpty());
+    if (!arg.isEmpty())
+        reason.replace(QStringLiteral("%1"), arg);
+    QCOMPARE(fx->Messages.Shown.size(), 1);
+    QCOMPARE(fx->Messages.Shown.first().first, tMsgKind::Error);
+    QCOMPARE(fx->Messages.Shown.first().second, heading + QStringLiteral("\n\n") + reason);
+    QVERIFY(!w->CalcBusy);
 }
 
 void tst_window_lists::moonListWithABadDateInTheOtherPanel()

@@ -6,6 +6,8 @@
 #include "helpers_window.h"
 #include "AboutForm.h"
 #include "BodyCodes.h"
+#include "DrawContext.h"
+#include "DrawLayers.h"
 #include "GlyphImages.h"
 #include "LangData.h"
 
@@ -104,7 +106,6 @@ private slots:
     void buttonBarButtonsOfOneSize();
     void selectorRowToggleShowsItsState();
     void logoShowsAbout();
-    void clearExtdPanel();
 
 private:
     std::unique_ptr<tWindowFixture> fx;
@@ -951,6 +952,22 @@ void tst_window_panels::singleCharGlyph()
 // ---------------------------------------------------------------------------------------------
 // Aspect lines
 
+// Whether the window draws a space's aspect lines, decided on what its drawing read: the
+// space is drawn again off screen as a language change draws it (a composite first
+// computed when it has no chart yet).
+bool DrawsAspects(TMainWindow *w, tOneTwoCo space)
+{
+    if (!w->Space(space).PlanetList)
+        Find<QAbstractButton>(w, QStringLiteral("BFComp_ButtonRadix"))->click();
+    if (!w->Space(space).PlanetList)
+        qFatal("no chart to draw");
+    tDrawContext dc;
+    tLayerSet layers;
+    layers.CreateScreen();
+    w->DrawSpaceAgain(dc, space, layers, false);
+    return CheckDrawAspects(dc.Space);
+}
+
 void tst_window_panels::checkDrawAspects_data()
 {
     QTest::addColumn<QString>("what");
@@ -977,7 +994,7 @@ void tst_window_panels::checkDrawAspects()
             c->setChecked(false);
         space.Midpoints.mpString.clear();
         space.SelPlanet = tBodySelection();
-        QVERIFY(!w->CheckDrawAspects(s));
+        QVERIFY(!DrawsAspects(w, s));
         if (what == QStringLiteral("midpoint"))
             space.Midpoints.mpString = QStringLiteral("QW");
         else if (what == QStringLiteral("planet"))
@@ -986,7 +1003,7 @@ void tst_window_panels::checkDrawAspects()
             space.SelPlanet = tBodySelection::Set();
         else if (!what.isEmpty())
             Find<QCheckBox>(space.CF, what)->setChecked(true);
-        QCOMPARE(w->CheckDrawAspects(s), draws);
+        QCOMPARE(DrawsAspects(w, s), draws);
     }
 }
 
@@ -1001,13 +1018,13 @@ void tst_window_panels::checkDrawAspectsReadsOwnPanel()
     // The composite is drawn while the working references still point at chart One.
     w->PointAt(w->One);
     Find<QCheckBox>(w->CFOne, "cgAspects_2")->setChecked(true);
-    QVERIFY(w->CheckDrawAspects(one));
-    QVERIFY(!w->CheckDrawAspects(co));
-    QVERIFY(!w->CheckDrawAspects(two));
+    QVERIFY(DrawsAspects(w, one));
+    QVERIFY(!DrawsAspects(w, co));
+    QVERIFY(!DrawsAspects(w, two));
     Find<QCheckBox>(w->CFComp, "cgHarmonics_1")->setChecked(true);
     Find<QCheckBox>(w->CFOne, "cgAspects_2")->setChecked(false);
-    QVERIFY(w->CheckDrawAspects(co));
-    QVERIFY(!w->CheckDrawAspects(one));
+    QVERIFY(DrawsAspects(w, co));
+    QVERIFY(!DrawsAspects(w, one));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1195,22 +1212,6 @@ void tst_window_panels::logoShowsAbout()
     QTest::mouseClick(Find<QLabel>(w, "Logo"), Qt::LeftButton);
     QVERIFY(wasModal);
     QVERIFY(AboutForm->isHidden());
-}
-
-void tst_window_panels::clearExtdPanel()
-{
-    for (TExtdPanelFrame *cf : {w->CFOne, w->CFTwo, w->CFComp})
-        for (QLabel *l : {Find<QLabel>(cf, "CurrMidpointTree"), Find<QLabel>(cf, "CurrLink"), Find<QLabel>(cf, "CurrInfo"), Find<QLabel>(cf, "CurrSabian")})
-            l->setText(QStringLiteral("text"));
-    w->ClearExtdPanelTwo();
-    for (QLabel *l : {Find<QLabel>(w->CFTwo, "CurrMidpointTree"), Find<QLabel>(w->CFTwo, "CurrLink"), Find<QLabel>(w->CFTwo, "CurrInfo"),
-                      Find<QLabel>(w->CFTwo, "CurrSabian")})
-        QVERIFY(l->text().isEmpty());
-    QCOMPARE(Find<QLabel>(w->CFOne, "CurrInfo")->text(), QStringLiteral("text"));
-    w->ClearExtdPanelOne();
-    w->ClearExtdPanelComp();
-    QVERIFY(Find<QLabel>(w->CFOne, "CurrSabian")->text().isEmpty());
-    QVERIFY(Find<QLabel>(w->CFComp, "CurrMidpointTree")->text().isEmpty());
 }
 
 QTEST_MAIN(tst_window_panels)
