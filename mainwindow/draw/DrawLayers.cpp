@@ -40,9 +40,9 @@ struct tMeasureKey
     }
 };
 
-size_t qHash(const tMeasureKey &k, size_t seed = 0)
+size_t qHash(const tMeasureKey &k, size_t hashStart = 0)
 {
-    return qHashMulti(seed, k.Text, k.Family, k.Size, k.Style);
+    return qHashMulti(hashStart, k.Text, k.Family, k.Size, k.Style);
 }
 
 template <class T>
