@@ -8,6 +8,12 @@
 #include "Messages.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTableView>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QList>
@@ -122,3 +128,33 @@ struct tPanelsWindow
     QString tab() const;
 };
 
+// Every text of the widgets under root a person can see or hover over, each after its
+// control's name: tooltips, labels, buttons, group titles, tabs, combo and list items, and
+// the column headers of table views.
+inline QStringList VisibleTexts(QWidget *root)
+{
+    QStringList texts;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        const QString name = w->objectName() + QStringLiteral(": ");
+        texts << name + w->toolTip();
+        if (auto *l = qobject_cast<QLabel *>(w))
+            texts << name + l->text();
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            texts << name + b->text();
+        if (auto *g = qobject_cast<QGroupBox *>(w))
+            texts << name + g->title();
+        if (auto *t = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < t->count(); ++i)
+                texts << name + t->tabText(i);
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            for (int i = 0; i < c->count(); ++i)
+                texts << name + c->itemText(i);
+        if (auto *lw = qobject_cast<QListWidget *>(w))
+            for (int i = 0; i < lw->count(); ++i)
+                texts << name + lw->item(i)->text();
+        if (auto *tv = qobject_cast<QTableView *>(w); tv && tv->model())
+            for (int i = 0; i < tv->model()->columnCount(); ++i)
+                texts << name + tv->model()->headerData(i, Qt::Horizontal).toString();
+    }
+    return texts;
+}

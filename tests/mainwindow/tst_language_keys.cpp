@@ -21,35 +21,6 @@
 
 namespace {
 
-// Every text of the widgets under root a person can see or hover over, with its control.
-QStringList Texts(QWidget *root)
-{
-    QStringList texts;
-    for (QWidget *w : root->findChildren<QWidget *>()) {
-        const QString name = w->objectName() + QStringLiteral(": ");
-        texts << name + w->toolTip();
-        if (auto *l = qobject_cast<QLabel *>(w))
-            texts << name + l->text();
-        if (auto *b = qobject_cast<QAbstractButton *>(w))
-            texts << name + b->text();
-        if (auto *g = qobject_cast<QGroupBox *>(w))
-            texts << name + g->title();
-        if (auto *t = qobject_cast<QTabWidget *>(w))
-            for (int i = 0; i < t->count(); ++i)
-                texts << name + t->tabText(i);
-        if (auto *c = qobject_cast<QComboBox *>(w))
-            for (int i = 0; i < c->count(); ++i)
-                texts << name + c->itemText(i);
-        if (auto *lw = qobject_cast<QListWidget *>(w))
-            for (int i = 0; i < lw->count(); ++i)
-                texts << name + lw->item(i)->text();
-        if (auto *tv = qobject_cast<QTableView *>(w); tv && tv->model())
-            for (int i = 0; i < tv->model()->columnCount(); ++i)
-                texts << name + tv->model()->headerData(i, Qt::Horizontal).toString();
-    }
-    return texts;
-}
-
 QStringList Missing(const QStringList &texts)
 {
     QStringList bad;
@@ -91,7 +62,7 @@ void TestLanguageKeys::translationKeysAreDefined()
     QVERIFY(GroupDialog);
     TranslateGroupbox(GroupDialog);
 
-    QStringList texts = Texts(w) + Texts(GroupDialog);
+    QStringList texts = VisibleTexts(w) + VisibleTexts(GroupDialog);
     texts << QStringLiteral("group dialog: ") + GroupDialog->windowTitle();
     for (const QString &t : state.captions_DST + state.captions_Source + state.PlanetPhaseShort)
         texts << QStringLiteral("caption list: ") + t;

@@ -30,32 +30,6 @@
 
 namespace {
 
-// Every text a person can see or hover over, with the control it belongs to.
-QStringList VisibleTexts(QWidget *root)
-{
-    QStringList texts;
-    for (QWidget *w : root->findChildren<QWidget *>()) {
-        const QString name = w->objectName() + QStringLiteral(": ");
-        texts << name + w->toolTip();
-        if (auto *l = qobject_cast<QLabel *>(w))
-            texts << name + l->text();
-        if (auto *b = qobject_cast<QAbstractButton *>(w))
-            texts << name + b->text();
-        if (auto *g = qobject_cast<QGroupBox *>(w))
-            texts << name + g->title();
-        if (auto *t = qobject_cast<QTabWidget *>(w))
-            for (int i = 0; i < t->count(); ++i)
-                texts << name + t->tabText(i);
-        if (auto *c = qobject_cast<QComboBox *>(w))
-            for (int i = 0; i < c->count(); ++i)
-                texts << name + c->itemText(i);
-        if (auto *lw = qobject_cast<QListWidget *>(w))
-            for (int i = 0; i < lw->count(); ++i)
-                texts << name + lw->item(i)->text();
-    }
-    return texts;
-}
-
 QStringList WithNA(QWidget *root)
 {
     QStringList bad;
