@@ -657,6 +657,9 @@ void TMainWindow::ShowPlanetHintPanel(tHintLabel *label)
 {
     if (!label || label->MoveMode)
         return;
+    for (const tOneTwoCo space : {one, two, co})
+        if (Space(space).Tab->isAncestorOf(label))
+            EnsureSpaceDrawn(space); // the hint text is the drawing's
     QFrame *panel = ui->PlanetHintPanel;
     QWidget *area = panel->parentWidget();
     ui->TextTop->setText(label->FHintText);

@@ -373,6 +373,18 @@ void TMainWindow::showEvent(QShowEvent *event)
     }
 }
 
+// The first paint of the window shows chart One, drawn in FormShow; chart Two and the
+// composite are computed there too, and drawn once that paint is done (queued behind it),
+// or earlier when something reads them.
+bool TMainWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint && FFirstShowDone && !FFirstPaintSeen) {
+        FFirstPaintSeen = true;
+        QMetaObject::invokeMethod(this, &TMainWindow::DrawSpacesOutOfView, Qt::QueuedConnection);
+    }
+    return QMainWindow::event(event);
+}
+
 void TMainWindow::FormShow()
 {
     NewAnalysis = true;
@@ -382,12 +394,16 @@ void TMainWindow::FormShow()
     if (ShowPlanetLabels)
         ShowPlanetLabels(One, ui->ShowRadixOne->isChecked(), One.HasSyn != 0);
 
+    // Chart Two is computed on its own tab, which the user does not see: chart One's stays
+    // the tab in view, so chart Two's drawing waits.
+    FTabInView = ui->WheelOne;
     ui->MainPanel->setCurrentWidget(ui->WheelTwo);
     SetSaveTwo(false, Two.CalcWhat);
     two_button_nowClick();
     if (ShowPlanetLabels)
         ShowPlanetLabels(Two, ui->ShowRadixTwo->isChecked(), Two.HasSyn != 0);
     ui->MainPanel->setCurrentWidget(ui->WheelOne);
+    FTabInView = nullptr;
 
     // The update check talks to the network: it runs once the event loop is up.
     if (FSeams.RunUpdateCheck && ui->cgLookForUpdates_0->isChecked() && VerifyUpdate)
