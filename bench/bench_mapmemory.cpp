@@ -115,7 +115,8 @@ double SinceSpawn()
 // It cannot be "after show() and one processEvents()": the program draws its spaces out of
 // view in a queued call right behind that paint, which may run inside the same
 // processEvents and is not part of the start, and one processEvents need not reach the
-// paint at all (under X11 the expose may come later).
+// paint at all (under X11 the expose may come later). The end is taken where notify()
+// returns: an event filter sees the paint only before it is done.
 class tFirstPaintApp : public QApplication
 {
 public:
