@@ -624,8 +624,9 @@ private:
     void DrawOnScreen(ChartSpace &space, const tScreenDraw &draw);
     // After the first paint: the spaces not in view, one per pass of the event loop.
     void DrawSpacesOutOfView();
-    // While the first display computes chart Two on its tab, the tab the user sees.
-    QWidget *FTabInView = nullptr;
+    // While the first display computes chart Two: its tab, which the calculation works on
+    // without bringing it into view.
+    QWidget *FCalcTab = nullptr;
     bool FFirstPaintSeen = false;
     void StartCalcLists(int mode, tOneTwoCo space, const tCalcResult &r);
     // The stages of StartTransitLists

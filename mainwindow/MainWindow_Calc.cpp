@@ -167,7 +167,7 @@ void WriteDignityRows(tDrawContext &dc, const tPlanetList &list, bool night, boo
 
 tOneTwoCo TMainWindow::ActiveSpace() const
 {
-    QWidget *tab = ui->MainPanel->currentWidget();
+    QWidget *tab = FCalcTab ? FCalcTab : ui->MainPanel->currentWidget();
     if (tab == ui->WheelTwo)
         return two;
     if (tab == ui->WheelComp)
@@ -530,7 +530,7 @@ void TMainWindow::DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bo
 
 tOneTwoCo TMainWindow::SpaceInView() const
 {
-    QWidget *tab = FTabInView ? FTabInView : ui->MainPanel->currentWidget();
+    QWidget *tab = ui->MainPanel->currentWidget();
     if (tab == ui->WheelTwo)
         return two;
     if (tab == ui->WheelComp)

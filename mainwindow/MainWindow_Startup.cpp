@@ -394,16 +394,15 @@ void TMainWindow::FormShow()
     if (ShowPlanetLabels)
         ShowPlanetLabels(One, ui->ShowRadixOne->isChecked(), One.HasSyn != 0);
 
-    // Chart Two is computed on its own tab, which the user does not see: chart One's stays
-    // the tab in view, so chart Two's drawing waits.
-    FTabInView = ui->WheelOne;
-    ui->MainPanel->setCurrentWidget(ui->WheelTwo);
+    // Chart Two is computed for its tab without bringing it into view (which would lay it
+    // out and paint nothing): chart One's tab stays in view, so chart Two's drawing waits.
+    FCalcTab = ui->WheelTwo;
     SetSaveTwo(false, Two.CalcWhat);
     two_button_nowClick();
     if (ShowPlanetLabels)
         ShowPlanetLabels(Two, ui->ShowRadixTwo->isChecked(), Two.HasSyn != 0);
+    FCalcTab = nullptr;
     ui->MainPanel->setCurrentWidget(ui->WheelOne);
-    FTabInView = nullptr;
 
     // The update check talks to the network: it runs once the event loop is up.
     if (FSeams.RunUpdateCheck && ui->cgLookForUpdates_0->isChecked() && VerifyUpdate)
