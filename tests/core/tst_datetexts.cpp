@@ -482,16 +482,24 @@ void TestDateTexts::timeMoves()
 void TestDateTexts::chartFileForms()
 {
     const tDateTextEnv env = envFor(QStringLiteral("de_DE"));
-    QCOMPARE(AAFTime(7, 5, 0), QStringLiteral("7:05"));
+    // The file always carries the seconds, zero ones too.
+    QCOMPARE(AAFTime(7, 5, 0), QStringLiteral("7:05:00"));
     QCOMPARE(AAFTime(7, 5, 9), QStringLiteral("7:05:09"));
     QCOMPARE(AAFTime(14, 30, 7), QStringLiteral("14:30:07"));
     QCOMPARE(AAFDate(-43, 3, 15, false, true), QStringLiteral("15.3.-43j"));
     QCOMPARE(AAFDate(2016, 12, 5, true, true), QStringLiteral("5.12.2016gj"));
-    QCOMPARE(AAFDateFromString(QStringLiteral("15.03.0044 BCj"), env), QStringLiteral("15.3.-43j"));
-    QCOMPARE(AAFDateFromString(QStringLiteral("not a date"), env), QStringLiteral("15.6.2024"));
-    QCOMPARE(AAFTimeFromString(QStringLiteral("2:30:05 PM"), env), QStringLiteral("14:30:05"));
-    QCOMPARE(AAFTimeFromString(QString(), env), QStringLiteral("12:00"));
-    QCOMPARE(AAFTimeFromString(QStringLiteral("?"), env), QStringLiteral("10:20:30"));
+    // The writer refuses what was not read (ok false); the form is then today's or now's.
+    bool ok = false;
+    QCOMPARE(AAFDateFromString(QStringLiteral("15.03.0044 BCj"), env, &ok), QStringLiteral("15.3.-43j"));
+    QVERIFY(ok);
+    QCOMPARE(AAFDateFromString(QStringLiteral("not a date"), env, &ok), QStringLiteral("15.6.2024"));
+    QVERIFY(!ok);
+    QCOMPARE(AAFTimeFromString(QStringLiteral("2:30:05 PM"), env, &ok), QStringLiteral("14:30:05"));
+    QVERIFY(ok);
+    QCOMPARE(AAFTimeFromString(QString(), env, &ok), QStringLiteral("12:00:00"));
+    QVERIFY(ok);
+    QCOMPARE(AAFTimeFromString(QStringLiteral("?"), env, &ok), QStringLiteral("10:20:30"));
+    QVERIFY(!ok);
 }
 
 void TestDateTexts::weekdayRules_data()
