@@ -203,27 +203,3 @@ void tPlaceListing::Rank(int maxRows)
         Truncated = true;
     }
 }
-
-void tPlaceListing::SetHits(const std::vector<tPlaceHit> &hits)
-{
-    Start(false);
-    for (const tPlaceHit &hit : hits) {
-        tRow row;
-        const tSpan full = Append(hit.FullName);
-        row.Full = full.At;
-        row.FullLength = full.Length;
-        if (!hit.AltName.isEmpty()) {
-            const tSpan alt = Append(hit.AltName);
-            row.Alt = alt.At;
-            row.AltLength = qint32(alt.Length);
-        }
-        row.Exact = hit.Exact;
-        row.Population = hit.Population;
-        row.Zone = SharedIndex(hit.Zone);
-        row.Detail = SharedIndex(hit.Detail);
-        row.Usable = true;
-        FOrder.push_back(quint32(FRows.size()));
-        FRows.push_back(row);
-    }
-    Ok = true;
-}

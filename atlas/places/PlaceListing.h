@@ -47,8 +47,6 @@ public:
     // The places read, ranked: exact matches first, then by population (largest first), then
     // by fullname; at most maxRows of them when it is above 0.
     void Rank(int maxRows);
-    // The hits as they are, in their order, all usable.
-    void SetHits(const std::vector<tPlaceHit> &hits);
     size_t ReadCount() const { return FRows.size(); }
 
 private:
