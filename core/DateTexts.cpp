@@ -810,12 +810,3 @@ QString inttostr2(int n)
     const QString s = QString::number(n);
     return s.size() == 1 ? u'0' + s : s;
 }
-
-QString between(const QString &text, int first, int last)
-{
-    const qint64 from = std::max<qint64>(qint64(first) + 1, 1); // 1-based
-    const qint64 to = qint64(last) - 1;                         // 1-based, inclusive
-    if (to < from || from > text.size())
-        return QString();
-    return text.mid(qsizetype(from - 1), qsizetype(std::min<qint64>(to, text.size()) - from + 1));
-}

@@ -131,8 +131,6 @@ double LastWeekday(int year, int month, int weekday, double hours, bool *ok = nu
 
 // Decimal text of n, with a leading "0" when that text has one character.
 QString inttostr2(int n);
-// The characters strictly between the 1-based positions first and last.
-QString between(const QString &text, int first, int last);
 
 inline constexpr std::array<QLatin1String, 12> MonthAbbrev = {
     QLatin1String("JAN"), QLatin1String("FEB"), QLatin1String("MAR"), QLatin1String("APR"),

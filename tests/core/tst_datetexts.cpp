@@ -58,8 +58,6 @@ private slots:
     void dayNumbers();
     void inttostr2_data();
     void inttostr2();
-    void between_data();
-    void between();
 };
 
 void TestDateTexts::stringFromDate_data()
@@ -606,31 +604,6 @@ void TestDateTexts::inttostr2()
 {
     QFETCH(int, n);
     QTEST(::inttostr2(n), "expected");
-}
-
-void TestDateTexts::between_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("first");
-    QTest::addColumn<int>("last");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("inside") << "abcdef" << 1 << 4 << "bc";
-    QTest::newRow("neighbours") << "abcdef" << 2 << 3 << "";
-    QTest::newRow("reversed") << "abcdef" << 4 << 2 << "";
-    QTest::newRow("cut at end") << "abcdef" << 4 << 100 << "ef";
-    QTest::newRow("beyond end") << "abc" << 10 << 20 << "";
-    QTest::newRow("from the start") << "abcdef" << 0 << 3 << "ab";
-    QTest::newRow("before the start") << "abcdef" << -5 << 2 << "a";
-    QTest::newRow("extremes") << "abc" << INT_MIN << INT_MAX << "abc";
-    QTest::newRow("empty text") << "" << 0 << 5 << "";
-}
-
-void TestDateTexts::between()
-{
-    QFETCH(QString, text);
-    QFETCH(int, first);
-    QFETCH(int, last);
-    QTEST(::between(text, first, last), "expected");
 }
 
 QTEST_GUILESS_MAIN(TestDateTexts)
