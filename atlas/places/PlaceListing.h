@@ -73,9 +73,7 @@ private:
         quint32 At = 0, Length = 0;
     };
     tSpan Append(tCell cell);
-    tSpan Append(QStringView text);
     qint32 SharedIndex(tCell cell);
-    qint32 SharedIndex(const QString &text);
     bool Better(const tRow &row, bool exact, qsizetype keyLength, tCell alt);
     bool Before(quint32 a, quint32 b) const;
 
