@@ -16,6 +16,7 @@
 #include "SabiansForm.h"
 #include "ShortcutsForm.h"
 #include "SymbolFallback.h"
+#include "TabPages.h"
 #include "TutorialForm.h"
 #include "ui_ButtonsFrame.h"
 #include "ui_InputPanelFrame.h"
@@ -196,6 +197,8 @@ void TMainWindow::ShapeStartControls()
                        static_cast<QWidget *>(ui->CopyWheelComp), static_cast<QWidget *>(ui->LockComp),
                        static_cast<QWidget *>(ui->lwPholus)})
         PreferSymbolFallbacks(w);
+    SizePagesBeforeShow(ui->MainPanel);
+    SizePagesBeforeShow(ui->SearchPanel);
 
     // 4. Bars and panels that start hidden.
     ui->SecondBarOne->hide();
