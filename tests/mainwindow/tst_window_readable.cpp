@@ -88,6 +88,7 @@ private slots:
     void longChartNameStaysOffTheWheel();
     void symbolCaptionsDrawnFromSymbolFonts_data();
     void symbolCaptionsDrawnFromSymbolFonts();
+    void glyphRowsDrawnFromInstalledFonts();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -604,6 +605,23 @@ void tst_window_readable::symbolCaptionsDrawnFromSymbolFonts()
     const QImage withPlainFont = c->grab().toImage();
     c->setFont(kept);
     QCOMPARE(shown, withPlainFont);
+}
+
+// The extended panels' glyph rows: every body's symbol a real glyph of the glyph fonts.
+void tst_window_readable::glyphRowsDrawnFromInstalledFonts()
+{
+    tPanelsWindow t;
+    QLabel *l1 = F<QLabel>(t.w->CFOne, QStringLiteral("l1MultPlanets"));
+    QLabel *l2 = F<QLabel>(t.w->CFOne, QStringLiteral("l2MultPlanets"));
+    tPlanetSet set;
+    for (int code = 1; code <= 22; ++code)
+        t.w->SelectPlanets(code, set, l1, false, l2);
+    QCOMPARE(int(set.count()), 22);
+    const QStringList sources = GlyphSources(l1->text(), l1->font());
+    QVERIFY(sources.size() >= 22);
+    const QStringList glyphFonts{GlyphFamilyMain, GlyphFamilySymbols, GlyphFamilySymbols2};
+    for (qsizetype i = 0; i < sources.size(); ++i)
+        QVERIFY2(glyphFonts.contains(sources.at(i)), qPrintable(QStringLiteral("glyph %1 of %2 from \"%3\"").arg(i).arg(l1->text(), sources.at(i))));
 }
 
 QTEST_MAIN(tst_window_readable)
