@@ -15,6 +15,8 @@
 #include "RelocDialog.h"
 #include "SabiansForm.h"
 #include "ShortcutsForm.h"
+#include "SymbolFallback.h"
+#include "TabPages.h"
 #include "TutorialForm.h"
 #include "ui_ButtonsFrame.h"
 #include "ui_InputPanelFrame.h"
@@ -189,6 +191,14 @@ void TMainWindow::ShapeStartControls()
         screenHeight = screen ? screen->geometry().height() : 768;
     }
     ApplyScreenRule(screenHeight);
+
+    // Captions that are a symbol found only in the symbol fonts.
+    for (QWidget *w : {static_cast<QWidget *>(ui->CopyWheelOne), static_cast<QWidget *>(ui->CopyWheelTwo),
+                       static_cast<QWidget *>(ui->CopyWheelComp), static_cast<QWidget *>(ui->LockComp),
+                       static_cast<QWidget *>(ui->lwPholus)})
+        PreferSymbolFallbacks(w);
+    SizePagesBeforeShow(ui->MainPanel);
+    SizePagesBeforeShow(ui->SearchPanel);
 
     // 4. Bars and panels that start hidden.
     ui->SecondBarOne->hide();
