@@ -95,11 +95,6 @@ private:
     QHash<QString, QList<QWidget *>> FByName;
 };
 
-QWidget *findControl(QWidget *root, const QString &name)
-{
-    return tControlIndex(root).First(name);
-}
-
 // --- Writing captions ---
 
 // The tab widget whose page `w` is, with the page's index.
@@ -354,6 +349,10 @@ constexpr int kSourceStates = 11; // source ratings 0..10
 constexpr int kSabianLines = 360; // one per degree
 constexpr int kEqualHouses = 5;   // index of equal houses in def_combo_hsys
 
+void TranslateIndexed(const tControlIndex &controls, tLanguageState &state, const tTranslateHooks &hooks);
+void TranslateLabelsIndexed(const tControlIndex &controls, int mundaneTag);
+void HouseSystemChangeIndexed(const tControlIndex &controls, tLanguageState &state);
+
 } // namespace
 
 // --- Languages ---
@@ -458,7 +457,15 @@ void ChangeCheckboxItems(QWidget *group, const QString &key)
 
 void Translate(QWidget *root, tLanguageState &state, const tTranslateHooks &hooks)
 {
-    const tControlIndex controls(root);
+    TranslateIndexed(tControlIndex(root), state, hooks);
+}
+
+namespace {
+
+// A translation changes texts, never the widget tree: one index of the window's
+// controls serves every step of it.
+void TranslateIndexed(const tControlIndex &controls, tLanguageState &state, const tTranslateHooks &hooks)
+{
     for (const tTransRow &row : TranslationTable()) {
         const QString key = QString::fromLatin1(row.Key);
         switch (row.Kind) {
@@ -492,20 +499,22 @@ void Translate(QWidget *root, tLanguageState &state, const tTranslateHooks &hook
             }
         }
     }
-    def_combo_hsysChange(root, state);
+    HouseSystemChangeIndexed(controls, state);
 }
+
+} // namespace
 
 void TranslateWithCare(QWidget *root, tLanguageState &state, const QString &helpDir, const tTranslateHooks &hooks)
 {
-    QWidget *hsys = findControl(root, QStringLiteral("def_combo_hsys"));
+    const tControlIndex controls(root);
+    QWidget *hsys = controls.First(QStringLiteral("def_combo_hsys"));
     const int houseSystem = hsys ? CurrentItem(hsys) : -1;
 
     // Qt's own dialogs speak the language too, from the first message on.
     FollowLanguageWithQt(state.LanSuffix);
-    Translate(root, state, hooks);
+    TranslateIndexed(controls, state, hooks);
     ApplyDirLetters(root);
 
-    const tControlIndex controls(root);
     LoadSabians(state, helpDir);
     if (state.SabiansEnabled)
         for (QWidget *list : controls.Find(QStringLiteral("cBirthplanet")))
@@ -519,7 +528,7 @@ void TranslateWithCare(QWidget *root, tLanguageState &state, const QString &help
     // name the axes for it (its change handler is not run by programmatic writes).
     if (hsys)
         SelectItem(hsys, houseSystem);
-    def_combo_hsysChange(root, state);
+    HouseSystemChangeIndexed(controls, state);
 
     state.captions_DST.clear();
     for (int i = 0; i < kDstStates; ++i)
@@ -544,12 +553,19 @@ void TranslateWithCare(QWidget *root, tLanguageState &state, const QString &help
     state.OpenTitle = GetTrans(QStringLiteral("OpenTitle"));
     state.SaveTitle = GetTrans(QStringLiteral("SaveTitle"));
 
-    TranslateLabels(root, hooks.MundaneTag ? hooks.MundaneTag() : 0);
+    TranslateLabelsIndexed(controls, hooks.MundaneTag ? hooks.MundaneTag() : 0);
     if (hooks.EnumAtlasCountries)
         hooks.EnumAtlasCountries();
 }
 
 void TranslateLabels(QWidget *root, int mundaneTag)
+{
+    TranslateLabelsIndexed(tControlIndex(root), mundaneTag);
+}
+
+namespace {
+
+void TranslateLabelsIndexed(const tControlIndex &controls, int mundaneTag)
 {
     const char *birth = nullptr, *transit = nullptr, *mode = nullptr;
     if (mundaneTag == 0) {
@@ -563,7 +579,6 @@ void TranslateLabels(QWidget *root, int mundaneTag)
     } else {
         return;
     }
-    const tControlIndex controls(root);
     for (QWidget *w : controls.Find(QStringLiteral("LabelBirthPlanetCombo")))
         SetCaption(w, GetTrans(QString::fromLatin1(birth)));
     for (QWidget *w : controls.Find(QStringLiteral("LabelTransitCombo")))
@@ -571,6 +586,8 @@ void TranslateLabels(QWidget *root, int mundaneTag)
     for (QWidget *w : controls.Find(QStringLiteral("button_mundane")))
         SetCaption(w, GetTrans(QString::fromLatin1(mode)));
 }
+
+} // namespace
 
 int button_mundaneClick(QWidget *root, int mundaneTag)
 {
@@ -600,7 +617,13 @@ tAxisNames AxisNamesForHouseSystem(int houseSystemIndex)
 
 void def_combo_hsysChange(QWidget *root, tLanguageState &state)
 {
-    const tControlIndex controls(root);
+    HouseSystemChangeIndexed(tControlIndex(root), state);
+}
+
+namespace {
+
+void HouseSystemChangeIndexed(const tControlIndex &controls, tLanguageState &state)
+{
     QWidget *hsys = controls.First(QStringLiteral("def_combo_hsys"));
     const tAxisNames names = AxisNamesForHouseSystem(hsys ? CurrentItem(hsys) : -1);
     state.MCString = names.MCString;
@@ -612,6 +635,8 @@ void def_combo_hsysChange(QWidget *root, tLanguageState &state)
     RenameBodyEntry(controls, "cBirthplanet", "eBirthplanet", 33, names.MCStringH);
     RenameBodyEntry(controls, "cMidpointPlanet", "eMidpointPlanet", 21, names.MCStringH);
 }
+
+} // namespace
 
 void rgLilithChange(int index)
 {
