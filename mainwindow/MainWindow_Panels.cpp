@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -172,13 +174,27 @@ void SetInputBar(const tInputBar &b, bool open)
 
 // A tool button shows the image instead of its design text, a push button (smaller) beside
 // its caption.
+// The images depend on nothing but their index, size and pixel ratio; the panels show the
+// same few many times over (and again at each hover), so each is drawn once.
+static QImage CachedButtonImage(int image, int side, qreal dpr, bool bar)
+{
+    using tKey = std::tuple<bool, int, int, qreal>;
+    static std::map<tKey, QImage> cache;
+    const tKey key{bar, image, side, dpr};
+    if (const auto it = cache.find(key); it != cache.end())
+        return it->second;
+    const QImage drawn = bar ? ButtonBarImage(image, side, dpr) : GlyphImage(image, side, dpr);
+    if (!drawn.isNull())
+        cache.emplace(key, drawn);
+    return drawn;
+}
+
 static void SetButtonImage(QAbstractButton *button, int image, bool bar)
 {
     button->setProperty("ImageIndex", image);
     button->setProperty("ImageList", bar ? QStringLiteral("bar") : QStringLiteral("main"));
     const int side = qobject_cast<QToolButton *>(button) ? 20 : 16;
-    const QImage glyph = bar ? ButtonBarImage(image, side, button->devicePixelRatioF())
-                             : GlyphImage(image, side, button->devicePixelRatioF());
+    const QImage glyph = CachedButtonImage(image, side, button->devicePixelRatioF(), bar);
     button->setIcon(glyph.isNull() ? QIcon() : QIcon(QPixmap::fromImage(glyph)));
     button->setIconSize(QSize(side, side));
 }
