@@ -8,6 +8,7 @@
 #include <QStringConverter>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <atomic>
 
 static const QString kMissing = QStringLiteral("§§");
@@ -32,9 +33,9 @@ static QString decodeByBom(const QByteArray &data)
     return decoder.decode(data);
 }
 
-void tLangData::LoadLangBytes(const QByteArray &data)
+// The text of each key by its case-folded key; the first line of a key wins.
+static QHash<QString, QString> textsOfLines(QStringList lines)
 {
-    QStringList lines = SplitLines(decodeByBom(data));
     if (!lines.isEmpty() && lines.first().startsWith(QChar(0xFEFF)))
         lines.first().remove(0, 1);
     QHash<QString, QString> texts;
@@ -47,6 +48,12 @@ void tLangData::LoadLangBytes(const QByteArray &data)
         if (!texts.contains(key))
             texts.insert(key, line.mid(eq + 1));
     }
+    return texts;
+}
+
+void tLangData::LoadLangBytes(const QByteArray &data)
+{
+    QHash<QString, QString> texts = textsOfLines(SplitLines(decodeByBom(data)));
     QWriteLocker locker(&FLock);
     FTexts = std::move(texts);
 }
@@ -70,15 +77,14 @@ bool tLangData::LoadLangFile(const QString &fileName, QString *errorText)
     auto enc = QStringConverter::encodingForData(data);
     QStringDecoder decoder(enc.value_or(QStringConverter::Utf8), QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(data);
-    bool anyKey = false;
-    for (const QString &line : SplitLines(text))
-        if (line.indexOf(u'=') > 0) {
-            anyKey = true;
-            break;
-        }
+    QStringList lines = SplitLines(text);
+    const bool anyKey = std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) { return line.indexOf(u'=') > 0; });
     if (decoder.hasError() || text.contains(QChar(0)) || !anyKey)
         return refuse(QStringLiteral("The file is not a language file (no readable key=text lines)."));
-    LoadLangBytes(data);
+    // The text is decoded and split once: the table is made from the lines just checked.
+    QHash<QString, QString> texts = textsOfLines(std::move(lines));
+    QWriteLocker locker(&FLock);
+    FTexts = std::move(texts);
     return true;
 }
 
