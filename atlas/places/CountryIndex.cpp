@@ -1,13 +1,16 @@
 #include "CountryIndex.h"
 
+#include <QByteArray>
 #include <QCollator>
-#include <QDir>
 #include <QFile>
 #include <QSet>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 QString ReadCountryIndex(const QString &filePath)
 {
@@ -78,8 +81,29 @@ QStringList PlaceDatabaseCodes(const QString &atlasDir)
     if (atlasDir.isEmpty())
         return codes;
     const QString prefix = QStringLiteral("places_"), suffix = QStringLiteral(".db3");
-    const QStringList files = QDir(atlasDir).entryList({prefix + QLatin1Char('*') + suffix}, QDir::Files, QDir::Name);
-    for (const QString &file : files) {
+    // The folder holds a thousand files: their names are read straight from the folder, not
+    // a QFileInfo each, and matched as the name filter "places_*.db3" would (case-insensitive,
+    // regular files and links to them).
+    QStringList files;
+    const QByteArray dirName = QFile::encodeName(atlasDir);
+    DIR *dir = opendir(dirName.constData());
+    if (!dir)
+        return codes;
+    while (const dirent *entry = readdir(dir)) {
+        const auto n = qsizetype(qstrlen(entry->d_name));
+        if (n < prefix.size() + suffix.size() || qstrnicmp(entry->d_name, "places_", 7) != 0
+            || qstrnicmp(entry->d_name + n - 4, ".db3", 4) != 0)
+            continue;
+        struct stat info = {};
+        const bool file = entry->d_type == DT_REG
+                          || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+                              && stat((dirName + '/' + entry->d_name).constData(), &info) == 0 && S_ISREG(info.st_mode));
+        if (file)
+            files.append(QFile::decodeName(entry->d_name));
+    }
+    closedir(dir);
+    files.sort();
+    for (const QString &file : std::as_const(files)) {
         const QString code = file.mid(prefix.size(), file.size() - prefix.size() - suffix.size()).toUpper();
         if (!code.isEmpty())
             codes.append(code);

@@ -5,6 +5,7 @@
 
 #include "AppFolders.h"
 #include "places/AtlasFolders.h"
+#include "places/CountryIndex.h"
 #include "places/PlaceDatabase.h"
 #include "places/PlaceDatabaseWriter.h"
 #include "places/PlaceRecord.h"
@@ -187,6 +188,32 @@ private slots:
         QVERIFY2(next.Ok(), qPrintable(next.Failures.join('\n')));
         QVERIFY(QFileInfo::exists(in.Folders.SettingsFile()));
         QCOMPARE(BerlinZone(in.Atlas()), QStringLiteral("CET 1"));
+    }
+
+    // The installed countries are the place databases of a folder, named as the program and
+    // other tools write them: Qt's own name filter "places_*.db3" (files only) is the reference.
+    void placeDatabasesOfAFolder()
+    {
+        QTemporaryDir tmp;
+        const QString dir = tmp.path() + QLatin1Char('/');
+        for (const char *name : {"places_de.db3", "PLACES_FR.DB3", "Places_nz.Db3", "places_.db3", "places_it.db3.bak",
+                                 "other.db3", "places_es.db3x", "tz_places_pt.db3", "places_gb.sqlite"})
+            QVERIFY(WriteFile(dir + QLatin1String(name), "x"));
+        QVERIFY(QDir().mkpath(dir + "places_ch.db3"));                                          // a folder
+        QVERIFY(QFile::link(dir + "places_de.db3", dir + "places_at.db3"));                     // a link to a file
+        QVERIFY(QFile::link(dir + "places_gone.db3.missing", dir + "places_xx.db3"));           // a broken link
+        QVERIFY(QFile::link(dir + "places_ch.db3", dir + "places_li.db3"));                     // a link to a folder
+
+        const QStringList expected{"FR", "NZ", "AT", "DE"}; // by file name, capitals first
+        QCOMPARE(PlaceDatabaseCodes(dir), expected);
+        QStringList byQt;
+        for (const QString &file : QDir(dir).entryList({QStringLiteral("places_*.db3")}, QDir::Files, QDir::Name))
+            if (file.size() > 11)
+                byQt.append(file.mid(7, file.size() - 11).toUpper());
+        QCOMPARE(PlaceDatabaseCodes(dir), byQt);
+
+        QCOMPARE(PlaceDatabaseCodes(dir + "missing/"), QStringList());
+        QCOMPARE(PlaceDatabaseCodes(QString()), QStringList());
     }
 };
 
