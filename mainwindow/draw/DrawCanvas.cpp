@@ -17,14 +17,22 @@ QPen StrokePen(const tCanvas &c)
 } // namespace
 
 // The painter of one call, set to the canvas's state: the canvas's open painter, or one
-// opened on the image for this call only; none for a null image.
+// opened on the image for this call only; none for a null image. The open painter is set
+// only where the state differs from what it was last set to.
 class tImageCanvas::tCallPainter
 {
 public:
-    tCallPainter(tImageCanvas &canvas, bool stroke)
+    tCallPainter(tImageCanvas &canvas, bool stroke, bool antialias = true)
     {
+        const tPaintState want{.Valid = true, .Stroke = stroke, .Antialias = antialias,
+                               .RoundCap = stroke && canvas.RoundCap,
+                               .Color = stroke ? canvas.StrokeColor : canvas.FillColor,
+                               .Thickness = stroke ? canvas.StrokeThickness : 0.0};
         if (canvas.FPainter) {
             P = canvas.FPainter.get();
+            if (canvas.FApplied == want)
+                return;
+            canvas.FApplied = want;
         } else {
             QImage *image = canvas.FImage;
             if (!image || image->isNull() || !FOwn.begin(image))
@@ -32,7 +40,7 @@ public:
             P = &FOwn;
             P->setOpacity(1.0);
         }
-        P->setRenderHint(QPainter::Antialiasing, true);
+        P->setRenderHint(QPainter::Antialiasing, antialias);
         if (stroke) {
             P->setPen(StrokePen(canvas));
             P->setBrush(Qt::NoBrush);
@@ -69,6 +77,7 @@ void tImageCanvas::BeginPainting()
         return;
     painter->setOpacity(1.0);
     FPainter = std::move(painter);
+    FApplied = {};
 }
 
 void tImageCanvas::EndPainting()
@@ -76,6 +85,25 @@ void tImageCanvas::EndPainting()
     if (FPainter)
         FPainter->end();
     FPainter.reset();
+}
+
+bool tImageCanvas::CopyPixels(const QImage &pixels)
+{
+    if (!FImage || FImage->isNull() || pixels.size() != FImage->size() || pixels.format() != FImage->format() ||
+        pixels.devicePixelRatio() != FImage->devicePixelRatio())
+        return false;
+    QPainter own;
+    QPainter *p = FPainter.get();
+    if (!p) {
+        if (!own.begin(FImage))
+            return false;
+        p = &own;
+    }
+    // The source's pixels as they are, not blended over the old ones.
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(QPointF(0, 0), pixels);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return true;
 }
 
 void tImageCanvas::DrawLine(const QPointF &p1, const QPointF &p2)
@@ -86,12 +114,9 @@ void tImageCanvas::DrawLine(const QPointF &p1, const QPointF &p2)
 
 void tImageCanvas::FillRect(const QRectF &rect)
 {
-    tCallPainter p{*this, false};
-    if (!p)
-        return;
     // Square corners without antialiased edges: a filled rectangle covers whole pixels.
-    p->setRenderHint(QPainter::Antialiasing, false);
-    p->drawRect(rect);
+    if (tCallPainter p{*this, false, false})
+        p->drawRect(rect);
 }
 
 void tImageCanvas::DrawRect(const QRectF &rect)

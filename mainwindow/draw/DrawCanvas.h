@@ -54,6 +54,9 @@ public:
     void BeginPainting();
     void EndPainting();
     bool Painting() const { return FPainter != nullptr; }
+    // Replaces every pixel of the image with those of `pixels` (of the image's size and
+    // format); false, changing nothing, for another size or format.
+    bool CopyPixels(const QImage &pixels);
 
     void DrawLine(const QPointF &p1, const QPointF &p2) override;
     void FillRect(const QRectF &rect) override;
@@ -65,8 +68,18 @@ public:
 
 private:
     class tCallPainter;
+    // What the open painter was last set to.
+    struct tPaintState
+    {
+        bool Valid = false;
+        bool Stroke = false, Antialias = true, RoundCap = false;
+        QRgb Color = 0;
+        double Thickness = 0;
+        bool operator==(const tPaintState &) const = default;
+    };
     QImage *FImage;
     std::unique_ptr<QPainter> FPainter; // open between BeginPainting and EndPainting
+    tPaintState FApplied;
 };
 
 // One recorded call with the state it was made with.

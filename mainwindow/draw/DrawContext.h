@@ -94,6 +94,8 @@ public:
     // Replaces the canvas of a layer (a recording canvas in tests); nullptr returns to
     // the bitmap's own canvas. The canvas must outlive its use.
     void SetCanvas(tLayer layer, tCanvas *canvas);
+    // The bitmap's own canvas of a layer, or nullptr while SetCanvas has replaced it.
+    tImageCanvas *ImageCanvas(tLayer layer);
     // Between these, each bitmap of the current set is painted through one painter (see
     // tImageCanvas); the bitmaps must be neither copied nor replaced until EndPainting.
     // PointAt ends the painting of the set before.
