@@ -350,7 +350,10 @@ void DrawDignityFrame(tDrawContext &dc)
     sDrawLine(c, QPointF(0, 442), QPointF(506, 442));
     sDrawLine(c, QPointF(78, 58), QPointF(78, 442));
     sDrawLine(c, QPointF(438, 58), QPointF(438, 442));
+}
 
+void DignityFrameTexts(tDrawContext &dc)
+{
     tFontChoice fc = tFontChoice::Create();
     fc.s = 12;
     fc.c = clBlack;
@@ -537,38 +540,85 @@ void DrawTops(tDrawContext &dc, tTextLayoutList &list, tOneTwoCo which, QRgb rin
     }
 }
 
-void DrawRuler(tDrawContext &dc, int harmonic)
-{
-    const tRulerDef *ruler = RulerOf(harmonic);
-    if (!ruler || !dc.Layers)
-        return;
-    const tRulerGeometry g = RulerGeometry(dc, *ruler, dc.Print);
-    const double step = g.Length / ruler->Divisions;
+namespace {
 
+// The harmonic label and the caption of a ruler.
+void RulerTexts(tDrawContext &dc, const tRulerDef &ruler)
+{
+    const tRulerGeometry g = RulerGeometry(dc, ruler, dc.Print);
     tFontChoice fc = tFontChoice::Create();
     fc.s = dc.Print ? dc.AspFontSize * dc.AspFactor * 2 : dc.AspFontSize;
     fc.c = clBlack;
-    dc.TextOut(dc.rAspect(), HarmonicLabel(harmonic), fc, sx(g.LabelX), sy((g.Base - 10) * g.Factor));
+    dc.TextOut(dc.rAspect(), HarmonicLabel(ruler.Harmonic), fc, sx(g.LabelX), sy((g.Base - 10) * g.Factor));
+    fc.c = dc.Print ? clBlack : clGrey;
+    // One caption key per harmonic: "AspKey3" ... "AspKey12".
+    const QString captionKey = QStringLiteral("AspKey") + QString::number(ruler.Harmonic);
+    dc.TextOut(dc.rAspect(), GetTrans(captionKey), fc, sx(10 * g.Factor + g.X0), sy(g.Base * g.Factor));
+}
 
+// The lines of a ruler: on the screen a silver band under it, the base line and the ticks.
+void RulerLines(tDrawContext &dc, const tRulerDef &ruler)
+{
+    const tRulerGeometry g = RulerGeometry(dc, ruler, dc.Print);
+    const double step = g.Length / ruler.Divisions;
     tCanvas &c = dc.Canvas(lyAspect);
     if (!dc.Print) {
         c.StrokeColor = clSilver;
         c.StrokeThickness = 3;
         sDrawLine(c, QPointF(g.X0, g.Base + 2), QPointF(g.X0 + g.Length, g.Base + 2));
     }
-    fc.c = dc.Print ? clBlack : clGrey;
-    // One caption key per harmonic: "AspKey3" ... "AspKey12".
-    const QString captionKey = QStringLiteral("AspKey") + QString::number(harmonic);
-    dc.TextOut(dc.rAspect(), GetTrans(captionKey), fc, sx(10 * g.Factor + g.X0), sy(g.Base * g.Factor));
-
     c.StrokeColor = clBlack;
     c.StrokeThickness = dc.ThinLine;
     sDrawLine(c, QPointF(g.X0, g.Base * g.Factor), QPointF(g.X0 + g.Length, g.Base * g.Factor));
-    for (int i = 0; i <= ruler->Divisions; ++i) {
+    for (int i = 0; i <= ruler.Divisions; ++i) {
         const double x = g.X0 + RoundHalfEven(i * step);
         const double top = i % 10 == 0 ? (g.Base - 8) * g.Factor : (g.Base - 4) * g.Factor;
         sDrawLine(c, QPointF(x, g.Base * g.Factor), QPointF(x, top));
     }
+}
+
+// A screen layer whose pixels are the same for every chart (the rulers, the dignity table's
+// frame) as it was once drawn: its pixels and the canvas's state after them.
+struct tKeptLayer
+{
+    QImage Pixels;
+    QRgb Stroke = 0, Fill = 0;
+    double Thickness = 0;
+};
+
+// Clears a layer and writes it with write(drawPixels). On the screen, through the layer's
+// own canvas, its pixels are drawn once per thread and copied afterwards (the same pixels
+// and canvas state, far cheaper than a thousand ticks); its texts are written every time.
+template <class Write>
+void WriteFixedLayer(tDrawContext &dc, tLayer layer, tKeptLayer &kept, Write write)
+{
+    tImageCanvas *own = dc.Print ? nullptr : dc.ImageCanvas(layer);
+    // Round line ends would be taken over from an earlier routine: draw those.
+    if (own && own->RoundCap)
+        own = nullptr;
+    if (own && own->CopyPixels(kept.Pixels)) {
+        dc.Layers->Texts(layer).clear();
+        write(false);
+        own->StrokeColor = kept.Stroke;
+        own->StrokeThickness = kept.Thickness;
+        own->FillColor = kept.Fill;
+        return;
+    }
+    ClearLayer(dc, layer);
+    write(true);
+    if (own && own->Image())
+        kept = {own->Image()->copy(), own->StrokeColor, own->FillColor, own->StrokeThickness};
+}
+
+} // namespace
+
+void DrawRuler(tDrawContext &dc, int harmonic)
+{
+    const tRulerDef *ruler = RulerOf(harmonic);
+    if (!ruler || !dc.Layers)
+        return;
+    RulerTexts(dc, *ruler);
+    RulerLines(dc, *ruler);
 }
 
 tElQuSums WriteWheel(tDrawContext &dc, const tWheelDraw &d)
@@ -592,17 +642,24 @@ tElQuSums WriteWheel(tDrawContext &dc, const tWheelDraw &d)
 
     WriteTextView(w);
 
-    ClearLayer(dc, lyAspect);
-    if (!d.Print)
-        DrawTops(dc, dc.rAspect(), d.Which, d.RingColor, w.hasSecond);
-    for (const tRulerDef &r : Rulers())
-        DrawRuler(dc, r.Harmonic);
+    thread_local tKeptLayer keptRulers, keptDignity;
+    WriteFixedLayer(dc, lyAspect, keptRulers, [&](bool drawPixels) {
+        if (!d.Print)
+            DrawTops(dc, dc.rAspect(), d.Which, d.RingColor, w.hasSecond);
+        for (const tRulerDef &r : Rulers()) {
+            RulerTexts(dc, r);
+            if (drawPixels)
+                RulerLines(dc, r);
+        }
+    });
 
-    if (!d.Print) {
-        ClearLayer(dc, lyDignity);
-        DrawTops(dc, dc.rDignity(), d.Which, d.RingColor, w.hasSecond);
-        DrawDignityFrame(dc);
-    }
+    if (!d.Print)
+        WriteFixedLayer(dc, lyDignity, keptDignity, [&](bool drawPixels) {
+            DrawTops(dc, dc.rDignity(), d.Which, d.RingColor, w.hasSecond);
+            if (drawPixels)
+                DrawDignityFrame(dc);
+            DignityFrameTexts(dc);
+        });
 
     WriteWheelLayer(w, z);
     return w.sums;

@@ -11,6 +11,7 @@
 
 #include <QtTest>
 
+#include <array>
 #include <optional>
 
 namespace {
@@ -76,15 +77,30 @@ tPlanetList MoonChart(double start, double asc, double mc, int moonPhase)
     return list;
 }
 
+// How a drawing reaches the bitmaps.
+enum class tWay {
+    Recorded,   // through recording canvases: a painter per shape, every shape drawn
+    PerShape,   // the bitmaps' own canvases, a painter per shape
+    OnePainter, // the bitmaps' own canvases under one painter each
+};
+
 // One space as the window draws it: frame, midpoint star or Moon phase, aspect lines,
 // own bodies, the second ring and the midpoint marker.
-void DrawWholeSpace(tLayerSet &layers, bool print, bool aspects, bool onePainter)
+void DrawWholeSpace(tLayerSet &layers, bool print, bool aspects, tWay way)
 {
     tDrawContext dc;
     if (print)
         SetUpPrint(dc, layers);
     else
         SetUpScreen(dc, layers);
+    std::array<tImageCanvas, 4> images;
+    std::array<tRecordingCanvas, 4> recorders;
+    if (way == tWay::Recorded)
+        for (const tLayer layer : {lyWheel, lyAspect, lyDignity, lyText}) {
+            images[size_t(layer)].SetImage(&layers.Image(layer));
+            recorders[size_t(layer)] = tRecordingCanvas(&images[size_t(layer)]);
+            dc.SetCanvas(layer, &recorders[size_t(layer)]);
+        }
     tPlanetList own = MoonChart(7.5, 103.2, 12.9, 5);
     tPlanetList second = MoonChart(200.25, 290.0, 201.0, -1);
     for (int h = 1; h <= 12; ++h)
@@ -103,7 +119,7 @@ void DrawWholeSpace(tLayerSet &layers, bool print, bool aspects, bool onePainter
     }
 
     std::optional<tLayerPainting> painting;
-    if (onePainter)
+    if (way == tWay::OnePainter)
         painting.emplace(dc);
     WriteWheel(dc, {.Which = one, .SecondList = &second, .RingColor = clRed, .HasSecondList = aspects,
                     .Print = print});
@@ -221,17 +237,24 @@ void TestLayerPainting::wholeSpacePaintsTheSamePixels()
 {
     QFETCH(bool, print);
     QFETCH(bool, aspects);
-    tLayerSet perShape, once;
-    DrawWholeSpace(perShape, print, aspects, false);
-    DrawWholeSpace(once, print, aspects, true);
-    for (const tLayer layer : {lyWheel, lyAspect, lyDignity, lyText}) {
-        const QImage &a = perShape.Image(layer);
-        const QImage &b = once.Image(layer);
-        QCOMPARE(b.isNull(), a.isNull());
-        if (a.isNull())
-            continue;
-        QVERIFY2(NonWhitePixels(a) > 50, qPrintable(QStringLiteral("layer %1 was drawn").arg(int(layer))));
-        QVERIFY2(b == a, qPrintable(QStringLiteral("layer %1 has the same pixels").arg(int(layer))));
+    tLayerSet recorded;
+    DrawWholeSpace(recorded, print, aspects, tWay::Recorded);
+    // Twice each way: the layers whose pixels do not depend on the chart are drawn the
+    // first time and may be copied the second.
+    for (const tWay way : {tWay::PerShape, tWay::OnePainter, tWay::PerShape, tWay::OnePainter}) {
+        tLayerSet drawn;
+        DrawWholeSpace(drawn, print, aspects, way);
+        for (const tLayer layer : {lyWheel, lyAspect, lyDignity, lyText}) {
+            const QImage &a = recorded.Image(layer);
+            const QImage &b = drawn.Image(layer);
+            QCOMPARE(b.isNull(), a.isNull());
+            if (a.isNull())
+                continue;
+            const QString what = QStringLiteral("layer %1, way %2").arg(int(layer)).arg(int(way));
+            QVERIFY2(NonWhitePixels(a) > 50, qPrintable(what + QStringLiteral(" was drawn")));
+            QVERIFY2(b == a, qPrintable(what + QStringLiteral(" has the pixels of a painter per shape")));
+            QCOMPARE(drawn.Texts(layer).size(), recorded.Texts(layer).size());
+        }
     }
 }
 
