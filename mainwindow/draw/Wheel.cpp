@@ -331,6 +331,43 @@ void WriteTextView(tWheelRun &w)
     }
 }
 
+// ---- layers whose pixels repeat
+
+// A screen layer's pixels that depend on nothing but a key (the rulers and the dignity
+// table's frame on nothing, the wheel's circles and ticks on the sign boundaries' place
+// among the degrees) as they were once drawn: the pixels and the canvas's state after them.
+struct tKeptLayer
+{
+    int Key = -1;
+    QImage Pixels;
+    QRgb Stroke = 0, Fill = 0;
+    double Thickness = 0;
+};
+
+// Clears a layer and writes it with write(drawPixels). On the screen, through the layer's
+// own canvas, pixels kept for the same key are copied instead of drawn (the same pixels and
+// canvas state, far cheaper than hundreds of ticks); the texts are written every time.
+template <class Write>
+void WriteFixedLayer(tDrawContext &dc, tLayer layer, tKeptLayer &kept, int key, Write write)
+{
+    tImageCanvas *own = dc.Print ? nullptr : dc.ImageCanvas(layer);
+    // Round line ends would be taken over from an earlier routine: draw those.
+    if (own && own->RoundCap)
+        own = nullptr;
+    if (own && kept.Key == key && own->CopyPixels(kept.Pixels)) {
+        dc.Layers->Texts(layer).clear();
+        write(false);
+        own->StrokeColor = kept.Stroke;
+        own->StrokeThickness = kept.Thickness;
+        own->FillColor = kept.Fill;
+        return;
+    }
+    ClearLayer(dc, layer);
+    write(true);
+    if (own && own->Image())
+        kept = {key, own->Image()->copy(), own->StrokeColor, own->FillColor, own->StrokeThickness};
+}
+
 // ---- dignity frame
 
 void DrawDignityFrame(tDrawContext &dc)
@@ -380,26 +417,29 @@ void WriteHouse(tDrawContext &dc, int n, bool aspectsShown)
 void WriteWheelLayer(tWheelRun &w, double z)
 {
     tDrawContext &dc = w.dc;
-    ClearLayer(dc, lyWheel);
-    dc.Layers->pZodiac.clear();
-    if (!w.print)
-        dc.Layers->HideLabels();
     const bool aspectsShown = CheckDrawAspects(dc.Space);
-    if (!w.print)
-        DrawTops(dc, dc.rWheel(), w.which, w.ringColor, w.hasSecond);
-
     tCanvas &c = dc.Canvas(lyWheel);
     const double ro = dc.RadiusOuter, rd = dc.RadiusDiff;
-    c.StrokeColor = clBlack;
-    c.StrokeThickness = dc.MiddleLine;
-    if (w.print)
-        sDrawEllipse(c, CornerRect(1, 1, 2 * ro - 1, 2 * ro - 1));
-    else
-        sDrawEllipse(c, CornerRect(0, 0, 2 * ro, 2 * ro));
-    sDrawEllipse(c, CornerRect(rd, rd, 2 * ro - rd, 2 * ro - rd));
-
-    for (int angle = 0; angle < 360; ++angle)
-        DrawToDeg(dc, angle, w.print, z);
+    // The circles and ticks depend only on where the sign boundaries fall among the degrees.
+    thread_local tKeptLayer keptFrame;
+    WriteFixedLayer(dc, lyWheel, keptFrame, Deg360(RoundHalfEven(z)) % 30, [&](bool drawPixels) {
+        dc.Layers->pZodiac.clear();
+        if (!w.print)
+            dc.Layers->HideLabels();
+        if (!w.print)
+            DrawTops(dc, dc.rWheel(), w.which, w.ringColor, w.hasSecond);
+        if (drawPixels) {
+            c.StrokeColor = clBlack;
+            c.StrokeThickness = dc.MiddleLine;
+            if (w.print)
+                sDrawEllipse(c, CornerRect(1, 1, 2 * ro - 1, 2 * ro - 1));
+            else
+                sDrawEllipse(c, CornerRect(0, 0, 2 * ro, 2 * ro));
+            sDrawEllipse(c, CornerRect(rd, rd, 2 * ro - rd, 2 * ro - rd));
+        }
+        for (int angle = 0; angle < 360; ++angle)
+            DrawToDeg(dc, angle, w.print, z, drawPixels);
+    });
     if (w.timeUnknown)
         dc.CurrZodiac = 0;
 
@@ -577,39 +617,6 @@ void RulerLines(tDrawContext &dc, const tRulerDef &ruler)
     }
 }
 
-// A screen layer whose pixels are the same for every chart (the rulers, the dignity table's
-// frame) as it was once drawn: its pixels and the canvas's state after them.
-struct tKeptLayer
-{
-    QImage Pixels;
-    QRgb Stroke = 0, Fill = 0;
-    double Thickness = 0;
-};
-
-// Clears a layer and writes it with write(drawPixels). On the screen, through the layer's
-// own canvas, its pixels are drawn once per thread and copied afterwards (the same pixels
-// and canvas state, far cheaper than a thousand ticks); its texts are written every time.
-template <class Write>
-void WriteFixedLayer(tDrawContext &dc, tLayer layer, tKeptLayer &kept, Write write)
-{
-    tImageCanvas *own = dc.Print ? nullptr : dc.ImageCanvas(layer);
-    // Round line ends would be taken over from an earlier routine: draw those.
-    if (own && own->RoundCap)
-        own = nullptr;
-    if (own && own->CopyPixels(kept.Pixels)) {
-        dc.Layers->Texts(layer).clear();
-        write(false);
-        own->StrokeColor = kept.Stroke;
-        own->StrokeThickness = kept.Thickness;
-        own->FillColor = kept.Fill;
-        return;
-    }
-    ClearLayer(dc, layer);
-    write(true);
-    if (own && own->Image())
-        kept = {own->Image()->copy(), own->StrokeColor, own->FillColor, own->StrokeThickness};
-}
-
 } // namespace
 
 void DrawRuler(tDrawContext &dc, int harmonic)
@@ -643,7 +650,7 @@ tElQuSums WriteWheel(tDrawContext &dc, const tWheelDraw &d)
     WriteTextView(w);
 
     thread_local tKeptLayer keptRulers, keptDignity;
-    WriteFixedLayer(dc, lyAspect, keptRulers, [&](bool drawPixels) {
+    WriteFixedLayer(dc, lyAspect, keptRulers, 0, [&](bool drawPixels) {
         if (!d.Print)
             DrawTops(dc, dc.rAspect(), d.Which, d.RingColor, w.hasSecond);
         for (const tRulerDef &r : Rulers()) {
@@ -654,7 +661,7 @@ tElQuSums WriteWheel(tDrawContext &dc, const tWheelDraw &d)
     });
 
     if (!d.Print)
-        WriteFixedLayer(dc, lyDignity, keptDignity, [&](bool drawPixels) {
+        WriteFixedLayer(dc, lyDignity, keptDignity, 0, [&](bool drawPixels) {
             DrawTops(dc, dc.rDignity(), d.Which, d.RingColor, w.hasSecond);
             if (drawPixels)
                 DrawDignityFrame(dc);

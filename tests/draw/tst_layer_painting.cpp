@@ -86,7 +86,7 @@ enum class tWay {
 
 // One space as the window draws it: frame, midpoint star or Moon phase, aspect lines,
 // own bodies, the second ring and the midpoint marker.
-void DrawWholeSpace(tLayerSet &layers, bool print, bool aspects, tWay way)
+void DrawWholeSpace(tLayerSet &layers, bool print, bool aspects, double asc, tWay way)
 {
     tDrawContext dc;
     if (print)
@@ -101,10 +101,10 @@ void DrawWholeSpace(tLayerSet &layers, bool print, bool aspects, tWay way)
             recorders[size_t(layer)] = tRecordingCanvas(&images[size_t(layer)]);
             dc.SetCanvas(layer, &recorders[size_t(layer)]);
         }
-    tPlanetList own = MoonChart(7.5, 103.2, 12.9, 5);
+    tPlanetList own = MoonChart(7.5, asc, ReduceLon(asc - 90.3), 5);
     tPlanetList second = MoonChart(200.25, 290.0, 201.0, -1);
     for (int h = 1; h <= 12; ++h)
-        dc.hcusps[size_t(h)] = ReduceLon(103.2 + 30.0 * (h - 1) + (h % 3) * 4.5);
+        dc.hcusps[size_t(h)] = ReduceLon(asc + 30.0 * (h - 1) + (h % 3) * 4.5);
     dc.PlanetList = &own;
     dc.MCString = QStringLiteral("MC");
     dc.Charts[0].person = QStringLiteral("Ada");
@@ -227,23 +227,29 @@ void TestLayerPainting::wholeSpacePaintsTheSamePixels_data()
 {
     QTest::addColumn<bool>("print");
     QTest::addColumn<bool>("aspects");
-    QTest::newRow("screen, coloured signs and Moon phase") << false << false;
-    QTest::newRow("screen, aspects, midpoint and second ring") << false << true;
-    QTest::newRow("print, Moon phase") << true << false;
-    QTest::newRow("print, aspects, midpoint and second ring") << true << true;
+    QTest::addColumn<double>("asc");
+    // The ascendants put the sign boundaries at different places among the degrees, so that
+    // the wheel's ticks of one chart must not be taken for another's.
+    QTest::newRow("screen, coloured signs and Moon phase") << false << false << 103.2;
+    QTest::newRow("screen, aspects, midpoint and second ring") << false << true << 103.2;
+    QTest::newRow("screen, other ascendant") << false << false << 117.6;
+    QTest::newRow("screen, ascendant at a sign boundary") << false << true << 240.0;
+    QTest::newRow("print, Moon phase") << true << false << 103.2;
+    QTest::newRow("print, aspects, midpoint and second ring") << true << true << 117.6;
 }
 
 void TestLayerPainting::wholeSpacePaintsTheSamePixels()
 {
     QFETCH(bool, print);
     QFETCH(bool, aspects);
+    QFETCH(double, asc);
     tLayerSet recorded;
-    DrawWholeSpace(recorded, print, aspects, tWay::Recorded);
+    DrawWholeSpace(recorded, print, aspects, asc, tWay::Recorded);
     // Twice each way: the layers whose pixels do not depend on the chart are drawn the
     // first time and may be copied the second.
     for (const tWay way : {tWay::PerShape, tWay::OnePainter, tWay::PerShape, tWay::OnePainter}) {
         tLayerSet drawn;
-        DrawWholeSpace(drawn, print, aspects, way);
+        DrawWholeSpace(drawn, print, aspects, asc, way);
         for (const tLayer layer : {lyWheel, lyAspect, lyDignity, lyText}) {
             const QImage &a = recorded.Image(layer);
             const QImage &b = drawn.Image(layer);
