@@ -334,8 +334,8 @@ void WriteTextView(tWheelRun &w)
 // ---- layers whose pixels repeat
 
 // A screen layer's pixels that depend on nothing but a key (the rulers and the dignity
-// table's frame on nothing, the wheel's circles and ticks on the sign boundaries' place
-// among the degrees) as they were once drawn: the pixels and the canvas's state after them.
+// table's frame on nothing, the wheel's frame on the ascendant's degree) as they were once
+// drawn: the pixels and the canvas's state after them.
 struct tKeptLayer
 {
     int Key = -1;
@@ -344,9 +344,11 @@ struct tKeptLayer
     double Thickness = 0;
 };
 
-// Clears a layer and writes it with write(drawPixels). On the screen, through the layer's
-// own canvas, pixels kept for the same key are copied instead of drawn (the same pixels and
-// canvas state, far cheaper than hundreds of ticks); the texts are written every time.
+// Clears a layer and writes it with write(). On the screen, through the layer's own canvas,
+// pixels kept for the same key are copied instead of drawn, far cheaper than hundreds of
+// ticks and sectors: write() then paints into a canvas that swallows every shape and makes
+// everything else (texts, sign sectors, labels) as always. The canvas's state afterwards is
+// the one the drawing left.
 template <class Write>
 void WriteFixedLayer(tDrawContext &dc, tLayer layer, tKeptLayer &kept, int key, Write write)
 {
@@ -354,18 +356,20 @@ void WriteFixedLayer(tDrawContext &dc, tLayer layer, tKeptLayer &kept, int key, 
     // Round line ends would be taken over from an earlier routine: draw those.
     if (own && own->RoundCap)
         own = nullptr;
-    if (own && kept.Key == key && own->CopyPixels(kept.Pixels)) {
-        dc.Layers->Texts(layer).clear();
-        write(false);
+    const bool reuse = own && kept.Key == key && own->CopyPixels(kept.Pixels);
+    tImageCanvas swallow;
+    if (reuse)
+        dc.SetCanvas(layer, &swallow);
+    ClearLayer(dc, layer);
+    write();
+    if (reuse) {
+        dc.SetCanvas(layer, nullptr);
         own->StrokeColor = kept.Stroke;
         own->StrokeThickness = kept.Thickness;
         own->FillColor = kept.Fill;
-        return;
-    }
-    ClearLayer(dc, layer);
-    write(true);
-    if (own && own->Image())
+    } else if (own && own->Image()) {
         kept = {key, own->Image()->copy(), own->StrokeColor, own->FillColor, own->StrokeThickness};
+    }
 }
 
 // ---- dignity frame
@@ -387,10 +391,7 @@ void DrawDignityFrame(tDrawContext &dc)
     sDrawLine(c, QPointF(0, 442), QPointF(506, 442));
     sDrawLine(c, QPointF(78, 58), QPointF(78, 442));
     sDrawLine(c, QPointF(438, 58), QPointF(438, 442));
-}
 
-void DignityFrameTexts(tDrawContext &dc)
-{
     tFontChoice fc = tFontChoice::Create();
     fc.s = 12;
     fc.c = clBlack;
@@ -418,36 +419,40 @@ void WriteWheelLayer(tWheelRun &w, double z)
 {
     tDrawContext &dc = w.dc;
     const bool aspectsShown = CheckDrawAspects(dc.Space);
-    tCanvas &c = dc.Canvas(lyWheel);
     const double ro = dc.RadiusOuter, rd = dc.RadiusDiff;
-    // The circles and ticks depend only on where the sign boundaries fall among the degrees.
+    // Circles, ticks and coloured sign sectors depend on nothing but the ascendant's whole
+    // degree and whether the sectors are coloured.
+    const bool coloured = dc.rgColor == 0 && !aspectsShown;
+    const int key = Deg360(RoundHalfEven(z)) + (coloured ? 360 : 0) + (w.timeUnknown ? 720 : 0);
     thread_local tKeptLayer keptFrame;
-    WriteFixedLayer(dc, lyWheel, keptFrame, Deg360(RoundHalfEven(z)) % 30, [&](bool drawPixels) {
+    WriteFixedLayer(dc, lyWheel, keptFrame, key, [&] {
         dc.Layers->pZodiac.clear();
         if (!w.print)
             dc.Layers->HideLabels();
         if (!w.print)
             DrawTops(dc, dc.rWheel(), w.which, w.ringColor, w.hasSecond);
-        if (drawPixels) {
-            c.StrokeColor = clBlack;
-            c.StrokeThickness = dc.MiddleLine;
-            if (w.print)
-                sDrawEllipse(c, CornerRect(1, 1, 2 * ro - 1, 2 * ro - 1));
-            else
-                sDrawEllipse(c, CornerRect(0, 0, 2 * ro, 2 * ro));
-            sDrawEllipse(c, CornerRect(rd, rd, 2 * ro - rd, 2 * ro - rd));
-        }
+
+        tCanvas &c = dc.Canvas(lyWheel);
+        c.StrokeColor = clBlack;
+        c.StrokeThickness = dc.MiddleLine;
+        if (w.print)
+            sDrawEllipse(c, CornerRect(1, 1, 2 * ro - 1, 2 * ro - 1));
+        else
+            sDrawEllipse(c, CornerRect(0, 0, 2 * ro, 2 * ro));
+        sDrawEllipse(c, CornerRect(rd, rd, 2 * ro - rd, 2 * ro - rd));
+
         for (int angle = 0; angle < 360; ++angle)
-            DrawToDeg(dc, angle, w.print, z, drawPixels);
+            DrawToDeg(dc, angle, w.print, z);
+        if (w.timeUnknown)
+            dc.CurrZodiac = 0;
+
+        for (int i = 0; i < 12; ++i)
+            WriteAtDeg(dc, {.Angle = 15 + 30 * i - RoundHalfEven(z), .Glyph = QString(GlyphChars.at(i)),
+                            .AspectsShown = aspectsShown, .IsBody = false, .TimeUnknown = true,
+                            .SectorColor = ElementColors[size_t(i % 4)], .Print = w.print});
     });
-    if (w.timeUnknown)
-        dc.CurrZodiac = 0;
 
-    for (int i = 0; i < 12; ++i)
-        WriteAtDeg(dc, {.Angle = 15 + 30 * i - RoundHalfEven(z), .Glyph = QString(GlyphChars.at(i)),
-                        .AspectsShown = aspectsShown, .IsBody = false, .TimeUnknown = true,
-                        .SectorColor = ElementColors[size_t(i % 4)], .Print = w.print});
-
+    tCanvas &c = dc.Canvas(lyWheel);
     c.FillColor = clWhite;
     c.StrokeThickness = dc.MiddleLine;
     const QRgb grey = (w.print && !w.keepGrey) ? clBlack : clSilver;
@@ -580,52 +585,38 @@ void DrawTops(tDrawContext &dc, tTextLayoutList &list, tOneTwoCo which, QRgb rin
     }
 }
 
-namespace {
-
-// The harmonic label and the caption of a ruler.
-void RulerTexts(tDrawContext &dc, const tRulerDef &ruler)
+void DrawRuler(tDrawContext &dc, int harmonic)
 {
-    const tRulerGeometry g = RulerGeometry(dc, ruler, dc.Print);
+    const tRulerDef *ruler = RulerOf(harmonic);
+    if (!ruler || !dc.Layers)
+        return;
+    const tRulerGeometry g = RulerGeometry(dc, *ruler, dc.Print);
+    const double step = g.Length / ruler->Divisions;
+
     tFontChoice fc = tFontChoice::Create();
     fc.s = dc.Print ? dc.AspFontSize * dc.AspFactor * 2 : dc.AspFontSize;
     fc.c = clBlack;
-    dc.TextOut(dc.rAspect(), HarmonicLabel(ruler.Harmonic), fc, sx(g.LabelX), sy((g.Base - 10) * g.Factor));
-    fc.c = dc.Print ? clBlack : clGrey;
-    // One caption key per harmonic: "AspKey3" ... "AspKey12".
-    const QString captionKey = QStringLiteral("AspKey") + QString::number(ruler.Harmonic);
-    dc.TextOut(dc.rAspect(), GetTrans(captionKey), fc, sx(10 * g.Factor + g.X0), sy(g.Base * g.Factor));
-}
+    dc.TextOut(dc.rAspect(), HarmonicLabel(harmonic), fc, sx(g.LabelX), sy((g.Base - 10) * g.Factor));
 
-// The lines of a ruler: on the screen a silver band under it, the base line and the ticks.
-void RulerLines(tDrawContext &dc, const tRulerDef &ruler)
-{
-    const tRulerGeometry g = RulerGeometry(dc, ruler, dc.Print);
-    const double step = g.Length / ruler.Divisions;
     tCanvas &c = dc.Canvas(lyAspect);
     if (!dc.Print) {
         c.StrokeColor = clSilver;
         c.StrokeThickness = 3;
         sDrawLine(c, QPointF(g.X0, g.Base + 2), QPointF(g.X0 + g.Length, g.Base + 2));
     }
+    fc.c = dc.Print ? clBlack : clGrey;
+    // One caption key per harmonic: "AspKey3" ... "AspKey12".
+    const QString captionKey = QStringLiteral("AspKey") + QString::number(harmonic);
+    dc.TextOut(dc.rAspect(), GetTrans(captionKey), fc, sx(10 * g.Factor + g.X0), sy(g.Base * g.Factor));
+
     c.StrokeColor = clBlack;
     c.StrokeThickness = dc.ThinLine;
     sDrawLine(c, QPointF(g.X0, g.Base * g.Factor), QPointF(g.X0 + g.Length, g.Base * g.Factor));
-    for (int i = 0; i <= ruler.Divisions; ++i) {
+    for (int i = 0; i <= ruler->Divisions; ++i) {
         const double x = g.X0 + RoundHalfEven(i * step);
         const double top = i % 10 == 0 ? (g.Base - 8) * g.Factor : (g.Base - 4) * g.Factor;
         sDrawLine(c, QPointF(x, g.Base * g.Factor), QPointF(x, top));
     }
-}
-
-} // namespace
-
-void DrawRuler(tDrawContext &dc, int harmonic)
-{
-    const tRulerDef *ruler = RulerOf(harmonic);
-    if (!ruler || !dc.Layers)
-        return;
-    RulerTexts(dc, *ruler);
-    RulerLines(dc, *ruler);
 }
 
 tElQuSums WriteWheel(tDrawContext &dc, const tWheelDraw &d)
@@ -650,22 +641,17 @@ tElQuSums WriteWheel(tDrawContext &dc, const tWheelDraw &d)
     WriteTextView(w);
 
     thread_local tKeptLayer keptRulers, keptDignity;
-    WriteFixedLayer(dc, lyAspect, keptRulers, 0, [&](bool drawPixels) {
+    WriteFixedLayer(dc, lyAspect, keptRulers, 0, [&] {
         if (!d.Print)
             DrawTops(dc, dc.rAspect(), d.Which, d.RingColor, w.hasSecond);
-        for (const tRulerDef &r : Rulers()) {
-            RulerTexts(dc, r);
-            if (drawPixels)
-                RulerLines(dc, r);
-        }
+        for (const tRulerDef &r : Rulers())
+            DrawRuler(dc, r.Harmonic);
     });
 
     if (!d.Print)
-        WriteFixedLayer(dc, lyDignity, keptDignity, 0, [&](bool drawPixels) {
+        WriteFixedLayer(dc, lyDignity, keptDignity, 0, [&] {
             DrawTops(dc, dc.rDignity(), d.Which, d.RingColor, w.hasSecond);
-            if (drawPixels)
-                DrawDignityFrame(dc);
-            DignityFrameTexts(dc);
+            DrawDignityFrame(dc);
         });
 
     WriteWheelLayer(w, z);

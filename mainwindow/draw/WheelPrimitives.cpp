@@ -49,7 +49,7 @@ tRulerGeometry RulerGeometry(const tDrawContext &dc, const tRulerDef &ruler, boo
 // ---------------------------------------------------------------------------------
 // Ticks and sectors
 
-void DrawToDeg(tDrawContext &dc, int angle, bool printInset, double z, bool drawTick)
+void DrawToDeg(tDrawContext &dc, int angle, bool printInset, double z)
 {
     if (!dc.Layers)
         return;
@@ -80,8 +80,7 @@ void DrawToDeg(tDrawContext &dc, int angle, bool printInset, double z, bool draw
         canvas.StrokeThickness = dc.ThinLine;
         p2 = WheelPoint(dc, a, dc.RadiusInner);
     }
-    if (drawTick)
-        sDrawLine(canvas, p1, p2);
+    sDrawLine(canvas, p1, p2);
     // The boundary at 0 degrees Aries: the sector just added is the Aries sector.
     if (round360(z) == 360 - a && !dc.Layers->pZodiac.empty())
         dc.CurrZodiac = int(dc.Layers->pZodiac.size()) - 1;

@@ -40,8 +40,7 @@ tRulerGeometry RulerGeometry(const tDrawContext &dc, const tRulerDef &ruler, boo
 
 // The tick of screen degree `angle` (0..359) and, at sign boundaries, the boundary line
 // and the sign-sector path appended to pZodiac. z is the longitude at screen angle 0.
-// Without drawTick only the path and the sector count are made (the tick is there already).
-void DrawToDeg(tDrawContext &dc, int angle, bool printInset, double z, bool drawTick = true);
+void DrawToDeg(tDrawContext &dc, int angle, bool printInset, double z);
 
 // Fills and outlines sector CurrZodiac in sectorColor and moves on to the next sector.
 void ColoredSegment(tDrawContext &dc, QRgb sectorColor);

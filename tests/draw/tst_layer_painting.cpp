@@ -261,6 +261,12 @@ void TestLayerPainting::wholeSpacePaintsTheSamePixels()
             QVERIFY2(b == a, qPrintable(what + QStringLiteral(" has the pixels of a painter per shape")));
             QCOMPARE(drawn.Texts(layer).size(), recorded.Texts(layer).size());
         }
+        // What a copied frame still makes: the sign sectors and the hover labels.
+        QCOMPARE(drawn.pZodiac.size(), recorded.pZodiac.size());
+        for (size_t i = 0; i < drawn.pZodiac.size(); ++i)
+            QCOMPARE(drawn.pZodiac[i], recorded.pZodiac[i]);
+        for (int n = 1; n <= 22; ++n)
+            QCOMPARE(drawn.lPlanets[0][size_t(n)].Pos, recorded.lPlanets[0][size_t(n)].Pos);
     }
 }
 
