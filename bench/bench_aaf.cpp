@@ -116,10 +116,10 @@ void BM_ReadFolder(benchmark::State &state)
     qint64 read = 0;
     for (auto _ : state) {
         for (const QString &file : folder.Files) {
-            QStringList lines;
-            LoadAAFLines(file, lines);
+            QString text;
+            LoadAAFText(file, text);
             tAAFChart c;
-            read += ReadAAF(lines, c, env).ok();
+            read += ReadAAFText(text, c, env).ok();
             benchmark::DoNotOptimize(c);
         }
     }

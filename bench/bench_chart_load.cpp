@@ -10,6 +10,7 @@
 #include "AAF.h"
 #include "AppSeams.h"
 #include "CommentBounds.h"
+#include "LangData.h"
 #include "Messages.h"
 
 #include <QFile>
@@ -150,8 +151,9 @@ void BM_LoadCommand(benchmark::State &state)
     // The fifty-chart file goes to the group dialog: its first chart is loaded instead.
     QString path = FilePath(int(state.range(0)));
     if (state.range(0) == kFiftyCharts) {
-        QStringList lines;
-        LoadAAFLines(path, lines);
+        QString text;
+        LoadAAFText(path, text);
+        QStringList lines = tLangData::SplitLines(text);
         qsizetype second = 1;
         while (second < lines.size() && !lines.at(second).startsWith(QLatin1String("#A93:Person 1,")))
             ++second;

@@ -159,7 +159,11 @@ void BM_ListOfAllFiles(benchmark::State &state)
 {
     tTree &tree = Tree();
     for (auto _ : state)
-        MeasureInChild(state, [&tree] { return int(ChartFilesOfTree(tree.Root).size()); });
+        MeasureInChild(state, [&tree] {
+            QList<tChartFileRef> files;
+            WalkChartFiles({false, tree.Root, {}, {}}, [&files](const tChartFileRef &f) { files.append(f); });
+            return int(files.size());
+        });
 }
 BENCHMARK(BM_ListOfAllFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -249,11 +249,10 @@ void RunAgainstFloor(benchmark::State &state, const std::vector<tTransitRequest>
 // The set against a floor of one pass per moving body over all its targets' points at once,
 // from the searches' common start (with its lead-in) to the last of their ends: the fewest
 // samples the set can do with, plus the closing-in on each event. The searches run one by
-// one (shared = 0) or as one command whose searches of a body share its pass (shared = 1).
+// one, as the window runs each list command.
 void RunSetAgainstOnePassFloor(benchmark::State &state, const std::vector<tTransitRequest> &requests)
 {
     Setup();
-    const bool shared = state.range(0) != 0;
     std::atomic<bool> stop{false};
     struct tBody
     {
@@ -265,13 +264,8 @@ void RunSetAgainstOnePassFloor(benchmark::State &state, const std::vector<tTrans
     size_t calls = 0, lines = 0;
     auto runAll = [&](tEphemerisTrace *trace) {
         size_t n = 0;
-        if (shared) {
-            for (const tTransitResult &res : RunTransitSearches(requests, stop, trace))
-                n += size_t(res.Lines.size());
-        } else {
-            for (const tTransitRequest &r : requests)
-                n += size_t(RunTransitSearch(r, stop, {}, {}, trace).Lines.size());
-        }
+        for (const tTransitRequest &r : requests)
+            n += size_t(RunTransitSearch(r, stop, {}, {}, trace).Lines.size());
         return n;
     };
     {
@@ -350,7 +344,7 @@ BENCHMARK(BM_Slow100YearsFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressedMoon100YearsFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Moon2YearsFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NineOverTwelve1YearFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NineOverTwelve1YearOnePassFloor)->Arg(0)->Arg(1)->ArgName("shared")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NineOverTwelve10YearsOnePassFloor)->Arg(0)->Arg(1)->ArgName("shared")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NineOverTwelve1YearOnePassFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NineOverTwelve10YearsOnePassFloor)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

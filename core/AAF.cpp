@@ -200,8 +200,6 @@ QString DecodeBytes(const QByteArray &bytes)
 
 QString AAFTextFromBytes(const QByteArray &bytes) { return DecodeBytes(bytes); }
 
-QStringList AAFLinesFromBytes(const QByteArray &bytes) { return tLangData::SplitLines(DecodeBytes(bytes)); }
-
 namespace {
 
 // The text of an opened chart file, never more than maxSize bytes of it.
@@ -300,14 +298,6 @@ tAAFFileResult LoadAAFTextAt(const QByteArray &nativePath, QString &text, qint64
         return r;
     }
     return ReadOpenedAAF(file, text, maxSize);
-}
-
-tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines, qint64 maxSize)
-{
-    QString text;
-    const tAAFFileResult r = LoadAAFText(fileName, text, maxSize);
-    lines = tLangData::SplitLines(text);
-    return r;
 }
 
 QString AAFMessageText(const QString &key, qint64 sizeLimit)

@@ -188,10 +188,10 @@ struct tAAFReadResult
 // short form takes the process-wide ones).
 tAAFReadResult ReadAAF(const QStringList &lines, tAAFChart &chart);
 tAAFReadResult ReadAAF(const QStringList &lines, tAAFChart &chart, const tDateTextEnv &env);
-// The same on a file's whole text, split into lines as LoadAAFLines splits it: a file of
-// millions of lines is read without a string per line. With commentLines >= 1 a comment of
-// more lines keeps only its first commentLines lines in Comment and the whole of it in
-// WholeComment (the window's comment box shows no more); a negative bound keeps every line.
+// The same on a file's whole text, split at CR, LF and CR LF: a file of millions of lines
+// is read without a string per line. With commentLines >= 1 a comment of more lines keeps
+// only its first commentLines lines in Comment and the whole of it in WholeComment (the
+// window's comment box shows no more); a negative bound keeps every line.
 tAAFReadResult ReadAAFText(QStringView text, tAAFChart &chart, qsizetype commentLines = -1);
 tAAFReadResult ReadAAFText(QStringView text, tAAFChart &chart, const tDateTextEnv &env, qsizetype commentLines = -1);
 
@@ -266,14 +266,11 @@ struct tAAFFileResult
 tAAFFileResult LoadAAFText(const QString &fileName, QString &text, qint64 maxSize = AAFMaxFileSize);
 // The same for a path in the system's bytes (a name need not be UTF-8).
 tAAFFileResult LoadAAFTextAt(const QByteArray &nativePath, QString &text, qint64 maxSize = AAFMaxFileSize);
-// The same as lines, split at CR, LF and CR LF.
-tAAFFileResult LoadAAFLines(const QString &fileName, QStringList &lines, qint64 maxSize = AAFMaxFileSize);
 // The text of a read's message key in the current language; "ErrFileTooLarge" gets the
 // size limit the file was refused at.
 QString AAFMessageText(const QString &key, qint64 sizeLimit = AAFMaxFileSize);
-// Decoding of LoadAAFText and LoadAAFLines for bytes already in memory.
+// Decoding of LoadAAFText for bytes already in memory.
 QString AAFTextFromBytes(const QByteArray &bytes);
-QStringList AAFLinesFromBytes(const QByteArray &bytes);
 
 // Writes lines as UTF-8 with byte-order mark, each ended by a line feed, through a
 // temporary file that replaces the target only when complete. syncNow false leaves the

@@ -26,15 +26,6 @@ QString OneLine(const QString &text)
 
 QString OrStar(const QString &text) { return text.isEmpty() ? QStringLiteral("*") : text; }
 
-QString CoordinateField(const QString &display, bool isLongitude)
-{
-    int d = 0, m = 0, s = 0;
-    const tDirCode dir = DegFromString(display, d, m, s, isLongitude);
-    if (dir < DirNorth)
-        return isLongitude ? QStringLiteral("0e00") : QStringLiteral("0n00");
-    return AAFDeg(d, m, s, dir);
-}
-
 // Zone offsets of a file stay within +-18:00 (standard time), as the reader checks.
 constexpr int kMaxZoneMinutes = 18 * 60;
 
@@ -151,19 +142,18 @@ bool tWriter::Check(bool isEvent)
 
     if (!ZoneFields(C.Zone, C.DST, ZoneField))
         return Refuse("Err09", tAAFRecord::Place, tAAFField::Zone);
-    int y = 0, m = 0, d = 0;
-    bool g = false, j = false;
-    if (!DateFromString(C.Date, y, m, d, g, j, Env))
+    bool ok = false;
+    DateField = AAFDateFromString(C.Date, Env, &ok);
+    if (!ok)
         return Refuse("Err06", tAAFRecord::Chart, tAAFField::Date);
-    DateField = AAFDate(y, m, d, g, j);
+    // An unknown time is "*"; TimeFromString would read the empty text as noon.
     if (C.Time.trimmed().isEmpty()) {
         TimeField = QStringLiteral("*");
-    } else {
-        int h = 0, mi = 0, s = 0;
-        if (!TimeFromString(C.Time, h, mi, s, Env))
-            return Refuse("Err07", tAAFRecord::Chart, tAAFField::Time);
-        TimeField = QString::number(h) + u':' + inttostr2(mi) + u':' + inttostr2(s);
+        return true;
     }
+    TimeField = AAFTimeFromString(C.Time, Env, &ok);
+    if (!ok)
+        return Refuse("Err07", tAAFRecord::Chart, tAAFField::Time);
     return true;
 }
 
@@ -186,7 +176,7 @@ void tWriter::WriteChartAndPlace(QStringList &out, bool isEvent) const
                + OrStar(OneLine(C.Country)));
 
     // 2. Place record.
-    out.append(QStringLiteral("#B93:*,") + CoordinateField(C.Lat, false) + u',' + CoordinateField(C.Lon, true)
+    out.append(QStringLiteral("#B93:*,") + AAFDegFromString(C.Lat, false) + u',' + AAFDegFromString(C.Lon, true)
                + u',' + ZoneField);
 }
 
@@ -257,7 +247,7 @@ void tWriter::WriteRelocationsAndEvents(QStringList &out) const
     // 9. Relocations.
     for (const tAAFRelocation &r : C.Relocations) {
         out.append(QStringLiteral("#SUB1_OH:^,^,^,^,^,") + OrStar(OneLine(r.Place)) + u',' + OrStar(OneLine(r.Country)));
-        out.append(QStringLiteral("#B93:^,") + CoordinateField(r.Lat, false) + u',' + CoordinateField(r.Lon, true)
+        out.append(QStringLiteral("#B93:^,") + AAFDegFromString(r.Lat, false) + u',' + AAFDegFromString(r.Lon, true)
                    + QStringLiteral(",^,^"));
     }
 

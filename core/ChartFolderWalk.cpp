@@ -359,26 +359,6 @@ tScanReport WalkChartFiles(const tWalkSource &source, const std::function<void(c
     return report;
 }
 
-QList<tChartFileRef> ChartFilesOfTree(const QString &root, const std::atomic<bool> *cancel, tScanReport *report)
-{
-    QList<tChartFileRef> out;
-    const tScanReport r = WalkChartFiles({false, root, {}, {}}, [&out](const tChartFileRef &f) { out.append(f); },
-                                         cancel);
-    if (report)
-        *report = r;
-    return out;
-}
-
-QList<tChartFileRef> ChartFilesOfGroup(const QStringList &group, const QString &dataDir, tScanReport *report)
-{
-    QList<tChartFileRef> out;
-    const tScanReport r =
-        WalkChartFiles({true, QString(), group, dataDir}, [&out](const tChartFileRef &f) { out.append(f); });
-    if (report)
-        *report = r;
-    return out;
-}
-
 tScanReport ScanStoredPositions(const tWalkSource &source,
                                 const std::function<void(const tChartFileRef &, const tStoredPositions &)> &visit,
                                 const std::atomic<bool> *cancel, const tWalkProgress &progress, int progressEvery)

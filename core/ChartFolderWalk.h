@@ -90,12 +90,6 @@ tScanReport WalkChartFiles(const tWalkSource &source, const std::function<void(c
                            const std::atomic<bool> *cancel = nullptr, const tWalkProgress &progress = {},
                            int progressEvery = 200);
 
-// The files of a tree or a group as a list, for small collections and tests.
-QList<tChartFileRef> ChartFilesOfTree(const QString &root, const std::atomic<bool> *cancel = nullptr,
-                                      tScanReport *report = nullptr);
-QList<tChartFileRef> ChartFilesOfGroup(const QStringList &group, const QString &dataDir,
-                                       tScanReport *report = nullptr);
-
 // The chart name shown for a file name: the name without its last four characters.
 QString ChartNameOfFile(const QString &fileName);
 

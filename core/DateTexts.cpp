@@ -709,11 +709,13 @@ QString AAFDate(int year, int month, int day, bool isGregorian, bool isJulian)
     return s;
 }
 
-QString AAFDateFromString(const QString &date, const tDateTextEnv &env)
+QString AAFDateFromString(const QString &date, const tDateTextEnv &env, bool *ok)
 {
     int y = 0, m = 0, d = 0;
     bool g = false, j = false;
-    DateFromString(date, y, m, d, g, j, env);
+    const bool read = DateFromString(date, y, m, d, g, j, env);
+    if (ok)
+        *ok = read;
     return AAFDate(y, m, d, g, j);
 }
 
@@ -762,16 +764,15 @@ QString MoveMinuteMore(const QString &time, bool &dayCarry, const tDateTextEnv &
 
 QString AAFTime(int hour, int minute, int second)
 {
-    QString s = QString::number(hour) + u':' + padded(minute, 2);
-    if (second > 0)
-        s += u':' + padded(second, 2);
-    return s;
+    return QString::number(hour) + u':' + padded(minute, 2) + u':' + padded(second, 2);
 }
 
-QString AAFTimeFromString(const QString &time, const tDateTextEnv &env)
+QString AAFTimeFromString(const QString &time, const tDateTextEnv &env, bool *ok)
 {
     int h = 0, m = 0, s = 0;
-    TimeFromString(time, h, m, s, env);
+    const bool read = TimeFromString(time, h, m, s, env);
+    if (ok)
+        *ok = read;
     return AAFTime(h, m, s);
 }
 
@@ -808,13 +809,4 @@ QString inttostr2(int n)
 {
     const QString s = QString::number(n);
     return s.size() == 1 ? u'0' + s : s;
-}
-
-QString between(const QString &text, int first, int last)
-{
-    const qint64 from = std::max<qint64>(qint64(first) + 1, 1); // 1-based
-    const qint64 to = qint64(last) - 1;                         // 1-based, inclusive
-    if (to < from || from > text.size())
-        return QString();
-    return text.mid(qsizetype(from - 1), qsizetype(std::min<qint64>(to, text.size()) - from + 1));
 }

@@ -81,8 +81,9 @@ QString MoveDayMore(const QString &date, const tDateTextEnv &env);
 
 // day "." month "." signed year, plain decimals, then "g" and/or "j" (15.3.-43j).
 QString AAFDate(int year, int month, int day, bool isGregorian, bool isJulian);
-// DateFromString (today on failure), then AAFDate.
-QString AAFDateFromString(const QString &date, const tDateTextEnv &env);
+// DateFromString (today on failure), then AAFDate. *ok (when given) tells whether the text
+// was a date: the chart-file writer refuses a chart whose date is not.
+QString AAFDateFromString(const QString &date, const tDateTextEnv &env, bool *ok = nullptr);
 
 // ---- Display times ----
 
@@ -107,9 +108,12 @@ QString MoveMinuteMore(const QString &time, bool &dayCarry, const tDateTextEnv &
 
 // ---- Chart-file times ----
 
-// hour ":" two-digit minute, and ":" two-digit second only when second > 0.
+// hour ":" two-digit minute ":" two-digit second. A file always carries the seconds, so
+// that every program reading it finds the same three fields.
 QString AAFTime(int hour, int minute, int second);
-QString AAFTimeFromString(const QString &time, const tDateTextEnv &env);
+// TimeFromString (noon for an empty text, the current time on failure), then AAFTime. *ok
+// (when given) tells whether the text was a time.
+QString AAFTimeFromString(const QString &time, const tDateTextEnv &env, bool *ok = nullptr);
 
 // ---- Weekday-of-month rules ----
 // Weekdays 1 Monday to 7 Sunday. The result is a date-time value plus the
@@ -127,8 +131,6 @@ double LastWeekday(int year, int month, int weekday, double hours, bool *ok = nu
 
 // Decimal text of n, with a leading "0" when that text has one character.
 QString inttostr2(int n);
-// The characters strictly between the 1-based positions first and last.
-QString between(const QString &text, int first, int last);
 
 inline constexpr std::array<QLatin1String, 12> MonthAbbrev = {
     QLatin1String("JAN"), QLatin1String("FEB"), QLatin1String("MAR"), QLatin1String("APR"),

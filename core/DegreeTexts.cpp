@@ -343,6 +343,8 @@ QString AAFDegFromString(const QString &text, bool isLongitude, QChar separator)
 {
     int d, m, s;
     const tDirCode dir = DegFromString(text, d, m, s, isLongitude, separator);
+    if (dir < DirNorth)
+        return isLongitude ? QStringLiteral("0e00") : QStringLiteral("0n00");
     return AAFDeg(d, m, s, dir);
 }
 

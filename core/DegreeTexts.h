@@ -95,7 +95,9 @@ bool GetLatLon(const QString &lonText, const QString &latText, double &longitude
 // for codes 0 and 1), two-digit minutes, ":" and two-digit seconds when seconds > 0.
 QString AAFDeg(int degrees, int minutes, int seconds, tDirCode direction);
 
-// DegFromString of the display text, then AAFDeg of its parts.
+// DegFromString of the display text, then AAFDeg of its parts. An empty or unreadable text
+// gives "0n00" or "0e00": the value the calculation uses for it, in a form the chart-file
+// reader takes back (a field without its letter would make the file unreadable).
 QString AAFDegFromString(const QString &text, bool isLongitude, QChar separator = DegSign);
 
 // Zone text with an explicit sign and unpadded minutes: 100 "+1", -530 "-5:30",

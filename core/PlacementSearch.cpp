@@ -103,11 +103,6 @@ QString RoundedSign(QStringView entry)
     return QStringLiteral("%1 %2 %3").arg(d, 2).arg(sign, entry.mid(6, 2));
 }
 
-QString FindEntry(const QStringList &positions, const QString &bodyCode)
-{
-    return EntryOf(positions, bodyCode).toString();
-}
-
 bool FindMatch(const tStoredPositions &chart, const QString &bodyCode, const QString &criterion,
                QString &positionText)
 {

@@ -37,10 +37,6 @@ int GetHouse(double lon, const tHouseCusps &cusps);
 // characters, the sign letters ("sg" shown as "sa"), two-digit minutes.
 QString RoundedSign(QStringView entry);
 
-// The entry of a body (its lower-case two-letter code) in the position list; empty when
-// the chart has none.
-QString FindEntry(const QStringList &positions, const QString &bodyCode);
-
 // Whether the chart has the body at the criterion; positionText gets the entry's
 // RoundedSign on a match.
 bool FindMatch(const tStoredPositions &chart, const QString &bodyCode, const QString &criterion,

@@ -4,7 +4,6 @@
 #include "AAFLineOwner.h"
 #include "TextDecode.h"
 
-#include <QFile>
 #include <QStringConverter>
 
 #include <algorithm>
@@ -262,17 +261,6 @@ tStoredStatus StoredPositionsFromText(QStringView text, tStoredPositions &out)
     tStoredStatus status = tStoredStatus::NoPositions;
     PositionsFromUtf8(text.toUtf8(), true, out, status);
     return status;
-}
-
-tStoredStatus ReadStoredPositions(const QString &fileName, tStoredPositions &out, QString *why)
-{
-    return ReadStoredPositionsAt(QFile::encodeName(fileName), out, why);
-}
-
-tStoredStatus ReadStoredPositionsAt(const QByteArray &nativePath, tStoredPositions &out, QString *why)
-{
-    tStoredPositionsReader reader;
-    return reader.Read(nativePath, out, why);
 }
 
 tStoredStatus tStoredPositionsReader::Read(const QByteArray &nativePath, tStoredPositions &out, QString *why)

@@ -28,17 +28,13 @@ enum class tStoredStatus {
 
 // Reads the stored positions of a single-chart file's text.
 tStoredStatus StoredPositionsFromText(QStringView text, tStoredPositions &out);
-// The same for a file, read with the chart files' size cap; `why` gets the system's reason
-// when it could not be read.
-tStoredStatus ReadStoredPositions(const QString &fileName, tStoredPositions &out, QString *why = nullptr);
-// The same for a path in the system's bytes (a name need not be UTF-8).
-tStoredStatus ReadStoredPositionsAt(const QByteArray &nativePath, tStoredPositions &out, QString *why = nullptr);
-
 // Reads the stored positions of many files one after the other into one buffer that it
 // keeps: the walk over a folder of chart files costs an open, a read and a close per file.
 class tStoredPositionsReader
 {
 public:
+    // A file by its path in the system's bytes (a name need not be UTF-8), read with the
+    // chart files' size cap; `why` gets the system's reason when it could not be read.
     tStoredStatus Read(const QByteArray &nativePath, tStoredPositions &out, QString *why = nullptr);
     // A file that a folder listing gave as a regular file, by its name in that folder, held
     // open as folderFd: no lookup of the whole path, and no size asked before reading.

@@ -123,16 +123,12 @@ public:
 
     tTransitResult Run();
 
-    // The parts of Run, for searches that share a pass (RunTransitSearches): Begin writes
-    // the marker row, checks and prepares (false when the search ended there); Loop runs
-    // the pass of a group whose first member computes for all; Finish gives the result.
+    // The parts of Run: Begin writes the marker row, checks and prepares (false when the
+    // search ended there); Loop runs the pass of a group whose first member computes for
+    // all; Finish gives the result.
     bool Begin();
     static void Loop(const std::vector<tSearch *> &group);
     tTransitResult Finish();
-    // This search follows the same body over the same samples, with the same kinds of
-    // events, as `lead`, and can share its pass: the same moving body, flags, start,
-    // steps, zone and calendar, a target that stands still and no target order of its own.
-    bool CanShareWith(const tSearch &lead) const;
 
 private:
     const tTransitRequest &R;
@@ -939,22 +935,6 @@ tScanOptions tSearch::Options() const
     return o;
 }
 
-bool tSearch::CanShareWith(const tSearch &lead) const
-{
-    const tTransitRequest &a = R, &b = lead.R;
-    auto alone = [](const tSearch &s) {
-        return s.FAllHouses || s.FAllPlanets || s.FTargetMoves || s.FMovingAxis || s.FTargetAxis
-               || IsArcOrDirectedAxis(s.R.FiTransit);
-    };
-    if (alone(*this) || alone(lead))
-        return false;
-    const tScanOptions x = Options(), y = lead.Options();
-    return a.FiTransit == b.FiTransit && a.FiFlag == b.FiFlag && a.FTransitDay == b.FTransitDay
-           && a.FTransitSpeed == b.FTransitSpeed && a.Ftjdut == b.Ftjdut && a.Fgregflag == b.Fgregflag
-           && FLocalOffset == lead.FLocalOffset && x.Step == y.Step && x.Ingresses == y.Ingresses
-           && x.Bounds == y.Bounds && x.BoundsWindow == y.BoundsWindow;
-}
-
 void tSearch::Loop(const std::vector<tSearch *> &group)
 {
     tSearch &lead = *group.front();
@@ -1331,50 +1311,6 @@ tTransitResult RunTransitSearch(const tTransitRequest &request, const std::atomi
     } catch (...) {
         return UnexpectedEnd(SearchUnknownErrorKey, QStringLiteral("The search failed on an unknown error."));
     }
-}
-
-std::vector<tTransitResult> RunTransitSearches(const std::vector<tTransitRequest> &requests,
-                                               const std::atomic<bool> &stop, tEphemerisTrace *trace)
-{
-    static const tTransitProgress noProgress;
-    static const tTransitSink noSink;
-    std::vector<tTransitResult> results(requests.size());
-    try {
-        std::vector<std::unique_ptr<tSearch>> searches;
-        searches.reserve(requests.size());
-        std::vector<tSearch *> ready;
-        for (const tTransitRequest &r : requests) {
-            searches.push_back(std::make_unique<tSearch>(r, stop, noProgress, noSink, trace));
-            if (searches.back()->Begin())
-                ready.push_back(searches.back().get());
-        }
-        // Groups in the order of their first member.
-        std::vector<bool> taken(ready.size(), false);
-        for (size_t i = 0; i < ready.size(); ++i) {
-            if (taken[i])
-                continue;
-            std::vector<tSearch *> group{ready[i]};
-            for (size_t j = i + 1; j < ready.size(); ++j)
-                if (!taken[j] && ready[j]->CanShareWith(*ready[i])) {
-                    group.push_back(ready[j]);
-                    taken[j] = true;
-                }
-            tSearch::Loop(group);
-        }
-        for (size_t i = 0; i < searches.size(); ++i)
-            results[i] = searches[i]->Finish();
-    } catch (const std::bad_alloc &) {
-        std::fill(results.begin(), results.end(),
-                  UnexpectedEnd(SearchOutOfMemoryKey, QStringLiteral("The search ran out of memory.")));
-    } catch (const std::exception &e) {
-        std::fill(results.begin(), results.end(),
-                  UnexpectedEnd(SearchExceptionKey, QStringLiteral("The search failed: %1"),
-                                QString::fromLocal8Bit(e.what())));
-    } catch (...) {
-        std::fill(results.begin(), results.end(),
-                  UnexpectedEnd(SearchUnknownErrorKey, QStringLiteral("The search failed on an unknown error.")));
-    }
-    return results;
 }
 
 std::vector<tPlanet> TransitNatalList(const tPlanetList &list)

@@ -156,16 +156,6 @@ tTransitResult RunTransitSearch(const tTransitRequest &request, const std::atomi
                                 const tTransitSink &sink = {},
                                 tEphemerisTrace *trace = nullptr);
 
-// Several searches of one command at once, on the calling thread: the searches that follow
-// the same moving body from the same start with the same steps, zone and calendar, over
-// targets that stand still (a natal body or cusp, a midpoint), share one pass of the body;
-// each event found on it goes to the searches it belongs to. The results, in the order of
-// the requests, are the ones RunTransitSearch gives each request alone, line for line; a
-// stop or a failing call ends every search still under way.
-std::vector<tTransitResult> RunTransitSearches(const std::vector<tTransitRequest> &requests,
-                                               const std::atomic<bool> &stop,
-                                               tEphemerisTrace *trace = nullptr);
-
 // The step of the search's one pass for a moving body (days; progressed days for
 // progressed bodies and solar arcs): at most one station per step. Bodies whose stations
 // are not known keep the request's step.

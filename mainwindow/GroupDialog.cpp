@@ -246,7 +246,7 @@ void TGroupDialog::FormShow() { ReadDir(RootDir); }
 
 void TGroupDialog::FormHide()
 {
-    FListed = ++*FListingNumber; // a listing still running is no longer wanted
+    ++*FListingNumber; // a listing still running is no longer wanted
     DirArray.clear();
     ui->GroupDirs->clear();
     FFiles->setStringList({});
@@ -333,11 +333,8 @@ void TGroupDialog::ReadDir(const QString &folder)
     });
 }
 
-bool TGroupDialog::Listing() const { return FListed != FListingNumber->load(); }
-
 void TGroupDialog::ShowListing(const QString &folder, const QStringList &dirs, const QStringList &files, int widest)
 {
-    FListed = FListingNumber->load();
     if (folder != RootDir) {
         ui->GroupDirs->addItem(QStringLiteral(".."));
         DirArray.append(QString());

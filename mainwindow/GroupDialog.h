@@ -59,8 +59,6 @@ public:
     // Lists a folder's subfolders and chart files. The folder is read off the window's
     // thread (a folder may hold a million files); the lists fill when it is read.
     void ReadDir(const QString &folder);
-    // True while a folder is being read for the lists.
-    bool Listing() const;
     void GroupDirsItemClick(QListWidgetItem *item);
     // The same for many paths at once, in time linear in their number.
     void AddAllToGroup(const QStringList &paths);
@@ -115,7 +113,6 @@ private:
     tUniformWidthDelegate *FGroupDelegate = nullptr;
     // The number of the latest listing; a listing that finds it changed is stale.
     std::shared_ptr<std::atomic<int>> FListingNumber = std::make_shared<std::atomic<int>>(0);
-    int FListed = 0; // the number of the listing shown
     std::shared_future<tGroupChange> FGroupChange; // valid while one is being made
     int FGroupChangeNumber = 0;
 };

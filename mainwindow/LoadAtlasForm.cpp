@@ -118,8 +118,6 @@ TLoadAtlasForm::~TLoadAtlasForm()
     delete ui;
 }
 
-bool TLoadAtlasForm::IsDownloading() const { return FArchiveFetch->IsRunning(); }
-
 void TLoadAtlasForm::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);

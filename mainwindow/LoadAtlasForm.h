@@ -49,7 +49,6 @@ public:
     qint64 MaxArchiveBytes = qint64(8) << 20;
 
     QStringList AvailableCountriesLong, AvailableCountriesShort;
-    bool IsDownloading() const;
 
     void FormShow();
     void SelectAvailable();

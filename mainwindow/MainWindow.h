@@ -461,7 +461,6 @@ public:
     // Sums the chosen bodies of AnalyzeResult (weighted by the current PlanetWeights when
     // asked) and draws the chosen display on AnalyzeSpace.
     void ShowProperties();
-    bool FolderScanRunning() const;
     // Whether a frame's root text designates its tool's group rather than a folder.
     bool IsGroupRoot(const QString &text) const;
     tAnalyzeResult AnalyzeResult;

@@ -334,8 +334,6 @@ bool StartFolderScan(TMainWindow &w, const tScanRequest &request, std::function<
     return true;
 }
 
-bool TMainWindow::FolderScanRunning() const { return FScan != nullptr; }
-
 void TMainWindow::SearchCancelClick()
 {
     if (FScan)

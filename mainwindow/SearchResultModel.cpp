@@ -107,11 +107,6 @@ QStringView tSearchResultModel::folder(const tRow &r) const { return FolderOf(r.
 
 QStringView tSearchResultModel::name(const tRow &r) const { return NameOf(r); }
 
-QString tSearchResultModel::folderText(const QString &shown) const
-{
-    return FolderOf(shown, shown.lastIndexOf(u'/') + 1, FRoot).toString();
-}
-
 void tSearchResultModel::addRows(const QList<tScanRow> &rows)
 {
     tResultBatch batch;

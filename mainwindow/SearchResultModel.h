@@ -80,8 +80,6 @@ public:
     void addRows(const QList<tScanRow> &rows);
     // A grid row as the grid keeps it.
     static tResultRow makeRow(const tScanRow &row, bool withPosition);
-    // The folder column of a shown path.
-    QString folderText(const QString &shown) const;
     // The text of the load column i (0 or 1).
     QString loadText(int i) const { return i == 0 ? FLoadOne : FLoadTwo; }
 

@@ -28,6 +28,9 @@ struct tAtlasFolders
     QHash<QString, tCountryNames> CountryNames() const;
 };
 
-// The installed countries of both folders, as InstalledCountries of one folder does.
+// The countries whose place database ("places_<code>.db3") is in either folder, as two
+// parallel lists: names sorted (case-insensitively, by the collation of the locale) and the
+// upper-case codes at the same index. A code without an index entry is listed under the code;
+// a code found twice (places_de.db3 and places_DE.db3, or in both folders) is listed once.
 void InstalledCountries(const tAtlasFolders &folders, const QString &lanSuffix, QStringList &codes,
                         QStringList &names, const QLocale &locale = QLocale());

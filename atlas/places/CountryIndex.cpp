@@ -72,11 +72,6 @@ bool CountryName(const QHash<QString, tCountryNames> &index, const QString &code
     return true;
 }
 
-bool CountryName(const QString &indexText, const QString &code, const QString &lanSuffix, QString &name)
-{
-    return CountryName(ParseCountryIndex(indexText), code, lanSuffix, name);
-}
-
 QStringList PlaceDatabaseCodes(const QString &atlasDir)
 {
     QStringList codes;
@@ -118,12 +113,4 @@ void SortedCountries(const QStringList &candidates, const QHash<QString, tCountr
         names.append(name);
         codes.append(code);
     }
-}
-
-void InstalledCountries(const QString &atlasDir, const QString &lanSuffix, QStringList &codes,
-                        QStringList &names, const QLocale &locale)
-{
-    const QHash<QString, tCountryNames> index =
-        ParseCountryIndex(ReadCountryIndex(QDir(atlasDir).filePath(QStringLiteral("countries.idx"))));
-    SortedCountries(PlaceDatabaseCodes(atlasDir), index, lanSuffix, codes, names, locale);
 }

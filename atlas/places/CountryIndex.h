@@ -24,8 +24,6 @@ QHash<QString, tCountryNames> ParseCountryIndex(const QString &indexText);
 // False (and no change) when the index has no entry for it.
 bool CountryName(const QHash<QString, tCountryNames> &index, const QString &code, const QString &lanSuffix,
                  QString &name);
-// The same on the index text (parses it; for a single look-up).
-bool CountryName(const QString &indexText, const QString &code, const QString &lanSuffix, QString &name);
 
 // The upper-case codes of the place databases ("places_<code>.db3") in the folder, in the
 // order of their file names; none for an empty folder name.
@@ -37,10 +35,3 @@ QStringList PlaceDatabaseCodes(const QString &atlasDir);
 void SortedCountries(const QStringList &candidates, const QHash<QString, tCountryNames> &index,
                      const QString &lanSuffix, QStringList &codes, QStringList &names,
                      const QLocale &locale = QLocale());
-
-// The countries whose place database ("places_<code>.db3") is in the atlas folder, as two
-// parallel lists: names sorted (case-insensitively, by the collation of the locale) and the
-// upper-case codes at the same index. A code without an index entry is listed under the code;
-// a code found twice (places_de.db3 and places_DE.db3) is listed once.
-void InstalledCountries(const QString &atlasDir, const QString &lanSuffix, QStringList &codes,
-                        QStringList &names, const QLocale &locale = QLocale());

@@ -64,16 +64,6 @@ tPlaceListing::tSpan tPlaceListing::Append(tCell cell)
     return span;
 }
 
-tPlaceListing::tSpan tPlaceListing::Append(QStringView text)
-{
-    if (FText.size() < FTextUsed + size_t(text.size()))
-        FText.resize(std::max({FText.size() * 2, FTextUsed + size_t(text.size()), size_t(4096)}));
-    std::copy(text.utf16(), text.utf16() + text.size(), FText.data() + FTextUsed);
-    const tSpan span{quint32(FTextUsed), quint32(text.size())};
-    FTextUsed += span.Length;
-    return span;
-}
-
 qint32 tPlaceListing::SharedIndex(tCell cell)
 {
     if (cell.IsNull())
@@ -97,15 +87,6 @@ qint32 tPlaceListing::SharedIndex(tCell cell)
         FSharedBytes.emplace_back();
     }
     return index;
-}
-
-qint32 tPlaceListing::SharedIndex(const QString &text)
-{
-    if (text.isNull())
-        return -1;
-    FShared.push_back(text);
-    FSharedBytes.emplace_back();
-    return qint32(FShared.size() - 1);
 }
 
 // Whether a row of the place matches it better than its match so far: exact before prefix,
@@ -202,28 +183,4 @@ void tPlaceListing::Rank(int maxRows)
         FOrder.resize(size_t(maxRows));
         Truncated = true;
     }
-}
-
-void tPlaceListing::SetHits(const std::vector<tPlaceHit> &hits)
-{
-    Start(false);
-    for (const tPlaceHit &hit : hits) {
-        tRow row;
-        const tSpan full = Append(hit.FullName);
-        row.Full = full.At;
-        row.FullLength = full.Length;
-        if (!hit.AltName.isEmpty()) {
-            const tSpan alt = Append(hit.AltName);
-            row.Alt = alt.At;
-            row.AltLength = qint32(alt.Length);
-        }
-        row.Exact = hit.Exact;
-        row.Population = hit.Population;
-        row.Zone = SharedIndex(hit.Zone);
-        row.Detail = SharedIndex(hit.Detail);
-        row.Usable = true;
-        FOrder.push_back(quint32(FRows.size()));
-        FRows.push_back(row);
-    }
-    Ok = true;
 }

@@ -47,8 +47,6 @@ public:
     // The places read, ranked: exact matches first, then by population (largest first), then
     // by fullname; at most maxRows of them when it is above 0.
     void Rank(int maxRows);
-    // The hits as they are, in their order, all usable.
-    void SetHits(const std::vector<tPlaceHit> &hits);
     size_t ReadCount() const { return FRows.size(); }
 
 private:
@@ -75,9 +73,7 @@ private:
         quint32 At = 0, Length = 0;
     };
     tSpan Append(tCell cell);
-    tSpan Append(QStringView text);
     qint32 SharedIndex(tCell cell);
-    qint32 SharedIndex(const QString &text);
     bool Better(const tRow &row, bool exact, qsizetype keyLength, tCell alt);
     bool Before(quint32 a, quint32 b) const;
 

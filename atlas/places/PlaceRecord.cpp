@@ -83,13 +83,6 @@ void AppendPlaceDisplayLine(QString &out, QStringView fullName, bool isUS, const
         withRegion(regionList[n - 1]);
 }
 
-QString PlaceDisplayLine(const QString &fullName, bool isUS, const QStringList &regionList)
-{
-    QString line;
-    AppendPlaceDisplayLine(line, fullName, isUS, regionList);
-    return line;
-}
-
 QString PlaceSelectedName(const tPlaceRecord &place, bool isUS)
 {
     if (!isUS)

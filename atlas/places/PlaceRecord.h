@@ -28,11 +28,10 @@ QString PlaceName(const QString &fullName);
 // longitude within -180..180 and the latitude within -90..90. False for anything else.
 bool ParsePlaceRecord(const QString &fullName, tPlaceRecord &out);
 
-// The line of the result list: the name, and " (" + region + ")" for a US place (its
-// upper-cased state code) or for a place whose region number names a region of the list.
-// A region number beyond the list, or a field that is no number, shows the bare name.
-QString PlaceDisplayLine(const QString &fullName, bool isUS, const QStringList &regionList);
-// The same line appended to `out`.
+// Appends the line of the result list to `out`: the name, and " (" + region + ")" for a US
+// place (its upper-cased state code) or for a place whose region number names a region of
+// the list. A region number beyond the list, or a field that is no number, shows the bare
+// name.
 void AppendPlaceDisplayLine(QString &out, QStringView fullName, bool isUS, const QStringList &regionList);
 
 // The place as the place edit shows it after selection: the name, for the US followed by

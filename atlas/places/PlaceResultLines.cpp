@@ -109,17 +109,3 @@ QString tPlaceLines::Line(size_t i) const
         line += QStringLiteral(" \u2013 ") + Whereabouts(FPlaces->FullName(i).toString(), FPlaces->Zone(i), FCountry);
     return line;
 }
-
-QStringList PlaceResultLines(const std::vector<tPlaceHit> &hits, bool isUS, const QStringList &regionList,
-                             const QString &countryCode)
-{
-    tPlaceListing places;
-    places.SetHits(hits);
-    tPlaceLines lines;
-    lines.Prepare(places, isUS, regionList, countryCode);
-    QStringList out;
-    out.reserve(qsizetype(lines.Size()));
-    for (size_t i = 0; i < lines.Size(); ++i)
-        out.append(lines.Line(i));
-    return out;
-}

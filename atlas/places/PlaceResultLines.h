@@ -10,9 +10,10 @@
 class tPlaceListing;
 
 // One line per place, in the same order: the place's own name, the alternate name that found
-// it in parentheses ("Kyiv (Kiev)"), then the region as PlaceDisplayLine gives it. Lines that
-// would read the same are told apart by the second-level region where the database has one
-// ("Springfield (IL), Sangamon County"), otherwise by the coordinates and the zone.
+// it in parentheses ("Kyiv (Kiev)"), then the region as AppendPlaceDisplayLine writes it.
+// Lines that would read the same are told apart by the second-level region where the
+// database has one ("Springfield (IL), Sangamon County"), otherwise by the coordinates and
+// the zone.
 //
 // Which lines need that is found for all places at once, their texts written one after the
 // other into one text kept for the next listing, as is the rest of the storage; a line is
@@ -44,7 +45,3 @@ private:
     // Lines by their text: the index + 1 of the first line of each text (0: empty slot).
     std::vector<quint32> FSlots;
 };
-
-// All lines of the hits at once.
-QStringList PlaceResultLines(const std::vector<tPlaceHit> &hits, bool isUS, const QStringList &regionList,
-                             const QString &countryCode);

@@ -59,36 +59,12 @@ constexpr tSymbolMap SymbolMap[] = {
     {u'u', u"\u26BC"}, // sesquiquadrate
 };
 
-struct tMoonMap
-{
-    char16_t From;
-    char32_t To;
-};
-
-constexpr tMoonMap MoonMap[] = {
-    {u'*', 0x1F311}, // new moon
-    {u'D', 0x1F312}, // waxing crescent
-    {u'G', 0x1F313}, // first quarter
-    {u'J', 0x1F314}, // waxing gibbous
-    {u'@', 0x1F315}, // full moon
-    {u'Q', 0x1F316}, // waning gibbous
-    {u'T', 0x1F317}, // last quarter
-    {u'W', 0x1F318}, // waning crescent
-};
-
-QString FromUcs4(char32_t c)
-{
-    return QString::fromUcs4(&c, 1);
-}
-
 } // namespace
 
 tGlyphFont GlyphFontOf(const QString &family)
 {
     if (family.compare(SymbolFontFamily, Qt::CaseInsensitive) == 0)
         return tGlyphFont::Symbol;
-    if (family.compare(MoonFontFamily, Qt::CaseInsensitive) == 0)
-        return tGlyphFont::MoonPhases;
     if (family.compare(ListFontFamily, Qt::CaseInsensitive) == 0)
         return tGlyphFont::List;
     return tGlyphFont::Default;
@@ -102,22 +78,14 @@ QString SymbolGlyphText(QChar c)
     return QString(c);
 }
 
-QString MoonGlyphText(QChar c)
-{
-    for (const tMoonMap &m : MoonMap)
-        if (m.From == c.unicode())
-            return FromUcs4(m.To) + QChar(TextPresentation);
-    return QString(c);
-}
-
 QString GlyphText(const QString &text, tGlyphFont font)
 {
-    if (font != tGlyphFont::Symbol && font != tGlyphFont::MoonPhases)
+    if (font != tGlyphFont::Symbol)
         return text;
     QString out;
     out.reserve(text.size() * 2);
     for (QChar c : text)
-        out += font == tGlyphFont::Symbol ? SymbolGlyphText(c) : MoonGlyphText(c);
+        out += SymbolGlyphText(c);
     return out;
 }
 

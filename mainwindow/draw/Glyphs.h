@@ -1,6 +1,6 @@
 #pragma once
-// The glyph module: the program keeps its body, sign, aspect and moon-phase glyphs as the
-// characters of its own symbol fonts ("Q" the Sun, "a" Aries, "q" the conjunction ...),
+// The glyph module: the program keeps its body, sign and aspect glyphs as the
+// characters of its own symbol font ("Q" the Sun, "a" Aries, "q" the conjunction ...),
 // because tables, list lines, labels and tests compare those characters. Those fonts are
 // not installed, so at the moment a text is measured or drawn its characters are mapped to
 // Unicode symbols and drawn with fonts that Debian ships (DejaVu Sans, Noto Sans Symbols,
@@ -15,7 +15,6 @@
 
 // The family names the drawing routines ask for.
 inline const QString SymbolFontFamily = QStringLiteral("DovuvizUrivore"); // bodies, signs, aspects
-inline const QString MoonFontFamily = QStringLiteral("Moon Phases");      // moon-phase glyphs
 inline const QString ListFontFamily = QStringLiteral("Code New Roman");   // marked list lines
 
 // The families that really draw.
@@ -24,19 +23,15 @@ inline const QString GlyphFamilySymbols = QStringLiteral("Noto Sans Symbols");
 inline const QString GlyphFamilySymbols2 = QStringLiteral("Noto Sans Symbols2");
 inline const QString GlyphFamilyMono = QStringLiteral("DejaVu Sans Mono");
 
-// Text presentation selector appended to sign and moon symbols so that no colour emoji
-// font is picked for them.
-inline constexpr char16_t TextPresentation = 0xFE0E;
-
-enum class tGlyphFont { Default, Symbol, MoonPhases, List };
+enum class tGlyphFont { Default, Symbol, List };
 
 // Which kind of font a family name of the drawing stands for ("" and unknown names are the
 // default text font). Case-insensitive.
 tGlyphFont GlyphFontOf(const QString &family);
 
-// The Unicode text drawn for a text of the given font kind. Symbol and moon characters are
-// mapped one by one (case-sensitive: "x" Aquarius, "X" midheaven); characters without a
-// mapping, and every text of the default and list fonts, are drawn as they are.
+// The Unicode text drawn for a text of the given font kind. Symbol characters are mapped
+// one by one (case-sensitive: "x" Aquarius, "X" midheaven); characters without a mapping,
+// and every text of the default and list fonts, are drawn as they are.
 QString GlyphText(const QString &text, tGlyphFont font);
 inline QString GlyphText(const QString &text, const QString &family)
 {
@@ -45,8 +40,6 @@ inline QString GlyphText(const QString &text, const QString &family)
 
 // The Unicode text of one symbol-font character; the character itself when unmapped.
 QString SymbolGlyphText(QChar c);
-// The Unicode text of one moon-phase character; the character itself when unmapped.
-QString MoonGlyphText(QChar c);
 
 // The font that draws texts of a drawing family: families set explicitly (QFont::setFamilies)
 // so that print and offscreen drawing never depend on the desktop's fonts. pixelSize is in

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "places/AtlasFolders.h"
 #include "places/CountryIndex.h"
 #include "places/PlaceDatabase.h"
 #include "places/PlaceDatabaseWriter.h"
@@ -143,10 +144,16 @@ private slots:
         QStringList regions;
         for (int i = 1; i <= 12; ++i)
             regions << QStringLiteral("Region %1").arg(i);
-        QCOMPARE(PlaceDisplayLine(fullName, isUS, regions), line);
+        // The line goes after what the listing's text already holds.
+        QString text = QStringLiteral("Before\n");
+        AppendPlaceDisplayLine(text, fullName, isUS, regions);
+        QCOMPARE(text, QStringLiteral("Before\n") + line);
         // A country without regions lists bare names.
-        if (!isUS)
-            QCOMPARE(PlaceDisplayLine(fullName, false, {}), PlaceName(fullName));
+        if (!isUS) {
+            QString bare;
+            AppendPlaceDisplayLine(bare, fullName, false, {});
+            QCOMPARE(bare, PlaceName(fullName));
+        }
     }
 
     void parseRecord_data()
@@ -310,7 +317,15 @@ private slots:
         QVERIFY(db.Open(path));
         const auto found = db.Search(Prepare(typed));
         QVERIFY(found.Ok);
-        QCOMPARE(PlaceResultLines(found.Hits, false, {}, QStringLiteral("XX")), lines);
+        // The lines the atlas window lists for that search.
+        tPlaceListing listing;
+        QVERIFY(db.Search(Prepare(typed), 0, listing));
+        tPlaceLines placeLines;
+        placeLines.Prepare(listing, false, {}, QStringLiteral("XX"));
+        QStringList listed;
+        for (size_t i = 0; i < placeLines.Size(); ++i)
+            listed << placeLines.Line(i);
+        QCOMPARE(listed, lines);
         QCOMPARE(found.FullNames.size(), lines.size());
 
         // Both prefix searches go through their indexes.
@@ -663,7 +678,7 @@ private slots:
         const QString index = QString::fromUtf8("\xEF\xBB\xBF|DE|Germany~Deutschland<x\r\n|AT|Austria~Österreich<|IT|x~y<\n"
                                                 "|CH|Switzerland~Schweiz<\n|CH|Other~Andere<\n");
         QString got;
-        QCOMPARE(CountryName(index, code, suffix, got), !name.isEmpty());
+        QCOMPARE(CountryName(ParseCountryIndex(index), code, suffix, got), !name.isEmpty());
         QCOMPARE(got, name);
     }
 
@@ -675,16 +690,16 @@ private slots:
             WriteFile(dir.filePath(QLatin1String(f)), "x");
         QStringList codes, names;
         // Without an index every country is listed under its code.
-        InstalledCountries(dir.path(), "_de", codes, names, QLocale(QLocale::German));
+        InstalledCountries(tAtlasFolders{dir.path(), QString()}, "_de", codes, names, QLocale(QLocale::German));
         QCOMPARE(codes, (QStringList{"AT", "CH", "DE", "XX"}));
         QCOMPARE(names, codes);
 
         WriteFile(dir.filePath(QStringLiteral("countries.idx")),
                   QString::fromUtf8("|DE|Germany~Deutschland<\n|AT|Austria~Österreich<\n|CH|Switzerland~Schweiz<\n").toUtf8());
-        InstalledCountries(dir.path(), "_de", codes, names, QLocale(QLocale::German));
+        InstalledCountries(tAtlasFolders{dir.path(), QString()}, "_de", codes, names, QLocale(QLocale::German));
         QCOMPARE(names, (QStringList{"Deutschland", QString::fromUtf8("Österreich"), "Schweiz", "XX"}));
         QCOMPARE(codes, (QStringList{"DE", "AT", "CH", "XX"}));
-        InstalledCountries(dir.path(), "", codes, names, QLocale(QLocale::English));
+        InstalledCountries(tAtlasFolders{dir.path(), QString()}, "", codes, names, QLocale(QLocale::English));
         QCOMPARE(names, (QStringList{"Austria", "Germany", "Switzerland", "XX"}));
         QCOMPARE(codes, (QStringList{"AT", "DE", "CH", "XX"}));
     }

@@ -10,6 +10,7 @@
 #include "DegreeTexts.h"
 #include "places/PlaceDatabase.h"
 #include "places/PlaceKey.h"
+#include "places/PlaceListing.h"
 #include "places/PlaceRecord.h"
 #include "places/PlaceResultLines.h"
 #include "places/RegionList.h"
@@ -176,7 +177,13 @@ private slots:
             if (full.isEmpty())
                 full = found.Hits.front().FullName;
             QCOMPARE(found.Hits.front().FullName, full);
-            const QString line = PlaceResultLines(found.Hits, IsUSCountry(cc), regions, cc).front();
+            // The first line the atlas window lists for the same search.
+            tPlaceListing listing;
+            QVERIFY(db.Search(Prepare(text), 0, listing));
+            tPlaceLines placeLines;
+            placeLines.Prepare(listing, IsUSCountry(cc), regions, cc);
+            QVERIFY(placeLines.Size() > 0);
+            const QString line = placeLines.Line(0);
             QVERIFY2(line.startsWith(name), qPrintable(line));
             // Found by another name: the line says which.
             if (Prepare(text) != Prepare(name) && !found.Hits.front().AltName.isEmpty())

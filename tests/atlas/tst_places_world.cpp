@@ -10,6 +10,7 @@
 #include "DateTexts.h"
 #include "DegreeTexts.h"
 #include "RuleKey.h"
+#include "places/AtlasFolders.h"
 #include "places/CountryIndex.h"
 #include "places/PlaceDatabase.h"
 #include "places/PlaceKey.h"
@@ -78,7 +79,9 @@ private slots:
         for (const QString &f : found.FullNames) {
             tPlaceRecord r;
             QVERIFY(ParsePlaceRecord(f, r));
-            lines.insert(PlaceDisplayLine(f, us, regions));
+            QString line;
+            AppendPlaceDisplayLine(line, f, us, regions);
+            lines.insert(line);
             if (full.isEmpty() && PlaceSelectedName(r, us) == name)
                 full = f;
         }
@@ -113,7 +116,7 @@ private slots:
     void everyPlaceIsUsable()
     {
         QStringList codes, names;
-        InstalledCountries(AtlasDir(), QString(), codes, names);
+        InstalledCountries(tAtlasFolders{AtlasDir(), QString()}, QString(), codes, names);
         QVERIFY(codes.size() > 200);
         QSet<QString> checkedKeys;
         int places = 0;

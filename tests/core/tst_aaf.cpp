@@ -462,8 +462,9 @@ void TestAAF::roundTripThroughFile()
     const tPlanetList bodies = Bodies();
     const tAAFWriteResult w = SaveAAF(file, chart, &bodies, 0);
     QVERIFY(w.ok());
-    QStringList lines;
-    QVERIFY(LoadAAFLines(file, lines).ok());
+    QString text;
+    QVERIFY(LoadAAFText(file, text).ok());
+    const QStringList lines = tLangData::SplitLines(text);
     QCOMPARE(lines.first(), AAFCreatedLine);
     tAAFChart read = Stale();
     QVERIFY(ReadAAF(lines, read).ok()); // the process-wide settings
@@ -857,8 +858,9 @@ void TestAAF::golden()
     QVERIFY2(bytes == expected, qPrintable(QString::fromUtf8(bytes)));
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF#: Created by Kestrom 4.1\n"));
     // And the golden file reads as the chart.
-    QStringList back;
-    QVERIFY(LoadAAFLines(golden.fileName(), back).ok());
+    QString goldenText;
+    QVERIFY(LoadAAFText(golden.fileName(), goldenText).ok());
+    const QStringList back = tLangData::SplitLines(goldenText);
     tAAFChart read = Stale();
     QVERIFY(Read(back, read).ok());
     tAAFChart exp = Expected(chart);
@@ -1516,15 +1518,15 @@ void TestAAF::fileDecoding()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    QCOMPARE(AAFLinesFromBytes(bytes), lines);
+    QCOMPARE(tLangData::SplitLines(AAFTextFromBytes(bytes)), lines);
     QTemporaryDir dir;
     QFile f(dir.filePath(U("x.aaf")));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     f.close();
-    QStringList read{U("old")};
-    QVERIFY(LoadAAFLines(f.fileName(), read).ok());
-    QCOMPARE(read, lines);
+    QString read = U("old");
+    QVERIFY(LoadAAFText(f.fileName(), read).ok());
+    QCOMPARE(tLangData::SplitLines(read), lines);
 }
 
 void TestAAF::isMultiple()
@@ -1594,11 +1596,11 @@ void TestAAF::sizeCap()
     }
     QElapsedTimer t;
     t.start();
-    QStringList lines{U("old")};
-    const tAAFFileResult r = LoadAAFLines(big, lines);
+    QString text = U("old");
+    const tAAFFileResult r = LoadAAFText(big, text);
     QCOMPARE(r.Status, tAAFFileStatus::TooLarge);
     QCOMPARE(r.MessageKey, U("ErrFileTooLarge"));
-    QVERIFY(lines.isEmpty());
+    QVERIFY(text.isEmpty());
     QVERIFY(!AAFIsMultiple(big)); // looks at the start only
     QVERIFY(t.elapsed() < 2000);
 
@@ -1606,12 +1608,12 @@ void TestAAF::sizeCap()
     QVERIFY(exact.open(QIODevice::WriteOnly));
     QVERIFY(exact.resize(AAFMaxFileSize));
     exact.close();
-    QVERIFY(LoadAAFLines(exact.fileName(), lines).ok());
+    QVERIFY(LoadAAFText(exact.fileName(), text).ok());
 
-    const tAAFFileResult missing = LoadAAFLines(dir.filePath(U("missing.aaf")), lines);
+    const tAAFFileResult missing = LoadAAFText(dir.filePath(U("missing.aaf")), text);
     QCOMPARE(missing.Status, tAAFFileStatus::NotFound);
     QCOMPARE(missing.MessageKey, U("File not found"));
-    QCOMPARE(LoadAAFLines(dir.path(), lines).Status, tAAFFileStatus::NotFound);
+    QCOMPARE(LoadAAFText(dir.path(), text).Status, tAAFFileStatus::NotFound);
 }
 
 void TestAAF::failedSaveKeepsOldFile()

@@ -99,16 +99,27 @@ QStringList SampleFile()
 }
 
 // Reads and checks the verdict; the record is reused across reads on purpose.
-void ReadChecked(const QStringList &lines, tAAFChart &chart)
+void CheckRead(const tAAFReadResult &r, const tAAFChart &chart, const QString &input)
 {
-    const tAAFReadResult r = ReadAAF(lines, chart, AAFTestEnv());
     const int code = r.code();
     if (code < 0 || code > 3)
-        QFAIL(qPrintable(U("verdict out of range for: ") + Escaped(lines.join(u'\n'))));
+        QFAIL(qPrintable(U("verdict out of range for: ") + Escaped(input)));
     if (!r.ok() && r.MessageKey != u"Err05")
-        QFAIL(qPrintable(U("failure without Err05 for: ") + Escaped(lines.join(u'\n'))));
+        QFAIL(qPrintable(U("failure without Err05 for: ") + Escaped(input)));
     if (chart.Kind < 0 || chart.Kind > 4 || chart.DST < 0 || chart.DST > 3 || chart.Source < 0 || chart.Source > 10)
-        QFAIL(qPrintable(U("record out of range for: ") + Escaped(lines.join(u'\n'))));
+        QFAIL(qPrintable(U("record out of range for: ") + Escaped(input)));
+}
+
+void ReadChecked(const QStringList &lines, tAAFChart &chart)
+{
+    CheckRead(ReadAAF(lines, chart, AAFTestEnv()), chart, lines.join(u'\n'));
+}
+
+// A file's bytes, read the way a chart file is loaded: decoded whole, then read as text.
+void ReadCheckedBytes(const QByteArray &bytes, tAAFChart &chart)
+{
+    const QString text = AAFTextFromBytes(bytes);
+    CheckRead(ReadAAFText(text, chart, AAFTestEnv()), chart, text);
 }
 
 class tRandom
@@ -351,7 +362,7 @@ void TestAAFFuzz::truncatedBytes()
         bytes += l.toUtf8() + '\n';
     tAAFChart c;
     for (qsizetype n = 0; n <= bytes.size(); n += 1) {
-        ReadChecked(AAFLinesFromBytes(bytes.left(n)), c);
+        ReadCheckedBytes(bytes.left(n), c);
         if (QTest::currentTestFailed())
             return;
     }
@@ -419,7 +430,7 @@ void TestAAFFuzz::binaryGarbage()
             bytes.prepend("#A93:");
         if (rounds % 5 == 0)
             bytes.prepend("\xFF\xFE"); // claims UTF-16
-        ReadChecked(AAFLinesFromBytes(bytes), c);
+        ReadCheckedBytes(bytes, c);
         if (QTest::currentTestFailed())
             return;
         ++rounds;

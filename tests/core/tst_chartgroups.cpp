@@ -54,9 +54,9 @@ QByteArray Bom(const char *text) { return QByteArray("\xEF\xBB\xBF") + text; }
 
 QStringList FileLines(const QString &path)
 {
-    QStringList lines;
-    LoadAAFLines(path, lines);
-    return lines;
+    QString text;
+    LoadAAFText(path, text);
+    return tLangData::SplitLines(text);
 }
 
 } // namespace
@@ -284,7 +284,7 @@ void TestChartGroups::importOtherProgramsFile()
 
     // Stored positions, so that the folder search finds it.
     tStoredPositions stored;
-    QCOMPARE(ReadStoredPositions(path, stored), tStoredStatus::Ok);
+    QCOMPARE(tStoredPositionsReader().Read(QFile::encodeName(path), stored), tStoredStatus::Ok);
     QVERIFY(stored.Positions.size() >= 10);
 }
 
@@ -542,6 +542,15 @@ double EntryLongitude(const QString &entry)
     return sign * 30 + entry.mid(2, 2).toInt() + entry.mid(6, 2).toInt() / 60.0 + entry.mid(9, 2).toInt() / 3600.0;
 }
 
+// The stored entry of a body, found by its two-letter code in any case; empty when none.
+QString StoredEntry(const QStringList &positions, const QString &code)
+{
+    for (const QString &e : positions)
+        if (e.left(2).compare(code, Qt::CaseInsensitive) == 0)
+            return e;
+    return QString();
+}
+
 } // namespace
 
 void TestChartGroups::importedCollectionFoundBySearch()
@@ -612,7 +621,7 @@ void TestChartGroups::importedCollectionFoundBySearch()
             double xx[6] = {};
             char serr[256] = {};
             QVERIFY(swe_calc_ut(jd, body, SEFLG_SPEED, xx, serr) >= 0);
-            const QString entry = FindEntry(p.Positions, U(code));
+            const QString entry = StoredEntry(p.Positions, U(code));
             QVERIFY2(near(EntryLongitude(entry), xx[0]),
                      qPrintable(name + u' ' + entry + u' ' + QString::number(xx[0], 'f', 5)));
             // The placement search finds it with the body in the library's sign.
@@ -625,8 +634,8 @@ void TestChartGroups::importedCollectionFoundBySearch()
         const bool timeKnown = name != U("Unknown");
         QCOMPARE(p.Houses.value(0), timeKnown ? U("PL") : QString());
         if (timeKnown) {
-            QVERIFY2(near(EntryLongitude(FindEntry(p.Positions, U("ac"))), ascmc[SE_ASC]), qPrintable(name));
-            QVERIFY2(near(EntryLongitude(FindEntry(p.Positions, U("mc"))), ascmc[SE_MC]), qPrintable(name));
+            QVERIFY2(near(EntryLongitude(StoredEntry(p.Positions, U("ac"))), ascmc[SE_ASC]), qPrintable(name));
+            QVERIFY2(near(EntryLongitude(StoredEntry(p.Positions, U("mc"))), ascmc[SE_MC]), qPrintable(name));
             const tHouseCusps h = ParseHouses(p.Houses, p.Positions);
             QVERIFY(h.valid());
             for (int c = 1; c <= 12; ++c)

@@ -16,7 +16,7 @@ tAnalyzeResult CountFixtures()
     tAnalyzeResult r;
     for (const char *name : {"leo.aaf", "leo2.aaf", "broken.aaf"}) {
         tStoredPositions p;
-        if (ReadStoredPositions(Fixture(name), p) == tStoredStatus::Ok)
+        if (tStoredPositionsReader().Read(QFile::encodeName(Fixture(name)), p) == tStoredStatus::Ok)
             GetProperties(p, r);
     }
     return r;
@@ -102,7 +102,7 @@ void TestChartStatistics::weightsAppliedWhenSummed()
 void TestChartStatistics::brokenEntriesSkipped()
 {
     tStoredPositions p;
-    QCOMPARE(ReadStoredPositions(Fixture("broken.aaf"), p), tStoredStatus::Ok);
+    QCOMPARE(tStoredPositionsReader().Read(QFile::encodeName(Fixture("broken.aaf")), p), tStoredStatus::Ok);
     tAnalyzeResult r;
     GetProperties(p, r);
     QCOMPARE(r.Files, 1);

@@ -58,8 +58,6 @@ private slots:
     void dayNumbers();
     void inttostr2_data();
     void inttostr2();
-    void between_data();
-    void between();
 };
 
 void TestDateTexts::stringFromDate_data()
@@ -482,16 +480,24 @@ void TestDateTexts::timeMoves()
 void TestDateTexts::chartFileForms()
 {
     const tDateTextEnv env = envFor(QStringLiteral("de_DE"));
-    QCOMPARE(AAFTime(7, 5, 0), QStringLiteral("7:05"));
+    // The file always carries the seconds, zero ones too.
+    QCOMPARE(AAFTime(7, 5, 0), QStringLiteral("7:05:00"));
     QCOMPARE(AAFTime(7, 5, 9), QStringLiteral("7:05:09"));
     QCOMPARE(AAFTime(14, 30, 7), QStringLiteral("14:30:07"));
     QCOMPARE(AAFDate(-43, 3, 15, false, true), QStringLiteral("15.3.-43j"));
     QCOMPARE(AAFDate(2016, 12, 5, true, true), QStringLiteral("5.12.2016gj"));
-    QCOMPARE(AAFDateFromString(QStringLiteral("15.03.0044 BCj"), env), QStringLiteral("15.3.-43j"));
-    QCOMPARE(AAFDateFromString(QStringLiteral("not a date"), env), QStringLiteral("15.6.2024"));
-    QCOMPARE(AAFTimeFromString(QStringLiteral("2:30:05 PM"), env), QStringLiteral("14:30:05"));
-    QCOMPARE(AAFTimeFromString(QString(), env), QStringLiteral("12:00"));
-    QCOMPARE(AAFTimeFromString(QStringLiteral("?"), env), QStringLiteral("10:20:30"));
+    // The writer refuses what was not read (ok false); the form is then today's or now's.
+    bool ok = false;
+    QCOMPARE(AAFDateFromString(QStringLiteral("15.03.0044 BCj"), env, &ok), QStringLiteral("15.3.-43j"));
+    QVERIFY(ok);
+    QCOMPARE(AAFDateFromString(QStringLiteral("not a date"), env, &ok), QStringLiteral("15.6.2024"));
+    QVERIFY(!ok);
+    QCOMPARE(AAFTimeFromString(QStringLiteral("2:30:05 PM"), env, &ok), QStringLiteral("14:30:05"));
+    QVERIFY(ok);
+    QCOMPARE(AAFTimeFromString(QString(), env, &ok), QStringLiteral("12:00:00"));
+    QVERIFY(ok);
+    QCOMPARE(AAFTimeFromString(QStringLiteral("?"), env, &ok), QStringLiteral("10:20:30"));
+    QVERIFY(!ok);
 }
 
 void TestDateTexts::weekdayRules_data()
@@ -598,31 +604,6 @@ void TestDateTexts::inttostr2()
 {
     QFETCH(int, n);
     QTEST(::inttostr2(n), "expected");
-}
-
-void TestDateTexts::between_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("first");
-    QTest::addColumn<int>("last");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("inside") << "abcdef" << 1 << 4 << "bc";
-    QTest::newRow("neighbours") << "abcdef" << 2 << 3 << "";
-    QTest::newRow("reversed") << "abcdef" << 4 << 2 << "";
-    QTest::newRow("cut at end") << "abcdef" << 4 << 100 << "ef";
-    QTest::newRow("beyond end") << "abc" << 10 << 20 << "";
-    QTest::newRow("from the start") << "abcdef" << 0 << 3 << "ab";
-    QTest::newRow("before the start") << "abcdef" << -5 << 2 << "a";
-    QTest::newRow("extremes") << "abc" << INT_MIN << INT_MAX << "abc";
-    QTest::newRow("empty text") << "" << 0 << 5 << "";
-}
-
-void TestDateTexts::between()
-{
-    QFETCH(QString, text);
-    QFETCH(int, first);
-    QFETCH(int, last);
-    QTEST(::between(text, first, last), "expected");
 }
 
 QTEST_GUILESS_MAIN(TestDateTexts)

@@ -284,7 +284,11 @@ void TestDegreeTexts::aafDegFromString_data()
     QTest::newRow("longitude seconds") << D("13°24'36 E") << true << "13e24:36";
     QTest::newRow("west") << D("122°05 W") << true << "122w05";
     QTest::newRow("south") << D("33°52'01 S") << false << "33s52:01";
-    QTest::newRow("invalid: numbers without letter") << D("52°31 N") << true << "000";
+    // An unreadable or empty text is written as the zero the calculation takes for it,
+    // with its letter, so that the file still reads.
+    QTest::newRow("invalid longitude: zero east") << D("52°31 N") << true << "0e00";
+    QTest::newRow("invalid latitude: zero north") << D("13°24 E") << false << "0n00";
+    QTest::newRow("empty: zero north") << QString() << false << "0n00";
 }
 
 void TestDegreeTexts::aafDegFromString()

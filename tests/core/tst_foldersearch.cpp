@@ -59,6 +59,17 @@ struct tTree
     }
 };
 
+// The files a walk hands over, in the order it hands them.
+QList<tChartFileRef> WalkedFiles(const tWalkSource &source, const std::atomic<bool> *cancel = nullptr,
+                                 tScanReport *report = nullptr)
+{
+    QList<tChartFileRef> out;
+    const tScanReport r = WalkChartFiles(source, [&out](const tChartFileRef &f) { out.append(f); }, cancel);
+    if (report)
+        *report = r;
+    return out;
+}
+
 QStringList Names(const QList<tChartFileRef> &files)
 {
     QStringList names;
@@ -213,7 +224,7 @@ tWalkOutcome ScanAs(const tWalkSource &source, bool asNobody)
 tStoredPositions Stored(const char *fixture)
 {
     tStoredPositions p;
-    ReadStoredPositions(Fixture(fixture), p);
+    tStoredPositionsReader().Read(QFile::encodeName(Fixture(fixture)), p);
     return p;
 }
 
@@ -252,20 +263,21 @@ private slots:
 void TestFolderSearch::walkTree()
 {
     tTree t;
-    const QList<tChartFileRef> files = ChartFilesOfTree(t.root);
+    const QList<tChartFileRef> files = WalkedFiles({false, t.root, {}, {}});
     // Files before subfolders, each by name; the link back to the root is not walked again.
     QCOMPARE(Names(files), (QStringList{U("broken"), U("huge"), U("leo"), U("sub/leo2"), U("sub/deeper/aries"),
                                         U("sub/deeper/two")}));
     QCOMPARE(files.at(3).Path, t.root + U("sub/leo2.aaf"));
-    QVERIFY(ChartFilesOfTree(t.root + U("nowhere/")).isEmpty());
+    QVERIFY(WalkedFiles({false, t.root + U("nowhere/"), {}, {}}).isEmpty());
 }
 
 void TestFolderSearch::walkGroup()
 {
     tTree t;
     tScanReport report;
-    const QList<tChartFileRef> files = ChartFilesOfGroup(
-        {U("sub/leo2.aaf"), U("gone.aaf"), t.root + U("leo.aaf"), U("notes.txt")}, t.root, &report);
+    const QList<tChartFileRef> files = WalkedFiles(
+        {true, QString(), {U("sub/leo2.aaf"), U("gone.aaf"), t.root + U("leo.aaf"), U("notes.txt")}, t.root}, nullptr,
+        &report);
     QCOMPARE(files.size(), 2);
     QCOMPARE(files.at(0).Folder, t.root + U("sub"));
     QCOMPARE(files.at(0).Name, U("leo2"));
@@ -301,7 +313,7 @@ void TestFolderSearch::walkCancelled()
     tTree t;
     std::atomic<bool> cancel{true};
     tScanReport walked;
-    QVERIFY(ChartFilesOfTree(t.root, &cancel, &walked).isEmpty());
+    QVERIFY(WalkedFiles({false, t.root, {}, {}}, &cancel, &walked).isEmpty());
     QVERIFY(walked.Cancelled);
     QCOMPARE(walked.StoppedIn, QString());
     const tScanReport r = ScanStoredPositions({false, t.root, {}, {}}, [](auto &, auto &) {}, &cancel);
@@ -411,9 +423,9 @@ void TestFolderSearch::storedRecords()
     QCOMPARE(leo.Houses, (QStringList{U("PL"), U("*"), U("10sg00:00"), U("10cp00:00"), U("*"), U("20vi00:00"),
                                       U("10li00:00")}));
     tStoredPositions p;
-    QCOMPARE(ReadStoredPositions(Fixture("two.aaf"), p), tStoredStatus::NotSingleChart);
+    QCOMPARE(tStoredPositionsReader().Read(QFile::encodeName(Fixture("two.aaf")), p), tStoredStatus::NotSingleChart);
     QCOMPARE(StoredPositionsFromText(U("#A93:x\n#B93:*,1n00,1e00,0e00,0"), p), tStoredStatus::NoPositions);
-    QCOMPARE(ReadStoredPositions(Fixture("missing.aaf"), p), tStoredStatus::Missing);
+    QCOMPARE(tStoredPositionsReader().Read(QFile::encodeName(Fixture("missing.aaf")), p), tStoredStatus::Missing);
 }
 
 void TestFolderSearch::storedRecordsOfAnyLineEnds_data()
@@ -454,7 +466,7 @@ void TestFolderSearch::storedRecordsOfAnyLineEnds()
     QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
     out.close();
     tStoredPositions p;
-    QCOMPARE(ReadStoredPositions(path, p), tStoredStatus::Ok);
+    QCOMPARE(tStoredPositionsReader().Read(QFile::encodeName(path), p), tStoredStatus::Ok);
     QCOMPARE(p.Positions, (QStringList{U("So08le30:00"), U("Mo15ar00:00"), U("Me29cn59:59"), U("Ve01sg01:00"),
                                        U("Ma10ta00:00"), U("Ac10sc00:00"), U("Mc20le00:00")}));
     QCOMPARE(p.Houses, (QStringList{U("PL"), U("*"), U("10sg00:00"), U("10cp00:00"), U("*"), U("20vi00:00"),
@@ -497,7 +509,7 @@ void TestFolderSearch::eventPositionsStayTheEvents()
     QFETCH(QStringList, readerPositions);
     QFETCH(int, relocations);
     tStoredPositions p;
-    QCOMPARE(int(ReadStoredPositions(Fixture(fixture.toLatin1().constData()), p)), status);
+    QCOMPARE(int(tStoredPositionsReader().Read(QFile::encodeName(Fixture(fixture.toLatin1().constData())), p)), status);
     QCOMPARE(p.Positions, positions);
     QCOMPARE(p.Houses, houses);
     // The chart reader takes out the one event, and gives the chart the same records.
@@ -582,7 +594,7 @@ void TestFolderSearch::houses()
     QFETCH(double, lon);
     QFETCH(int, house);
     tStoredPositions p;
-    ReadStoredPositions(Fixture(fixture.toLatin1().constData()), p);
+    tStoredPositionsReader().Read(QFile::encodeName(Fixture(fixture.toLatin1().constData())), p);
     QCOMPARE(GetHouse(lon, ParseHouses(p.Houses, p.Positions)), house);
 }
 
@@ -729,7 +741,7 @@ void TestFolderSearch::scanReportsSkipped()
     for (const auto &[file, positions] : kept) {
         QCOMPARE(file.Path, t.root + (file.Folder.isEmpty() ? QString() : file.Folder + u'/') + file.Name + U(".aaf"));
         tStoredPositions alone;
-        QCOMPARE(ReadStoredPositions(file.Path, alone), tStoredStatus::Ok);
+        QCOMPARE(tStoredPositionsReader().Read(file.Native, alone), tStoredStatus::Ok);
         QCOMPARE(positions.Positions, alone.Positions);
         QCOMPARE(positions.Houses, alone.Houses);
     }

@@ -39,18 +39,17 @@ void TestGlyphs::everyMappedSymbolIsCoveredByAnInstalledFamily()
         QCOMPARE(raw.familyName(), family);
         fonts.push_back(raw);
     }
-    // Every code point the symbol and moon-phase texts become (the text selector U+FE0E
-    // aside), found by mapping every character of the basic plane.
+    // Every code point the symbol texts become (the text selector U+FE0E aside), found by
+    // mapping every character of the basic plane.
     std::set<char32_t> points;
-    for (tGlyphFont font : {tGlyphFont::Symbol, tGlyphFont::MoonPhases})
-        for (char32_t u = 0x20; u < 0xD800; ++u) {
-            const QString in = QString(QChar(char16_t(u)));
-            const QString out = GlyphText(in, font);
-            if (out != in)
-                for (char32_t c : out.toUcs4())
-                    if (c != 0xFE0E)
-                        points.insert(c);
-        }
+    for (char32_t u = 0x20; u < 0xD800; ++u) {
+        const QString in = QString(QChar(char16_t(u)));
+        const QString out = GlyphText(in, tGlyphFont::Symbol);
+        if (out != in)
+            for (char32_t c : out.toUcs4())
+                if (c != 0xFE0E)
+                    points.insert(c);
+    }
     QVERIFY(points.size() > 40);
     for (char32_t c : points) {
         bool covered = false;
@@ -88,9 +87,6 @@ void TestGlyphs::mapping_data()
     QTest::newRow("family name any case") << "dovuvizurivore" << "Q" << QString(QChar(0x2609));
     QTest::newRow("default font unchanged") << "" << "Qx" << "Qx";
     QTest::newRow("list font unchanged") << ListFontFamily << "Qx" << "Qx";
-    const char32_t full = 0x1F315, waning = 0x1F316;
-    QTest::newRow("moon full @") << MoonFontFamily << "@" << QString::fromUcs4(&full, 1) + fe0e;
-    QTest::newRow("moon Q is not the Sun") << MoonFontFamily << "Q" << QString::fromUcs4(&waning, 1) + fe0e;
 }
 
 void TestGlyphs::mapping()
@@ -116,9 +112,6 @@ void TestGlyphs::everyBodySignAndAspectGlyphIsMapped()
             continue;
         QVERIFY2(SymbolGlyphText(GlyphChars.at(i)) != QString(GlyphChars.at(i)), qPrintable(QString::number(i)));
     }
-    // The moon-phase characters: new moon, the waxing and waning phases, full moon.
-    for (QChar c : QStringLiteral("*DGJ@QTW"))
-        QVERIFY2(MoonGlyphText(c) != QString(c), qPrintable(QString(c)));
 }
 
 void TestGlyphs::familiesAreSetExplicitly()

@@ -119,6 +119,8 @@ class TestWindowDownload : public QObject
     template <class T> T *Control(const char *name) const { return Form()->findChild<T *>(QLatin1String(name)); }
     QListWidget *Available() const { return Control<QListWidget>("lbAvailable"); }
     QListWidget *Installed() const { return Control<QListWidget>("lbInstalled"); }
+    // A download runs while its Cancel button shows.
+    bool Downloading() const { return Control<QPushButton>("button_cancel")->isVisible(); }
     QString Atlas() const { return w->AtlasDir; }
 
     // Shows the window the way the main window does, but without a nested event loop.
@@ -318,7 +320,7 @@ private slots:
         QTRY_VERIFY(Control<QLabel>("LabelProgr")->text().endsWith(GetTrans("laBytes")));
         QVERIFY(Control<QLabel>("LabelProgr")->isVisible());
         QVERIFY(QFile::exists(Atlas() + "xa.zip"));
-        QVERIFY(Form()->IsDownloading());
+        QVERIFY(Downloading());
         Form()->hide();
         QTRY_COMPARE(done.count(), 1);
         QCOMPARE(done.first().first().toBool(), false);
@@ -566,7 +568,7 @@ private slots:
         QCOMPARE(Control<QLabel>("LabelWait")->text(), GetTrans("laCancelled"));
         QVERIFY(!cancel->isVisible());
         QCOMPARE(QDir(Atlas()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
-        QVERIFY(!Form()->IsDownloading());
+        QVERIFY(!Downloading());
     }
 
     // A compressed answer is neither asked for nor unpacked: a gzip bomb is refused at its
@@ -701,9 +703,9 @@ private slots:
         const QStringList tidied = RecoverAtlasFolder(Atlas(), true);
         QVERIFY2(tidied.size() == 1 && tidied.first().contains("another instance"), qPrintable(tidied.join('|')));
         QVERIFY(QFile::exists(Atlas() + "xa.zip"));
-        QVERIFY(Form()->IsDownloading());
+        QVERIFY(Downloading());
         Form()->CancelDownload();
-        QTRY_VERIFY(!Form()->IsDownloading());
+        QTRY_VERIFY(!Downloading());
 
         // The other way round: the folder is another instance's.
         std::unique_ptr<QLockFile> other = LockAtlasFolder(Atlas());

@@ -655,9 +655,9 @@ void tst_window_files::longCommentsAreCutForTheBox()
     t.bf(one, "ButtonSave")->click();
     QVERIFY(t.w->SaveResult);
     tAAFChart back;
-    QStringList fileLines;
-    QVERIFY(LoadAAFLines(saved + QStringLiteral(".aaf"), fileLines).ok());
-    QVERIFY(ReadAAF(fileLines, back).ok());
+    QString fileText;
+    QVERIFY(LoadAAFText(saved + QStringLiteral(".aaf"), fileText).ok());
+    QVERIFY(ReadAAFText(fileText, back).ok());
     QCOMPARE(back.Comment.size(), lines);
     QCOMPARE(back.Comment.first(), QString(line));
     QCOMPARE(back.Comment.last(), QString(line));

@@ -67,6 +67,14 @@ struct tTree
     }
 };
 
+// The group dialog shows the folder it read: every folder but the root lists "..", and each
+// folder these tests open holds subfolders or chart files.
+bool Listed(TGroupDialog *d)
+{
+    return d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->count() > 0
+           || d->findChild<QListView *>(QStringLiteral("GroupFiles"))->model()->rowCount() > 0;
+}
+
 struct tSearchWindow : tPanelsWindow
 {
     template <class T> T *c(const char *name) const { return w->findChild<T *>(QLatin1String(name)); }
@@ -76,8 +84,10 @@ struct tSearchWindow : tPanelsWindow
     QListWidget *planets() const { return c<QListWidget>("list_analyze_planets"); }
     static QLineEdit *root(QWidget *frame) { return frame->findChild<QLineEdit *>(QStringLiteral("SearchDir")); }
     QImage analysisImage() const { return c<tImageSpace>("AnalyzeSpace")->Image(); }
+    // A walk runs while its Cancel button shows.
+    bool walking() const { return !button("button_searchcancel")->isHidden(); }
     // Generous: under the sanitizers a walk over thousands of charts takes many seconds.
-    void wait() const { QTRY_VERIFY_WITH_TIMEOUT(!w->FolderScanRunning(), 120000); }
+    void wait() const { QTRY_VERIFY_WITH_TIMEOUT(!walking(), 120000); }
     static QStringList rows(QTableView *grid)
     {
         const QAbstractItemModel *m = grid->model();
@@ -172,7 +182,7 @@ void TestWindowSearch::placementSearchAndLoad()
     s.combo("list_search_planets")->setCurrentIndex(0); // Sun
     s.combo("list_search_signs")->setCurrentIndex(4);   // in Leo
     s.button("button_searchfor")->click();
-    QVERIFY(s.w->FolderScanRunning() || s.grid("gSearchForResults")->model()->rowCount() > 0);
+    QVERIFY(s.walking() || s.grid("gSearchForResults")->model()->rowCount() > 0);
     s.wait();
     QCOMPARE(s.rows(s.grid("gSearchForResults")),
              (QStringList{U(" 0 le 00|leo2|sub|Load into 1|Load into 2"), U(" 8 le 30|leo||Load into 1|Load into 2")}));
@@ -245,7 +255,7 @@ void TestWindowSearch::emptyResultsAreSaid()
     s.root(s.w->DFIncSearch)->setText(t.root);
     s.c<QLineEdit>("IncSearchEdit")->setText(U("  "));
     s.button("button_incsearch")->click();
-    QVERIFY(!s.w->FolderScanRunning());
+    QVERIFY(!s.walking());
     QCOMPARE(information(), QStringList{GetTrans(U("IncSearchEmpty"))});
     // A name no chart file has: the status line says the search found nothing.
     s.c<QLineEdit>("IncSearchEdit")->setText(U("Nobody"));
@@ -266,7 +276,7 @@ void TestWindowSearch::emptyResultsAreSaid()
     s.root(s.w->DFAnalyze)->setText(t.root);
     s.planets()->clearSelection();
     s.button("button_analyze")->click();
-    QVERIFY(!s.w->FolderScanRunning());
+    QVERIFY(!s.walking());
     QCOMPARE(information().size(), 2);
     QCOMPARE(information().last(), GetTrans(U("AnalyzeNoBody")));
     QVERIFY(s.analysisTexts().isEmpty());
@@ -341,7 +351,7 @@ void TestWindowSearch::analysisDrawnAndWeighted()
     s.w->WeightEdits().at(0)->setText(U("1"));
     s.w->WeightEdits().at(1)->setText(U("1"));
     s.button("button_analyze")->click();
-    QVERIFY(!s.w->FolderScanRunning()); // drawn again from the stored counts
+    QVERIFY(!s.walking()); // drawn again from the stored counts
     QVERIFY(s.analysisTexts().contains(U("(40%)")));
     QVERIFY(s.analysisTexts().contains(U("(20%)")));
     // A change of a weight shows at once: Sun 3 gives Leo 6 of 11.
@@ -385,7 +395,7 @@ void TestWindowSearch::cancelledWalk()
     s.combo("list_analyze")->setCurrentIndex(1);
     s.planets()->item(0)->setSelected(true);
     s.button("button_analyze")->click();
-    QVERIFY(s.w->FolderScanRunning());
+    QVERIFY(s.walking());
     QVERIFY(!s.c<QProgressBar>("SearchProgress")->isHidden());
     QVERIFY(!s.button("button_searchcancel")->isHidden());
     s.button("button_searchcancel")->click();
@@ -539,7 +549,7 @@ void TestWindowSearch::resultRowsReadable()
     d->SetGroupEntries({});
     d->show();
     d->ReadDir(root + folder);
-    QTRY_VERIFY(!d->Listing());
+    QTRY_VERIFY(Listed(d));
     auto *files = d->findChild<QListView *>(QStringLiteral("GroupFiles"));
     QCOMPARE(files->model()->rowCount(), 4);
     files->selectAll();
@@ -597,11 +607,11 @@ void TestWindowSearch::groupDialogBrowseAndFiles()
         return out;
     };
     d->ReadDir(t.root);
-    QTRY_VERIFY(!d->Listing());
+    QTRY_VERIFY(Listed(d));
     QCOMPARE(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0)->text(), U("sub"));
     QCOMPARE(fileNames(), (QStringList{U("huge.aaf"), U("leo.aaf")}));
     d->GroupDirsItemClick(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0));
-    QTRY_VERIFY(!d->Listing());
+    QTRY_VERIFY(Listed(d));
     QCOMPARE(d->CurrDir, t.root + U("sub/"));
     QCOMPARE(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0)->text(), U(".."));
     QCOMPARE(fileNames(), (QStringList{U("aries.aaf"), U("leo2.aaf"), U("two.aaf")}));
@@ -610,7 +620,7 @@ void TestWindowSearch::groupDialogBrowseAndFiles()
     d->button_selectClick();
     QCOMPARE(d->GroupEntries(), QStringList{U("sub/leo2.aaf")});
     d->GroupDirsItemClick(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->item(0));
-    QTRY_VERIFY(!d->Listing());
+    QTRY_VERIFY(Listed(d));
     QCOMPARE(d->CurrDir, t.root);
     QVERIFY(d->findChild<QListWidget *>(QStringLiteral("GroupDirs"))->findItems(U(".."), Qt::MatchExactly).isEmpty());
 
@@ -795,7 +805,7 @@ void TestWindowSearch::groupDialogMillionEntriesWithoutPause()
     d->RootDir = root;
     d->SetGroupEntries({});
     d->show();
-    QTRY_VERIFY(!d->Listing());
+    QTRY_VERIFY(Listed(d));
 
     constexpr int kEntries = 1000000;
     const QString deep = U("Sammlung der Familie Müller-Lüdenscheidt/Zweig Hans-Joachim/");
@@ -856,7 +866,7 @@ void TestWindowSearch::groupDialogMillionEntriesWithoutPause()
     // A whole folder chosen in the list and added with the button.
     d->SetGroupEntries({});
     d->ReadDir(root + U("few/"));
-    QTRY_VERIFY(!d->Listing());
+    QTRY_VERIFY(Listed(d));
     auto *files = d->findChild<QListView *>(QStringLiteral("GroupFiles"));
     QCOMPARE(files->model()->rowCount(), kFew);
     files->selectAll();
