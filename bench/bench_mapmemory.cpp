@@ -109,10 +109,65 @@ double SinceSpawn()
     return ClockMs(CLOCK_MONOTONIC) - qEnvironmentVariable("KESTROM_BENCH_SPAWNED_MS").toDouble();
 }
 
-// What a child of --ratio reports at its first shown window.
-void PrintShown()
+// The moment a window is first shown is the end of its first paint: the end of the event
+// (the expose or the update request) in which a widget of that window was first painted,
+// the backing store flushed. Both the program and the minimal window are measured there.
+// It cannot be "after show() and one processEvents()": the program draws its spaces out of
+// view in a queued call right behind that paint, which may run inside the same
+// processEvents and is not part of the start, and one processEvents need not reach the
+// paint at all (under X11 the expose may come later). The end is taken where notify()
+// returns: an event filter sees the paint only before it is done.
+class tFirstPaintApp : public QApplication
 {
-    std::printf("shown %.3f %.3f\n", SinceSpawn(), ClockMs(CLOCK_PROCESS_CPUTIME_ID));
+public:
+    using QApplication::QApplication;
+
+    QWidget *Watched = nullptr; // the window whose first paint ends the start
+    bool Shown() const { return FShown; }
+    double ShownWall = 0, ShownCpu = 0;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        ++FDepth;
+        if (event->type() == QEvent::Paint && !FShown && Watched) {
+            auto *widget = qobject_cast<QWidget *>(receiver);
+            if (widget && widget->window() == Watched)
+                FPainting = true;
+        }
+        const bool done = QApplication::notify(receiver, event);
+        if (--FDepth == 0 && FPainting && !FShown) {
+            FShown = true;
+            ShownWall = SinceSpawn();
+            ShownCpu = ClockMs(CLOCK_PROCESS_CPUTIME_ID);
+        }
+        return done;
+    }
+
+private:
+    int FDepth = 0;
+    bool FPainting = false;
+    bool FShown = false;
+};
+
+// Shows the window and runs the event loop until its first paint has ended.
+void ShowToFirstPaint(tFirstPaintApp &app, QWidget &window)
+{
+    app.Watched = &window;
+    window.show();
+    QApplication::processEvents();
+    // Later passes wait for the window system instead of spinning (the timer ends the wait
+    // of a window that is never painted).
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(30000);
+    while (!app.Shown() && limit.isActive())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// What a child of --ratio reports at its first shown window.
+void PrintShown(const tFirstPaintApp &app)
+{
+    std::printf("shown %.3f %.3f\n", app.ShownWall, app.ShownCpu);
     std::fflush(stdout);
 }
 
@@ -224,7 +279,7 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--share-gl-at-start") == 0)
             QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    tFirstPaintApp app(argc, argv);
     const bool openMap = app.arguments().contains(QStringLiteral("--open-map"));
     const bool quitWhenShown = app.arguments().contains(QStringLiteral("--quit-when-shown"));
     // --minimal: the floor, a plain main window with a label, in the same kind of process.
@@ -232,10 +287,9 @@ int main(int argc, char **argv)
         const double since = SinceProcessStart() - double(clock.elapsed());
         QMainWindow window;
         window.setCentralWidget(new QLabel(QStringLiteral("Kestrom")));
-        window.show();
-        QApplication::processEvents();
+        ShowToFirstPaint(app, window);
         if (quitWhenShown) {
-            PrintShown();
+            PrintShown(app);
             return 0;
         }
         std::printf("first shown window after %.0f ms (minimal window, from the process's start)\n",
@@ -266,10 +320,9 @@ int main(int argc, char **argv)
         clock.start();
     }
     TMainWindow *w = CreateAppWindows(seams);
-    w->show();
-    QApplication::processEvents();
+    ShowToFirstPaint(app, *w);
     if (quitWhenShown) {
-        PrintShown();
+        PrintShown(app);
         DestroyAppWindows();
         return 0;
     }

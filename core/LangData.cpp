@@ -37,8 +37,18 @@ void tLangData::LoadLangBytes(const QByteArray &data)
     QStringList lines = SplitLines(decodeByBom(data));
     if (!lines.isEmpty() && lines.first().startsWith(QChar(0xFEFF)))
         lines.first().remove(0, 1);
+    QHash<QString, QString> texts;
+    texts.reserve(lines.size());
+    for (const QString &line : std::as_const(lines)) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).toCaseFolded();
+        if (!texts.contains(key))
+            texts.insert(key, line.mid(eq + 1));
+    }
     QWriteLocker locker(&FLock);
-    FResStrs = std::move(lines);
+    FTexts = std::move(texts);
 }
 
 bool tLangData::LoadLangFile(const QString &fileName, QString *errorText)
@@ -74,15 +84,9 @@ bool tLangData::LoadLangFile(const QString &fileName, QString *errorText)
 
 QString tLangData::GetResStr(const QString &key) const
 {
+    const QString folded = key.toCaseFolded();
     QReadLocker locker(&FLock);
-    for (const QString &line : FResStrs) {
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        if (QStringView(line).left(eq).compare(key, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1);
-    }
-    return kMissing;
+    return FTexts.value(folded, kMissing);
 }
 
 static std::atomic<tLangData *> gAppLanguage{nullptr};

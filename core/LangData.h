@@ -1,6 +1,7 @@
 #pragma once
 // The language table: every user-visible text is looked up by key.
 
+#include <QHash>
 #include <QObject>
 #include <QReadWriteLock>
 #include <QString>
@@ -25,9 +26,10 @@ public:
     static QStringList SplitLines(const QString &text);
 
 private:
-    struct Entry { QString key; QString text; bool hasText; };
     mutable QReadWriteLock FLock; // a reload must not overlap a lookup from a worker thread
-    QStringList FResStrs;         // the file's lines, in order
+    // The text of each key, by its case-folded key; the first line of a key wins. The window
+    // looks up a thousand keys at start, so a lookup must not read the file's lines.
+    QHash<QString, QString> FTexts;
 };
 
 // The process's language table (owned by the main window, set at start).

@@ -18,6 +18,7 @@
 #include <bitset>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTableWidget;
@@ -91,6 +92,20 @@ private:
     const tTextLayoutList *FItems = nullptr;
 };
 
+// What a calculation gave the screen drawing of its space, kept while that drawing waits
+// for the space to come into view or to be read.
+struct tScreenDraw
+{
+    bool HasSecond = false;     // the outer ring is shown
+    int CompSyn = 0;            // the composite's outer ring: 0 none, 1 chart One, 2 chart Two
+    bool TimeUnknown = false;
+    bool SecondUnknown = false; // the outer ring's chart has no birth time
+    bool Night = false;
+    bool Midpoint = false;      // a midpoint body is chosen
+    tMidpointSel Midpoints;
+    thouses Cusps{};
+};
+
 // Everything the window keeps per chart space.
 class ChartSpace
 {
@@ -106,6 +121,9 @@ public:
     int TextPos = 0;                           // row the list grid is scrolled to
 
     tLayerSet Layers;
+    // Set when the layers, labels and extended panel do not show the latest calculation
+    // yet (the space was out of view): TMainWindow::EnsureSpaceDrawn draws it.
+    std::optional<tScreenDraw> PendingDraw;
     const tTextLayoutList *rWheelOut = nullptr; // texts of the layer the wheel image shows
     tPlanetLabels lPlanets{};                  // labels over the wheel glyphs (owned by the tab)
 

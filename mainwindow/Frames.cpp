@@ -1,6 +1,7 @@
 #include "Frames.h"
 
 #include "ChartInput.h"
+#include "SymbolFallback.h"
 
 #include "ui_InputPanelFrame.h"
 #include "ui_SecondPanelFrame.h"
@@ -65,6 +66,7 @@ TCompPanelFrame::~TCompPanelFrame()
 TButtonsFrame::TButtonsFrame(QWidget *parent) : QWidget(parent), ui(new Ui::TButtonsFrame)
 {
     ui->setupUi(this);
+    PreferSymbolFallbacks(ui->ButtonSave);
     // The save button comes and goes with unsaved changes; its place stays, so that the
     // buttons after it never move under the mouse.
     for (QWidget *w : {static_cast<QWidget *>(ui->ButtonSave), static_cast<QWidget *>(ui->LabelSave)}) {

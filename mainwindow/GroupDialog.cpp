@@ -207,8 +207,6 @@ TGroupDialog::TGroupDialog(QWidget *parent) : QDialog(parent), ui(new Ui::TGroup
     }
     FGroupDelegate = new tUniformWidthDelegate(ui->GroupList);
     ui->GroupList->setItemDelegate(FGroupDelegate);
-    ui->button_select->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    ui->button_deselect->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     connect(ui->GroupDirs, &QListWidget::itemClicked, this, &TGroupDialog::GroupDirsItemClick);
     connect(ui->button_select, &QAbstractButton::clicked, this, &TGroupDialog::button_selectClick);
     connect(ui->button_deselect, &QAbstractButton::clicked, this, &TGroupDialog::button_deselectClick);
@@ -226,6 +224,17 @@ TGroupDialog::~TGroupDialog()
     if (GroupDialog == this)
         GroupDialog = nullptr;
     delete ui;
+}
+
+// The arrows of the two move buttons are made when the window is first shown, before it is
+// laid out: most sessions never open it, and the style draws each arrow at several sizes.
+void TGroupDialog::setVisible(bool visible)
+{
+    if (visible && ui->button_select->icon().isNull()) {
+        ui->button_select->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+        ui->button_deselect->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    }
+    QDialog::setVisible(visible);
 }
 
 void TGroupDialog::showEvent(QShowEvent *event)

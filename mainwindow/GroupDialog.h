@@ -69,6 +69,7 @@ public:
     void button_saveClick();
     void button_importClick();
     void button_exportClick();
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -184,6 +184,13 @@ public:
     std::function<void(const QStringList &)> RenderSabians;
     // The chart space of the active tab: Two, the composite, or One for every other tab.
     tOneTwoCo ActiveSpace() const;
+    // The space whose calculation is drawn at once: that of the tab in view, One for a tab
+    // without a chart. The others are drawn when they come into view or are read.
+    tOneTwoCo SpaceInView() const;
+    // Draws the space from its latest calculation when that drawing is still waiting;
+    // nothing when its layers are current. Everything that reads a space's images, planet
+    // labels or extended-panel texts calls it first.
+    void EnsureSpaceDrawn(tOneTwoCo space);
     // Makes the space's bitmaps at its first drawing and takes them from its images.
     void PrepareLayers(ChartSpace &space);
     // Puts the layer of the space's view into its wheel image and the text layer into its
@@ -533,6 +540,7 @@ public:
     void ConnectMapCommands();
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -611,6 +619,14 @@ private:
     void DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bool noComposite,
                               int compSyn);
     void ShowCalcOutcome(tOneTwoCo space, const tCalcResult &r, int houseSys);
+    // The screen drawing of a space: its layers, planet labels and extended panel.
+    void DrawOnScreen(ChartSpace &space, const tScreenDraw &draw);
+    // After the first paint: the spaces not in view, one per pass of the event loop.
+    void DrawSpacesOutOfView();
+    // While the first display computes chart Two: its tab, which the calculation works on
+    // without bringing it into view.
+    QWidget *FCalcTab = nullptr;
+    bool FFirstPaintSeen = false;
     void StartCalcLists(int mode, tOneTwoCo space, const tCalcResult &r);
     // The stages of StartTransitLists
     void ClearTransitList(tOneTwoCo space);

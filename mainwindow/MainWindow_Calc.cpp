@@ -167,7 +167,7 @@ void WriteDignityRows(tDrawContext &dc, const tPlanetList &list, bool night, boo
 
 tOneTwoCo TMainWindow::ActiveSpace() const
 {
-    QWidget *tab = ui->MainPanel->currentWidget();
+    QWidget *tab = FCalcTab ? FCalcTab : ui->MainPanel->currentWidget();
     if (tab == ui->WheelTwo)
         return two;
     if (tab == ui->WheelComp)
@@ -221,6 +221,20 @@ static void FillDrawSettings(TMainWindow &w, tDrawContext &dc, int compSyn)
     dc.OneHasSyn = w.One.HasSyn != 0;
     dc.TwoHasSyn = w.Two.HasSyn != 0;
     dc.CompHasSyn = compSyn;
+}
+
+// The "modern" button of the space's rulership switch.
+static QWidget *ModernRulerSwitch(TMainWindow &w, tOneTwoCo space)
+{
+    return space == one   ? static_cast<QWidget *>(w.ui->RulerSwitchOne_1)
+           : space == two ? static_cast<QWidget *>(w.ui->RulerSwitchTwo_1)
+                          : static_cast<QWidget *>(w.ui->RulerSwitchComp_1);
+}
+
+// The list of the composite's outer ring: chart One's (1), chart Two's (2) or none (0).
+static const tPlanetList *CompRingList(const TMainWindow &w, int compSyn)
+{
+    return compSyn == 1 ? w.One.PlanetList.get() : compSyn > 1 ? w.Two.PlanetList.get() : nullptr;
 }
 
 // Clears the hint texts of the space's 44 labels (a label without a hint never shows).
@@ -480,51 +494,29 @@ void TMainWindow::TakeCalcResult(tOneTwoCo space, tCalcResult &r)
 }
 
 // Drawing. The composite space draws only the composite: chart One's list is new but
-// its wheel stays as it was.
+// its wheel stays as it was. A space out of view is drawn when it comes into view or is
+// read (EnsureSpaceDrawn), from its latest calculation: one that comes before that replaces
+// the waiting drawing, so nothing is drawn for nothing and nothing stale is ever shown.
 void TMainWindow::DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bool noComposite,
                                        int compSyn)
 {
-    ChartSpace &cur = Space(space);
-    tDrawContext &dc = *DrawCtx;
-    FillDrawSettings(*this, dc, compSyn);
-    dc.InitMeasures(false);
     if (space != co) {
-        ChartSpace &other = space == one ? Two : One;
-        ResetLabels(cur);
-        PrepareLayers(cur);
-        dc.PointAt(cur.Layers);
-        dc.Space = SpaceInputsOf(cur, space == one ? static_cast<QWidget *>(ui->RulerSwitchOne_1)
-                                                   : static_cast<QWidget *>(ui->RulerSwitchTwo_1));
-        tSpaceDraw d;
-        d.Which = space == one ? one : two;
-        d.List = cur.PlanetList.get();
-        d.Second = other.PlanetList.get();
+        ChartSpace &cur = Space(space);
+        tScreenDraw d;
         d.HasSecond = cur.HasSyn != 0;
+        d.CompSyn = compSyn;
         d.TimeUnknown = r.Work.TimeUnknown;
         d.SecondUnknown = r.OtherUnknown;
         d.Night = r.Work.Night;
         d.Midpoint = r.Work.MidpointCode >= 0;
         d.Midpoints = cur.Midpoints;
         d.Cusps = r.hcusps;
-        DrawSpace(dc, d);
-        ApplyPlanetLabels(*this, cur);
-        ShowLayers(cur);
-        SetPlanetLabelsVisible(cur, cur.View == 0, cur.HasSyn != 0);
-        // The extended panel shows the new chart, not the one before.
-        ShowContext(space == one ? CFOne : CFTwo, ContextLabel(cur));
+        cur.PendingDraw = d;
     }
     if (!noComposite && r.CompositeRan && Comp.PlanetList) {
-        ResetLabels(Comp);
-        PrepareLayers(Comp);
-        dc.PointAt(Comp.Layers);
-        dc.Space = SpaceInputsOf(Comp, ui->RulerSwitchComp_1);
-        tSpaceDraw d;
-        d.Which = co;
-        d.List = Comp.PlanetList.get();
+        tScreenDraw d;
         d.HasSecond = compSyn > 0;
-        d.Second = compSyn == 1 ? One.PlanetList.get()
-                   : compSyn > 1 ? Two.PlanetList.get()
-                                 : nullptr;
+        d.CompSyn = compSyn;
         d.TimeUnknown = Comp.Unknown;
         // The ring's own flag: the chart it shows, not the chart just calculated.
         d.SecondUnknown = compSyn == 1 ? One.Unknown : Two.Unknown;
@@ -532,12 +524,74 @@ void TMainWindow::DrawCalculatedSpaces(tOneTwoCo space, const tCalcResult &r, bo
         d.Midpoint = r.Work.MidpointCode >= 0;
         d.Midpoints = Comp.Midpoints;
         d.Cusps = r.CompCusps;
-        DrawSpace(dc, d);
-        ApplyPlanetLabels(*this, Comp);
-        ShowLayers(Comp);
-        SetPlanetLabelsVisible(Comp, Comp.View == 0, false);
-        ShowContext(CFComp, ContextLabel(Comp));
+        Comp.PendingDraw = d;
     }
+    EnsureSpaceDrawn(SpaceInView());
+}
+
+tOneTwoCo TMainWindow::SpaceInView() const
+{
+    QWidget *tab = ui->MainPanel->currentWidget();
+    if (tab == ui->WheelTwo)
+        return two;
+    if (tab == ui->WheelComp)
+        return co;
+    return one;
+}
+
+void TMainWindow::EnsureSpaceDrawn(tOneTwoCo space)
+{
+    ChartSpace &s = Space(space);
+    if (!s.PendingDraw)
+        return;
+    const tScreenDraw d = *s.PendingDraw;
+    s.PendingDraw.reset();
+    // A chart cleared since its calculation has nothing to draw.
+    if (s.PlanetList)
+        DrawOnScreen(s, d);
+}
+
+void TMainWindow::DrawSpacesOutOfView()
+{
+    for (ChartSpace *s : {&Two, &Comp, &One})
+        if (s->PendingDraw) {
+            EnsureSpaceDrawn(s->Space);
+            break;
+        }
+    // One space per pass: a click in between is not kept waiting for all of them.
+    if (One.PendingDraw || Two.PendingDraw || Comp.PendingDraw)
+        QMetaObject::invokeMethod(this, &TMainWindow::DrawSpacesOutOfView, Qt::QueuedConnection);
+}
+
+void TMainWindow::DrawOnScreen(ChartSpace &s, const tScreenDraw &draw)
+{
+    if (!DrawCtx)
+        DrawCtx = std::make_unique<tDrawContext>();
+    tDrawContext &dc = *DrawCtx;
+    FillDrawSettings(*this, dc, draw.CompSyn);
+    dc.InitMeasures(false);
+    ResetLabels(s);
+    PrepareLayers(s);
+    dc.PointAt(s.Layers);
+    dc.Space = SpaceInputsOf(s, ModernRulerSwitch(*this, s.Space));
+    tSpaceDraw d;
+    d.Which = s.Space;
+    d.List = s.PlanetList.get();
+    d.Second = s.Space == co ? CompRingList(*this, draw.CompSyn)
+                             : (s.Space == one ? Two : One).PlanetList.get();
+    d.HasSecond = draw.HasSecond;
+    d.TimeUnknown = draw.TimeUnknown;
+    d.SecondUnknown = draw.SecondUnknown;
+    d.Night = draw.Night;
+    d.Midpoint = draw.Midpoint;
+    d.Midpoints = draw.Midpoints;
+    d.Cusps = draw.Cusps;
+    DrawSpace(dc, d);
+    ApplyPlanetLabels(*this, s);
+    ShowLayers(s);
+    SetPlanetLabelsVisible(s, s.View == 0, s.Space != co && s.HasSyn != 0);
+    // The extended panel shows the new chart, not the one before.
+    ShowContext(s.CF, ContextLabel(s));
 }
 
 // The list heading of a failed list, the Sabian text, and then, the calculation being
@@ -641,6 +695,11 @@ void TMainWindow::RetranslatePlanetHints()
         ChartSpace &s = Space(space);
         if (!s.PlanetList)
             continue;
+        // A space whose drawing waited is drawn now, in the new language.
+        if (s.PendingDraw) {
+            EnsureSpaceDrawn(space);
+            continue;
+        }
         tDrawContext dc;
         tLayerSet layers;
         layers.CreateScreen();
@@ -659,10 +718,7 @@ void TMainWindow::DrawSpaceAgain(tDrawContext &dc, tOneTwoCo space, tLayerSet &l
     FillDrawSettings(*this, dc, Comp.HasSyn);
     dc.InitMeasures(print);
     dc.PointAt(layers);
-    QWidget *ruler = space == one   ? static_cast<QWidget *>(ui->RulerSwitchOne_1)
-                     : space == two ? static_cast<QWidget *>(ui->RulerSwitchTwo_1)
-                                    : static_cast<QWidget *>(ui->RulerSwitchComp_1);
-    dc.Space = SpaceInputsOf(s, ruler);
+    dc.Space = SpaceInputsOf(s, ModernRulerSwitch(*this, space));
 
     tSpaceDraw d;
     d.Print = print;
@@ -670,9 +726,7 @@ void TMainWindow::DrawSpaceAgain(tDrawContext &dc, tOneTwoCo space, tLayerSet &l
     d.List = s.PlanetList.get();
     if (space == co) {
         d.HasSecond = Comp.HasSyn > 0;
-        d.Second = Comp.HasSyn == 1 ? One.PlanetList.get()
-                   : Comp.HasSyn > 1 ? Two.PlanetList.get()
-                                     : nullptr;
+        d.Second = CompRingList(*this, Comp.HasSyn);
         // The ring's own flag, as on the screen.
         d.SecondUnknown = Comp.HasSyn == 1 ? One.Unknown : Two.Unknown;
     } else {

@@ -107,6 +107,9 @@ void TMainWindow::ConnectCalcCommands()
     ShowPlanetLabels = [this](ChartSpace &space, bool show, bool showRing) {
         SetPlanetLabelsVisible(space, show, showRing);
     };
+    // A space whose drawing waits is drawn as its tab comes into view, before any paint.
+    connect(ui->MainPanel, &QTabWidget::currentChanged, this,
+            [this] { EnsureSpaceDrawn(SpaceInView()); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -224,6 +227,7 @@ void TMainWindow::ListCalcClick(QObject *sender)
 static void SwitchView(TMainWindow &w, ChartSpace &s, int view)
 {
     auto *ui = w.ui;
+    w.EnsureSpaceDrawn(s.Space);
     s.View = view;
     QToolButton *radix = ui->ShowRadixOne, *aspects = ui->ShowAspectsOne, *dignity = ui->ShowDignityOne;
     if (s.Space == two) {

@@ -162,6 +162,7 @@ QPixmap TMainWindow::DragImage(const tHintLabel *label, tOneTwoCo space)
     QWidget *wheel = Space(space).WheelSpace;
     if (!label || !wheel)
         return {};
+    EnsureSpaceDrawn(space);
     const QRect onWheel(wheel->mapFromGlobal(label->mapToGlobal(QPoint(0, 0))), label->size());
     return wheel->grab(onWheel);
 }
@@ -178,6 +179,7 @@ void TMainWindow::PlanetClickLabel(tHintLabel *label)
 
     const tOneTwoCo space = ActiveSpace();
     ChartSpace &s = Space(space);
+    EnsureSpaceDrawn(space); // the label records give the extended panel its texts
     TExtdPanelFrame *panel = s.CF;
     if (panel && panel->ui->cbShowMultipleAspects->isChecked()) {
         s.SelPlanet = tBodySelection::Set();
@@ -207,6 +209,7 @@ void TMainWindow::WheelSpaceDragDrop(QObject *target, tOneTwoCo from, tLabelTag 
     if (CalcBusy || from == co)
         return;
     ChartSpace &wheel = Space(from);
+    EnsureSpaceDrawn(from); // the labels' places are the drawing's
     tHintLabel *dragged = LabelAt(wheel, tag);
     if (!dragged || !dragged->MoveMode || target == dragged)
         return;

@@ -576,6 +576,7 @@ void TMainWindow::button_loadintoClick(QObject *sender)
     else
         one_Change();
     RefreshAll(nullptr);
+    EnsureSpaceDrawn(intoTwo ? two : one);
     ShowContext(intoTwo ? CFTwo : CFOne, (intoTwo ? Two : One).Layers.lPlanets[0][1]);
 }
 

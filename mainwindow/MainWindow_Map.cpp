@@ -21,6 +21,8 @@ void TMainWindow::ShowGeoClick(QObject *sender)
     // The map's own atlas button goes through the atlas command, which puts the accepted
     // place into the map's coordinate fields and then goes there.
     GeoForm->AtlasCommand = [this](QObject *s) { button_atlasClick(s); };
+    // The map draws the lines of the chart whose wheel stays in view behind it.
+    EnsureSpaceDrawn(ActiveWheel());
     MapGoClick = [] {
         if (GeoForm)
             GeoForm->button_gotoClick();

@@ -413,8 +413,8 @@ void TMainWindow::HideInputBarsComp()
 }
 
 // The texts of a panel one under the other, then the print button's row; the stretch between
-// them takes no room of its own. Asked of the widgets themselves: the layout's items may still
-// hold the heights of earlier texts.
+// them takes no room of its own. Asked of the layout's items, which measure each text once per
+// width: a widget drops its item's heights whenever its text, font or visibility changes.
 static int TextsHeight(QWidget *texts, int width)
 {
     QLayout *inner = texts->layout();
@@ -423,8 +423,7 @@ static int TextsHeight(QWidget *texts, int width)
         QLayoutItem *item = inner->itemAt(i);
         if (item->spacerItem() || item->isEmpty())
             continue;
-        QWidget *w = item->widget();
-        height += w && w->hasHeightForWidth() ? w->heightForWidth(width) : item->sizeHint().height();
+        height += item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
         if (shown++)
             height += inner->spacing();
     }
@@ -657,6 +656,9 @@ void TMainWindow::ShowPlanetHintPanel(tHintLabel *label)
 {
     if (!label || label->MoveMode)
         return;
+    for (const tOneTwoCo space : {one, two, co})
+        if (Space(space).Tab->isAncestorOf(label))
+            EnsureSpaceDrawn(space); // the hint text is the drawing's
     QFrame *panel = ui->PlanetHintPanel;
     QWidget *area = panel->parentWidget();
     ui->TextTop->setText(label->FHintText);

@@ -180,6 +180,8 @@ void TMainWindow::PrintButtonClick(QObject *sender)
     ChartSpace &s = Space(space);
     if (!s.PlanetList)
         return; // nothing calculated yet: there is no page
+    // The page takes the extended panel's texts.
+    EnsureSpaceDrawn(space);
     tPrintRun run(FPrinting);
 
     const QObject *copyButton = space == one ? static_cast<QObject *>(ui->CopyWheelOne)

@@ -15,6 +15,8 @@
 #include "RelocDialog.h"
 #include "SabiansForm.h"
 #include "ShortcutsForm.h"
+#include "SymbolFallback.h"
+#include "TabPages.h"
 #include "TutorialForm.h"
 #include "ui_ButtonsFrame.h"
 #include "ui_InputPanelFrame.h"
@@ -189,6 +191,14 @@ void TMainWindow::ShapeStartControls()
         screenHeight = screen ? screen->geometry().height() : 768;
     }
     ApplyScreenRule(screenHeight);
+
+    // Captions that are a symbol found only in the symbol fonts.
+    for (QWidget *w : {static_cast<QWidget *>(ui->CopyWheelOne), static_cast<QWidget *>(ui->CopyWheelTwo),
+                       static_cast<QWidget *>(ui->CopyWheelComp), static_cast<QWidget *>(ui->LockComp),
+                       static_cast<QWidget *>(ui->lwPholus)})
+        PreferSymbolFallbacks(w);
+    SizePagesBeforeShow(ui->MainPanel);
+    SizePagesBeforeShow(ui->SearchPanel);
 
     // 4. Bars and panels that start hidden.
     ui->SecondBarOne->hide();
@@ -373,6 +383,18 @@ void TMainWindow::showEvent(QShowEvent *event)
     }
 }
 
+// The first paint of the window shows chart One, drawn in FormShow; chart Two and the
+// composite are computed there too, and drawn once that paint is done (queued behind it),
+// or earlier when something reads them.
+bool TMainWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint && FFirstShowDone && !FFirstPaintSeen) {
+        FFirstPaintSeen = true;
+        QMetaObject::invokeMethod(this, &TMainWindow::DrawSpacesOutOfView, Qt::QueuedConnection);
+    }
+    return QMainWindow::event(event);
+}
+
 void TMainWindow::FormShow()
 {
     NewAnalysis = true;
@@ -382,11 +404,14 @@ void TMainWindow::FormShow()
     if (ShowPlanetLabels)
         ShowPlanetLabels(One, ui->ShowRadixOne->isChecked(), One.HasSyn != 0);
 
-    ui->MainPanel->setCurrentWidget(ui->WheelTwo);
+    // Chart Two is computed for its tab without bringing it into view (which would lay it
+    // out and paint nothing): chart One's tab stays in view, so chart Two's drawing waits.
+    FCalcTab = ui->WheelTwo;
     SetSaveTwo(false, Two.CalcWhat);
     two_button_nowClick();
     if (ShowPlanetLabels)
         ShowPlanetLabels(Two, ui->ShowRadixTwo->isChecked(), Two.HasSyn != 0);
+    FCalcTab = nullptr;
     ui->MainPanel->setCurrentWidget(ui->WheelOne);
 
     // The update check talks to the network: it runs once the event loop is up.

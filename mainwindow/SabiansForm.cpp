@@ -4,6 +4,7 @@
 #include "LangData.h"
 #include "ListRender.h"
 #include "Messages.h"
+#include "SymbolFallback.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +19,7 @@ TSabiansForm::TSabiansForm(QWidget *parent) : QDialog(parent), ui(new Ui::TSabia
     setFixedSize(640, 476);
     ui->tfSabians->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     ui->CopyWheelOne->setProperty("Tag", 1);
+    PreferSymbolFallbacks(ui->CopyWheelOne);
     connect(ui->button_close, &QAbstractButton::clicked, this, &QDialog::accept);
     connect(ui->CopyWheelOne, &QAbstractButton::clicked, this, [this] { CopyWheelOneClick(); });
 }

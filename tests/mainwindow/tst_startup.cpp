@@ -5,12 +5,14 @@
 #include "helpers_window.h"
 
 #include "Frames.h"
+#include "GroupDialog.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QThread>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTabWidget>
 #include <QFile>
 #include <QtTest>
@@ -26,6 +28,7 @@ private slots:
     void toggleSelectorRow();
     void planetLabels();
     void otherWindowsCreatedHidden();
+    void groupDialogShowsItsArrows();
     void startLoadsNoWebEngine();
     void showLogicRunsOnce();
     void closeAsksForUnsavedChartOnHiddenTab();
@@ -143,6 +146,32 @@ void tst_startup::otherWindowsCreatedHidden()
         QVERIFY(!d->isVisible());
     }
     QCOMPARE(created, names);
+}
+
+// The group dialog's move buttons carry the style's arrows whenever the dialog is shown,
+// the first time included.
+void tst_startup::groupDialogShowsItsArrows()
+{
+    tWindowFixture fx;
+    TMainWindow *w = fx.Create();
+    w->show();
+    QVERIFY(GroupDialog);
+    GroupDialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(GroupDialog));
+    const struct
+    {
+        const char *Button;
+        QStyle::StandardPixmap Arrow;
+    } buttons[] = {{"button_select", QStyle::SP_ArrowDown}, {"button_deselect", QStyle::SP_ArrowUp}};
+    for (const auto &b : buttons) {
+        auto *button = GroupDialog->findChild<QAbstractButton *>(QLatin1String(b.Button));
+        QVERIFY(button);
+        const QSize size = button->iconSize();
+        QVERIFY2(!button->icon().isNull(), b.Button);
+        QCOMPARE(button->icon().pixmap(size).toImage(),
+                 GroupDialog->style()->standardIcon(b.Arrow).pixmap(size).toImage());
+    }
+    GroupDialog->hide();
 }
 
 // Qt WebEngine costs more start time and memory than the rest of the program; a session

@@ -191,13 +191,17 @@ void tst_window_calc::firstDisplayShowsNow()
         QVERIFY(s->PlanetList);
         QCOMPARE(int(s->PlanetList->size()), 31);
         QCOMPARE(s->ChartData.cdJD, FixedNowJD());
-        QVERIFY(!IsWhite(s->WheelSpace->Image()));
     }
+    QVERIFY(!IsWhite(w->One.WheelSpace->Image()));
     QCOMPARE(F<QLineEdit>(w->IFOne, "date")->text(), today);
     QCOMPARE(F<QLineEdit>(w->IFTwo, "date")->text(), today);
     QVERIFY(w->Comp.PlanetList);
     QCOMPARE(int(w->Comp.PlanetList->size()), 31);
-    QVERIFY(!IsWhite(w->Comp.WheelSpace->Image()));
+    // The spaces out of view are drawn once the event loop has run past the first paint,
+    // without their tabs shown.
+    QTRY_VERIFY_WITH_TIMEOUT(!IsWhite(w->Two.WheelSpace->Image()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!IsWhite(w->Comp.WheelSpace->Image()), 30000);
+    QCOMPARE(w->CalcCount, 2);
     QCOMPARE(F<QTabWidget>(w, "MainPanel")->currentWidget(), F<QWidget>(w, "WheelOne"));
     // The Sun's label is over the wheel, with its hint.
     tHintLabel *sun = w->One.lPlanets[0][GetPlanetLabelNo(0)];

@@ -107,6 +107,9 @@ void tst_window_current_panels::contextFollowsTheChart()
         QVERIFY(w->LoadHoroscope(Fixture(QStringLiteral("chart.aaf"))));
         t.showTab(space == u"Two" ? "WheelTwo" : "WheelOne");
     }
+    // At the first display chart Two's panel is filled when its tab is shown.
+    if (action == u"start" && space == u"Two")
+        t.showTab("WheelTwo");
     const tContextTexts before = Shown(cf);
     if (action != u"start") {
         // Emptied by hand: only the command may fill it again.

@@ -1,7 +1,8 @@
 // Screens a user can read, on the real window in English and German: every entry of the
 // body selectors whole in its own cell, one font for the rows of a list, dates with
 // separators in every locale, and no text of the other language (the window's own, the
-// About window's title, Qt's dialog buttons).
+// About window's title, Qt's dialog buttons), and the symbols of the symbol captions drawn
+// from the installed symbol fonts.
 
 #include "Frames.h"
 #include "helpers_window.h"
@@ -9,6 +10,8 @@
 #include "AboutForm.h"
 #include "AtlasDialog.h"
 #include "GroupDialog.h"
+#include "Glyphs.h"
+#include "SabiansForm.h"
 #include "DateTexts.h"
 #include "DrawContext.h"
 #include "DrawLayers.h"
@@ -18,6 +21,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontInfo>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -28,6 +33,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QtTest>
 
@@ -80,6 +86,9 @@ private slots:
     void atlasTimeShownWhole();
     void longChartNameStaysOffTheWheel_data();
     void longChartNameStaysOffTheWheel();
+    void symbolCaptionsDrawnFromSymbolFonts_data();
+    void symbolCaptionsDrawnFromSymbolFonts();
+    void glyphRowsDrawnFromInstalledFonts();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -528,6 +537,91 @@ void tst_window_readable::longChartNameStaysOffTheWheel()
         for (int x = 6; x < int(circleX) - 4; ++x)
             ink += qGray(shown.pixel(x, y)) < 100;
     QVERIFY(ink > 20);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Symbol captions
+
+namespace {
+
+// The families the glyphs of a one-line text come from; the glyph 0 (the empty box) as "".
+QStringList GlyphSources(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        for (quint32 glyph : run.glyphIndexes())
+            families << (glyph == 0 ? QString() : run.rawFont().familyName());
+    return families;
+}
+
+} // namespace
+
+void tst_window_readable::symbolCaptionsDrawnFromSymbolFonts_data()
+{
+    QTest::addColumn<QString>("window"); // "main", "sabians", or a frame of the main window
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("family"); // the only installed family with the symbol
+    QTest::newRow("copy chart One") << "main" << "CopyWheelOne" << GlyphFamilySymbols;
+    QTest::newRow("copy chart Two") << "main" << "CopyWheelTwo" << GlyphFamilySymbols;
+    QTest::newRow("copy composite") << "main" << "CopyWheelComp" << GlyphFamilySymbols;
+    QTest::newRow("composite lock") << "main" << "LockComp" << GlyphFamilySymbols2;
+    QTest::newRow("Pholus weight") << "main" << "lwPholus" << GlyphFamilySymbols2;
+    QTest::newRow("save chart One") << "BFOne" << "ButtonSave" << GlyphFamilySymbols;
+    QTest::newRow("save chart Two") << "BFTwo" << "ButtonSave" << GlyphFamilySymbols;
+    QTest::newRow("copy Sabian degrees") << "sabians" << "CopyWheelOne" << GlyphFamilySymbols;
+}
+
+void tst_window_readable::symbolCaptionsDrawnFromSymbolFonts()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, family);
+    tPanelsWindow t;
+    QWidget *root = window == u"main" ? t.w : window == u"sabians" ? SabiansForm : F(t.w, window);
+    QWidget *c = F(root, control);
+    const QString caption = c->property("text").toString();
+    QVERIFY(!caption.isEmpty());
+
+    // A real glyph of the symbol font, never the empty box.
+    const QStringList sources = GlyphSources(caption, c->font());
+    QCOMPARE(sources, QStringList(family));
+
+    // The caption's font is otherwise the window's: the same family for letters, the same
+    // size, and the symbol from where fontconfig's own fallback finds it for the plain font.
+    QFont plain = QApplication::font();
+    plain.setPointSizeF(c->font().pointSizeF());
+    QCOMPARE(QFontInfo(c->font()).family(), QFontInfo(plain).family());
+    QCOMPARE(QFontInfo(c->font()).pointSizeF(), QFontInfo(plain).pointSizeF());
+    QCOMPARE(GlyphSources(caption, plain), sources);
+
+    // And the control looks as it does with the plain font.
+    const QImage shown = c->grab().toImage();
+    const QFont kept = c->font();
+    c->setFont(plain);
+    const QImage withPlainFont = c->grab().toImage();
+    c->setFont(kept);
+    QCOMPARE(shown, withPlainFont);
+}
+
+// The extended panels' glyph rows: every body's symbol a real glyph of the glyph fonts.
+void tst_window_readable::glyphRowsDrawnFromInstalledFonts()
+{
+    tPanelsWindow t;
+    QLabel *l1 = F<QLabel>(t.w->CFOne, QStringLiteral("l1MultPlanets"));
+    QLabel *l2 = F<QLabel>(t.w->CFOne, QStringLiteral("l2MultPlanets"));
+    tPlanetSet set;
+    for (int code = 1; code <= 22; ++code)
+        t.w->SelectPlanets(code, set, l1, false, l2);
+    QCOMPARE(int(set.count()), 22);
+    const QStringList sources = GlyphSources(l1->text(), l1->font());
+    QVERIFY(sources.size() >= 22);
+    const QStringList glyphFonts{GlyphFamilyMain, GlyphFamilySymbols, GlyphFamilySymbols2};
+    for (qsizetype i = 0; i < sources.size(); ++i)
+        QVERIFY2(glyphFonts.contains(sources.at(i)), qPrintable(QStringLiteral("glyph %1 of %2 from \"%3\"").arg(i).arg(l1->text(), sources.at(i))));
 }
 
 QTEST_MAIN(tst_window_readable)
