@@ -275,6 +275,7 @@ struct tSpaceDraw
 // outer ring. A printed page has no dignity table.
 static void DrawSpace(tDrawContext &dc, const tSpaceDraw &d)
 {
+    const tLayerPainting painting(dc);
     const bool composite = d.Which == co;
     const bool print = d.Print;
     dc.PlanetList = d.List;

@@ -14,82 +14,139 @@ QPen StrokePen(const tCanvas &c)
     return pen;
 }
 
-// A painter on the image with the canvas's stroke, or none for a null image.
-struct tScopedPainter
+} // namespace
+
+// The painter of one call, set to the canvas's state: the canvas's open painter, or one
+// opened on the image for this call only; none for a null image. The open painter is set
+// only where the state differs from what it was last set to.
+class tImageCanvas::tCallPainter
 {
-    QPainter P;
-    bool Ok = false;
-    tScopedPainter(QImage *image, const tCanvas &c, bool stroke)
+public:
+    tCallPainter(tImageCanvas &canvas, bool stroke, bool antialias = true)
     {
-        if (!image || image->isNull())
-            return;
-        Ok = P.begin(image);
-        if (!Ok)
-            return;
-        P.setRenderHint(QPainter::Antialiasing, true);
-        P.setOpacity(1.0);
-        if (stroke) {
-            P.setPen(StrokePen(c));
-            P.setBrush(Qt::NoBrush);
+        const tPaintState want{.Valid = true, .Stroke = stroke, .Antialias = antialias,
+                               .RoundCap = stroke && canvas.RoundCap,
+                               .Color = stroke ? canvas.StrokeColor : canvas.FillColor,
+                               .Thickness = stroke ? canvas.StrokeThickness : 0.0};
+        if (canvas.FPainter) {
+            P = canvas.FPainter.get();
+            if (canvas.FApplied == want)
+                return;
+            canvas.FApplied = want;
         } else {
-            P.setPen(Qt::NoPen);
-            P.setBrush(QColor::fromRgba(c.FillColor));
+            QImage *image = canvas.FImage;
+            if (!image || image->isNull() || !FOwn.begin(image))
+                return;
+            P = &FOwn;
+            P->setOpacity(1.0);
+        }
+        P->setRenderHint(QPainter::Antialiasing, antialias);
+        if (stroke) {
+            P->setPen(StrokePen(canvas));
+            P->setBrush(Qt::NoBrush);
+        } else {
+            P->setPen(Qt::NoPen);
+            P->setBrush(QColor::fromRgba(canvas.FillColor));
         }
     }
+    explicit operator bool() const { return P != nullptr; }
+    QPainter *operator->() const { return P; }
+
+private:
+    QPainter FOwn;
+    QPainter *P = nullptr;
 };
 
-} // namespace
+tImageCanvas::~tImageCanvas()
+{
+    EndPainting();
+}
+
+void tImageCanvas::SetImage(QImage *image)
+{
+    EndPainting();
+    FImage = image;
+}
+
+void tImageCanvas::BeginPainting()
+{
+    if (FPainter || !FImage || FImage->isNull())
+        return;
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(FImage))
+        return;
+    painter->setOpacity(1.0);
+    FPainter = std::move(painter);
+    FApplied = {};
+}
+
+void tImageCanvas::EndPainting()
+{
+    if (FPainter)
+        FPainter->end();
+    FPainter.reset();
+}
+
+bool tImageCanvas::CopyPixels(const QImage &pixels)
+{
+    if (!FImage || FImage->isNull() || pixels.size() != FImage->size() || pixels.format() != FImage->format() ||
+        pixels.devicePixelRatio() != FImage->devicePixelRatio())
+        return false;
+    QPainter own;
+    QPainter *p = FPainter.get();
+    if (!p) {
+        if (!own.begin(FImage))
+            return false;
+        p = &own;
+    }
+    // The source's pixels as they are, not blended over the old ones.
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(QPointF(0, 0), pixels);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return true;
+}
 
 void tImageCanvas::DrawLine(const QPointF &p1, const QPointF &p2)
 {
-    tScopedPainter s(FImage, *this, true);
-    if (s.Ok)
-        s.P.drawLine(p1, p2);
+    if (tCallPainter p{*this, true})
+        p->drawLine(p1, p2);
 }
 
 void tImageCanvas::FillRect(const QRectF &rect)
 {
-    tScopedPainter s(FImage, *this, false);
-    if (!s.Ok)
-        return;
     // Square corners without antialiased edges: a filled rectangle covers whole pixels.
-    s.P.setRenderHint(QPainter::Antialiasing, false);
-    s.P.drawRect(rect);
+    if (tCallPainter p{*this, false, false})
+        p->drawRect(rect);
 }
 
 void tImageCanvas::DrawRect(const QRectF &rect)
 {
-    tScopedPainter s(FImage, *this, true);
-    if (s.Ok)
-        s.P.drawRect(rect);
+    if (tCallPainter p{*this, true})
+        p->drawRect(rect);
 }
 
 void tImageCanvas::FillEllipse(const QRectF &rect)
 {
-    tScopedPainter s(FImage, *this, false);
-    if (s.Ok)
-        s.P.drawEllipse(rect);
+    if (tCallPainter p{*this, false})
+        p->drawEllipse(rect);
 }
 
 void tImageCanvas::DrawEllipse(const QRectF &rect)
 {
-    tScopedPainter s(FImage, *this, true);
-    if (s.Ok)
-        s.P.drawEllipse(rect);
+    if (tCallPainter p{*this, true})
+        p->drawEllipse(rect);
 }
 
 void tImageCanvas::FillPath(const QPainterPath &path)
 {
-    tScopedPainter s(FImage, *this, false);
-    if (s.Ok)
-        s.P.drawPath(path);
+    if (tCallPainter p{*this, false})
+        p->drawPath(path);
 }
 
 void tImageCanvas::DrawPath(const QPainterPath &path)
 {
-    tScopedPainter s(FImage, *this, true);
-    if (s.Ok)
-        s.P.drawPath(path);
+    if (tCallPainter p{*this, true})
+        p->drawPath(path);
 }
 
 tCanvasCall tRecordingCanvas::Make(tCanvasCall::tKind kind) const

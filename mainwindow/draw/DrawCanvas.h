@@ -6,11 +6,13 @@
 // on to another canvas) so that tests can check the exact shapes.
 
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QRgb>
 
+#include <memory>
 #include <vector>
 
 class tCanvas
@@ -34,14 +36,27 @@ public:
 };
 
 // Paints into an image (antialiased, opacity 1). A null image swallows every call.
-// The image must outlive the canvas; each call opens and closes its own painter, so the
-// image may be copied or read between calls.
+// The image must outlive the canvas. Outside BeginPainting .. EndPainting each call opens
+// and closes its own painter, so the image may be copied or read between calls. Opening a
+// painter costs far more than a line, so a whole drawing goes through one painter opened by
+// BeginPainting; until EndPainting the image must not be copied (the copy would share the
+// pixels still being painted) nor replaced. The pixels are the same either way.
 class tImageCanvas : public tCanvas
 {
 public:
     explicit tImageCanvas(QImage *image = nullptr) : FImage(image) {}
-    void SetImage(QImage *image) { FImage = image; }
+    ~tImageCanvas() override;
+    tImageCanvas(const tImageCanvas &) = delete;
+    tImageCanvas &operator=(const tImageCanvas &) = delete;
+    void SetImage(QImage *image);
     QImage *Image() const { return FImage; }
+
+    void BeginPainting();
+    void EndPainting();
+    bool Painting() const { return FPainter != nullptr; }
+    // Replaces every pixel of the image with those of `pixels` (of the image's size and
+    // format); false, changing nothing, for another size or format.
+    bool CopyPixels(const QImage &pixels);
 
     void DrawLine(const QPointF &p1, const QPointF &p2) override;
     void FillRect(const QRectF &rect) override;
@@ -52,7 +67,19 @@ public:
     void DrawPath(const QPainterPath &path) override;
 
 private:
+    class tCallPainter;
+    // What the open painter was last set to.
+    struct tPaintState
+    {
+        bool Valid = false;
+        bool Stroke = false, Antialias = true, RoundCap = false;
+        QRgb Color = 0;
+        double Thickness = 0;
+        bool operator==(const tPaintState &) const = default;
+    };
     QImage *FImage;
+    std::unique_ptr<QPainter> FPainter; // open between BeginPainting and EndPainting
+    tPaintState FApplied;
 };
 
 // One recorded call with the state it was made with.

@@ -87,6 +87,24 @@ void tDrawContext::SetCanvas(tLayer layer, tCanvas *canvas)
     FOverride[size_t(layer) & 3] = canvas;
 }
 
+tImageCanvas *tDrawContext::ImageCanvas(tLayer layer)
+{
+    const size_t i = size_t(layer) & 3;
+    return FOverride[i] ? nullptr : FImageCanvas[i].get();
+}
+
+void tDrawContext::BeginPainting()
+{
+    for (auto &c : FImageCanvas)
+        c->BeginPainting();
+}
+
+void tDrawContext::EndPainting()
+{
+    for (auto &c : FImageCanvas)
+        c->EndPainting();
+}
+
 tTextLayout &tDrawContext::TextOut(tTextLayoutList &list, const QString &text,
                                    const tFontChoice &fc, double x, double y)
 {

@@ -94,6 +94,13 @@ public:
     // Replaces the canvas of a layer (a recording canvas in tests); nullptr returns to
     // the bitmap's own canvas. The canvas must outlive its use.
     void SetCanvas(tLayer layer, tCanvas *canvas);
+    // The bitmap's own canvas of a layer, or nullptr while SetCanvas has replaced it.
+    tImageCanvas *ImageCanvas(tLayer layer);
+    // Between these, each bitmap of the current set is painted through one painter (see
+    // tImageCanvas); the bitmaps must be neither copied nor replaced until EndPainting.
+    // PointAt ends the painting of the set before.
+    void BeginPainting();
+    void EndPainting();
     // Every text is measured with this (the font measurer unless a test sets another).
     const tTextMeasurer *Measurer = nullptr;
     // The chart's own body list (the aspect search pairs against it); not owned.
@@ -143,6 +150,19 @@ public:
 private:
     std::array<std::unique_ptr<tImageCanvas>, 4> FImageCanvas;
     std::array<tCanvas *, 4> FOverride{};
+};
+
+// Paints the context's current layer set through one painter per bitmap while it lives.
+class tLayerPainting
+{
+public:
+    explicit tLayerPainting(tDrawContext &dc) : FDc(dc) { FDc.BeginPainting(); }
+    ~tLayerPainting() { FDc.EndPainting(); }
+    tLayerPainting(const tLayerPainting &) = delete;
+    tLayerPainting &operator=(const tLayerPainting &) = delete;
+
+private:
+    tDrawContext &FDc;
 };
 
 // ---------------------------------------------------------------------------------

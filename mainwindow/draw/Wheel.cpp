@@ -331,6 +331,47 @@ void WriteTextView(tWheelRun &w)
     }
 }
 
+// ---- layers whose pixels repeat
+
+// A screen layer's pixels that depend on nothing but a key (the rulers and the dignity
+// table's frame on nothing, the wheel's frame on the ascendant's degree) as they were once
+// drawn: the pixels and the canvas's state after them.
+struct tKeptLayer
+{
+    int Key = -1;
+    QImage Pixels;
+    QRgb Stroke = 0, Fill = 0;
+    double Thickness = 0;
+};
+
+// Clears a layer and writes it with write(). On the screen, through the layer's own canvas,
+// pixels kept for the same key are copied instead of drawn, far cheaper than hundreds of
+// ticks and sectors: write() then paints into a canvas that swallows every shape and makes
+// everything else (texts, sign sectors, labels) as always. The canvas's state afterwards is
+// the one the drawing left.
+template <class Write>
+void WriteFixedLayer(tDrawContext &dc, tLayer layer, tKeptLayer &kept, int key, Write write)
+{
+    tImageCanvas *own = dc.Print ? nullptr : dc.ImageCanvas(layer);
+    // Round line ends would be taken over from an earlier routine: draw those.
+    if (own && own->RoundCap)
+        own = nullptr;
+    const bool reuse = own && kept.Key == key && own->CopyPixels(kept.Pixels);
+    tImageCanvas swallow;
+    if (reuse)
+        dc.SetCanvas(layer, &swallow);
+    ClearLayer(dc, layer);
+    write();
+    if (reuse) {
+        dc.SetCanvas(layer, nullptr);
+        own->StrokeColor = kept.Stroke;
+        own->StrokeThickness = kept.Thickness;
+        own->FillColor = kept.Fill;
+    } else if (own && own->Image()) {
+        kept = {key, own->Image()->copy(), own->StrokeColor, own->FillColor, own->StrokeThickness};
+    }
+}
+
 // ---- dignity frame
 
 void DrawDignityFrame(tDrawContext &dc)
@@ -377,34 +418,41 @@ void WriteHouse(tDrawContext &dc, int n, bool aspectsShown)
 void WriteWheelLayer(tWheelRun &w, double z)
 {
     tDrawContext &dc = w.dc;
-    ClearLayer(dc, lyWheel);
-    dc.Layers->pZodiac.clear();
-    if (!w.print)
-        dc.Layers->HideLabels();
     const bool aspectsShown = CheckDrawAspects(dc.Space);
-    if (!w.print)
-        DrawTops(dc, dc.rWheel(), w.which, w.ringColor, w.hasSecond);
+    const double ro = dc.RadiusOuter, rd = dc.RadiusDiff;
+    // Circles, ticks and coloured sign sectors depend on nothing but the ascendant's whole
+    // degree and whether the sectors are coloured.
+    const bool coloured = dc.rgColor == 0 && !aspectsShown;
+    const int key = Deg360(RoundHalfEven(z)) + (coloured ? 360 : 0) + (w.timeUnknown ? 720 : 0);
+    thread_local tKeptLayer keptFrame;
+    WriteFixedLayer(dc, lyWheel, keptFrame, key, [&] {
+        dc.Layers->pZodiac.clear();
+        if (!w.print)
+            dc.Layers->HideLabels();
+        if (!w.print)
+            DrawTops(dc, dc.rWheel(), w.which, w.ringColor, w.hasSecond);
+
+        tCanvas &c = dc.Canvas(lyWheel);
+        c.StrokeColor = clBlack;
+        c.StrokeThickness = dc.MiddleLine;
+        if (w.print)
+            sDrawEllipse(c, CornerRect(1, 1, 2 * ro - 1, 2 * ro - 1));
+        else
+            sDrawEllipse(c, CornerRect(0, 0, 2 * ro, 2 * ro));
+        sDrawEllipse(c, CornerRect(rd, rd, 2 * ro - rd, 2 * ro - rd));
+
+        for (int angle = 0; angle < 360; ++angle)
+            DrawToDeg(dc, angle, w.print, z);
+        if (w.timeUnknown)
+            dc.CurrZodiac = 0;
+
+        for (int i = 0; i < 12; ++i)
+            WriteAtDeg(dc, {.Angle = 15 + 30 * i - RoundHalfEven(z), .Glyph = QString(GlyphChars.at(i)),
+                            .AspectsShown = aspectsShown, .IsBody = false, .TimeUnknown = true,
+                            .SectorColor = ElementColors[size_t(i % 4)], .Print = w.print});
+    });
 
     tCanvas &c = dc.Canvas(lyWheel);
-    const double ro = dc.RadiusOuter, rd = dc.RadiusDiff;
-    c.StrokeColor = clBlack;
-    c.StrokeThickness = dc.MiddleLine;
-    if (w.print)
-        sDrawEllipse(c, CornerRect(1, 1, 2 * ro - 1, 2 * ro - 1));
-    else
-        sDrawEllipse(c, CornerRect(0, 0, 2 * ro, 2 * ro));
-    sDrawEllipse(c, CornerRect(rd, rd, 2 * ro - rd, 2 * ro - rd));
-
-    for (int angle = 0; angle < 360; ++angle)
-        DrawToDeg(dc, angle, w.print, z);
-    if (w.timeUnknown)
-        dc.CurrZodiac = 0;
-
-    for (int i = 0; i < 12; ++i)
-        WriteAtDeg(dc, {.Angle = 15 + 30 * i - RoundHalfEven(z), .Glyph = QString(GlyphChars.at(i)),
-                        .AspectsShown = aspectsShown, .IsBody = false, .TimeUnknown = true,
-                        .SectorColor = ElementColors[size_t(i % 4)], .Print = w.print});
-
     c.FillColor = clWhite;
     c.StrokeThickness = dc.MiddleLine;
     const QRgb grey = (w.print && !w.keepGrey) ? clBlack : clSilver;
@@ -592,17 +640,19 @@ tElQuSums WriteWheel(tDrawContext &dc, const tWheelDraw &d)
 
     WriteTextView(w);
 
-    ClearLayer(dc, lyAspect);
-    if (!d.Print)
-        DrawTops(dc, dc.rAspect(), d.Which, d.RingColor, w.hasSecond);
-    for (const tRulerDef &r : Rulers())
-        DrawRuler(dc, r.Harmonic);
+    thread_local tKeptLayer keptRulers, keptDignity;
+    WriteFixedLayer(dc, lyAspect, keptRulers, 0, [&] {
+        if (!d.Print)
+            DrawTops(dc, dc.rAspect(), d.Which, d.RingColor, w.hasSecond);
+        for (const tRulerDef &r : Rulers())
+            DrawRuler(dc, r.Harmonic);
+    });
 
-    if (!d.Print) {
-        ClearLayer(dc, lyDignity);
-        DrawTops(dc, dc.rDignity(), d.Which, d.RingColor, w.hasSecond);
-        DrawDignityFrame(dc);
-    }
+    if (!d.Print)
+        WriteFixedLayer(dc, lyDignity, keptDignity, 0, [&] {
+            DrawTops(dc, dc.rDignity(), d.Which, d.RingColor, w.hasSecond);
+            DrawDignityFrame(dc);
+        });
 
     WriteWheelLayer(w, z);
     return w.sums;
