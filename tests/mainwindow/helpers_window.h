@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QDateTime>
+#include <QImage>
 #include <QLineEdit>
 #include <QList>
 #include <QPair>
@@ -157,4 +158,17 @@ inline QStringList VisibleTexts(QWidget *root)
                 texts << name + tv->model()->headerData(i, Qt::Horizontal).toString();
     }
     return texts;
+}
+
+// Whether an image is blank: every pixel near white (a chart layer not drawn yet).
+inline bool IsWhite(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (qRed(line[x]) < 250 || qGreen(line[x]) < 250 || qBlue(line[x]) < 250)
+                return false;
+    }
+    return true;
 }

@@ -57,18 +57,6 @@ void SetChart(TInputPanelFrame *p, const QString &person, const QString &time, i
     F<QListWidget>(p, "lb_kind")->setCurrentRow(kind);
 }
 
-bool IsWhite(const QImage &image)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            if (qRed(line[x]) < 250 || qGreen(line[x]) < 250 || qBlue(line[x]) < 250)
-                return false;
-    }
-    return true;
-}
-
 // A message service that notes, when a message comes, whether chart One is complete.
 class tProbeMessages : public tMessageService
 {

@@ -19,18 +19,6 @@
 
 namespace {
 
-bool IsWhite(const QImage &image)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            if (qRed(line[x]) < 250 || qGreen(line[x]) < 250 || qBlue(line[x]) < 250)
-                return false;
-    }
-    return true;
-}
-
 QString InfoShown(TExtdPanelFrame *cf)
 {
     return ControlOf<QLabel>(cf, "CurrInfo")->text();
