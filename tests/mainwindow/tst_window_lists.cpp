@@ -144,6 +144,26 @@ QStringList SabianLines()
     return lines;
 }
 
+// A search's result holding the marker row alone, ended with the given verdict.
+tTransitResult MarkerOnlyResult(tSearchVerdict verdict)
+{
+    tTransitResult result;
+    result.Lines = QStringList{QStringLiteral("AB")};
+    result.Transits = {tTransit{-1, 0, 0}};
+    result.Verdict = verdict;
+    return result;
+}
+
+// Hands a result to the window as a chart One search ending on its thread would.
+void HandOverSearchResult(TMainWindow *w, const tTransitResult &result)
+{
+    tTransitRequest request;
+    request.FIsWhat = one;
+    auto *th = new TTransitThread(request, nullptr, w);
+    w->TTh = th;
+    w->TThOnTerminate(th, result);
+}
+
 } // namespace
 
 class tst_window_lists : public QObject
@@ -678,15 +698,8 @@ void tst_window_lists::emptySearchSaysSo()
 {
     // A search that reached its end with the marker row alone ends quietly and says so
     // under the list heading.
-    tTransitRequest request;
-    request.FIsWhat = one;
-    auto *th = new TTransitThread(request, nullptr, w);
-    w->TTh = th;
-    tTransitResult result;
-    result.Lines = QStringList{QStringLiteral("AB")};
-    result.Transits = {tTransit{-1, 0, 0}};
-    result.Verdict = tSearchVerdict::NothingFound;
-    w->TThOnTerminate(th, result);
+    tTransitResult result = MarkerOnlyResult(tSearchVerdict::NothingFound);
+    HandOverSearchResult(w, result);
     QCOMPARE(w->TTh, nullptr);
     QCOMPARE(w->One.Text, QStringList{QStringLiteral("AB")});
     QCOMPARE(F<QLabel>(w, "LabelListSubOne")->text(), GetTrans(QStringLiteral("SearchNothingFound")));
@@ -735,19 +748,12 @@ void tst_window_lists::searchEndedOnItsOwnErrorSaysWhyInTheWindowsLanguage()
     fx->Messages.Shown.clear();
 
     // The result as the search hands it over (its filling is checked with the search).
-    tTransitRequest request;
-    request.FIsWhat = one;
-    auto *th = new TTransitThread(request, nullptr, w);
-    w->TTh = th;
-    tTransitResult result;
-    result.Lines = QStringList{QStringLiteral("AB")};
-    result.Transits = {tTransit{-1, 0, 0}};
-    result.Verdict = tSearchVerdict::Failed;
+    tTransitResult result = MarkerOnlyResult(tSearchVerdict::Failed);
     result.MessageKey = QStringLiteral("SearchEnded");
     result.Detail = QStringLiteral("English words for the log");
     result.DetailKey = key;
     result.DetailArg = arg;
-    w->TThOnTerminate(th, result);
+    HandOverSearchResult(w, result);
 
     const QString heading = ShippedText(file, QStringLiteral("SearchEnded"));
     QString reason = ShippedText(file, key);
