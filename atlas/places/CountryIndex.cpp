@@ -1,5 +1,7 @@
 #include "CountryIndex.h"
 
+#include "AtlasLog.h"
+
 #include <QByteArray>
 #include <QCollator>
 #include <QFile>
@@ -9,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -87,8 +91,12 @@ QStringList PlaceDatabaseCodes(const QString &atlasDir)
     QStringList files;
     const QByteArray dirName = QFile::encodeName(atlasDir);
     DIR *dir = opendir(dirName.constData());
-    if (!dir)
+    if (!dir) {
+        // No atlas folder yet means no country installed; anything else is worth a trace.
+        if (errno != ENOENT)
+            qCWarning(lcAtlas) << "atlas folder not readable:" << std::strerror(errno);
         return codes;
+    }
     while (const dirent *entry = readdir(dir)) {
         const auto n = qsizetype(qstrlen(entry->d_name));
         if (n < prefix.size() + suffix.size() || qstrnicmp(entry->d_name, "places_", 7) != 0
